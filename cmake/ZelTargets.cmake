@@ -53,3 +53,14 @@ function(zel_test target folder)
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS gl TIMEOUT 300)
 endfunction()
+
+# zel_use_qt(<target> [PUBLIC|PRIVATE] <components...>)
+# Links the named Qt 6 components and runs moc on the target's sources.
+function(zel_use_qt target scope)
+  set(libs)
+  foreach(c ${ARGN})
+    list(APPEND libs Qt6::${c})
+  endforeach()
+  target_link_libraries(${target} ${scope} ${libs})
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+endfunction()
