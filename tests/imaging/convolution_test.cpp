@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "imaging/filter/gaussian.h"
+#include "imaging/filter/matrix.h"
+#include "tests/imaging/picture.h"
+
+using namespace zel::imaging::filter;
+
+namespace {
+
+// Every coefficient is stored four times, one copy a lane.
+void ExpectFourCopies(const matrix& k)
+{
+    const float* f = k;
+    for (int i = 0; i < k.Size() * k.Size(); ++i) {
+        for (int lane = 1; lane < 4; ++lane) {
+            ASSERT_EQ(f[i * 4 + lane], f[i * 4]) << "coefficient " << i;
+        }
+    }
+}
+
+float Sum(const matrix& k)
+{
+    float s = 0;
+    for (int i = 0; i < k.Size(); ++i) {
+        for (int j = 0; j < k.Size(); ++j) {
+            s += k.At(i, j);
+        }
+    }
+    return s;
+}
+
+TEST(ImagingMatrix, BoxKernelIsOneNinthInSinglePrecision)
+{
+    matrix k;
+    k.Median(3);
+    ASSERT_EQ(k.Size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            EXPECT_EQ(k.At(i, j), 1.0f / 9.0f);
+        }
+    }
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(static_cast<float*>(k)) % 16, 0u);
+    ExpectFourCopies(k);
+}
+
+TEST(ImagingMatrix, GaussianThreeAndItsUnsharpMask)
+{
+    matrix k;
+    k.Gaussian(3, 1.0f);
+    EXPECT_NEAR(k.At(0, 0), 0.058550f, 1e-6);
+    EXPECT_NEAR(k.At(0, 1), 0.096532f, 1e-6);
+    EXPECT_NEAR(k.At(1, 0), 0.096532f, 1e-6);
+    EXPECT_NEAR(k.At(2, 2), 0.058550f, 1e-6);
+    EXPECT_NEAR(k.At(1, 1), 0.159155f, 1e-6);
+    ExpectFourCopies(k);
+    const float corner = k.At(0, 0);
+    const float edge = k.At(1, 2);
+    k.Unsharp(1.0f);
+    EXPECT_NEAR(k.At(1, 1), 1.840845f, 1e-6);
+    EXPECT_EQ(k.At(0, 0), -corner);
+    EXPECT_EQ(k.At(1, 2), -edge);
+    EXPECT_NEAR(Sum(k), 1.2205f, 1e-4);
+    ExpectFourCopies(k);
+}
+
+struct GaussianSum {
+    int n;
+    float sum;
+};
+
+class ImagingMatrixGaussian : public ::testing::TestWithParam<GaussianSum> {};
+
+TEST_P(ImagingMatrixGaussian, IsNotNormalisedAndPeaksAtOneOverTwoPi)
+{
+    matrix k;
+    k.Gaussian(GetParam().n, 1.0f);
+    EXPECT_NEAR(Sum(k), GetParam().sum, 1e-4);
+    const int c = (GetParam().n - 1) / 2;
+    EXPECT_NEAR(k.At(c, c), 0.159155f, 1e-6);
+    EXPECT_EQ(k.At(0, 1), k.At(1, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ImagingMatrixGaussian,
+                         ::testing::Values(GaussianSum{3, 0.7795f}, GaussianSum{5, 0.9818f},
+                                           GaussianSum{7, 0.9995f}));
+
+using Kernel = void (*)(unsigned char*, unsigned char*, int, int, int, const matrix&);
+
+// The convolution of one channel at one pixel, written out from its definition.
+unsigned char Reference(const Picture& src, const matrix& k, int x, int y, int ch)
+{
+    const int n = k.Size();
+    const int r = (n - 1) / 2;
+    float s = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            s = s + k.At(i, j) * static_cast<float>(src.at(x + j - r, y + i - r)[ch]);
+        }
+    }
+    if (s < 0) {
+        s = 0;
+    }
+    if (s > 255) {
+        s = 255;
+    }
+    return static_cast<unsigned char>(static_cast<int>(s));
+}
+
+TEST(ImagingConvolution, FlatAreasThroughTheUnsharpMask)
+{
+    matrix k;
+    k.Gaussian(3, 1.0f);
+    k.Unsharp(1.0f);
+    for (const auto& [value, expected] : {std::pair{100, 122}, std::pair{250, 255}, std::pair{0, 0}}) {
+        Picture src(9, 6);
+        src.fill(value, value, value, 17);
+        Picture dst(9, 6);
+        gaussian(dst.bits(), src.bits(), 9, 6, src.stride, k);
+        EXPECT_EQ(dst.at(4, 3)[0], expected) << value;
+        EXPECT_EQ(dst.at(4, 3)[1], expected) << value;
+        EXPECT_EQ(dst.at(4, 3)[2], expected) << value;
+        EXPECT_EQ(dst.at(4, 3)[3], 255) << value;
+        // The outer row and column are copied, alpha included.
+        EXPECT_EQ(dst.at(0, 3)[0], value);
+        EXPECT_EQ(dst.at(0, 3)[3], 17);
+        EXPECT_EQ(dst.at(4, 5)[3], 17);
+    }
+}
+
+// The fast kernels against the definition and against the plain forms, on pictures whose
+// widths are not multiples of 4 or 16 and whose rows are padded.
+struct Shape {
+    int width, height, padding;
+};
+
+class ImagingConvolutionExact : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(ImagingConvolutionExact, FastAndPlainFormsMatchTheDefinitionToTheBit)
+{
+    const Shape s = GetParam();
+    const Picture src = Picture::random(s.width, s.height, 1234 + s.width, s.padding);
+    for (int n : {3, 5, 7}) {
+        for (bool unsharp : {false, true}) {
+            matrix k;
+            k.Gaussian(n, n == 3 ? 1.0f : 1.7f);
+            if (unsharp) {
+                k.Unsharp(1.5f);
+            }
+            Picture fast(s.width, s.height, s.padding, 0xEE);
+            Picture plain(s.width, s.height, s.padding, 0xEE);
+            Picture input = src;
+            gaussian(fast.bits(), input.bits(), s.width, s.height, src.stride, k);
+            Kernel cpp = n == 3 ? gaussian3x3s_cpp : n == 5 ? gaussian5x5s_cpp : gaussian7x7s_cpp;
+            cpp(plain.bits(), input.bits(), s.width, s.height, src.stride, k);
+            ASSERT_EQ(fast.bytes, plain.bytes) << "n " << n << " unsharp " << unsharp;
+            const int r = (n - 1) / 2;
+            for (int y = r; y < s.height - r; ++y) {
+                for (int x = r; x < s.width - r; ++x) {
+                    for (int ch = 0; ch < 3; ++ch) {
+                        ASSERT_EQ(fast.at(x, y)[ch], Reference(src, k, x, y, ch))
+                            << "n " << n << " at " << x << "," << y << " channel " << ch;
+                    }
+                    ASSERT_EQ(fast.at(x, y)[3], 255);
+                }
+            }
+            // Padding between rows stays as it was.
+            for (int y = 0; y < s.height; ++y) {
+                for (int p = s.width * 4; p < src.stride; ++p) {
+                    ASSERT_EQ(fast.bytes[y * src.stride + p], 0xEE);
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OddSizes, ImagingConvolutionExact,
+                         ::testing::Values(Shape{7, 7, 0}, Shape{8, 9, 0}, Shape{13, 11, 4}, Shape{37, 9, 0},
+                                           Shape{63, 15, 12}, Shape{300, 10, 8}, Shape{517, 8, 0}));
+
+TEST(ImagingConvolution, ThreeByThreeTakesTheFirstNineCoefficients)
+{
+    matrix big;
+    big.Create(5);
+    matrix small;
+    small.Create(3);
+    for (int i = 0; i < 9; ++i) {
+        big.Set(i / 5, i % 5, 0.05f * static_cast<float>(i + 1));
+        small.Set(i / 3, i % 3, 0.05f * static_cast<float>(i + 1));
+    }
+    const Picture src = Picture::random(21, 9, 99);
+    Picture a(21, 9), b(21, 9), c(21, 9);
+    Picture input = src;
+    gaussian3x3s(a.bits(), input.bits(), 21, 9, src.stride, big);
+    gaussian3x3s_cpp(b.bits(), input.bits(), 21, 9, src.stride, big);
+    gaussian(c.bits(), input.bits(), 21, 9, src.stride, small);
+    EXPECT_EQ(a.bytes, b.bytes);
+    EXPECT_EQ(a.bytes, c.bytes);
+}
+
+TEST(ImagingConvolution, NarrowPicturesAreCopiedUnchanged)
+{
+    matrix k;
+    k.Gaussian(3, 1.0f);
+    for (const auto& [w, h] : {std::pair{2, 6}, std::pair{6, 2}, std::pair{1, 1}}) {
+        Picture src = Picture::random(w, h, 5);
+        Picture dst(w, h);
+        gaussian(dst.bits(), src.bits(), w, h, src.stride, k);
+        EXPECT_EQ(dst.bytes, src.bytes) << w << "x" << h;
+    }
+    k.Gaussian(7, 1.0f);
+    Picture src = Picture::random(6, 20, 6);
+    Picture dst(6, 20);
+    gaussian(dst.bits(), src.bits(), 6, 20, src.stride, k);
+    EXPECT_EQ(dst.bytes, src.bytes);
+}
+
+TEST(ImagingConvolution, UnhandledSizesAndBadPicturesLeaveTheDestinationAlone)
+{
+    Picture src = Picture::random(12, 12, 3);
+    matrix nine;
+    nine.Gaussian(9, 1.0f);
+    matrix three;
+    three.Gaussian(3, 1.0f);
+    matrix empty;
+    struct Call {
+        const char* name;
+        int width, height, stride;
+        const matrix* k;
+        Kernel kernel;
+    };
+    const Call calls[] = {
+        {"size 9", 12, 12, src.stride, &nine, gaussian},
+        {"empty kernel", 12, 12, src.stride, &empty, gaussian},
+        {"width 0", 0, 12, src.stride, &three, gaussian},
+        {"height 0", 12, 0, src.stride, &three, gaussian},
+        {"negative width", -3, 12, src.stride, &three, gaussian},
+        {"stride below a row", 12, 12, 12 * 4 - 1, &three, gaussian},
+        {"5x5 from a 3x3 kernel", 12, 12, src.stride, &three, gaussian5x5s_cpp},
+        {"7x7 from a 3x3 kernel", 12, 12, src.stride, &three, gaussian7x7s_cpp},
+        {"3x3 from an empty kernel", 12, 12, src.stride, &empty, gaussian3x3s},
+    };
+    for (const Call& c : calls) {
+        Picture dst(12, 12, 0, 0xAB);
+        c.kernel(dst.bits(), src.bits(), c.width, c.height, c.stride, *c.k);
+        EXPECT_EQ(dst.bytes, std::vector<unsigned char>(dst.bytes.size(), 0xAB)) << c.name;
+    }
+}
+
+}  // namespace
