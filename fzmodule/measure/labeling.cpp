@@ -1,0 +1,344 @@
+#include "fzmodule/measure/labeling.h"
+
+#include "fzmodule/measure/runlabel.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace zel::fzmodule::measure {
+
+namespace {
+
+using runs::Blob;
+using runs::Run;
+using runs::Table;
+using runs::Words;
+
+// The part of `rect` that lies in the picture; false when nothing does.
+bool ClampRegion(const image::PixelView& in, const Rect& rect, Rect& region)
+{
+    region.left = std::max(rect.left, 0);
+    region.top = std::max(rect.top, 0);
+    region.right = std::min(rect.right, in.width - 1);
+    region.bottom = std::min(rect.bottom, in.height - 1);
+    return !region.IsEmpty();
+}
+
+// Selection, run coding and hole filling: `objects` receives the runs of the region's
+// pixels that are not selected or lie in a selected area that does not reach the edge.
+bool FillHoles(Table& objects, const image::PixelView& in, const Rect& region, int low,
+               int high, bool reverse, size_t capacity, std::pmr::memory_resource* memory)
+{
+    const int w = region.Width();
+    const int h = region.Height();
+    Table background(memory);
+    {
+        Words rows(memory);
+        Words columns(memory);
+        runs::SelectRows(rows, in, region, low, high, reverse);
+        runs::Transpose(columns, rows, h, runs::RowWords(w), w);
+        Words().swap(rows);
+        if (!runs::Code(background, columns, w, h, capacity)) {
+            return false;
+        }
+    }
+    std::pmr::vector<Blob> parts(memory);
+    runs::Label(background, parts);
+    std::pmr::vector<unsigned char> edge(parts.size(), 0, memory);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const Blob& b = parts[i];
+        edge[i] = b.minX == 0 || b.minY == 0 || b.maxX == w - 1 || b.maxY == h - 1;
+    }
+
+    objects.Reset(w, h);
+    for (int x = 0; x < w; ++x) {
+        objects.first[x] = static_cast<uint32_t>(objects.runs.size());
+        int y = 0;
+        for (uint32_t i = background.first[x]; i < background.first[x + 1]; ++i) {
+            const Run& r = background.runs[i];
+            if (!edge[r.label]) {
+                continue;
+            }
+            if (r.start > y) {
+                objects.runs.push_back(Run{y, r.start, x, -1});
+            }
+            y = r.end;
+        }
+        if (y < h) {
+            objects.runs.push_back(Run{y, h, x, -1});
+        }
+    }
+    objects.first[w] = static_cast<uint32_t>(objects.runs.size());
+    return true;
+}
+
+// The whole-image plane of the hole-filled region: 255 objects, 1 the rest of the
+// region, 0 outside it.
+bool MakePlane(image::Image8& plane, const Table& objects, const Rect& region,
+               std::pmr::memory_resource* memory)
+{
+    if (plane.IsEmpty()) {
+        return false;
+    }
+    const int w = region.Width();
+    const int h = region.Height();
+    Words columns(memory);
+    Words rows(memory);
+    runs::Paint(columns, objects);
+    runs::Transpose(rows, columns, w, (h + 63) / 64, h);
+    Words().swap(columns);
+    const int words = runs::RowWords(w);
+    for (int y = 0; y < h; ++y) {
+        unsigned char* p = plane.Bits() + static_cast<size_t>(region.top + y) * plane.Width() +
+                           region.left;
+        const uint64_t* bits = rows.data() + static_cast<size_t>(y) * words;
+        for (int x = 0; x < w; ++x) {
+            p[x] = (bits[x >> 6] >> (x & 63)) & 1 ? 255 : 1;
+        }
+    }
+    return true;
+}
+
+// Adds to every blob the areas inside its bounding box that belong to no other part of
+// the picture reaching the box's sides.
+void AddHoles(std::pmr::vector<Blob>& blobs, const Table& objects,
+              std::pmr::memory_resource* memory)
+{
+    const size_t count = blobs.size();
+    std::pmr::vector<uint32_t> start(count + 1, 0, memory);
+    for (const Run& r : objects.runs) {
+        ++start[r.label + 1];
+    }
+    for (size_t i = 0; i < count; ++i) {
+        start[i + 1] += start[i];
+    }
+    std::pmr::vector<uint32_t> order(objects.runs.size(), 0, memory);
+    {
+        std::pmr::vector<uint32_t> next(start.begin(), start.end() - 1, memory);
+        for (uint32_t i = 0; i < objects.runs.size(); ++i) {
+            order[next[objects.runs[i].label]++] = i;
+        }
+    }
+
+    Table gaps(memory);
+    std::pmr::vector<Blob> holes(memory);
+    for (size_t b = 0; b < count; ++b) {
+        Blob& blob = blobs[b];
+        const int w = blob.maxX - blob.minX + 1;
+        const int h = blob.maxY - blob.minY + 1;
+        gaps.Reset(w, h);
+        uint32_t i = start[b];
+        const uint32_t end = start[b + 1];
+        for (int cx = 0; cx < w; ++cx) {
+            gaps.first[cx] = static_cast<uint32_t>(gaps.runs.size());
+            const int column = blob.minX + cx;
+            int y = 0;
+            while (i < end && objects.runs[order[i]].column == column) {
+                const Run& r = objects.runs[order[i]];
+                const int s = r.start - blob.minY;
+                if (s > y) {
+                    gaps.runs.push_back(Run{y, s, cx, -1});
+                }
+                y = r.end - blob.minY;
+                ++i;
+            }
+            if (y < h) {
+                gaps.runs.push_back(Run{y, h, cx, -1});
+            }
+        }
+        gaps.first[w] = static_cast<uint32_t>(gaps.runs.size());
+        if (gaps.runs.empty()) {
+            continue;
+        }
+        runs::Label(gaps, holes);
+        for (const Blob& hole : holes) {
+            if (hole.minX >= 1 && hole.minY >= 1 && hole.maxX < w - 1 && hole.maxY < h - 1) {
+                blob.area += hole.area;
+                blob.sumX += hole.sumX + hole.area * blob.minX;
+                blob.sumY += hole.sumY + hole.area * blob.minY;
+            }
+        }
+    }
+}
+
+// Orders the index list by area, largest first. The pivot and partition rule fix the
+// order of blobs of equal area; an explicit stack keeps long runs of sorted input from
+// exhausting the call stack.
+void SortByArea(std::pmr::vector<int32_t>& index, const std::pmr::vector<Blob>& blobs,
+                std::pmr::memory_resource* memory)
+{
+    if (index.size() < 2) {
+        return;
+    }
+    auto area = [&](ptrdiff_t k) { return blobs[index[k]].area; };
+    std::pmr::vector<std::pair<ptrdiff_t, ptrdiff_t>> stack(memory);
+    stack.emplace_back(0, static_cast<ptrdiff_t>(index.size()) - 1);
+    while (!stack.empty()) {
+        const auto [lo, hi] = stack.back();
+        stack.pop_back();
+        if (lo >= hi) {
+            continue;
+        }
+        const int64_t first = area(lo);
+        ptrdiff_t k = lo + 1;
+        while (k <= hi && area(k) == first) {
+            ++k;
+        }
+        if (k > hi) {
+            continue;
+        }
+        const int64_t pivot = std::min(first, area(k));
+        ptrdiff_t l = lo;
+        ptrdiff_t r = hi;
+        for (;;) {
+            while (l <= hi && area(l) > pivot) {
+                ++l;
+            }
+            while (r >= lo && !(area(r) > pivot)) {
+                --r;
+            }
+            if (r < l) {
+                break;
+            }
+            std::swap(index[l], index[r]);
+            ++l;
+            --r;
+        }
+        stack.emplace_back(l, hi);
+        stack.emplace_back(lo, l - 1);
+    }
+}
+
+}  // namespace
+
+Labeling::Labeling(std::pmr::memory_resource* memory)
+    : mResult(std::make_shared<const Result>()),
+      mMemory(memory ? memory : std::pmr::get_default_resource())
+{
+}
+
+Labeling::~Labeling() = default;
+
+Labeling& Labeling::operator=(const Labeling& other)
+{
+    mResult = other.mResult;
+    return *this;
+}
+
+bool Labeling::Exec(image::Picture32* out, const image::PixelView& in, const Rect& rect,
+                    int threshold, bool reverse, int minArea)
+{
+    static const std::shared_ptr<const Result> none = std::make_shared<const Result>();
+    mResult = none;
+    Rect region;
+    if (!in.IsValid() || !ClampRegion(in, rect, region) || threshold < 1 || threshold > 255) {
+        return false;
+    }
+    try {
+        const int64_t pixels = static_cast<int64_t>(in.width) * in.height;
+        const size_t capacity = runs::RunCapacity(pixels);
+        Table objects(mMemory);
+        if (!FillHoles(objects, in, region, 1, threshold, reverse, capacity, mMemory)) {
+            return false;
+        }
+
+        image::Picture32 picture;
+        if (out) {
+            image::Image8 plane(in.width, in.height, mMemory);
+            if (!MakePlane(plane, objects, region, mMemory) || !_BinaryImage32(picture, plane)) {
+                return false;
+            }
+        }
+
+        // The filled plane holds 255 for objects and 1 elsewhere: at threshold 255 every
+        // value lies in the range and nothing is an object.
+        std::pmr::vector<Blob> blobs(mMemory);
+        if (threshold < 255) {
+            if (objects.runs.size() > capacity) {
+                return false;
+            }
+            runs::Label(objects, blobs);
+            AddHoles(blobs, objects, mMemory);
+        }
+
+        size_t count = blobs.size();
+        for (size_t i = 0; i < count;) {
+            if (blobs[i].area < minArea || blobs[i].area > pixels) {
+                blobs[i] = blobs[count - 1];
+                --count;
+            } else {
+                ++i;
+            }
+        }
+        std::pmr::vector<int32_t> index(count, 0, mMemory);
+        for (size_t i = 0; i < count; ++i) {
+            index[i] = static_cast<int32_t>(i);
+        }
+        SortByArea(index, blobs, mMemory);
+
+        auto result = std::make_shared<Result>();
+        const size_t kept = std::min(count, static_cast<size_t>(kMaxBlobs));
+        result->area.resize(kept);
+        result->gravityX.resize(kept);
+        result->gravityY.resize(kept);
+        for (size_t i = 0; i < kept; ++i) {
+            const Blob& b = blobs[index[i]];
+            const double area = static_cast<double>(b.area);
+            result->area[i] = static_cast<int>(b.area);
+            result->gravityX[i] = static_cast<double>(b.sumX) / area + region.left;
+            result->gravityY[i] = static_cast<double>(b.sumY) / area + region.top;
+        }
+        if (out) {
+            *out = std::move(picture);
+        }
+        mResult = std::move(result);
+        return true;
+    } catch (const std::bad_alloc&) {
+        mResult = none;
+        return false;
+    }
+}
+
+bool Labeling::BinaryImage(image::Picture32& out, const image::PixelView& in, const Rect& rect,
+                           int min, int max, bool reverse)
+{
+    Rect region;
+    if (!in.IsValid() || !ClampRegion(in, rect, region)) {
+        return false;
+    }
+    try {
+        const int64_t pixels = static_cast<int64_t>(in.width) * in.height;
+        Table objects(mMemory);
+        if (!FillHoles(objects, in, region, min, max, reverse, runs::RunCapacity(pixels),
+                       mMemory)) {
+            return false;
+        }
+        image::Image8 plane(in.width, in.height, mMemory);
+        return MakePlane(plane, objects, region, mMemory) && _BinaryImage32(out, plane);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool Labeling::_BinaryImage32(image::Picture32& out, const image::Image8& plane)
+{
+    image::Picture32 picture;
+    if (!picture.Create(plane.Width(), plane.Height(), mMemory)) {
+        return false;
+    }
+    const size_t count = static_cast<size_t>(plane.Width()) * plane.Height();
+    const unsigned char* src = plane.Bits();
+    unsigned char* dst = picture.Bits();
+    for (size_t i = 0; i < count; ++i) {
+        dst[4 * i] = src[i];
+        dst[4 * i + 1] = src[i];
+        dst[4 * i + 2] = src[i];
+        dst[4 * i + 3] = 255;
+    }
+    out = std::move(picture);
+    return true;
+}
+
+}  // namespace zel::fzmodule::measure

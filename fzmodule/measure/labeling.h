@@ -1,0 +1,71 @@
+#pragma once
+
+#include "fzmodule/geometry.h"
+#include "fzmodule/image/image8.h"
+#include "fzmodule/image/picture32.h"
+#include "fzmodule/image/pixelview.h"
+
+#include <memory>
+#include <memory_resource>
+#include <vector>
+
+namespace zel::fzmodule::measure {
+
+// Blob analysis of a rectangle of a 32-bit picture: the pixels are classified by a grey
+// range, the holes of the objects are filled, the 4-connected objects are labelled and
+// each one's area and centre of gravity measured.
+//
+// One object serves one caller at a time; every call works on buffers of its own (taken
+// from the memory resource given at construction) and on the object's results. Copies
+// share the results of the last Exec until either copy runs Exec again.
+// Coordinates: rectangles and centres are whole-image pixels, (0, 0) top-left.
+class Labeling {
+public:
+    explicit Labeling(std::pmr::memory_resource* memory = std::pmr::get_default_resource());
+    Labeling(const Labeling&) = default;
+    // Shares the other's results; keeps this object's memory resource.
+    Labeling& operator=(const Labeling& other);
+    virtual ~Labeling();
+
+    // The blobs of `rect` in `in`: with `reverse` false the pixels of grey value 1 to
+    // `threshold` are objects (black reads as 1), with `reverse` true the others are.
+    // Holes are filled, blobs below `minArea` dropped, at most 30,000 kept, largest
+    // first. `rect` is clamped to the picture. When `out` is not null it receives the
+    // hole-filled picture (see BinaryImage). False, with no results and `out` untouched,
+    // when the threshold is outside 1..255, the rectangle misses the picture, the runs
+    // exceed the call's run capacity or memory cannot be had.
+    bool Exec(image::Picture32* out, const image::PixelView& in, const Rect& rect,
+              int threshold, bool reverse, int minArea);
+
+    // The hole-filled binarisation of `rect`: 255 (white) for the pixels of grey value
+    // inside min..max (outside when `reverse`) and for every area of the other pixels that
+    // does not reach the rectangle's edge; 1 for the other pixels; 0 outside the
+    // rectangle; alpha 255. False, with `out` untouched, on failure (as Exec).
+    bool BinaryImage(image::Picture32& out, const image::PixelView& in, const Rect& rect,
+                     int min, int max, bool reverse);
+
+    // The results of the last successful Exec, blob by blob in the same order; empty after
+    // a failed one.
+    const std::vector<int>& Area() const { return mResult->area; }
+    const std::vector<double>& GravityX() const { return mResult->gravityX; }
+    const std::vector<double>& GravityY() const { return mResult->gravityY; }
+
+    static constexpr int kMaxBlobs = 30000;
+
+protected:
+    // `out` becomes a picture of the plane's size: blue, green, red = the plane's byte,
+    // alpha 255. False, `out` untouched, when memory cannot be had.
+    bool _BinaryImage32(image::Picture32& out, const image::Image8& plane);
+
+private:
+    struct Result {
+        std::vector<double> gravityX;
+        std::vector<double> gravityY;
+        std::vector<int> area;
+    };
+
+    std::shared_ptr<const Result> mResult;
+    std::pmr::memory_resource* mMemory;
+};
+
+}  // namespace zel::fzmodule::measure
