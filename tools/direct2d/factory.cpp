@@ -1,0 +1,128 @@
+#include "tools/direct2d/factory.h"
+
+#include <QFont>
+#include <QPaintDevice>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <mutex>
+
+#include "tools/direct2d/wic_private.h"
+
+namespace zel::tools::direct2d {
+
+namespace {
+
+// The process's one factory. Guarded by gLock for registration; read without it.
+std::atomic<factory*> gInstance{nullptr};
+std::mutex gLock;
+
+constexpr const wchar_t* kDefaultFamily = L"メイリオ";
+constexpr float kDefaultSize = 12.0f;
+
+QFont::Stretch StretchOf(int stretch) {
+    static const QFont::Stretch table[] = {QFont::UltraCondensed, QFont::ExtraCondensed,
+                                           QFont::Condensed,      QFont::SemiCondensed,
+                                           QFont::Unstretched,    QFont::SemiExpanded,
+                                           QFont::Expanded,       QFont::ExtraExpanded,
+                                           QFont::UltraExpanded};
+    return table[std::clamp(stretch, 1, 9) - 1];
+}
+
+}  // namespace
+
+factory::factory() {
+    std::lock_guard<std::mutex> guard(gLock);
+    gInstance.store(this);
+}
+
+factory::~factory() {
+    std::lock_guard<std::mutex> guard(gLock);
+    factory* self = this;
+    gInstance.compare_exchange_strong(self, nullptr);
+}
+
+factory* factory::Instance() { return gInstance.load(); }
+
+factory& factory::Factory() {
+    if (factory* f = gInstance.load()) return *f;
+    std::lock_guard<std::mutex> guard(gLock);
+    if (factory* f = gInstance.load()) return *f;
+    // Made on first use when the program made none; deleted by Terminate.
+    factory* made = new factory();  // NOLINT: registers itself
+    return *made;
+}
+
+void factory::Terminate() {
+    factory* f = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(gLock);
+        f = gInstance.exchange(nullptr);
+    }
+    delete f;
+}
+
+void factory::InstallFontSubstitutions() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const QStringList cjk{QStringLiteral("Noto Sans CJK JP")};
+        QFont::insertSubstitutions(QStringLiteral("メイリオ"), cjk);
+        QFont::insertSubstitutions(QStringLiteral("Meiryo"), cjk);
+        QFont::insertSubstitutions(QStringLiteral("Meiryo UI"), cjk);
+    });
+}
+
+bool factory::Initialize(int mode) {
+    mMode = mode == multi_threaded ? multi_threaded : single_threaded;
+    InstallFontSubstitutions();
+    PrepareImageReading();
+    return true;
+}
+
+font factory::StockFont(const wchar_t* name) const {
+    if (name && std::wstring(name) == L"default")
+        return CreateFontW(kDefaultFamily, kDefaultSize, font_weight_normal, font_style::normal,
+                           font_stretch_normal);
+    return font();
+}
+
+font factory::CreateFontW(const wchar_t* family, float size, int weight, font_style style,
+                          int stretch) const {
+    InstallFontSubstitutions();
+    font result;
+    auto b = std::make_shared<font::body>();
+    b->family = family && *family ? std::wstring(family) : std::wstring(kDefaultFamily);
+    b->size = std::isfinite(size) && size > 0.0f ? std::min(size, 4096.0f) : kDefaultSize;
+    b->weight = std::clamp(weight, 1, 999);
+    b->style = style == font_style::oblique || style == font_style::italic ? style
+                                                                          : font_style::normal;
+    b->stretch = std::clamp(stretch, 1, 9);
+    QFont qt(QString::fromStdWString(b->family));
+    // At 96 dpi a point is 4/3 pixels.
+    qt.setPointSizeF(b->size * 0.75);
+    qt.setWeight(static_cast<QFont::Weight>(std::clamp(b->weight, 1, 1000)));
+    qt.setStyle(b->style == font_style::italic    ? QFont::StyleItalic
+                : b->style == font_style::oblique ? QFont::StyleOblique
+                                                  : QFont::StyleNormal);
+    qt.setStretch(StretchOf(b->stretch));
+    b->qt = qt;
+    result.mBody = std::move(b);
+    return result;
+}
+
+path factory::CreatePathGeometry() const {
+    path p;
+    p.mBody = std::make_shared<path::body>();
+    return p;
+}
+
+target factory::CreateRenderTarget(QPaintDevice* device, const rectf& area) const {
+    if (!device) return target();
+    auto b = std::make_shared<target::body>();
+    b->device = device;
+    b->area = QRectF(area.left, area.top, area.Width(), area.Height());
+    return target(std::move(b));
+}
+
+}  // namespace zel::tools::direct2d

@@ -1,0 +1,269 @@
+#include "tools/direct2d/wic.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <cmath>
+#include <mutex>
+
+#include "tools/direct2d/target.h"
+#include "tools/direct2d/wic_private.h"
+#include "tools/exception.h"
+
+namespace zel::tools::direct2d {
+
+namespace {
+
+// Files larger than this are not read into memory.
+constexpr qint64 kMaxFileBytes = qint64(1024) * 1024 * 1024;
+// 96 dpi, the resolution text sizes are measured at.
+constexpr int kDotsPerMeter = 3780;
+
+QString PathText(const wchar_t* path) {
+    return path ? QString::fromWCharArray(path) : QString();
+}
+
+bool SizeFits(qint64 width, qint64 height) {
+    return width >= 1 && height >= 1 && width * height * 4 <= wic::kMaxBytes;
+}
+
+// A JPEG whose entropy-coded data ends before its end-of-image marker decodes as a partly
+// grey picture without any error from the decoder; such a file is refused here.
+bool JpegComplete(const QByteArray& data) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data.constData());
+    const qsizetype n = data.size();
+    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8) return false;
+    qsizetype i = 2;
+    // Marker segments up to the first start of scan; each carries its own length.
+    for (;;) {
+        if (i + 4 > n) return false;
+        if (p[i] != 0xFF) return false;
+        unsigned char marker = p[i + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0xD9) return false;  // end of image before any scan
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            i += 2;
+            continue;
+        }
+        qsizetype length = (qsizetype(p[i + 2]) << 8) | p[i + 3];
+        if (length < 2 || i + 2 + length > n) return false;
+        i += 2 + length;
+        if (marker == 0xDA) break;
+    }
+    // Scan data: 0xFF is followed by 0x00 (stuffing), a restart marker or another marker;
+    // the picture is whole when an end-of-image marker follows.
+    for (; i + 1 < n; ++i) {
+        if (p[i] == 0xFF && p[i + 1] == 0xD9) return true;
+    }
+    return false;
+}
+
+QByteArray FormatOf(const QString& path) {
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == u"bmp") return "bmp";
+    if (ext == u"jpg" || ext == u"jpeg") return "jpeg";
+    if (ext == u"png") return "png";
+    if (ext == u"gif") return "gif";
+    if (ext == u"tif" || ext == u"tiff") return "tiff";
+    return QByteArray();
+}
+
+void SetAllocationLimit() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Qt refuses to allocate decoded pictures above this many MiB; a 10000 x 10000
+        // picture of 32-bit pixels needs 382.
+        QImageReader::setAllocationLimit(static_cast<int>(wic::kMaxBytes / (1024 * 1024)));
+    });
+}
+
+QImage Normalised(QImage image, QImage::Format format) {
+    if (image.format() != format) image = image.convertToFormat(format);
+    image.setDotsPerMeterX(kDotsPerMeter);
+    image.setDotsPerMeterY(kDotsPerMeter);
+    return image;
+}
+
+QByteArray ReadFile(const QString& file, const char* what) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) throw exception(what);
+    const qint64 size = f.size();
+    if (size <= 0 || size > kMaxFileBytes) throw exception(what);
+    QByteArray data = f.read(size);
+    if (data.size() != size) throw exception(what);
+    return data;
+}
+
+}  // namespace
+
+void PrepareImageReading() { SetAllocationLimit(); }
+
+wic::wic() = default;
+wic::~wic() = default;
+wic::wic(const wic&) = default;
+wic& wic::operator=(const wic&) = default;
+wic::wic(wic&&) noexcept = default;
+wic& wic::operator=(wic&&) noexcept = default;
+
+void wic::Load(const wchar_t* path, exif* metadata) {
+    SetAllocationLimit();
+    const QString file = PathText(path);
+    if (file.isEmpty()) throw exception("wic load");
+    const QByteArray data = ReadFile(file, "wic load");
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(false);
+    const QByteArray format = reader.format();
+    if (format.isEmpty()) throw exception("wic load");
+    // The declared size is checked before anything is decoded; Qt's own allocation limit
+    // backs this up for formats that declare no size.
+    const QSize declared = reader.size();
+    if (declared.isValid() && !SizeFits(declared.width(), declared.height()))
+        throw exception("wic load");
+    if (format == "jpeg" && !JpegComplete(data)) throw exception("wic load");
+    QImage decoded;
+    if (!reader.read(&decoded) || decoded.isNull()) throw exception("wic load");
+    if (!SizeFits(decoded.width(), decoded.height())) throw exception("wic load");
+
+    if (metadata) ReadExif(data, *metadata);
+    mImage = std::make_shared<QImage>(Normalised(std::move(decoded), QImage::Format_ARGB32));
+}
+
+void wic::LoadExif(const wchar_t* path, exif* metadata) {
+    if (!metadata) return;
+    const QString file = PathText(path);
+    if (file.isEmpty()) throw exception("wic load exif");
+    ReadExif(ReadFile(file, "wic load exif"), *metadata);
+}
+
+void wic::Create(float width, float height) {
+    if (!(width >= 1.0f) || !(height >= 1.0f) || width > 1.0e6f || height > 1.0e6f)
+        throw exception("wic create");
+    const qint64 w = static_cast<qint64>(width);
+    const qint64 h = static_cast<qint64>(height);
+    if (!SizeFits(w, h)) throw exception("wic create");
+    QImage image(static_cast<int>(w), static_cast<int>(h), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) throw exception("wic create");
+    image.fill(Qt::transparent);
+    image.setDotsPerMeterX(kDotsPerMeter);
+    image.setDotsPerMeterY(kDotsPerMeter);
+    mImage = std::make_shared<QImage>(std::move(image));
+}
+
+wic wic::Clone() const {
+    wic copy;
+    if (mImage) {
+        QImage image = mImage->copy();
+        if (image.isNull()) throw exception("wic clone");
+        copy.mImage = std::make_shared<QImage>(std::move(image));
+    }
+    return copy;
+}
+
+wic wic::Scale(float width, float height) const {
+    if (!mImage) throw exception("wic scale");
+    if (!(width >= 1.0f) || !(height >= 1.0f) || width > 1.0e6f || height > 1.0e6f)
+        throw exception("wic scale");
+    const qint64 w = static_cast<qint64>(width);
+    const qint64 h = static_cast<qint64>(height);
+    if (!SizeFits(w, h)) throw exception("wic scale");
+    QImage image = mImage->scaled(static_cast<int>(w), static_cast<int>(h),
+                                  Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (image.isNull()) throw exception("wic scale");
+    wic result;
+    result.mImage = std::make_shared<QImage>(Normalised(std::move(image), mImage->format()));
+    return result;
+}
+
+sizef wic::Size() const {
+    if (!mImage) return sizef();
+    return sizef(static_cast<float>(mImage->width()), static_cast<float>(mImage->height()));
+}
+
+int wic::Width() const { return mImage ? mImage->width() : 0; }
+int wic::Height() const { return mImage ? mImage->height() : 0; }
+bool wic::IsEmpty() const { return !mImage || mImage->isNull(); }
+void wic::Release() { mImage.reset(); }
+
+void wic::Save(const wchar_t* path, float quality, const exif* metadata) const {
+    if (IsEmpty()) throw exception("wic save");
+    const QString file = PathText(path);
+    const QByteArray format = FormatOf(file);
+    // gif has no encoder here.
+    if (file.isEmpty() || format.isEmpty() || format == "gif") throw exception("wic save");
+
+    QImage image = *mImage;
+    if (format == "jpeg")
+        image = image.convertToFormat(QImage::Format_RGB32);
+    else if (image.format() != QImage::Format_ARGB32)
+        image = image.convertToFormat(QImage::Format_ARGB32);
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (format == "jpeg") {
+        float q = std::isfinite(quality) ? quality : 1.0f;
+        q = q < 0.0f ? 0.0f : (q > 1.0f ? 1.0f : q);
+        writer.setQuality(static_cast<int>(std::lround(q * 100.0f)));
+    }
+    if (!writer.write(image)) throw exception("wic save");
+    buffer.close();
+    QByteArray bytes = buffer.data();
+    if (metadata && format != "bmp") bytes = WriteExif(bytes, *metadata);
+
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) throw exception("wic save");
+    if (out.write(bytes) != bytes.size()) {
+        out.cancelWriting();
+        throw exception("wic save");
+    }
+    if (!out.commit()) throw exception("wic save");
+}
+
+target wic::CreateRenderTarget() const {
+    if (IsEmpty()) throw exception("wic create render target");
+    auto b = std::make_shared<target::body>();
+    b->picture = mImage;
+    b->device = mImage.get();
+    b->area = QRectF(0, 0, mImage->width(), mImage->height());
+    return target(std::move(b));
+}
+
+wic wic::FromImage(const QImage& image) {
+    wic result;
+    if (image.isNull()) return result;
+    if (!SizeFits(image.width(), image.height())) throw exception("wic create");
+    const QImage::Format format = image.format() == QImage::Format_ARGB32_Premultiplied
+                                      ? QImage::Format_ARGB32_Premultiplied
+                                      : QImage::Format_ARGB32;
+    QImage copy = Normalised(image.copy(), format);
+    if (copy.isNull()) throw exception("wic create");
+    result.mImage = std::make_shared<QImage>(std::move(copy));
+    return result;
+}
+
+// ---- lock
+
+wic::lock::lock(wic& picture, int mode) {
+    if (mode < read || mode > both || picture.IsEmpty()) throw exception("wic lock");
+    QImage* image = picture.Image();
+    mBits = image->bits();  // detaches a shared Qt buffer, so writes stay in this picture
+    if (!mBits) throw exception("wic lock");
+    mWidth = image->width();
+    mHeight = image->height();
+    mStride = static_cast<int>(image->bytesPerLine());
+    mMode = mode;
+}
+
+wic::lock::~lock() = default;
+
+}  // namespace zel::tools::direct2d

@@ -1,0 +1,190 @@
+#pragma once
+
+#include <QImage>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/direct2d/types.h"
+
+namespace zel::tools::direct2d {
+
+class target;
+
+// A 32-bit picture: four bytes a pixel in the order blue, green, red, alpha; row y starts
+// y x stride bytes after the first; (0, 0) is the top-left pixel; a zero-filled buffer is
+// transparent black. Pictures made by Create() for drawing hold premultiplied alpha
+// (QImage::Format_ARGB32_Premultiplied); pictures loaded from files hold straight alpha
+// (QImage::Format_ARGB32), the file's pixels as data. Opaque pixels are the same bytes in both.
+//
+// Copies share the pixels, like handles on one bitmap; Clone() makes an independent picture.
+// Threads: a picture and its copies are used by one thread at a time; different pictures may
+// be used on different threads at once (loading and saving work on any thread).
+// Failures throw zel::tools::exception.
+class wic {
+public:
+    class exif;
+    class lock;
+
+    // Pictures larger than this many bytes of 32-bit pixels (a 10000 x 10000 picture fits)
+    // are refused before their pixels are allocated.
+    static constexpr int64_t kMaxBytes = int64_t(400) * 1024 * 1024;
+
+    wic();
+    ~wic();
+    wic(const wic&);
+    wic& operator=(const wic&);
+    wic(wic&&) noexcept;
+    wic& operator=(wic&&) noexcept;
+
+    // Decodes bmp, jpg, jpeg, png, gif, tif or tiff, and with metadata its EXIF data
+    // (metadata->Load). A missing, truncated, damaged or oversized file, or damaged EXIF data,
+    // throws and leaves this picture and the metadata unchanged.
+    void Load(const wchar_t* path, exif* metadata = nullptr);
+    // Reads only the EXIF data of a file into metadata; a file without EXIF gives empty data.
+    static void LoadExif(const wchar_t* path, exif* metadata);
+
+    // A new transparent picture; a size is truncated to whole pixels and must be at least 1.
+    void Create(float width, float height);
+    wic Clone() const;
+    // A new picture of the given size, smoothly resampled.
+    wic Scale(float width, float height) const;
+    sizef Size() const;
+    int Width() const;
+    int Height() const;
+    bool IsEmpty() const;
+    void Release();
+
+    // Writes the picture in the format of the path's extension (bmp, jpg, jpeg, png, tif,
+    // tiff); quality 0 to 1 applies to jpeg. With metadata, its EXIF data with the maker block
+    // is written into jpeg, png and tiff files; bmp has no place for it and is written
+    // without. The file is replaced whole or not at all.
+    void Save(const wchar_t* path, float quality = 1.0f, const exif* metadata = nullptr) const;
+
+    // A render target drawing into this picture (shared with it).
+    target CreateRenderTarget() const;
+
+    // The Qt picture, null when empty. Owned by this picture and its copies.
+    QImage* Image() const { return mImage.get(); }
+    // A picture holding a 32-bit copy of image (straight alpha unless image is premultiplied).
+    static wic FromImage(const QImage& image);
+
+private:
+    std::shared_ptr<QImage> mImage;
+};
+
+// Direct access to a picture's pixels for as long as the lock lives. The picture must outlive
+// the lock. Mode 1 read, 2 write, 3 both.
+class wic::lock {
+public:
+    enum { read = 1, write = 2, both = 3 };
+
+    lock(wic& picture, int mode);
+    ~lock();
+    lock(const lock&) = delete;
+    lock& operator=(const lock&) = delete;
+
+    unsigned char* Bits() const { return mBits; }
+    int Width() const { return mWidth; }
+    int Height() const { return mHeight; }
+    int Stride() const { return mStride; }
+    int Mode() const { return mMode; }
+
+private:
+    unsigned char* mBits = nullptr;
+    int mWidth = 0;
+    int mHeight = 0;
+    int mStride = 0;
+    int mMode = 0;
+};
+
+// The EXIF data of a picture file as the system uses it: the camera model, the dates, the
+// pixel size and the maker block (the microscope's record, kept as raw bytes). Derived classes
+// override Load to interpret what was read.
+class wic::exif {
+public:
+    // Maker blocks longer than this are refused when read.
+    static constexpr uint32_t kMaxMakerBlock = 1024 * 1024;
+
+    // Read access to the tags of one file during Load. Keys are EXIF keys such as
+    // "Exif.Image.Model". Not copyable; lives for one call.
+    class reader {
+    public:
+        bool Text(const char* key, std::wstring& value) const;
+        bool UInt(const char* key, uint32_t& value) const;
+        bool Bytes(const char* key, std::vector<uint8_t>& value) const;
+
+        // Made by the tool library over its parsed tags.
+        explicit reader(const void* data) : mData(data) {}
+
+    private:
+        reader(const reader&) = delete;
+        reader& operator=(const reader&) = delete;
+        const void* mData;
+    };
+
+    // Write access to the tags of one file during Save.
+    class writer {
+    public:
+        void Text(const char* key, const std::wstring& value);
+        void UInt16(const char* key, uint16_t value);
+        void Bytes(const char* key, const uint8_t* data, size_t size);
+
+        // Made by the tool library over the tags it writes.
+        explicit writer(void* data) : mData(data) {}
+
+    private:
+        writer(const writer&) = delete;
+        writer& operator=(const writer&) = delete;
+        void* mData;
+    };
+
+    exif();
+    virtual ~exif();
+    exif(const exif&) = default;
+    exif& operator=(const exif&) = default;
+
+    // Replaces every field by what the reader holds (absent tags give empty fields).
+    virtual void Load(const reader& source);
+    // Writes every non-empty field.
+    virtual void Save(writer& destination) const;
+
+    void Clear();
+
+    const std::wstring& Model() const { return mModel; }
+    void Model(const std::wstring& model) { mModel = model; }
+    // "YYYY:MM:DD HH:MM:SS" as stored; empty when absent.
+    const std::wstring& DateTime() const { return mDateTime; }
+    void DateTime(const std::wstring& text) { mDateTime = text; }
+    const std::wstring& DateTimeOriginal() const { return mDateTimeOriginal; }
+    void DateTimeOriginal(const std::wstring& text) { mDateTimeOriginal = text; }
+    const std::wstring& DateTimeDigitized() const { return mDateTimeDigitized; }
+    void DateTimeDigitized(const std::wstring& text) { mDateTimeDigitized = text; }
+    // The recorded pixel size, 0 when absent (larger values are clamped to 65535).
+    uint16_t PixelWidth() const { return mPixelWidth; }
+    uint16_t PixelHeight() const { return mPixelHeight; }
+    void PixelSize(uint16_t width, uint16_t height) {
+        mPixelWidth = width;
+        mPixelHeight = height;
+    }
+    // The maker block's bytes; null and 0 when there is none.
+    const uint8_t* MakerBlock() const { return mMaker.empty() ? nullptr : mMaker.data(); }
+    uint32_t MakerBlockSize() const { return static_cast<uint32_t>(mMaker.size()); }
+    // Mutable access for writers of the record inside the block.
+    uint8_t* MakerBlockData() { return mMaker.empty() ? nullptr : mMaker.data(); }
+    // Throws when size exceeds kMaxMakerBlock.
+    void SetMakerBlock(const void* data, size_t size);
+
+private:
+    std::wstring mModel;
+    std::wstring mDateTime;
+    std::wstring mDateTimeOriginal;
+    std::wstring mDateTimeDigitized;
+    uint16_t mPixelWidth = 0;
+    uint16_t mPixelHeight = 0;
+    std::vector<uint8_t> mMaker;
+};
+
+}  // namespace zel::tools::direct2d

@@ -1,0 +1,157 @@
+#include "tools/gdiplus/target.h"
+
+#include <QPainter>
+#include <QPen>
+#include <QPolygonF>
+
+#include <cmath>
+
+namespace zel::tools::gdiplus {
+
+namespace {
+
+QColor ColorOf(uint32_t argb) {
+    return QColor::fromRgba(static_cast<QRgb>(argb));
+}
+
+QPolygonF PolygonOf(const point* points, int count) {
+    QPolygonF polygon;
+    polygon.reserve(count);
+    for (int i = 0; i < count; ++i) polygon.append(QPointF(points[i].x, points[i].y));
+    return polygon;
+}
+
+QPen PenOf(const pen& p) {
+    QPen qt(ColorOf(p.Color()), p.Width(), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    return qt;
+}
+
+}  // namespace
+
+void path::StartFigure() { mOpen = false; }
+
+void path::AddLine(float x1, float y1, float x2, float y2) {
+    const QPointF from(x1, y1);
+    if (!mOpen || mPath.currentPosition() != from) {
+        if (!mOpen) mPath.moveTo(from);
+        else mPath.lineTo(from);
+    }
+    mPath.lineTo(x2, y2);
+    mOpen = true;
+}
+
+void path::CloseFigure() {
+    if (mOpen) mPath.closeSubpath();
+    mOpen = false;
+}
+
+target::target(int width, int height) : mImage(width, height), mStatus(mImage.Status()) {}
+
+bool target::_Begin(QPainter& painter) {
+    if (mImage.IsEmpty()) {
+        mStatus = status::wrong_state;
+        return false;
+    }
+    if (!painter.begin(mImage.Image())) {
+        mStatus = status::generic_error;
+        return false;
+    }
+    painter.setRenderHint(QPainter::Antialiasing, mSmooth);
+    // Pixel (x, y) is centred on the point (x, y).
+    painter.translate(0.5, 0.5);
+    mStatus = status::ok;
+    return true;
+}
+
+void target::Clear(uint32_t argb) {
+    if (mImage.IsEmpty()) {
+        mStatus = status::wrong_state;
+        return;
+    }
+    mImage.Image()->fill(ColorOf(argb));
+    mStatus = status::ok;
+}
+
+void target::DrawLine(const pen& p, float x1, float y1, float x2, float y2) {
+    QPainter painter;
+    if (!_Begin(painter)) return;
+    painter.setPen(PenOf(p));
+    painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+}
+
+void target::DrawLines(const pen& p, const point* points, int count) {
+    if (!points || count < 2) {
+        mStatus = status::invalid_parameter;
+        return;
+    }
+    QPainter painter;
+    if (!_Begin(painter)) return;
+    painter.setPen(PenOf(p));
+    painter.drawPolyline(PolygonOf(points, count));
+}
+
+void target::DrawPolygon(const pen& p, const point* points, int count) {
+    if (!points || count < 2) {
+        mStatus = status::invalid_parameter;
+        return;
+    }
+    QPainter painter;
+    if (!_Begin(painter)) return;
+    painter.setPen(PenOf(p));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolygon(PolygonOf(points, count), Qt::OddEvenFill);
+}
+
+void target::FillPolygon(const brush& b, const point* points, int count) {
+    if (!points || count < 3) {
+        mStatus = status::invalid_parameter;
+        return;
+    }
+    QPainter painter;
+    if (!_Begin(painter)) return;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ColorOf(b.Color()));
+    painter.drawPolygon(PolygonOf(points, count), Qt::OddEvenFill);
+}
+
+void target::FillRectangle(const brush& b, float x, float y, float width, float height) {
+    if (!(width >= 0.0f) || !(height >= 0.0f)) {
+        mStatus = status::invalid_parameter;
+        return;
+    }
+    QPainter painter;
+    if (!_Begin(painter)) return;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ColorOf(b.Color()));
+    painter.drawRect(QRectF(x, y, width, height));
+}
+
+void target::DrawPath(const pen& p, const path& figures) {
+    QPainter painter;
+    if (!_Begin(painter)) return;
+    painter.setPen(PenOf(p));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(figures.Path());
+}
+
+void target::FillPath(const brush& b, const path& figures) {
+    QPainter painter;
+    if (!_Begin(painter)) return;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ColorOf(b.Color()));
+    painter.drawPath(figures.Path());
+}
+
+void target::DrawImage(const image& picture, float x, float y, float width, float height) {
+    if (picture.IsEmpty()) {
+        mStatus = status::invalid_parameter;
+        return;
+    }
+    QPainter painter;
+    if (!_Begin(painter)) return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, mSmooth);
+    painter.resetTransform();
+    painter.drawImage(QRectF(x, y, width, height), *picture.Image());
+}
+
+}  // namespace zel::tools::gdiplus
