@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstring>
 #include <cwchar>
+#include <cstdio>
+#include <cstdlib>
 #include <cwctype>
 #include <locale.h>
 #include <new>
@@ -315,6 +317,7 @@ std::wstring WideFormat(const wchar_t* format)
             out += *p++;
             continue;
         }
+        size_t percent = out.size();
         out += *p++;
         if (*p == L'%') {
             out += *p++;
@@ -335,6 +338,10 @@ std::wstring WideFormat(const wchar_t* format)
             out += *p++;
         } else if (*p) {
             out += *p++;
+        } else {
+            // The text ends inside a conversion ("100%"): glibc fails the whole call, so the
+            // percent sign is written as it stands.
+            out.insert(percent, 1, L'%');
         }
     }
     return out;
@@ -351,28 +358,39 @@ string& string::FormatV(const wchar_t* format, va_list args)
     std::wstring wide = WideFormat(format);
     detail::ScopedCLocale c;
 
-    // vswprintf reports -1 both for a buffer too small and for a real error, so the buffer
-    // grows until the text fits or the limit says the format itself is at fault.
-    constexpr size_t kLimit = size_t{1} << 26;
+    // Most texts fit the local buffer. vswprintf reports -1 both for a buffer too small and
+    // for a real error, so a longer text is written to a growing memory stream instead, which
+    // tells the two apart.
     wchar_t local[512];
-    std::vector<wchar_t> heap;
-    wchar_t* buffer = local;
-    size_t size = sizeof(local) / sizeof(local[0]);
-    for (;;) {
-        va_list copy;
-        va_copy(copy, args);
-        int n = vswprintf(buffer, size, wide.c_str(), copy);
-        va_end(copy);
-        if (n >= 0 && static_cast<size_t>(n) < size) {
-            _Assign(buffer, static_cast<size_t>(n));
-            return *this;
-        }
-        if (size >= kLimit)
-            throw exception("string format");
-        size *= 4;
-        heap.assign(size, 0);
-        buffer = heap.data();
+    va_list copy;
+    va_copy(copy, args);
+    int n = vswprintf(local, sizeof(local) / sizeof(local[0]), wide.c_str(), copy);
+    va_end(copy);
+    if (n >= 0) {
+        _Assign(local, wcsnlen(local, static_cast<size_t>(n)));   // "%c" of 0 ends the text
+        return *this;
     }
+    wchar_t* buffer = nullptr;
+    size_t size = 0;
+    FILE* stream = open_wmemstream(&buffer, &size);
+    if (!stream)
+        throw std::bad_alloc();
+    va_copy(copy, args);
+    n = vfwprintf(stream, wide.c_str(), copy);
+    va_end(copy);
+    bool closed = fclose(stream) == 0;
+    if (n < 0 || !closed || !buffer) {
+        free(buffer);
+        throw exception("string format");
+    }
+    try {
+        _Assign(buffer, wcsnlen(buffer, size));
+    } catch (...) {
+        free(buffer);
+        throw;
+    }
+    free(buffer);
+    return *this;
 }
 
 string& string::_Format(const wchar_t* format, ...)

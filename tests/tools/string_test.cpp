@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "interface/container/array.h"
+#include "tools/exception.h"
 
 using zel::tools::string;
 
@@ -219,6 +220,10 @@ TEST(String, FormatterWritesTheSystemsFormatTexts)
          L"-5 18446744073709551615"},
         {string::Formatter(L"%5.1f|%-5d|%+d", 2.25, 7, 3), L"  2.2|7    |+3"},
         {string::Formatter(L"plain"), L"plain"},
+        {string::Formatter(L"100%"), L"100%"},   // a text ending in '%' is not a failure
+        {string::Formatter(L"%d%", 5), L"5%"},
+        {string::Formatter(L"%-"), L"%-"},
+        {string::Formatter(L"a%cb", 0), L"a"},
         {string::Formatter(L""), L""},
         {string::Formatter(nullptr), L""},
     };
@@ -239,6 +244,23 @@ TEST(String, FormatMakesLongOutputInFull)
     string padded = string::Formatter(L"%5000d|", 1);
     ASSERT_EQ(5001, padded.Length());
     EXPECT_EQ(L"1|", W(padded.Right(2)));
+
+    const std::wstring wide = std::wstring(2000, L'日') + L"\U0001F600";
+    string japanese = string::Formatter(L"%s", wide);
+    EXPECT_EQ(wide, W(japanese));
+
+    // The text being formatted may be one of the arguments, short or long.
+    string self(L"ab");
+    self.Format(L"%s-%s", self, self);
+    EXPECT_EQ(L"ab-ab", W(self));
+    self = string(std::wstring(600, L'q'));
+    self.Format(L"%s%s", self, self);
+    EXPECT_EQ(1200, self.Length());
+
+    // A text that cannot be made is reported, never cut short.
+    string kept(L"kept");
+    EXPECT_THROW(kept.Format(L"%2147483648d", 1), zel::tools::exception);
+    EXPECT_EQ(L"kept", W(kept));
 }
 
 namespace {
