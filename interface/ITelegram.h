@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+
+#include "interface/container/set.h"
+#include "tools/string.h"
+#include "tools/thread/event.h"
+
+class QWidget;
+
+namespace zel {
+
+class ICSocket;
+class IBaseInfo;
+
+namespace tools::thread {
+class worker;
+}
+
+// The command protocol to the microscope's file server, implemented by the device link over
+// a client socket given by Socket() (kept, not owned) before any request. Requests that
+// expect an answer block the calling thread for at most the socket's time-out.
+class ITelegram {
+public:
+    // The server's answer to a request. Values are part of the protocol: do not renumber.
+    enum eResult : int32_t {
+        eTrue = 0,         // "TRUE"
+        eFalse = 1,        // "FALSE"
+        eInvalid = 2,      // "INVALID" or any other answer
+        eNoAnswer = 3,     // nothing came within the time-out
+        eBackupStart = 4,  // "BACKUPSTART": the server started a backup
+        eBackupEnd = 5,    // "BACKUPEND": the server ended a backup
+    };
+
+    // The cancel event starts not set, with manual reset.
+    ITelegram() = default;
+    // The copy gets an event of its own in the same state.
+    ITelegram(const ITelegram&) = default;
+    ITelegram& operator=(const ITelegram&) = delete;
+    virtual ~ITelegram() = default;
+
+    virtual void Socket(ICSocket* socket) = 0;
+    virtual eResult Version() = 0;
+    // 0: the server works with user login (the user logs in and may see the private area).
+    virtual eResult UserAccess() = 0;
+    virtual eResult Login(const wchar_t* user, const wchar_t* password) = 0;
+    // Lists a server folder into nodes (appended; not emptied first) as children of parent.
+    virtual eResult Dir(const wchar_t* path, tools::container::set<IBaseInfo>& nodes,
+                        IBaseInfo* parent) = 0;
+    virtual eResult DirFolder(const wchar_t* path, tools::container::set<IBaseInfo>& nodes,
+                              IBaseInfo* parent) = 0;
+    virtual eResult DirFile(const wchar_t* path, tools::container::set<IBaseInfo>& nodes) = 0;
+    virtual eResult Current(const wchar_t* path) = 0;
+    virtual eResult MakeFolder(const wchar_t* path) = 0;
+    // Asks for a file and returns at once; it arrives through IReceiver::OnReceiveFile.
+    virtual void Get(const wchar_t* path) = 0;
+    // Asks for a file's thumbnail; the link does not use the second text.
+    virtual void Thumbnail(const wchar_t* path, const wchar_t* second) = 0;
+    virtual bool IsDownloadFile(const wchar_t* name) const = 0;
+    virtual void GetCalibrationFile() = 0;
+    virtual bool IsBackup() const = 0;
+    // Copies a server folder tree into a local folder; the worker can cancel it and window
+    // receives the progress messages.
+    virtual eResult Backup(tools::string source, tools::string target,
+                           tools::thread::worker* worker, QWidget* window) = 0;
+    virtual const tools::string& BackupFolder() = 0;
+    virtual void Capture() = 0;
+    virtual tools::thread::event& CancelEvent() { return mCancel; }
+
+protected:
+    tools::thread::event mCancel;
+};
+
+}  // namespace zel
