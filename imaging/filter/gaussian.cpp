@@ -127,31 +127,32 @@ void ConvolveSse2(unsigned char* dst, const unsigned char* src, int width, int h
         }
         for (int y = R; y < height - R; ++y) {
             ConvertRow<N>(ring[(y + R) % N], src + static_cast<ptrdiff_t>(y + R) * stride + (x0 - R) * 4, count);
-            const float* rows[N][3];
+            // One pointer a window row; the channels' planes follow at fixed distances, which
+            // keeps every pointer in a register.
+            constexpr int kPlane = kTile + 8;
+            const float* rows[N];
             for (int r = 0; r < N; ++r) {
-                for (int ch = 0; ch < 3; ++ch) {
-                    rows[r][ch] = ring[(y - R + r) % N][ch];
-                }
+                rows[r] = ring[(y - R + r) % N][0];
             }
             unsigned char* out = Row(dst, y, stride) + x0 * 4;
             int i = 0;
             for (; i + 8 <= n; i += 8) {
                 __m128 b0 = _mm_setzero_ps(), g0 = _mm_setzero_ps(), r0 = _mm_setzero_ps();
                 __m128 b1 = _mm_setzero_ps(), g1 = _mm_setzero_ps(), r1 = _mm_setzero_ps();
-#pragma GCC unroll 8
+                // The window rows stay a loop: unrolled, the compiler would run each of the six
+                // sums to its end before starting the next, one long chain of dependent adds.
+#pragma GCC unroll 1
                 for (int r = 0; r < N; ++r) {
-                    const float* pb = rows[r][0] + i;
-                    const float* pg = rows[r][1] + i;
-                    const float* pr = rows[r][2] + i;
+                    const float* p = rows[r] + i;
 #pragma GCC unroll 8
                     for (int c = 0; c < N; ++c) {
                         const __m128 kv = _mm_load_ps(k + (r * N + c) * 4);
-                        b0 = _mm_add_ps(b0, _mm_mul_ps(kv, _mm_loadu_ps(pb + c)));
-                        g0 = _mm_add_ps(g0, _mm_mul_ps(kv, _mm_loadu_ps(pg + c)));
-                        r0 = _mm_add_ps(r0, _mm_mul_ps(kv, _mm_loadu_ps(pr + c)));
-                        b1 = _mm_add_ps(b1, _mm_mul_ps(kv, _mm_loadu_ps(pb + c + 4)));
-                        g1 = _mm_add_ps(g1, _mm_mul_ps(kv, _mm_loadu_ps(pg + c + 4)));
-                        r1 = _mm_add_ps(r1, _mm_mul_ps(kv, _mm_loadu_ps(pr + c + 4)));
+                        b0 = _mm_add_ps(b0, _mm_mul_ps(kv, _mm_loadu_ps(p + c)));
+                        g0 = _mm_add_ps(g0, _mm_mul_ps(kv, _mm_loadu_ps(p + kPlane + c)));
+                        r0 = _mm_add_ps(r0, _mm_mul_ps(kv, _mm_loadu_ps(p + 2 * kPlane + c)));
+                        b1 = _mm_add_ps(b1, _mm_mul_ps(kv, _mm_loadu_ps(p + c + 4)));
+                        g1 = _mm_add_ps(g1, _mm_mul_ps(kv, _mm_loadu_ps(p + kPlane + c + 4)));
+                        r1 = _mm_add_ps(r1, _mm_mul_ps(kv, _mm_loadu_ps(p + 2 * kPlane + c + 4)));
                     }
                 }
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), PackPixels(b0, g0, r0));
@@ -162,7 +163,7 @@ void ConvolveSse2(unsigned char* dst, const unsigned char* src, int width, int h
                     float s = 0.0f;
                     for (int r = 0; r < N; ++r) {
                         for (int c = 0; c < N; ++c) {
-                            s = s + k[(r * N + c) * 4] * rows[r][ch][i + c];
+                            s = s + k[(r * N + c) * 4] * rows[r][ch * kPlane + i + c];
                         }
                     }
                     out[i * 4 + ch] = Clamp(s);
