@@ -1,0 +1,147 @@
+#include "interface/ILanguage.h"
+
+#include <QLocale>
+#include <QResource>
+#include <QString>
+#include <QStringList>
+
+#include "interface/IEnvironment.h"
+#include "tools/exception.h"
+#include "tools/file/csv.h"
+
+namespace zel {
+
+using tools::string;
+
+namespace {
+
+const wchar_t* const kCodes[] = {L"JPN", L"ENG", L"GER", L"CHI", L"FR", L"ITL", L"SPN", L"KOR"};
+
+IEnvironment* Environment()
+{
+    return tools::algorithm::singleton<IEnvironment>::Instance();
+}
+
+}  // namespace
+
+ILanguage::ILanguage() : mMessage(std::make_shared<Table>()), mLang(JPN)
+{
+    mName[0] = L"日本語";
+    mName[1] = L"English";
+}
+
+ILanguage::~ILanguage() = default;
+
+const wchar_t* ILanguage::Code(eLang lang)
+{
+    if (lang < JPN || lang > KOR)
+        return L"";
+    return kCodes[lang];
+}
+
+void ILanguage::Initialize()
+{
+    _Load();
+    _ChangeResourceDll();
+    _InitMessage();
+}
+
+void ILanguage::Terminate()
+{
+    mMessage->clear();
+}
+
+const wchar_t* ILanguage::SelectLanguageName() const
+{
+    return mName[mLang == JPN ? 0 : 1].Safe();
+}
+
+const wchar_t* ILanguage::Lookup(const wchar_t* key) const
+{
+    if (!key)
+        return key;
+    auto it = mMessage->find(string(key));
+    return it == mMessage->end() ? key : it->second.Safe();
+}
+
+bool ILanguage::_SystemLanguageIsJapanese() const
+{
+    // The first of the user's interface languages, as the desktop session states it.
+    QLocale system = QLocale::system();
+    QStringList languages = system.uiLanguages();
+    QLocale ui = languages.isEmpty() ? system : QLocale(languages.first());
+    return ui.language() == QLocale::Japanese;
+}
+
+void ILanguage::_Load()
+{
+    IEnvironment* environment = Environment();
+    int value = environment ? environment->GetLocalXmlInt(L"LOCAL/INITIALIZE/LANG") : 0;
+    if (value == 1)
+        mLang = JPN;
+    else if (value == 2)
+        mLang = ENG;
+    else
+        mLang = _SystemLanguageIsJapanese() ? JPN : ENG;
+}
+
+void ILanguage::_ChangeResourceDll()
+{
+    IEnvironment* environment = Environment();
+    if (!environment)
+        return;
+    string path = environment->ModuleFolder() + (mLang == JPN ? L"Measure.Jpn" : L"Measure.Eng") + L".rcc";
+    // The bundle stays registered for the rest of the run; a missing one leaves the program's
+    // own resources in place.
+    QResource::registerResource(QString::fromWCharArray(path.Safe(), path.Length()));
+}
+
+void ILanguage::_InitMessage()
+{
+    IEnvironment* environment = Environment();
+    mMessage->clear();
+    if (!environment)
+        return;
+    string path = string::Formatter(L"%smessage-%s.txt", environment->MessageFolder().Safe(),
+                                    environment->Maker().Safe());
+    _LoadMessage(path.Safe());
+}
+
+void ILanguage::_LoadMessage(const wchar_t* path)
+{
+    tools::file::csv file;
+    try {
+        file.LoadUnicode(path);
+    } catch (const tools::exception&) {
+        // A missing or unreadable file: every key shows itself.
+        return;
+    }
+    if (file.Count() == 0)
+        return;
+
+    // The column of the selected language: 2 + its number when the header row names its code
+    // in a cell of its own, else the English column.
+    int column = 3;
+    const tools::file::csv::row& header = file[0];
+    for (int i = 0; i < header.Count(); ++i) {
+        if (header[i] == Code(mLang)) {
+            column = 2 + static_cast<int>(mLang);
+            break;
+        }
+    }
+
+    for (int r = 0; r < file.Count(); ++r) {
+        const tools::file::csv::row& row = file[r];
+        if (row.Count() < 2 || !row[0].IsEmpty())
+            continue;
+        // A row too short for the column reads as an empty cell there: no entry, and the
+        // rows after it still load.
+        string text = row[column];
+        if (text.IsEmpty())
+            continue;
+        text.Replace(L"\\n", L"\n");
+        (*mMessage)[row[1]] = text;
+    }
+}
+
+}  // namespace zel
