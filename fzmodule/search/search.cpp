@@ -1,0 +1,125 @@
+#include "fzmodule/search/search.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace zel::fzmodule::search {
+
+Search::_Setting::~_Setting() = default;
+
+Search::_Figure::_Figure(const Size& image, const Size& model, eLocation location)
+{
+    int left = model.cx == 0 ? 0 : (image.cx - model.cx) / 2;
+    int top = model.cy == 0 ? 0 : (image.cy - model.cy) / 2;
+    int right = image.cx - left - 1;
+    int bottom = image.cy - top - 1;
+    if (model.cx != 0 && model.cy != 0) {
+        switch (location) {
+        case Left:
+            left = 50;
+            right = model.cx + 49;
+            break;
+        case Right:
+            left = image.cx - model.cx - 50;
+            right = left + model.cx - 1;
+            break;
+        case Top:
+            top = 50;
+            bottom = model.cy + 49;
+            break;
+        case Bottom:
+            top = image.cy - model.cy - 50;
+            bottom = top + model.cy - 1;
+            break;
+        default:
+            break;
+        }
+    }
+    std::memset(mBlock, 0, sizeof mBlock);
+    new (mBlock) FIG_HEADER{24, 1};
+    const uint16_t item[2] = {8, 0};
+    const int32_t box[4] = {left, top, right, bottom};
+    std::memcpy(mBlock + 4, item, sizeof item);
+    std::memcpy(mBlock + 8, box, sizeof box);
+}
+
+Search::_Figure::~_Figure() = default;
+
+Search::~Search() = default;
+
+int Search::Register(const image::PixelView& picture, eLocation location)
+{
+    mLocation = location;
+    mModel.clear();
+    if (!mImage.Convert(picture)) {
+        return picture.IsValid() ? kSearchNoMemory : kSearchBadFigure;
+    }
+    return _Register(mImage, ModelSize(), mSetting.level, mSetting.grid, mSetting.factor,
+                     mSetting.fine);
+}
+
+int Search::Exec(const image::PixelView& picture, double& x, double& y, double& score)
+{
+    x = y = score = 0;
+    if (mModel.empty()) {
+        return kSearchBadFigure;
+    }
+    if (!mImage.Convert(picture)) {
+        return picture.IsValid() ? kSearchNoMemory : kSearchBadFigure;
+    }
+    double fx = 0;
+    double fy = 0;
+    double fs = 0;
+    const int result = _Exec(mImage, mSetting.subPixel, mSetting.minScore, &fx, &fy, &fs);
+    if (result != kSearchOk) {
+        return result;
+    }
+    x = _Nearest(fx);
+    y = _Nearest(fy);
+    score = fs;
+    return result;
+}
+
+int Search::_Register(image::Image& image, const Size& model, int level, int grid, int factor,
+                      int fine)
+{
+    mModel.clear();
+    const _Figure figure(image.Size(), model, mLocation);
+    const int size =
+        SearchModelSize(image.FZImage(), figure.Address(), 0, 0, 0, level, grid, factor, fine);
+    if (size < 0) {
+        return size;
+    }
+    std::vector<unsigned char> block;
+    try {
+        block.resize(static_cast<size_t>(size));
+    } catch (const std::bad_alloc&) {
+        return kSearchNoMemory;
+    }
+    const int result = SearchModel(image.FZImage(), figure.Address(), 0, 0, 0, level, grid,
+                                   factor, fine, block.data());
+    if (result == kSearchOk) {
+        mModel.swap(block);
+    }
+    return result;
+}
+
+int Search::_Exec(image::Image& image, int subPixel, int minScore, double* x, double* y,
+                  double* score)
+{
+    if (mModel.empty()) {
+        return kSearchBadFigure;
+    }
+    const _Figure figure(image.Size(), Size{0, 0}, Center);
+    double angle = 0;
+    return zel::fzmodule::Search(image.FZImage(), figure.Address(), subPixel, 0.0, 0.0, minScore,
+                                 mModel.data(), x, y, &angle, score);
+}
+
+double Search::_Nearest(double v)
+{
+    return std::round(v);
+}
+
+}  // namespace zel::fzmodule::search
