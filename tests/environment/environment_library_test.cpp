@@ -1,0 +1,54 @@
+#include "environment/Environment.h"
+
+#include <gtest/gtest.h>
+
+#include "interface/ILanguage.h"
+#include "tests/interface/environment_fixture.h"
+
+namespace zel::test {
+namespace {
+
+class ProgramEnvironment : public environment::Environment {
+public:
+    ProgramEnvironment(fs::path documents, fs::path program)
+        : mDocuments(std::move(documents)), mProgram(std::move(program)) {}
+
+protected:
+    tools::string _DocumentsRoot() const override { return Wide(mDocuments.string()); }
+    tools::string _ExecutablePath() const override { return Wide((mProgram / "Measure").string()); }
+
+private:
+    fs::path mDocuments;
+    fs::path mProgram;
+};
+
+class EnvironmentLibrary : public EnvironmentWorld {};
+
+// Initialize opens local.xml before the language reads its choice from it; Terminate saves
+// what was set and ends the singleton.
+TEST_F(EnvironmentLibrary, StartsTheLanguageOnTheOpenSettingsAndEndsWithTheSave)
+{
+    WriteFile(mProgram / "ProgramData" / "local.xml",
+              "<LOCAL><INITIALIZE><LANG>2</LANG></INITIALIZE><SERVER><PORT>5000</PORT></SERVER></LOCAL>");
+    WriteFile(mProgram / "resource" / "message" / "message-Tervane.txt",
+              "\xEF\xBB\xBF#,KEY,JPN,ENG\r\n,開く,開く,Open\r\n");
+
+    auto* environment = new ProgramEnvironment(mDocuments, mProgram);
+    environment->Initialize();
+    EXPECT_EQ(environment, IEnvironment::Instance());
+    ASSERT_NE(nullptr, environment->Language());
+    EXPECT_EQ(ILanguage::ENG, environment->Language()->SelectLanguage());
+    EXPECT_STREQ(L"Open", environment->Lookup(L"開く"));
+
+    EXPECT_TRUE(environment->SetLocalXmlInt(L"LOCAL/SERVER/PORT", 6000));
+    environment->Log(L"Environment terminate");
+    environment->Terminate();
+    EXPECT_EQ(nullptr, IEnvironment::Instance());
+    EXPECT_NE(std::string::npos, ReadFile(Vistrel() / "local.xml").find("<PORT>6000</PORT>"));
+    std::vector<std::string> log = Lines(ReadFile(Vistrel() / "application.log"));
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ("Environment terminate", log.back());
+}
+
+}  // namespace
+}  // namespace zel::test
