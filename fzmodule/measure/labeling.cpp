@@ -94,8 +94,16 @@ bool MakePlane(image::Image8& plane, const Table& objects, const Rect& region,
         unsigned char* p = plane.Bits() + static_cast<size_t>(region.top + y) * plane.Width() +
                            region.left;
         const uint64_t* bits = rows.data() + static_cast<size_t>(y) * words;
-        for (int x = 0; x < w; ++x) {
-            p[x] = (bits[x >> 6] >> (x & 63)) & 1 ? 255 : 1;
+        for (int x = 0; x < w; x += 64) {
+            uint64_t word = bits[x >> 6];
+            const int n = std::min(64, w - x);
+            if (word == 0) {
+                std::memset(p + x, 1, n);
+                continue;
+            }
+            for (int k = 0; k < n; ++k, word >>= 1) {
+                p[x + k] = (word & 1) ? 255 : 1;
+            }
         }
     }
     return true;
@@ -244,14 +252,6 @@ bool Labeling::Exec(image::Picture32* out, const image::PixelView& in, const Rec
             return false;
         }
 
-        image::Picture32 picture;
-        if (out) {
-            image::Image8 plane(in.width, in.height, mMemory);
-            if (!MakePlane(plane, objects, region, mMemory) || !_BinaryImage32(picture, plane)) {
-                return false;
-            }
-        }
-
         // The filled plane holds 255 for objects and 1 elsewhere: at threshold 255 every
         // value lies in the range and nothing is an object.
         std::pmr::vector<Blob> blobs(mMemory);
@@ -291,7 +291,10 @@ bool Labeling::Exec(image::Picture32* out, const image::PixelView& in, const Rec
             result->gravityY[i] = static_cast<double>(b.sumY) / area + region.top;
         }
         if (out) {
-            *out = std::move(picture);
+            image::Image8 plane(in.width, in.height, mMemory);
+            if (!MakePlane(plane, objects, region, mMemory) || !_BinaryImage32(*out, plane)) {
+                return false;
+            }
         }
         mResult = std::move(result);
         return true;
@@ -324,20 +327,22 @@ bool Labeling::BinaryImage(image::Picture32& out, const image::PixelView& in, co
 
 bool Labeling::_BinaryImage32(image::Picture32& out, const image::Image8& plane)
 {
-    image::Picture32 picture;
-    if (!picture.Create(plane.Width(), plane.Height(), mMemory)) {
-        return false;
+    // A picture of the right size is written in place: nothing can fail after this point,
+    // and a caller that keeps its picture across calls pays no fresh pages each time.
+    if (out.IsEmpty() || out.Width() != plane.Width() || out.Height() != plane.Height()) {
+        image::Picture32 picture;
+        if (!picture.Create(plane.Width(), plane.Height(), mMemory)) {
+            return false;
+        }
+        out = std::move(picture);
     }
     const size_t count = static_cast<size_t>(plane.Width()) * plane.Height();
     const unsigned char* src = plane.Bits();
-    unsigned char* dst = picture.Bits();
+    unsigned char* dst = out.Bits();
     for (size_t i = 0; i < count; ++i) {
-        dst[4 * i] = src[i];
-        dst[4 * i + 1] = src[i];
-        dst[4 * i + 2] = src[i];
-        dst[4 * i + 3] = 255;
+        const uint32_t v = 0xFF000000u | src[i] * 0x010101u;
+        std::memcpy(dst + 4 * i, &v, 4);
     }
-    out = std::move(picture);
     return true;
 }
 

@@ -371,7 +371,11 @@ TEST(FzLabeling, RunCapacityIsReportedNotTruncated)
     ASSERT_TRUE(l.Exec(nullptr, fits.View(), Whole(fits), 128, false, 0));
     EXPECT_EQ(300u, l.Area().size());
     const Canvas full = stripes(1000);  // 500,000 runs, more than the call may code
-    EXPECT_FALSE(l.Exec(nullptr, full.View(), Whole(full), 128, false, 0));
+    Picture32 out;
+    ASSERT_TRUE(out.Create(1000, 1000));
+    out.Bits()[4000] = 9;
+    EXPECT_FALSE(l.Exec(&out, full.View(), Whole(full), 128, false, 0));
+    EXPECT_EQ(9, out.Bits()[4000]) << "a picture of the right size is not touched either";
     EXPECT_TRUE(l.Area().empty());
     EXPECT_TRUE(l.GravityX().empty());
     EXPECT_TRUE(l.GravityY().empty());
@@ -450,6 +454,13 @@ TEST(FzLabeling, OutputPictureIsTheFilledPlane)
         EXPECT_EQ(t.value, p[2]);
         EXPECT_EQ(255, p[3]);
     }
+    // The same picture object again: rewritten whole, not merged with the last result.
+    c.Fill(255);
+    c.Set(2, 2, 0);
+    ASSERT_TRUE(l.Exec(&out, c.View(), Rect{1, 1, 9, 8}, 128, false, 0));
+    EXPECT_EQ(255, at(2, 2)[0]);
+    EXPECT_EQ(1, at(5, 5)[0]);
+    EXPECT_EQ(0, at(0, 0)[0]);
 }
 
 TEST(FzLabeling, BinaryImageFillsHolesOfTheRange)
