@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -73,22 +74,32 @@ void ConvolveCpp(unsigned char* dst, const unsigned char* src, int width, int he
     }
 }
 
-// The fast form. Source rows are turned once into three float planes (blue, green, red) in a
+// The fast forms. Source rows are turned once into three float planes (blue, green, red) in a
 // ring of N rows on the stack, a tile of columns at a time; each output then costs N * N
 // multiply-adds per channel on four pixels at once. Every lane performs the reference's
 // operations in the reference's order, so the results are identical to the last bit.
-constexpr int kTile = 256;
+constexpr int kTile = 1024;
+constexpr int kPlane = kTile + 8;
+using Ring = float[3][kPlane];
 
-template <int N>
-void ConvertRow(float (&ring)[3][kTile + 8], const unsigned char* s, int count)
+// Tiles read each row a kilobyte at a time, a whole stride apart: too scattered for the
+// hardware prefetcher, so the rows a few steps ahead are asked for explicitly.
+inline void Prefetch(const unsigned char* s, int count)
+{
+    for (int j = 0; j < count * 4; j += 64) {
+        _mm_prefetch(reinterpret_cast<const char*>(s + j), _MM_HINT_T0);
+    }
+}
+
+void ConvertRow(Ring& ring, const unsigned char* s, int count)
 {
     int j = 0;
     const __m128i mask = _mm_set1_epi32(0xFF);
     for (; j + 4 <= count; j += 4) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j * 4));
         _mm_store_ps(&ring[0][0] + j, _mm_cvtepi32_ps(_mm_and_si128(v, mask)));
-        _mm_storeu_ps(&ring[1][0] + j, _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(v, 8), mask)));
-        _mm_storeu_ps(&ring[2][0] + j, _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(v, 16), mask)));
+        _mm_store_ps(&ring[1][0] + j, _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(v, 8), mask)));
+        _mm_store_ps(&ring[2][0] + j, _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(v, 16), mask)));
     }
     for (; j < count; ++j) {
         ring[0][j] = static_cast<float>(s[j * 4]);
@@ -97,16 +108,63 @@ void ConvertRow(float (&ring)[3][kTile + 8], const unsigned char* s, int count)
     }
 }
 
+inline __m128i PackIntegers(__m128i b, __m128i g, __m128i r)
+{
+    __m128i p = _mm_or_si128(b, _mm_slli_epi32(g, 8));
+    p = _mm_or_si128(p, _mm_slli_epi32(r, 16));
+    return _mm_or_si128(p, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
+// trunc(clamp(s, 0, 255)) of four sums.
+inline __m128i Truncate(__m128 s)
+{
+    return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(s, _mm_setzero_ps()), _mm_set1_ps(255.0f)));
+}
+
 inline __m128i PackPixels(__m128 b, __m128 g, __m128 r)
 {
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 top = _mm_set1_ps(255.0f);
-    const __m128i ib = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(b, zero), top));
-    const __m128i ig = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(g, zero), top));
-    const __m128i ir = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(r, zero), top));
-    __m128i p = _mm_or_si128(ib, _mm_slli_epi32(ig, 8));
-    p = _mm_or_si128(p, _mm_slli_epi32(ir, 16));
-    return _mm_or_si128(p, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+    return PackIntegers(Truncate(b), Truncate(g), Truncate(r));
+}
+
+// Eight outputs from the window rows' float planes, exactly: six interleaved sums.
+template <int N>
+inline void ExactGroup(const float* const* rows, int i, const float* k, unsigned char* out)
+{
+    __m128 b0 = _mm_setzero_ps(), g0 = _mm_setzero_ps(), r0 = _mm_setzero_ps();
+    __m128 b1 = _mm_setzero_ps(), g1 = _mm_setzero_ps(), r1 = _mm_setzero_ps();
+    // The window rows stay a loop: unrolled, the compiler would run each of the six sums to its
+    // end before starting the next, one long chain of dependent adds.
+#pragma GCC unroll 1
+    for (int r = 0; r < N; ++r) {
+        const float* p = rows[r] + i;
+#pragma GCC unroll 8
+        for (int c = 0; c < N; ++c) {
+            const __m128 kv = _mm_load_ps(k + (r * N + c) * 4);
+            b0 = _mm_add_ps(b0, _mm_mul_ps(kv, _mm_loadu_ps(p + c)));
+            g0 = _mm_add_ps(g0, _mm_mul_ps(kv, _mm_loadu_ps(p + kPlane + c)));
+            r0 = _mm_add_ps(r0, _mm_mul_ps(kv, _mm_loadu_ps(p + 2 * kPlane + c)));
+            b1 = _mm_add_ps(b1, _mm_mul_ps(kv, _mm_loadu_ps(p + c + 4)));
+            g1 = _mm_add_ps(g1, _mm_mul_ps(kv, _mm_loadu_ps(p + kPlane + c + 4)));
+            r1 = _mm_add_ps(r1, _mm_mul_ps(kv, _mm_loadu_ps(p + 2 * kPlane + c + 4)));
+        }
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), PackPixels(b0, g0, r0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4 + 16), PackPixels(b1, g1, r1));
+}
+
+template <int N>
+inline void ExactPixel(const float* const* rows, int i, const float* k, unsigned char* out)
+{
+    for (int ch = 0; ch < 3; ++ch) {
+        float s = 0.0f;
+        for (int r = 0; r < N; ++r) {
+            for (int c = 0; c < N; ++c) {
+                s = s + k[(r * N + c) * 4] * rows[r][ch * kPlane + i + c];
+            }
+        }
+        out[i * 4 + ch] = Clamp(s);
+    }
+    out[i * 4 + 3] = 255;
 }
 
 template <int N>
@@ -117,19 +175,21 @@ void ConvolveSse2(unsigned char* dst, const unsigned char* src, int width, int h
     if (width < N || height < N) {
         return;
     }
-    alignas(16) float ring[N][3][kTile + 8];
+    alignas(16) Ring ring[N];
     for (int x0 = R; x0 < width - R; x0 += kTile - (N - 1)) {
         const int x1 = std::min(x0 + kTile - (N - 1), width - R);
         const int n = x1 - x0;
         const int count = n + N - 1;
         for (int r = 0; r < N - 1; ++r) {
-            ConvertRow<N>(ring[r], src + static_cast<ptrdiff_t>(r) * stride + (x0 - R) * 4, count);
+            ConvertRow(ring[r], src + static_cast<ptrdiff_t>(r) * stride + (x0 - R) * 4, count);
         }
         for (int y = R; y < height - R; ++y) {
-            ConvertRow<N>(ring[(y + R) % N], src + static_cast<ptrdiff_t>(y + R) * stride + (x0 - R) * 4, count);
+            if (y + R + 4 < height) {
+                Prefetch(src + static_cast<ptrdiff_t>(y + R + 4) * stride + (x0 - R) * 4, count);
+            }
+            ConvertRow(ring[(y + R) % N], src + static_cast<ptrdiff_t>(y + R) * stride + (x0 - R) * 4, count);
             // One pointer a window row; the channels' planes follow at fixed distances, which
             // keeps every pointer in a register.
-            constexpr int kPlane = kTile + 8;
             const float* rows[N];
             for (int r = 0; r < N; ++r) {
                 rows[r] = ring[(y - R + r) % N][0];
@@ -137,41 +197,210 @@ void ConvolveSse2(unsigned char* dst, const unsigned char* src, int width, int h
             unsigned char* out = Row(dst, y, stride) + x0 * 4;
             int i = 0;
             for (; i + 8 <= n; i += 8) {
-                __m128 b0 = _mm_setzero_ps(), g0 = _mm_setzero_ps(), r0 = _mm_setzero_ps();
-                __m128 b1 = _mm_setzero_ps(), g1 = _mm_setzero_ps(), r1 = _mm_setzero_ps();
-                // The window rows stay a loop: unrolled, the compiler would run each of the six
-                // sums to its end before starting the next, one long chain of dependent adds.
-#pragma GCC unroll 1
-                for (int r = 0; r < N; ++r) {
-                    const float* p = rows[r] + i;
-#pragma GCC unroll 8
-                    for (int c = 0; c < N; ++c) {
-                        const __m128 kv = _mm_load_ps(k + (r * N + c) * 4);
-                        b0 = _mm_add_ps(b0, _mm_mul_ps(kv, _mm_loadu_ps(p + c)));
-                        g0 = _mm_add_ps(g0, _mm_mul_ps(kv, _mm_loadu_ps(p + kPlane + c)));
-                        r0 = _mm_add_ps(r0, _mm_mul_ps(kv, _mm_loadu_ps(p + 2 * kPlane + c)));
-                        b1 = _mm_add_ps(b1, _mm_mul_ps(kv, _mm_loadu_ps(p + c + 4)));
-                        g1 = _mm_add_ps(g1, _mm_mul_ps(kv, _mm_loadu_ps(p + kPlane + c + 4)));
-                        r1 = _mm_add_ps(r1, _mm_mul_ps(kv, _mm_loadu_ps(p + 2 * kPlane + c + 4)));
-                    }
-                }
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), PackPixels(b0, g0, r0));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4 + 16), PackPixels(b1, g1, r1));
+                ExactGroup<N>(rows, i, k, out);
             }
             for (; i < n; ++i) {
-                for (int ch = 0; ch < 3; ++ch) {
-                    float s = 0.0f;
-                    for (int r = 0; r < N; ++r) {
-                        for (int c = 0; c < N; ++c) {
-                            s = s + k[(r * N + c) * 4] * rows[r][ch * kPlane + i + c];
-                        }
-                    }
-                    out[i * 4 + ch] = Clamp(s);
-                }
-                out[i * 4 + 3] = 255;
+                ExactPixel<N>(rows, i, k, out);
             }
         }
     }
+}
+
+// The larger windows of Gaussian-like kernels go faster through a certified estimate. Such a
+// kernel is, but for rounding and its centre, an outer product a (x) b: the estimate
+//     E = sum_i a_i * (sum_j b_j * v_ij) + e * v_centre
+// costs 2N multiply-adds per channel instead of N * N. Its distance from the exact sum, and the
+// exact sum's distance from the reference's rounded sequential sum, are bounded below (error
+// bounds of floating-point dot products: |fl(x.y) - x.y| <= gamma_n |x|.|y|, gamma_n = nu/(1-nu)).
+// Where the whole interval E +- delta truncates to one value, that value is the reference's
+// result; where it does not (the sum lies within delta of a whole number), the eight pixels are
+// computed exactly. So the output stays identical to the reference while most pixels take the
+// short road. Kernels that are no such product get a large delta and take the exact form.
+struct Split {
+    bool usable = false;
+    alignas(16) float a[7][4];
+    alignas(16) float b[7][4];
+    float centre = 0.0f;
+    float delta = 0.0f;
+};
+
+template <int N>
+Split SplitKernel(const float* k)
+{
+    constexpr int R = (N - 1) / 2;
+    auto K = [k](int i, int j) { return k[(i * N + j) * 4]; };
+    Split s;
+    const int p = R - 1;  // a row and a column off the centre, which sharpening changes
+    const float pivot = K(p, p);
+    if (!(std::fabs(pivot) >= 1e-30f) || !std::isfinite(pivot)) {
+        return s;
+    }
+    double sumA = 0.0, sumB = 0.0, sumK = 0.0, residual = 0.0;
+    float a[N], b[N];
+    for (int i = 0; i < N; ++i) {
+        a[i] = K(i, p);
+        b[i] = static_cast<float>(static_cast<double>(K(p, i)) / static_cast<double>(pivot));
+        sumA += std::fabs(static_cast<double>(a[i]));
+        sumB += std::fabs(static_cast<double>(b[i]));
+    }
+    for (int i = 0; i < N; ++i) {
+        for (int j = 0; j < N; ++j) {
+            sumK += std::fabs(static_cast<double>(K(i, j)));
+            if (i != R || j != R) {
+                residual += std::fabs(static_cast<double>(K(i, j)) - static_cast<double>(a[i]) * b[j]);
+            }
+        }
+    }
+    const double centre = static_cast<double>(K(R, R)) - static_cast<double>(a[R]) * b[R];
+    s.centre = static_cast<float>(centre);
+    residual += std::fabs(centre - static_cast<double>(s.centre));
+    const double u = 0x1p-24;
+    auto gamma = [u](int n) { return n * u / (1.0 - n * u); };
+    const double delta = 255.0 * (residual + (2.0 * gamma(N) + 2.0 * u) * sumA * sumB * 1.01 +
+                                  3.0 * u * std::fabs(centre) + gamma(N * N) * sumK * 1.01) +
+                         1e-4;  // covers the rounding of E +- delta near 256
+    if (!(delta < 0.02)) {
+        return s;
+    }
+    for (int i = 0; i < N; ++i) {
+        for (int lane = 0; lane < 4; ++lane) {
+            s.a[i][lane] = a[i];
+            s.b[i][lane] = b[i];
+        }
+    }
+    s.delta = static_cast<float>(delta * 1.001);
+    s.usable = true;
+    return s;
+}
+
+// The horizontal sums of one converted row, for the n outputs of the tile. Six sums (eight
+// pixels, three channels) run side by side so that no add waits for the one before.
+template <int N>
+void Horizontal(Ring& out, const Ring& row, int n, const Split& s)
+{
+    const float* v = row[0];
+    float* h = out[0];
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        __m128 b0 = _mm_setzero_ps(), g0 = _mm_setzero_ps(), r0 = _mm_setzero_ps();
+        __m128 b1 = _mm_setzero_ps(), g1 = _mm_setzero_ps(), r1 = _mm_setzero_ps();
+        const float* p = v + x;
+#pragma GCC unroll 8
+        for (int j = 0; j < N; ++j) {
+            const __m128 bv = _mm_load_ps(s.b[j]);
+            b0 = _mm_add_ps(b0, _mm_mul_ps(bv, _mm_loadu_ps(p + j)));
+            g0 = _mm_add_ps(g0, _mm_mul_ps(bv, _mm_loadu_ps(p + kPlane + j)));
+            r0 = _mm_add_ps(r0, _mm_mul_ps(bv, _mm_loadu_ps(p + 2 * kPlane + j)));
+            b1 = _mm_add_ps(b1, _mm_mul_ps(bv, _mm_loadu_ps(p + j + 4)));
+            g1 = _mm_add_ps(g1, _mm_mul_ps(bv, _mm_loadu_ps(p + kPlane + j + 4)));
+            r1 = _mm_add_ps(r1, _mm_mul_ps(bv, _mm_loadu_ps(p + 2 * kPlane + j + 4)));
+        }
+        _mm_store_ps(h + x, b0);
+        _mm_store_ps(h + kPlane + x, g0);
+        _mm_store_ps(h + 2 * kPlane + x, r0);
+        _mm_store_ps(h + x + 4, b1);
+        _mm_store_ps(h + kPlane + x + 4, g1);
+        _mm_store_ps(h + 2 * kPlane + x + 4, r1);
+    }
+    for (; x < n; ++x) {
+        for (int ch = 0; ch < 3; ++ch) {
+            float t = 0.0f;
+            for (int j = 0; j < N; ++j) {
+                t = t + s.b[j][0] * v[ch * kPlane + x + j];
+            }
+            h[ch * kPlane + x] = t;
+        }
+    }
+}
+
+template <int N>
+void ConvolveVerified(unsigned char* dst, const unsigned char* src, int width, int height, int stride,
+                      const float* k, const Split& s)
+{
+    constexpr int R = (N - 1) / 2;
+    CopyBorder(dst, src, width, height, stride, R);
+    if (width < N || height < N) {
+        return;
+    }
+    alignas(16) Ring ring[N];
+    alignas(16) Ring sums[N];
+    const __m128 delta = _mm_set1_ps(s.delta);
+    const __m128 centre = _mm_set1_ps(s.centre);
+    for (int x0 = R; x0 < width - R; x0 += kTile - (N - 1)) {
+        const int x1 = std::min(x0 + kTile - (N - 1), width - R);
+        const int n = x1 - x0;
+        const int count = n + N - 1;
+        auto load = [&](int sy) {
+            if (sy + 4 < height) {
+                Prefetch(src + static_cast<ptrdiff_t>(sy + 4) * stride + (x0 - R) * 4, count);
+            }
+            const int slot = sy % N;
+            ConvertRow(ring[slot], src + static_cast<ptrdiff_t>(sy) * stride + (x0 - R) * 4, count);
+            Horizontal<N>(sums[slot], ring[slot], n, s);
+        };
+        for (int r = 0; r < N - 1; ++r) {
+            load(r);
+        }
+        for (int y = R; y < height - R; ++y) {
+            load(y + R);
+            const float* rows[N];
+            const float* hrows[N];
+            for (int r = 0; r < N; ++r) {
+                rows[r] = ring[(y - R + r) % N][0];
+                hrows[r] = sums[(y - R + r) % N][0];
+            }
+            const float* middle = rows[R] + R;
+            unsigned char* out = Row(dst, y, stride) + x0 * 4;
+            int i = 0;
+            for (; i + 8 <= n; i += 8) {
+                __m128 e0 = _mm_setzero_ps(), e1 = _mm_setzero_ps(), e2 = _mm_setzero_ps();
+                __m128 e3 = _mm_setzero_ps(), e4 = _mm_setzero_ps(), e5 = _mm_setzero_ps();
+#pragma GCC unroll 8
+                for (int r = 0; r < N; ++r) {
+                    const __m128 av = _mm_load_ps(s.a[r]);
+                    const float* p = hrows[r] + i;
+                    e0 = _mm_add_ps(e0, _mm_mul_ps(av, _mm_loadu_ps(p)));
+                    e1 = _mm_add_ps(e1, _mm_mul_ps(av, _mm_loadu_ps(p + kPlane)));
+                    e2 = _mm_add_ps(e2, _mm_mul_ps(av, _mm_loadu_ps(p + 2 * kPlane)));
+                    e3 = _mm_add_ps(e3, _mm_mul_ps(av, _mm_loadu_ps(p + 4)));
+                    e4 = _mm_add_ps(e4, _mm_mul_ps(av, _mm_loadu_ps(p + kPlane + 4)));
+                    e5 = _mm_add_ps(e5, _mm_mul_ps(av, _mm_loadu_ps(p + 2 * kPlane + 4)));
+                }
+                const __m128 e[6] = {e0, e1, e2, e3, e4, e5};
+                __m128i g[6];
+                __m128i same = _mm_set1_epi32(-1);
+#pragma GCC unroll 6
+                for (int q = 0; q < 6; ++q) {
+                    const __m128 v = _mm_loadu_ps(middle + i + (q % 3) * kPlane + (q / 3) * 4);
+                    const __m128 estimate = _mm_add_ps(e[q], _mm_mul_ps(centre, v));
+                    g[q] = Truncate(_mm_sub_ps(estimate, delta));
+                    same = _mm_and_si128(same, _mm_cmpeq_epi32(g[q], Truncate(_mm_add_ps(estimate, delta))));
+                }
+                if (_mm_movemask_epi8(same) == 0xFFFF) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), PackIntegers(g[0], g[1], g[2]));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4 + 16), PackIntegers(g[3], g[4], g[5]));
+                } else {
+                    ExactGroup<N>(rows, i, k, out);
+                }
+            }
+            for (; i < n; ++i) {
+                ExactPixel<N>(rows, i, k, out);
+            }
+        }
+    }
+}
+
+template <int N>
+void ConvolveFast(unsigned char* dst, const unsigned char* src, int width, int height, int stride, const float* k)
+{
+    if constexpr (N > 3) {
+        const Split s = SplitKernel<N>(k);
+        if (s.usable) {
+            ConvolveVerified<N>(dst, src, width, height, stride, k, s);
+            return;
+        }
+    }
+    ConvolveSse2<N>(dst, src, width, height, stride, k);
 }
 
 }  // namespace
@@ -183,13 +412,13 @@ void gaussian(unsigned char* dst, unsigned char* src, int width, int height, int
     }
     switch (k.Size()) {
     case 3:
-        ConvolveSse2<3>(dst, src, width, height, stride, k);
+        ConvolveFast<3>(dst, src, width, height, stride, k);
         break;
     case 5:
-        ConvolveSse2<5>(dst, src, width, height, stride, k);
+        ConvolveFast<5>(dst, src, width, height, stride, k);
         break;
     case 7:
-        ConvolveSse2<7>(dst, src, width, height, stride, k);
+        ConvolveFast<7>(dst, src, width, height, stride, k);
         break;
     default:
         break;

@@ -179,7 +179,7 @@ TEST_P(ImagingConvolutionExact, FastAndPlainFormsMatchTheDefinitionToTheBit)
 
 INSTANTIATE_TEST_SUITE_P(OddSizes, ImagingConvolutionExact,
                          ::testing::Values(Shape{7, 7, 0}, Shape{8, 9, 0}, Shape{13, 11, 4}, Shape{37, 9, 0},
-                                           Shape{63, 15, 12}, Shape{300, 10, 8}, Shape{517, 8, 0}));
+                                           Shape{63, 15, 12}, Shape{300, 10, 8}, Shape{517, 8, 0}, Shape{1100, 9, 4}));
 
 TEST(ImagingConvolution, ThreeByThreeTakesTheFirstNineCoefficients)
 {
@@ -247,6 +247,105 @@ TEST(ImagingConvolution, UnhandledSizesAndBadPicturesLeaveTheDestinationAlone)
         Picture dst(12, 12, 0, 0xAB);
         c.kernel(dst.bits(), src.bits(), c.width, c.height, c.stride, *c.k);
         EXPECT_EQ(dst.bytes, std::vector<unsigned char>(dst.bytes.size(), 0xAB)) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The larger windows take a certified estimate and fall back to the exact sum near whole
+// numbers; both roads must give the reference's bytes. Flat blocks of every value put sums
+// exactly on and just beside whole numbers, gradients and noise everywhere in between.
+Picture Blocks(int height)
+{
+    Picture p(256 * 8 + 5, height, 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            const int v = (x / 8) & 255;
+            p.set(x, y, v, 255 - v, (v * 7) & 255);
+        }
+    }
+    return p;
+}
+
+Picture Gradient(int width, int height)
+{
+    Picture p(width, height, 0);
+    std::mt19937 gen(5);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            p.set(x, y, (x / 5 + y) & 255, (x / 3 + static_cast<int>(gen() % 3)) & 255, (y * 9 + x) & 255);
+        }
+    }
+    return p;
+}
+
+TEST(ImagingConvolutionCertified, EveryKernelKindOnFlatGradedAndNoisyPictures)
+{
+    const Picture pictures[] = {Blocks(9), Gradient(1300, 12), Picture::random(1031, 11, 77, 8)};
+    struct Kind {
+        const char* name;
+        int n;
+        float sigma;
+        float amount;  // 0: plain Gaussian, < 0: box
+    };
+    const Kind kinds[] = {
+        {"gauss5", 5, 1.0f, 0},     {"gauss7", 7, 1.0f, 0},      {"gauss5 wide", 5, 3.0f, 0},
+        {"gauss7 wide", 7, 30.0f, 0}, {"gauss7 narrow", 7, 0.5f, 0}, {"gauss5 tiny", 5, 0.2f, 0},
+        {"unsharp5", 5, 1.0f, 1.0f}, {"unsharp7", 7, 1.0f, 1.0f},   {"unsharp7 strong", 7, 2.0f, 4.0f},
+        {"box5", 5, 0, -1},          {"box7", 7, 0, -1},
+    };
+    for (const Kind& kind : kinds) {
+        matrix k;
+        if (kind.amount < 0) {
+            k.Median(kind.n);
+        } else {
+            k.Gaussian(kind.n, kind.sigma);
+            if (kind.amount > 0) {
+                k.Unsharp(kind.amount);
+            }
+        }
+        Kernel cpp = kind.n == 5 ? gaussian5x5s_cpp : gaussian7x7s_cpp;
+        for (const Picture& src : pictures) {
+            Picture input = src;
+            Picture fast(src.width, src.height, src.stride - src.width * 4, 0xEE);
+            Picture plain = fast;
+            gaussian(fast.bits(), input.bits(), src.width, src.height, src.stride, k);
+            cpp(plain.bits(), input.bits(), src.width, src.height, src.stride, k);
+            ASSERT_EQ(fast.bytes, plain.bytes) << kind.name << " on " << src.width << "x" << src.height;
+        }
+    }
+}
+
+TEST(ImagingConvolutionCertified, KernelsThatAreNoProductStillMatch)
+{
+    // Random coefficients, a kernel with one odd coefficient and one of zeros off the centre.
+    std::mt19937 gen(3);
+    std::uniform_real_distribution<float> coefficient(-0.3f, 0.5f);
+    const Picture src = Picture::random(70, 12, 8);
+    for (int n : {5, 7}) {
+        for (int variant = 0; variant < 3; ++variant) {
+            matrix k;
+            k.Gaussian(n, 1.2f);
+            for (int i = 0; i < n; ++i) {
+                for (int j = 0; j < n; ++j) {
+                    if (variant == 0) {
+                        k.Set(i, j, coefficient(gen));
+                    } else if (variant == 2 && (i != n / 2 || j != n / 2)) {
+                        k.Set(i, j, 0.0f);
+                    }
+                }
+            }
+            if (variant == 1) {
+                k.Set(n - 1, 0, 0.25f);
+            }
+            Picture input = src;
+            Picture fast(70, 12), plain(70, 12);
+            gaussian(fast.bits(), input.bits(), 70, 12, src.stride, k);
+            (n == 5 ? gaussian5x5s_cpp : gaussian7x7s_cpp)(plain.bits(), input.bits(), 70, 12, src.stride, k);
+            ASSERT_EQ(fast.bytes, plain.bytes) << n << " variant " << variant;
+        }
     }
 }
 
