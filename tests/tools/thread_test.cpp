@@ -305,7 +305,10 @@ TEST(ThreadManager, EndJoinsEveryWorkerIncludingThoseStartedByWorkers)
     s.m = &m;
     worker* p = new worker(m, L"parent", false);
     ASSERT_TRUE(p->Begin(worker::functionT<Spawner>(&s, &Spawner::Parent)));
-    ASSERT_TRUE(Eventually([&] { return m.Find(L"child") != nullptr; }));
+    ASSERT_TRUE(Eventually([&] {
+        worker* c = m.Find(L"child");
+        return c && c->IsStart();
+    }));
     m.End();
     EXPECT_EQ(s.ended.load(), 2);
     EXPECT_EQ(m.Count(), 0u);

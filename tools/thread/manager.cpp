@@ -7,15 +7,6 @@
 
 namespace zel::tools::thread {
 
-namespace {
-
-bool IsOwnThread(const std::thread& t)
-{
-    return t.joinable() && t.get_id() == std::this_thread::get_id();
-}
-
-}  // namespace
-
 manager::~manager()
 {
     End();
@@ -39,7 +30,7 @@ void manager::_Register(worker* w)
     if (!old)
         return;
     old->End();
-    if (IsOwnThread(old->mThread)) {
+    if (old->_IsOwnThread()) {
         std::lock_guard lock(mMutex);
         mRetired.push_back(old);
         return;
@@ -79,13 +70,10 @@ void manager::End()
             w->End();
         std::vector<worker*> own;
         for (worker* w : all) {
-            if (IsOwnThread(w->mThread)) {
-                // Cannot join the calling thread: let it run out, and leave its object be.
-                w->mThread.detach();
-                own.push_back(w);
-            } else {
-                w->_Join();
-            }
+            if (w->_IsOwnThread())
+                own.push_back(w);   // cannot join the calling thread: it runs out, its object stays
+            w->_Join();             // detaches the calling thread's own
+
         }
         {
             std::lock_guard lock(mMutex);

@@ -60,9 +60,10 @@ bool worker::Begin(const function& f)
 {
     if (!f || mEnd.IsEnable())
         return false;
-    bool expected = false;
-    if (!mBegun.compare_exchange_strong(expected, true))
+    std::lock_guard lock(mThreadMutex);
+    if (mBegun)
         return false;
+    mBegun = true;
     mFunction = f;
     try {
         mThread = std::thread([this] { _Run(); });
@@ -93,14 +94,26 @@ void worker::End()
     mEnd.Set();
 }
 
+bool worker::_IsOwnThread() const
+{
+    std::lock_guard lock(mThreadMutex);
+    return mThread.joinable() && mThread.get_id() == std::this_thread::get_id();
+}
+
 void worker::_Join()
 {
-    if (!mThread.joinable())
-        return;
-    if (mThread.get_id() == std::this_thread::get_id())
-        mThread.detach();
-    else
-        mThread.join();
+    std::thread t;
+    {
+        std::lock_guard lock(mThreadMutex);
+        if (!mThread.joinable())
+            return;
+        if (mThread.get_id() == std::this_thread::get_id()) {
+            mThread.detach();
+            return;
+        }
+        t = std::move(mThread);
+    }
+    t.join();
 }
 
 int worker::Wait(unsigned long ms)

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <span>
 #include <string>
 #include <thread>
@@ -23,7 +24,8 @@ class manager;
 // Telling a worker to end (End) only raises its end request: its waits then return WaitEnd at
 // once, and the function is expected to return. The manager joins the thread.
 //
-// Begin belongs to the thread that made the worker, before its manager ends. The other
+// Begin is called once, before the manager ends its workers (a Begin that loses the race
+// with an end request returns false). The other
 // operations may be called from any thread; Wait blocks the calling thread, which need
 // not be the worker's own (a caller may wait "through" a worker so that the wait also ends when
 // the worker is told to end).
@@ -108,14 +110,17 @@ private:
     ~worker();
 
     void _Run();
+    // Joins the thread; detaches it instead when called on the thread itself.
     void _Join();
+    bool _IsOwnThread() const;
 
     manager& mManager;
     const std::wstring mName;
     event mEnd;
     function mFunction;
+    mutable std::mutex mThreadMutex;   // guards mThread and mBegun
     std::thread mThread;
-    std::atomic<bool> mBegun{false};
+    bool mBegun = false;
     std::atomic<bool> mStarted{false};
     std::atomic<bool> mRunning{false};
 };
