@@ -117,6 +117,72 @@ inline __m128i Median9(const unsigned char* top, int stride)
     return med3(l, med3(mid[0], mid[1], mid[2]), h);
 }
 
+inline __m128i Med3(__m128i a, __m128i b, __m128i c)
+{
+    return _mm_max_epu8(_mm_min_epu8(a, b), _mm_min_epu8(_mm_max_epu8(a, b), c));
+}
+
+// Two rows of 3 x 3 medians at once: the windows of rows y and y + 1 share the sorted pair of
+// source rows y and y + 1 in every column.
+inline void Median9Pair(const unsigned char* top, int stride, __m128i& first, __m128i& second)
+{
+    __m128i lo0[3], mid0[3], hi0[3], lo1[3], mid1[3], hi1[3];
+    for (int c = 0; c < 3; ++c) {
+        const __m128i a = Load(top + c * 4);
+        const __m128i b = Load(top + stride + c * 4);
+        const __m128i e = Load(top + 2 * stride + c * 4);
+        const __m128i f = Load(top + 3 * stride + c * 4);
+        const __m128i pl = _mm_min_epu8(b, e);
+        const __m128i ph = _mm_max_epu8(b, e);
+        lo0[c] = _mm_min_epu8(a, pl);
+        const __m128i t0 = _mm_max_epu8(a, pl);
+        mid0[c] = _mm_min_epu8(t0, ph);
+        hi0[c] = _mm_max_epu8(t0, ph);
+        lo1[c] = _mm_min_epu8(f, pl);
+        const __m128i t1 = _mm_max_epu8(f, pl);
+        mid1[c] = _mm_min_epu8(t1, ph);
+        hi1[c] = _mm_max_epu8(t1, ph);
+    }
+    first = Med3(_mm_max_epu8(_mm_max_epu8(lo0[0], lo0[1]), lo0[2]), Med3(mid0[0], mid0[1], mid0[2]),
+                 _mm_min_epu8(_mm_min_epu8(hi0[0], hi0[1]), hi0[2]));
+    second = Med3(_mm_max_epu8(_mm_max_epu8(lo1[0], lo1[1]), lo1[2]), Med3(mid1[0], mid1[1], mid1[2]),
+                  _mm_min_epu8(_mm_min_epu8(hi1[0], hi1[1]), hi1[2]));
+}
+
+void Median3Sse2(unsigned char* dst, const unsigned char* src, int width, int height, int stride)
+{
+    CopyBorder(dst, src, width, height, stride, 1);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int y = 1;
+    for (; y + 1 < height - 1; y += 2) {
+        unsigned char* d0 = dst + static_cast<ptrdiff_t>(y) * stride;
+        unsigned char* d1 = d0 + stride;
+        const unsigned char* top = src + static_cast<ptrdiff_t>(y - 1) * stride;
+        int x = 1;
+        for (; x + 4 <= width - 1; x += 4) {
+            __m128i m0, m1;
+            Median9Pair(top + (x - 1) * 4, stride, m0, m1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d0 + x * 4), _mm_or_si128(m0, alpha));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d1 + x * 4), _mm_or_si128(m1, alpha));
+        }
+        for (; x < width - 1; ++x) {
+            MedianPixel<3>(d0, src, x, y, stride);
+            MedianPixel<3>(d1, src, x, y + 1, stride);
+        }
+    }
+    for (; y < height - 1; ++y) {
+        unsigned char* d = dst + static_cast<ptrdiff_t>(y) * stride;
+        const unsigned char* top = src + static_cast<ptrdiff_t>(y - 1) * stride;
+        int x = 1;
+        for (; x + 4 <= width - 1; x += 4) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), _mm_or_si128(Median9(top + (x - 1) * 4, stride), alpha));
+        }
+        for (; x < width - 1; ++x) {
+            MedianPixel<3>(d, src, x, y, stride);
+        }
+    }
+}
+
 template <int N>
 inline __m128i MedianGroup(const unsigned char* top, int stride)
 {
@@ -168,7 +234,7 @@ void median(unsigned char* dst, unsigned char* src, int width, int height, int s
     }
     switch (n) {
     case 3:
-        MedianSse2<3>(dst, src, width, height, stride);
+        Median3Sse2(dst, src, width, height, stride);
         break;
     case 5:
         MedianSse2<5>(dst, src, width, height, stride);
@@ -184,7 +250,7 @@ void median(unsigned char* dst, unsigned char* src, int width, int height, int s
 void median3x3s(unsigned char* dst, unsigned char* src, int width, int height, int stride)
 {
     if (ValidPicture(dst, src, width, height, stride)) {
-        MedianSse2<3>(dst, src, width, height, stride);
+        Median3Sse2(dst, src, width, height, stride);
     }
 }
 
