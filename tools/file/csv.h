@@ -58,7 +58,8 @@ public:
     int Count() const { return static_cast<int>(mRows.size()); }
     // Row r; an empty row beyond the table.
     const row& operator[](int r) const;
-    // Row r for writing, adding empty rows up to it (r < 0 gives row 0).
+    // Row r for writing, adding empty rows up to it (r < 0 gives row 0). A reference to a row
+    // stays valid until the table grows or is cleared.
     row& Row(int r);
     // Appends an empty row and returns it.
     row& Add();
