@@ -44,7 +44,7 @@ string FullPath(const wchar_t* path)
     std::string normal = p.lexically_normal().generic_string();
     // lexically_normal keeps "dir/" but turns a lone "." into "", and the root stays "/".
     if (normal.empty())
-        normal = "/";
+        return string(L"/");
     return string::converter::Unicode(normal);
 }
 
