@@ -14,7 +14,7 @@ namespace zel::tools::direct2d {
 
 namespace {
 
-// The process's one factory. Guarded by gLock for registration; read without it.
+// The process's one factory. gLock only keeps two first uses of Factory() from making two.
 std::atomic<factory*> gInstance{nullptr};
 std::mutex gLock;
 
@@ -32,13 +32,9 @@ QFont::Stretch StretchOf(int stretch) {
 
 }  // namespace
 
-factory::factory() {
-    std::lock_guard<std::mutex> guard(gLock);
-    gInstance.store(this);
-}
+factory::factory() { gInstance.store(this); }
 
 factory::~factory() {
-    std::lock_guard<std::mutex> guard(gLock);
     factory* self = this;
     gInstance.compare_exchange_strong(self, nullptr);
 }
@@ -55,12 +51,7 @@ factory& factory::Factory() {
 }
 
 void factory::Terminate() {
-    factory* f = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(gLock);
-        f = gInstance.exchange(nullptr);
-    }
-    delete f;
+    delete gInstance.exchange(nullptr);
 }
 
 void factory::InstallFontSubstitutions() {

@@ -65,6 +65,28 @@ bool JpegComplete(const QByteArray& data) {
     return false;
 }
 
+// Qt decodes an uncompressed bmp whose pixel rows run past the end of the file by leaving the
+// missing rows blank; such a file is refused here.
+bool BmpComplete(const QByteArray& data) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data.constData());
+    const qsizetype n = data.size();
+    if (n < 34) return false;
+    auto u16 = [p](int at) { return uint32_t(p[at]) | (uint32_t(p[at + 1]) << 8); };
+    auto u32 = [u16](int at) { return u16(at) | (u16(at + 2) << 16); };
+    const uint32_t header = u32(14);
+    if (header < 40) return true;  // the old core header: left to the decoder
+    const int64_t offset = u32(10);
+    const int64_t width = static_cast<int32_t>(u32(18));
+    int64_t height = static_cast<int32_t>(u32(22));
+    const int64_t bits = u16(28);
+    const uint32_t compression = u32(30);
+    if (compression != 0 && compression != 3) return true;  // run-length data ends itself
+    if (width <= 0 || height == 0 || bits == 0 || bits > 32) return false;
+    if (height < 0) height = -height;
+    const int64_t row = (width * bits + 31) / 32 * 4;
+    return offset + row * height <= n;
+}
+
 QByteArray FormatOf(const QString& path) {
     const QString ext = QFileInfo(path).suffix().toLower();
     if (ext == u"bmp") return "bmp";
@@ -130,6 +152,7 @@ void wic::Load(const wchar_t* path, exif* metadata) {
     if (declared.isValid() && !SizeFits(declared.width(), declared.height()))
         throw exception("wic load");
     if (format == "jpeg" && !JpegComplete(data)) throw exception("wic load");
+    if (format == "bmp" && !BmpComplete(data)) throw exception("wic load");
     QImage decoded;
     if (!reader.read(&decoded) || decoded.isNull()) throw exception("wic load");
     if (!SizeFits(decoded.width(), decoded.height())) throw exception("wic load");

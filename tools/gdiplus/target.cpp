@@ -10,6 +10,8 @@ namespace zel::tools::gdiplus {
 
 namespace {
 
+constexpr qreal kCentre = 0.5 - 1.0 / 64.0;
+
 QColor ColorOf(uint32_t argb) {
     return QColor::fromRgba(static_cast<QRgb>(argb));
 }
@@ -57,8 +59,10 @@ bool target::_Begin(QPainter& painter) {
         return false;
     }
     painter.setRenderHint(QPainter::Antialiasing, mSmooth);
-    // Pixel (x, y) is centred on the point (x, y).
-    painter.translate(0.5, 0.5);
+    // Pixel (x, y) is centred on the point (x, y). The shift is a little under half a pixel so
+    // that an edge through pixel centres fills the pixels on its left and top edges and not
+    // those on its right and bottom edges (Qt alone gives the opposite there).
+    painter.translate(kCentre, kCentre);
     mStatus = status::ok;
     return true;
 }

@@ -32,7 +32,8 @@ private:
 
 // A 32-bit ARGB bitmap with its graphics. Coordinates are pixels with pixel (x, y) centred on
 // the point (x, y); drawing is aliased unless smoothing is switched on, so the pixels of a
-// filled polygon can be counted exactly. Drawing errors are kept as the last status; no call
+// filled polygon can be counted exactly. A fill takes the pixels whose centres lie inside,
+// and of those on an edge the ones on its left and top edges. Drawing errors are kept as the last status; no call
 // throws. Used by one thread at a time (any thread).
 class target {
 public:

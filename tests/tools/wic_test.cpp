@@ -1,0 +1,386 @@
+#include "tools/direct2d/wic.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/exception.h"
+
+using zel::tools::exception;
+using zel::tools::direct2d::sizef;
+using zel::tools::direct2d::wic;
+
+namespace {
+
+std::wstring W(const QString& s) { return s.toStdWString(); }
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+void WriteAll(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(data), data.size());
+}
+
+// An opaque picture whose every pixel differs from its neighbours.
+wic Pattern(int w, int h) {
+    wic picture;
+    picture.Create(static_cast<float>(w), static_cast<float>(h));
+    wic::lock l(picture, wic::lock::write);
+    for (int y = 0; y < h; ++y) {
+        unsigned char* row = l.Bits() + y * l.Stride();
+        for (int x = 0; x < w; ++x) {
+            row[x * 4 + 0] = static_cast<unsigned char>(x * 7 + y);
+            row[x * 4 + 1] = static_cast<unsigned char>(y * 5 + 3);
+            row[x * 4 + 2] = static_cast<unsigned char>(x ^ y);
+            row[x * 4 + 3] = 255;
+        }
+    }
+    return picture;
+}
+
+std::vector<unsigned char> Pixels(wic& picture) {
+    wic::lock l(picture, wic::lock::read);
+    std::vector<unsigned char> out;
+    for (int y = 0; y < l.Height(); ++y) {
+        const unsigned char* row = l.Bits() + y * l.Stride();
+        out.insert(out.end(), row, row + l.Width() * 4);
+    }
+    return out;
+}
+
+// A maker block as the microscope writes it: model number 5169, then a record.
+std::vector<uint8_t> MakerBlock(size_t size) {
+    std::vector<uint8_t> block(size);
+    for (size_t i = 0; i < size; ++i) block[i] = static_cast<uint8_t>(i * 13 + 1);
+    const int32_t model = 5169;
+    std::memcpy(block.data(), &model, 4);
+    return block;
+}
+
+wic::exif Metadata(const std::vector<uint8_t>& block) {
+    wic::exif m;
+    m.Model(L"QTV-07");
+    m.DateTimeOriginal(L"2024:05:06 07:08:09");
+    m.DateTime(L"2024:05:06 07:08:10");
+    m.PixelSize(1600, 1200);
+    m.SetMakerBlock(block.data(), block.size());
+    return m;
+}
+
+class WicFiles : public ::testing::Test {
+protected:
+    QString Path(const QString& name) const { return mDir.filePath(name); }
+    QTemporaryDir mDir;
+};
+
+}  // namespace
+
+TEST_F(WicFiles, SavedPicturesReadBackWithTheirPixelsAndMakerBlock) {
+    struct row {
+        const char* name;
+        bool lossless;
+        bool keepsMetadata;
+    };
+    const row rows[] = {{"a.bmp", true, false}, {"a.png", true, true}, {"a.tif", true, true},
+                        {"a.tiff", true, true}, {"a.jpg", false, true}, {"a.jpeg", false, true}};
+    wic source = Pattern(37, 23);
+    const std::vector<unsigned char> expected = Pixels(source);
+    const std::vector<uint8_t> block = MakerBlock(300);
+    const wic::exif metadata = Metadata(block);
+
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::wstring file = W(Path(r.name));
+        source.Save(file.c_str(), 1.0f, &metadata);
+
+        wic loaded;
+        wic::exif read;
+        loaded.Load(file.c_str(), &read);
+        ASSERT_EQ(loaded.Size(), sizef(37, 23));
+        const std::vector<unsigned char> got = Pixels(loaded);
+        ASSERT_EQ(got.size(), expected.size());
+        if (r.lossless) {
+            EXPECT_EQ(got, expected);
+        } else {
+            double total = 0;
+            for (size_t i = 0; i < got.size(); ++i) total += std::abs(int(got[i]) - int(expected[i]));
+            EXPECT_LE(total / double(got.size()), 8.0);  // jpeg at quality 1.0, a noisy pattern
+        }
+        if (r.keepsMetadata) {
+            ASSERT_EQ(read.MakerBlockSize(), block.size());
+            EXPECT_EQ(0, std::memcmp(read.MakerBlock(), block.data(), block.size()));
+            EXPECT_EQ(read.Model(), L"QTV-07");
+            EXPECT_EQ(read.DateTimeOriginal(), L"2024:05:06 07:08:09");
+            EXPECT_EQ(read.DateTime(), L"2024:05:06 07:08:10");
+            EXPECT_EQ(read.PixelWidth(), 1600);
+            EXPECT_EQ(read.PixelHeight(), 1200);
+
+            wic::exif only;
+            wic::LoadExif(file.c_str(), &only);
+            EXPECT_EQ(only.MakerBlockSize(), block.size());
+            EXPECT_EQ(only.Model(), L"QTV-07");
+        } else {
+            EXPECT_EQ(read.MakerBlockSize(), 0u);
+            EXPECT_EQ(read.MakerBlock(), nullptr);
+        }
+    }
+}
+
+TEST_F(WicFiles, StraightAlphaSurvivesPngAndTiff) {
+    QImage straight(3, 1, QImage::Format_ARGB32);
+    straight.setPixel(0, 0, qRgba(200, 100, 50, 128));
+    straight.setPixel(1, 0, qRgba(255, 255, 255, 0));
+    straight.setPixel(2, 0, qRgba(1, 2, 3, 255));
+    wic picture = wic::FromImage(straight);
+    for (const char* name : {"alpha.png", "alpha.tif"}) {
+        SCOPED_TRACE(name);
+        const std::wstring file = W(Path(name));
+        picture.Save(file.c_str());
+        wic loaded;
+        loaded.Load(file.c_str());
+        wic::lock l(loaded, wic::lock::read);
+        const unsigned char* p = l.Bits();
+        // tiff keeps alpha premultiplied, so colours under partial alpha may move by one.
+        EXPECT_NEAR(p[0], 50, 1);  // blue, green, red, alpha
+        EXPECT_NEAR(p[1], 100, 1);
+        EXPECT_NEAR(p[2], 200, 1);
+        EXPECT_EQ(p[3], 128);
+        EXPECT_EQ(p[7], 0);
+        EXPECT_EQ(p[8], 3);
+        EXPECT_EQ(p[11], 255);
+    }
+}
+
+TEST(Wic, LockWritesAreReadBackAndStayInTheirPicture) {
+    wic picture;
+    picture.Create(5, 4);
+    {
+        wic::lock l(picture, wic::lock::both);
+        EXPECT_EQ(l.Width(), 5);
+        EXPECT_EQ(l.Height(), 4);
+        EXPECT_GE(l.Stride(), 20);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 5; ++x) {
+                unsigned char* p = l.Bits() + y * l.Stride() + x * 4;
+                p[0] = static_cast<unsigned char>(x);
+                p[1] = static_cast<unsigned char>(y);
+                p[2] = 9;
+                p[3] = 255;
+            }
+    }
+    wic copy = picture;         // shares
+    wic clone = picture.Clone();  // independent
+    {
+        wic::lock l(picture, wic::lock::read);
+        const unsigned char* p = l.Bits() + 3 * l.Stride() + 4 * 4;
+        EXPECT_EQ(p[0], 4);
+        EXPECT_EQ(p[1], 3);
+        EXPECT_EQ(p[2], 9);
+        EXPECT_EQ(p[3], 255);
+        EXPECT_EQ(picture.Image()->pixel(4, 3), qRgba(9, 3, 4, 255));
+    }
+    {
+        wic::lock l(copy, wic::lock::write);
+        l.Bits()[0] = 77;
+    }
+    EXPECT_EQ(Pixels(picture)[0], 77);
+    EXPECT_EQ(Pixels(clone)[0], 0);
+}
+
+TEST(Wic, RefusesBadLockModesAndEmptyPictures) {
+    wic empty;
+    EXPECT_THROW(wic::lock(empty, wic::lock::read), exception);
+    wic picture;
+    picture.Create(2, 2);
+    EXPECT_THROW(wic::lock(picture, 0), exception);
+    EXPECT_THROW(wic::lock(picture, 4), exception);
+}
+
+TEST(Wic, CreateScaleAndSize) {
+    wic picture;
+    EXPECT_TRUE(picture.IsEmpty());
+    EXPECT_EQ(picture.Size(), sizef());
+    picture.Create(3500.5f, 50.9f);  // sizes are truncated to whole pixels
+    EXPECT_EQ(picture.Size(), sizef(3500, 50));
+    EXPECT_EQ(Pixels(picture)[3], 0);  // transparent black
+    const wic half = picture.Scale(1750, 25);
+    EXPECT_EQ(half.Size(), sizef(1750, 25));
+    EXPECT_EQ(picture.Size(), sizef(3500, 50));
+
+    for (float bad : {0.0f, -1.0f, 0.5f}) {
+        wic other;
+        EXPECT_THROW(other.Create(bad, 10), exception);
+        EXPECT_THROW(other.Create(10, bad), exception);
+    }
+    wic huge;
+    EXPECT_THROW(huge.Create(20000, 20000), exception);  // 1.6 GB of pixels
+    EXPECT_TRUE(huge.IsEmpty());
+    EXPECT_THROW(wic().Scale(10, 10), exception);
+}
+
+TEST_F(WicFiles, TruncatedOrDamagedFilesThrowAndKeepThePicture) {
+    wic source = Pattern(64, 48);
+    const wic::exif metadata = Metadata(MakerBlock(300));
+    struct row {
+        const char* name;
+        int keepPercent;   // truncation
+        bool flipMiddle;   // damage instead
+    };
+    const row rows[] = {{"t.png", 60, false}, {"t.jpg", 60, false}, {"t.bmp", 60, false},
+                        {"t.tif", 50, false}, {"d.png", 100, true}, {"h.jpg", 5, false}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString whole = Path(QString("whole_") + r.name);
+        source.Save(W(whole).c_str(), 1.0f, &metadata);
+        QByteArray bytes = ReadAll(whole);
+        ASSERT_GT(bytes.size(), 100);
+        if (r.flipMiddle) {
+            for (qsizetype i = bytes.size() / 2; i < bytes.size() / 2 + 16; ++i) bytes[i] = char(~bytes[i]);
+        } else {
+            bytes.truncate(bytes.size() * r.keepPercent / 100);
+        }
+        const QString broken = Path(r.name);
+        WriteAll(broken, bytes);
+
+        wic picture = Pattern(2, 2);
+        wic::exif read = Metadata(MakerBlock(8));
+        EXPECT_THROW(picture.Load(W(broken).c_str(), &read), exception);
+        EXPECT_EQ(picture.Size(), sizef(2, 2));
+        EXPECT_EQ(read.MakerBlockSize(), 8u);
+    }
+}
+
+TEST_F(WicFiles, MissingEmptyAndForeignFilesThrow) {
+    WriteAll(Path("empty.png"), QByteArray());
+    WriteAll(Path("text.jpg"), QByteArray("this is not a picture at all, only some words"));
+    wic picture;
+    for (const QString& p : {Path("missing.png"), Path("empty.png"), Path("text.jpg"), mDir.path()})
+        EXPECT_THROW(picture.Load(W(p).c_str()), exception) << p.toStdString();
+    EXPECT_THROW(picture.Load(nullptr), exception);
+    EXPECT_THROW(picture.Load(L""), exception);
+    EXPECT_TRUE(picture.IsEmpty());
+}
+
+namespace {
+
+uint32_t Crc32(const char* data, size_t size) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= static_cast<uint8_t>(data[i]);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void PutBig32(QByteArray& b, qsizetype at, uint32_t v) {
+    b[at] = char(v >> 24);
+    b[at + 1] = char(v >> 16);
+    b[at + 2] = char(v >> 8);
+    b[at + 3] = char(v);
+}
+
+void PutLittle32(QByteArray& b, qsizetype at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (8 * i));
+}
+
+}  // namespace
+
+TEST_F(WicFiles, PicturesDeclaringAnAbsurdSizeAreRefused) {
+    wic source = Pattern(8, 8);
+    // png: the header chunk declares 100000 x 100000, with a valid checksum.
+    source.Save(W(Path("big.png")).c_str());
+    QByteArray png = ReadAll(Path("big.png"));
+    ASSERT_EQ(png.mid(12, 4), QByteArray("IHDR"));
+    PutBig32(png, 16, 100000);
+    PutBig32(png, 20, 100000);
+    PutBig32(png, 29, Crc32(png.constData() + 12, 17));
+    WriteAll(Path("big.png"), png);
+    // bmp: the info header declares 30000 x 30000.
+    source.Save(W(Path("big.bmp")).c_str());
+    QByteArray bmp = ReadAll(Path("big.bmp"));
+    PutLittle32(bmp, 18, 30000);
+    PutLittle32(bmp, 22, 30000);
+    WriteAll(Path("big.bmp"), bmp);
+
+    for (const char* name : {"big.png", "big.bmp"}) {
+        wic picture;
+        EXPECT_THROW(picture.Load(W(Path(name)).c_str()), exception) << name;
+        EXPECT_TRUE(picture.IsEmpty());
+    }
+}
+
+TEST_F(WicFiles, AMakerBlockShorterThanItClaimsIsRefused) {
+    wic source = Pattern(16, 16);
+    const std::vector<uint8_t> block = MakerBlock(300);
+    const wic::exif metadata = Metadata(block);
+    for (const char* name : {"short.jpg", "short.tif"}) {
+        SCOPED_TRACE(name);
+        const QString path = Path(name);
+        source.Save(W(path).c_str(), 1.0f, &metadata);
+        QByteArray bytes = ReadAll(path);
+        // The maker note's directory entry: tag 0x927c, type 7 (undefined), count 300.
+        const QByteArray little("\x7c\x92\x07\x00\x2c\x01\x00\x00", 8);
+        const QByteArray big("\x92\x7c\x00\x07\x00\x00\x01\x2c", 8);
+        qsizetype at = bytes.indexOf(little);
+        if (at >= 0) {
+            PutLittle32(bytes, at + 4, 0x00100000);
+        } else {
+            at = bytes.indexOf(big);
+            ASSERT_GE(at, 0);
+            PutBig32(bytes, at + 4, 0x00100000);
+        }
+        WriteAll(path, bytes);
+
+        wic picture;
+        wic::exif read;
+        EXPECT_THROW(picture.Load(W(path).c_str(), &read), exception);
+        EXPECT_TRUE(picture.IsEmpty());
+        EXPECT_EQ(read.MakerBlockSize(), 0u);
+        EXPECT_THROW(wic::LoadExif(W(path).c_str(), &read), exception);
+        // The pixels themselves are sound: only the EXIF data is refused.
+        EXPECT_NO_THROW(picture.Load(W(path).c_str()));
+    }
+}
+
+TEST_F(WicFiles, SaveRefusesWhatItCannotWriteAndLeavesTheOldFile) {
+    WriteAll(Path("keep.gif"), QByteArray("old"));
+    WriteAll(Path("keep.png"), QByteArray("old"));
+    wic picture = Pattern(4, 4);
+    EXPECT_THROW(picture.Save(W(Path("keep.gif")).c_str()), exception);
+    EXPECT_THROW(picture.Save(W(Path("keep.xyz")).c_str()), exception);
+    EXPECT_THROW(wic().Save(W(Path("keep.png")).c_str()), exception);
+    EXPECT_THROW(picture.Save(W(Path("no/such/folder/a.png")).c_str()), exception);
+    EXPECT_EQ(ReadAll(Path("keep.gif")), QByteArray("old"));
+    EXPECT_EQ(ReadAll(Path("keep.png")), QByteArray("old"));
+    EXPECT_FALSE(QFile::exists(Path("keep.xyz")));
+}
+
+TEST_F(WicFiles, PicturesWithoutExifGiveEmptyMetadata) {
+    wic picture = Pattern(4, 4);
+    picture.Save(W(Path("plain.png")).c_str());
+    wic::exif read = Metadata(MakerBlock(12));
+    wic::LoadExif(W(Path("plain.png")).c_str(), &read);
+    EXPECT_EQ(read.MakerBlockSize(), 0u);
+    EXPECT_TRUE(read.Model().empty());
+    EXPECT_EQ(read.PixelWidth(), 0);
+}
+
+TEST(WicExif, RefusesAnOversizedMakerBlock) {
+    wic::exif m;
+    std::vector<uint8_t> big(wic::exif::kMaxMakerBlock + 1);
+    EXPECT_THROW(m.SetMakerBlock(big.data(), big.size()), exception);
+    EXPECT_EQ(m.MakerBlockSize(), 0u);
+    m.SetMakerBlock(big.data(), 4);
+    EXPECT_EQ(m.MakerBlockSize(), 4u);
+}
