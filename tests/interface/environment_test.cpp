@@ -127,6 +127,35 @@ TEST_F(EnvironmentStart, FoldersKeepTheirCaseAndEndInSlash)
     EXPECT_TRUE(fs::is_directory(Vistrel() / "temp" / "thumbnail"));
 }
 
+// Without a document folder nothing can be kept: the start fails instead of going on with
+// settings and a log that reach no file.
+TEST_F(EnvironmentStart, ADocumentFolderThatCannotBeMadeFailsTheStart)
+{
+    WriteFile(mDocuments / "tervane", "a file where the folder belongs");
+    auto* environment = new TestEnvironment(mDocuments, mProgram);
+    try {
+        environment->Initialize();
+        ADD_FAILURE() << "Initialize did not throw";
+    } catch (const tools::exception& e) {
+        EXPECT_STREQ("environment document folder", e.what());
+    }
+    EXPECT_EQ("a file where the folder belongs", ReadFile(mDocuments / "tervane"));
+}
+
+TEST_F(EnvironmentStart, ACopySharesTheSettingsAndIsNotRegistered)
+{
+    WriteFile(mProgram / "ProgramData" / "local.xml", kSmallLocal);
+    IEnvironment* environment = Start();
+    {
+        TestEnvironment copy(*static_cast<TestEnvironment*>(environment));
+        EXPECT_EQ(environment, IEnvironment::Instance());
+        EXPECT_EQ(environment->DocumentFolder(), copy.DocumentFolder());
+        EXPECT_TRUE(copy.SetLocalXmlInt(L"LOCAL/SERVER/PORT", 6001));
+    }
+    EXPECT_EQ(environment, IEnvironment::Instance());
+    EXPECT_EQ(6001, environment->GetLocalXmlInt(L"LOCAL/SERVER/PORT"));
+}
+
 // --- first-start copies -----------------------------------------------------------------------
 
 // Which folder's copy of each data file the document folder ends up with. Each source file
