@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <cwchar>
 #include <cstdio>
@@ -405,6 +406,36 @@ string& string::_Format(const wchar_t* format, ...)
     }
     va_end(args);
     return *this;
+}
+
+string string::FormatD(double value, const wchar_t* pattern, bool round, bool pad)
+{
+    if (!std::isfinite(value))
+        value = 0.0;
+    double whole = round ? std::round(value) : std::trunc(value);
+    std::wstring digits = Formatter(L"%.0f", std::fabs(whole)).ToStdWString();
+    bool negative = whole < 0.0 && digits != L"0";
+
+    std::wstring_view shape(pattern ? pattern : L"");
+    wchar_t separator = 0;
+    size_t group = 0;
+    size_t last = shape.find_last_not_of(L'-');
+    if (last != std::wstring_view::npos) {
+        separator = shape[shape.find_first_not_of(L'-')];
+        group = shape.size() - last - 1;
+    }
+    std::wstring text;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        size_t fromRight = digits.size() - i;
+        if (i > 0 && group > 0 && fromRight % group == 0)
+            text += separator;
+        text += digits[i];
+    }
+    if (negative)
+        text.insert(text.begin(), L'-');
+    if (pad && text.size() < shape.size())
+        text.insert(0, shape.size() - text.size(), L' ');
+    return string(text);
 }
 
 // --- parts -----------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstdarg>
 #include <cstddef>
 #include <functional>
@@ -109,6 +110,13 @@ public:
         s._Format(format, _Pass(args)...);
         return s;
     }
+    // A number with digit groups as a pattern shows them: "---,---,---" groups by three with
+    // ','; the separator is the pattern's first character that is not '-', the group size the
+    // count of '-' after its last separator. With `round` the value is rounded to the nearest
+    // whole number (half away from zero), otherwise truncated toward zero. With `pad` the
+    // text is right-aligned to the pattern's width with blanks. A number longer than the
+    // pattern is written in full. A pattern without separator writes no groups.
+    static string FormatD(double value, const wchar_t* pattern, bool round, bool pad);
 
     // --- parts (new strings; indices are clamped) ------------------------------------------
     string Left(int count) const;
@@ -139,6 +147,11 @@ public:
     string& operator+=(const wchar_t* text);
     string& operator+=(const string& text);
     string& operator+=(wchar_t c);
+    string& operator+=(char c) { return *this += static_cast<wchar_t>(static_cast<unsigned char>(c)); }
+    // A number is no character: append converter::Text(n) instead.
+    template <std::integral I>
+        requires(!std::is_same_v<I, wchar_t> && !std::is_same_v<I, char>)
+    string& operator+=(I) = delete;
 
     // Splits the text at every one of the separator characters. Empty parts are kept
     // ("a,,b" gives "a", "", "b"; "a," gives "a", ""); an empty text gives no parts;
@@ -185,6 +198,14 @@ string operator+(const string& a, const string& b);
 string operator+(const string& a, const wchar_t* b);
 string operator+(const wchar_t* a, const string& b);
 string operator+(const string& a, wchar_t c);
+inline string operator+(const string& a, char c)
+{
+    return a + static_cast<wchar_t>(static_cast<unsigned char>(c));
+}
+// A number is no character: append converter::Text(n) instead.
+template <std::integral I>
+    requires(!std::is_same_v<I, wchar_t> && !std::is_same_v<I, char>)
+string operator+(const string& a, I n) = delete;
 
 // One pointer to a counted body: a bitwise move keeps it valid, so arrays of strings move
 // them with memcpy.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <thread>
 #include <unordered_set>
@@ -261,6 +262,55 @@ TEST(String, FormatMakesLongOutputInFull)
     string kept(L"kept");
     EXPECT_THROW(kept.Format(L"%2147483648d", 1), zel::tools::exception);
     EXPECT_EQ(L"kept", W(kept));
+}
+
+TEST(String, FormatDGroupsDigitsAsThePatternShows)
+{
+    struct Case {
+        double value;
+        const wchar_t* pattern;
+        bool round;
+        bool pad;
+        const wchar_t* want;
+    };
+    const Case cases[] = {
+        {123456789.0 * 0.0009765625, L"---,---,---", true, false, L"120,563"},
+        {1536 * 0.0009765625, L"---,---,---", true, false, L"2"},
+        {1536 * 0.0009765625, L"---,---,---", false, false, L"1"},
+        {400 * 0.0009765625, L"---,---,---", true, false, L"0"},
+        {0.0, L"---,---,---", true, false, L"0"},
+        {999.5, L"---,---,---", true, false, L"1,000"},
+        {1234567.0, L"---,---,---", true, true, L"  1,234,567"},
+        {12.0, L"---,---,---", true, true, L"         12"},
+        {9876543210987.0, L"---,---,---", true, false, L"9,876,543,210,987"},
+        {-1234.4, L"---,---", true, false, L"-1,234"},
+        {-0.2, L"---,---", true, false, L"0"},
+        {1234567.0, L"----.----", true, false, L"123.4567"},
+        {1234567.0, L"-------", true, false, L"1234567"},
+        {1234567.0, nullptr, true, false, L"1234567"},
+        {std::nan(""), L"---,---", true, false, L"0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::wstring(c.want), W(string::FormatD(c.value, c.pattern, c.round, c.pad)));
+}
+
+template <class S>
+concept AddsNumber = requires(S s) { s + 5; };
+template <class S>
+concept AppendsNumber = requires(S s) { s += 5; };
+template <class S>
+concept AddsChar = requires(S s) { s + '/'; };
+
+TEST(String, NumbersAreNoCharacters)
+{
+    // Appending a number must be spelled out; characters append as they are.
+    static_assert(!AddsNumber<string>);
+    static_assert(!AppendsNumber<string>);
+    static_assert(AddsChar<string>);
+    EXPECT_EQ(L"a/b", W(string(L"a") + '/' + L"b"));
+    string s(L"x");
+    s += ',';
+    EXPECT_EQ(L"x,", W(s));
 }
 
 namespace {
