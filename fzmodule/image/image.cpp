@@ -1,5 +1,7 @@
 #include "fzmodule/image/image.h"
 
+#include "tools/exception.h"
+
 #include <cstring>
 #include <new>
 
@@ -68,6 +70,26 @@ bool Image::Convert(const PixelView& picture)
         }
     }
     return true;
+}
+
+bool Image::Convert(const tools::graphic::dib& dib)
+{
+    return Convert(PixelView{dib.Bits(), dib.Width(), dib.Height(), dib.Stride()});
+}
+
+bool Image::Convert(tools::direct2d::wic& picture)
+{
+    if (picture.IsEmpty()) {
+        Release();
+        return false;
+    }
+    try {
+        tools::direct2d::wic::lock lock(picture, tools::direct2d::wic::lock::read);
+        return Convert(PixelView{lock.Bits(), lock.Width(), lock.Height(), lock.Stride()});
+    } catch (const tools::exception&) {
+        Release();
+        return false;
+    }
 }
 
 }  // namespace zel::fzmodule::image

@@ -3,6 +3,8 @@
 #include "fzmodule/geometry.h"
 #include "fzmodule/image/pixelview.h"
 #include "fzmodule/patternsearch.h"
+#include "tools/direct2d/wic.h"
+#include "tools/graphic/dib.h"
 
 #include <memory>
 
@@ -23,6 +25,9 @@ public:
     // the block anew when the size differs. False, and the holder empty, when the view is
     // not readable or memory cannot be had.
     bool Convert(const PixelView& picture);
+    bool Convert(const tools::graphic::dib& dib);
+    // Locks the picture for reading for the time of the conversion.
+    bool Convert(tools::direct2d::wic& picture);
 
     IMAGE* FZImage() const { return reinterpret_cast<IMAGE*>(mBlock.get()); }
     bool IsEmpty() const { return mBlock == nullptr; }

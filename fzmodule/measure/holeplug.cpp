@@ -27,4 +27,18 @@ bool HolePlug(unsigned char* bits, int width, int height, int stride, int min, i
     return true;
 }
 
+bool HolePlug(tools::direct2d::wic& image, const tools::direct2d::rectf& rect, int min, int max,
+              bool reverse, std::pmr::memory_resource* memory)
+{
+    Labeling labeling(memory);
+    tools::direct2d::wic result;
+    const Rect r{static_cast<int>(rect.left), static_cast<int>(rect.top),
+                 static_cast<int>(rect.right), static_cast<int>(rect.bottom)};
+    if (!labeling.BinaryImage(result, image, r, min, max, reverse)) {
+        return false;
+    }
+    image = std::move(result);
+    return true;
+}
+
 }  // namespace zel::fzmodule::measure

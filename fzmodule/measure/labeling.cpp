@@ -1,6 +1,7 @@
 #include "fzmodule/measure/labeling.h"
 
 #include "fzmodule/measure/runlabel.h"
+#include "tools/exception.h"
 
 #include <algorithm>
 #include <cstring>
@@ -222,8 +223,7 @@ void SortByArea(std::pmr::vector<int32_t>& index, const std::pmr::vector<Blob>& 
 }  // namespace
 
 Labeling::Labeling(std::pmr::memory_resource* memory)
-    : mResult(std::make_shared<const Result>()),
-      mMemory(memory ? memory : std::pmr::get_default_resource())
+    : mMemory(memory ? memory : std::pmr::get_default_resource())
 {
 }
 
@@ -231,20 +231,134 @@ Labeling::~Labeling() = default;
 
 Labeling& Labeling::operator=(const Labeling& other)
 {
-    mResult = other.mResult;
+    mGravityX = other.mGravityX;
+    mGravityY = other.mGravityY;
+    mArea = other.mArea;
     return *this;
+}
+
+void Labeling::_Forget()
+{
+    mGravityX = tools::container::array<double>();
+    mGravityY = tools::container::array<double>();
+    mArea = tools::container::array<int>();
 }
 
 bool Labeling::Exec(image::Picture32* out, const image::PixelView& in, const Rect& rect,
                     int threshold, bool reverse, int minArea)
 {
-    static const std::shared_ptr<const Result> none = std::make_shared<const Result>();
-    mResult = none;
+    try {
+        _Forget();
+        return _Exec(out, in, rect, threshold, reverse, minArea);
+    } catch (const std::bad_alloc&) {
+        _Forget();
+        return false;
+    }
+}
+
+bool Labeling::Exec(tools::direct2d::wic* out, tools::direct2d::wic& in, const Rect& rect,
+                    int threshold, bool reverse, int minArea)
+{
+    try {
+        _Forget();
+        if (in.IsEmpty()) {
+            return false;
+        }
+        tools::direct2d::wic::lock lock(in, tools::direct2d::wic::lock::read);
+        const image::PixelView view{lock.Bits(), lock.Width(), lock.Height(), lock.Stride()};
+        if (out == nullptr) {
+            return _Exec(nullptr, view, rect, threshold, reverse, minArea);
+        }
+        image::Picture32 picture;
+        tools::direct2d::wic result;
+        if (!_Exec(&picture, view, rect, threshold, reverse, minArea) || !_ToWic(result, picture)) {
+            _Forget();
+            return false;
+        }
+        *out = std::move(result);
+        return true;
+    } catch (const tools::exception&) {
+    } catch (const std::bad_alloc&) {
+    }
+    _Forget();
+    return false;
+}
+
+bool Labeling::Exec(tools::direct2d::wic* out, tools::gdiplus::image& in, const Rect& rect,
+                    int threshold, bool reverse, int minArea)
+{
+    try {
+        _Forget();
+        tools::gdiplus::image::lock lock(in, 1);
+        const image::PixelView view{lock.Bits(), lock.Width(), lock.Height(), lock.Stride()};
+        if (out == nullptr) {
+            return _Exec(nullptr, view, rect, threshold, reverse, minArea);
+        }
+        image::Picture32 picture;
+        tools::direct2d::wic result;
+        if (!_Exec(&picture, view, rect, threshold, reverse, minArea) || !_ToWic(result, picture)) {
+            _Forget();
+            return false;
+        }
+        *out = std::move(result);
+        return true;
+    } catch (const tools::exception&) {
+    } catch (const std::bad_alloc&) {
+    }
+    _Forget();
+    return false;
+}
+
+bool Labeling::BinaryImage(tools::direct2d::wic& out, tools::direct2d::wic& in, const Rect& rect,
+                           int min, int max, bool reverse)
+{
+    try {
+        if (in.IsEmpty()) {
+            return false;
+        }
+        image::Picture32 picture;
+        {
+            tools::direct2d::wic::lock lock(in, tools::direct2d::wic::lock::read);
+            const image::PixelView view{lock.Bits(), lock.Width(), lock.Height(), lock.Stride()};
+            if (!BinaryImage(picture, view, rect, min, max, reverse)) {
+                return false;
+            }
+        }
+        tools::direct2d::wic result;
+        if (!_ToWic(result, picture)) {
+            return false;
+        }
+        out = std::move(result);
+        return true;
+    } catch (const tools::exception&) {
+    } catch (const std::bad_alloc&) {
+    }
+    return false;
+}
+
+bool Labeling::_ToWic(tools::direct2d::wic& out, const image::Picture32& picture)
+{
+    out.Create(static_cast<float>(picture.Width()), static_cast<float>(picture.Height()));
+    tools::direct2d::wic::lock lock(out, tools::direct2d::wic::lock::write);
+    if (lock.Width() != picture.Width() || lock.Height() != picture.Height()) {
+        return false;
+    }
+    for (int y = 0; y < picture.Height(); ++y) {
+        std::memcpy(lock.Bits() + static_cast<ptrdiff_t>(y) * lock.Stride(),
+                    picture.Bits() + static_cast<ptrdiff_t>(y) * picture.Stride(),
+                    static_cast<size_t>(picture.Width()) * 4);
+    }
+    return true;
+}
+
+bool Labeling::_Exec(image::Picture32* out, const image::PixelView& in, const Rect& rect,
+                     int threshold, bool reverse, int minArea)
+{
     Rect region;
     if (!in.IsValid() || !ClampRegion(in, rect, region) || threshold < 1 || threshold > 255) {
         return false;
     }
-    try {
+    {
         const int64_t pixels = static_cast<int64_t>(in.width) * in.height;
         const size_t capacity = runs::RunCapacity(pixels);
         Table objects(mMemory);
@@ -278,17 +392,19 @@ bool Labeling::Exec(image::Picture32* out, const image::PixelView& in, const Rec
         }
         SortByArea(index, blobs, mMemory);
 
-        auto result = std::make_shared<Result>();
-        const size_t kept = std::min(count, static_cast<size_t>(kMaxBlobs));
-        result->area.resize(kept);
-        result->gravityX.resize(kept);
-        result->gravityY.resize(kept);
-        for (size_t i = 0; i < kept; ++i) {
+        const int kept = static_cast<int>(std::min(count, static_cast<size_t>(kMaxBlobs)));
+        tools::container::array<int> area;
+        tools::container::array<double> gravityX;
+        tools::container::array<double> gravityY;
+        area.Size(kept);
+        gravityX.Size(kept);
+        gravityY.Size(kept);
+        for (int i = 0; i < kept; ++i) {
             const Blob& b = blobs[index[i]];
-            const double area = static_cast<double>(b.area);
-            result->area[i] = static_cast<int>(b.area);
-            result->gravityX[i] = static_cast<double>(b.sumX) / area + region.left;
-            result->gravityY[i] = static_cast<double>(b.sumY) / area + region.top;
+            const double a = static_cast<double>(b.area);
+            area[i] = static_cast<int>(b.area);
+            gravityX[i] = static_cast<double>(b.sumX) / a + region.left;
+            gravityY[i] = static_cast<double>(b.sumY) / a + region.top;
         }
         if (out) {
             image::Image8 plane(in.width, in.height, mMemory);
@@ -296,11 +412,10 @@ bool Labeling::Exec(image::Picture32* out, const image::PixelView& in, const Rec
                 return false;
             }
         }
-        mResult = std::move(result);
+        mArea = area;
+        mGravityX = gravityX;
+        mGravityY = gravityY;
         return true;
-    } catch (const std::bad_alloc&) {
-        mResult = none;
-        return false;
     }
 }
 

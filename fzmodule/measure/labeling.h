@@ -4,10 +4,11 @@
 #include "fzmodule/image/image8.h"
 #include "fzmodule/image/picture32.h"
 #include "fzmodule/image/pixelview.h"
+#include "interface/container/array.h"
+#include "tools/direct2d/wic.h"
+#include "tools/gdiplus/image.h"
 
-#include <memory>
 #include <memory_resource>
-#include <vector>
 
 namespace zel::fzmodule::measure {
 
@@ -17,7 +18,8 @@ namespace zel::fzmodule::measure {
 //
 // One object serves one caller at a time; every call works on buffers of its own (taken
 // from the memory resource given at construction) and on the object's results. Copies
-// share the results of the last Exec until either copy runs Exec again.
+// share the result arrays of the last Exec; an Exec gives its object new arrays, so the
+// copies keep what they had.
 // Coordinates: rectangles and centres are whole-image pixels, (0, 0) top-left.
 class Labeling {
 public:
@@ -36,6 +38,11 @@ public:
     // exceed the call's run capacity or memory cannot be had.
     bool Exec(image::Picture32* out, const image::PixelView& in, const Rect& rect,
               int threshold, bool reverse, int minArea);
+    // The same on a picture of the tool library, locked for reading.
+    bool Exec(tools::direct2d::wic* out, tools::direct2d::wic& in, const Rect& rect,
+              int threshold, bool reverse, int minArea);
+    bool Exec(tools::direct2d::wic* out, tools::gdiplus::image& in, const Rect& rect,
+              int threshold, bool reverse, int minArea);
 
     // The hole-filled binarisation of `rect`: 255 (white) for the pixels of grey value
     // inside min..max (outside when `reverse`) and for every area of the other pixels that
@@ -43,12 +50,14 @@ public:
     // rectangle; alpha 255. False, with `out` untouched, on failure (as Exec).
     bool BinaryImage(image::Picture32& out, const image::PixelView& in, const Rect& rect,
                      int min, int max, bool reverse);
+    bool BinaryImage(tools::direct2d::wic& out, tools::direct2d::wic& in, const Rect& rect,
+                     int min, int max, bool reverse);
 
     // The results of the last successful Exec, blob by blob in the same order; empty after
     // a failed one.
-    const std::vector<int>& Area() const { return mResult->area; }
-    const std::vector<double>& GravityX() const { return mResult->gravityX; }
-    const std::vector<double>& GravityY() const { return mResult->gravityY; }
+    const tools::container::array<int>& Area() const { return mArea; }
+    const tools::container::array<double>& GravityX() const { return mGravityX; }
+    const tools::container::array<double>& GravityY() const { return mGravityY; }
 
     static constexpr int kMaxBlobs = 30000;
 
@@ -58,13 +67,15 @@ protected:
     bool _BinaryImage32(image::Picture32& out, const image::Image8& plane);
 
 private:
-    struct Result {
-        std::vector<double> gravityX;
-        std::vector<double> gravityY;
-        std::vector<int> area;
-    };
+    // Gives this object new, empty result arrays.
+    void _Forget();
+    bool _Exec(image::Picture32* out, const image::PixelView& in, const Rect& rect,
+               int threshold, bool reverse, int minArea);
+    bool _ToWic(tools::direct2d::wic& out, const image::Picture32& picture);
 
-    std::shared_ptr<const Result> mResult;
+    tools::container::array<double> mGravityX;
+    tools::container::array<double> mGravityY;
+    tools::container::array<int> mArea;
     std::pmr::memory_resource* mMemory;
 };
 

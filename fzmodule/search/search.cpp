@@ -52,8 +52,30 @@ int Search::Register(const image::PixelView& picture, eLocation location)
 {
     mLocation = location;
     mModel.clear();
-    if (!mImage.Convert(picture)) {
-        return picture.IsValid() ? kSearchNoMemory : kSearchBadFigure;
+    const bool converted = mImage.Convert(picture);
+    return _RegisterHeld(converted, picture.IsValid());
+}
+
+int Search::Register(tools::graphic::dib& dib, eLocation location)
+{
+    mLocation = location;
+    mModel.clear();
+    const bool converted = mImage.Convert(dib);
+    return _RegisterHeld(converted, !dib.IsEmpty());
+}
+
+int Search::Register(tools::direct2d::wic& picture, eLocation location)
+{
+    mLocation = location;
+    mModel.clear();
+    const bool converted = mImage.Convert(picture);
+    return _RegisterHeld(converted, !picture.IsEmpty());
+}
+
+int Search::_RegisterHeld(bool converted, bool readable)
+{
+    if (!converted) {
+        return readable ? kSearchNoMemory : kSearchBadFigure;
     }
     return _Register(mImage, ModelSize(), mSetting.level, mSetting.grid, mSetting.factor,
                      mSetting.fine);
@@ -65,8 +87,35 @@ int Search::Exec(const image::PixelView& picture, double& x, double& y, double& 
     if (mModel.empty()) {
         return kSearchBadFigure;
     }
-    if (!mImage.Convert(picture)) {
-        return picture.IsValid() ? kSearchNoMemory : kSearchBadFigure;
+    const bool converted = mImage.Convert(picture);
+    return _ExecHeld(converted, picture.IsValid(), x, y, score);
+}
+
+int Search::Exec(tools::graphic::dib& dib, double& x, double& y, double& score)
+{
+    x = y = score = 0;
+    if (mModel.empty()) {
+        return kSearchBadFigure;
+    }
+    const bool converted = mImage.Convert(dib);
+    return _ExecHeld(converted, !dib.IsEmpty(), x, y, score);
+}
+
+int Search::Exec(tools::direct2d::wic& picture, double& x, double& y, double& score)
+{
+    x = y = score = 0;
+    if (mModel.empty()) {
+        return kSearchBadFigure;
+    }
+    const bool converted = mImage.Convert(picture);
+    return _ExecHeld(converted, !picture.IsEmpty(), x, y, score);
+}
+
+int Search::_ExecHeld(bool converted, bool readable, double& x, double& y, double& score)
+{
+    x = y = score = 0;
+    if (!converted) {
+        return readable ? kSearchNoMemory : kSearchBadFigure;
     }
     double fx = 0;
     double fy = 0;

@@ -50,11 +50,15 @@ public:
     // the model rectangle does not fit the picture, -5 for a flat one, -7 out of memory);
     // after a failure no model is kept.
     int Register(const image::PixelView& picture, eLocation location);
+    int Register(tools::graphic::dib& dib, eLocation location);
+    int Register(tools::direct2d::wic& picture, eLocation location);
 
     // Finds the model in `picture`: x, y the displacement rounded to whole pixels (halves
     // away from zero), score in percent. Returns the core's code; -3 without a model. On
     // any failure x, y and score are 0.
     int Exec(const image::PixelView& picture, double& x, double& y, double& score);
+    int Exec(tools::graphic::dib& dib, double& x, double& y, double& score);
+    int Exec(tools::direct2d::wic& picture, double& x, double& y, double& score);
 
     // The model size used by the next Register.
     Size& ModelSize() { return mSetting.model; }
@@ -65,6 +69,9 @@ protected:
     int _Exec(image::Image& image, int subPixel, int minScore, double* x, double* y,
               double* score);
     static double _Nearest(double v);
+    // Registers or searches the picture the holder has just received.
+    int _RegisterHeld(bool converted, bool readable);
+    int _ExecHeld(bool converted, bool readable, double& x, double& y, double& score);
 
     image::Image mImage;
     _Setting mSetting;

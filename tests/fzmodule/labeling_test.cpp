@@ -23,6 +23,19 @@ Rect Whole(const Canvas& c)
     return Rect{0, 0, c.Width() - 1, c.Height() - 1};
 }
 
+template <class T>
+std::vector<T> Vec(const zel::tools::container::array<T>& a)
+{
+    std::vector<T> v;
+    for (int i = 0; i < a.Size(); ++i) {
+        v.push_back(a[i]);
+    }
+    return v;
+}
+std::vector<int> Areas(const Labeling& l) { return Vec(l.Area()); }
+std::vector<double> Xs(const Labeling& l) { return Vec(l.GravityX()); }
+std::vector<double> Ys(const Labeling& l) { return Vec(l.GravityY()); }
+
 struct Found {
     int area;
     double x;
@@ -32,7 +45,7 @@ struct Found {
 std::vector<Found> Blobs(const Labeling& l)
 {
     std::vector<Found> out;
-    for (size_t i = 0; i < l.Area().size(); ++i) {
+    for (int i = 0; i < l.Area().Size(); ++i) {
         out.push_back(Found{l.Area()[i], l.GravityX()[i], l.GravityY()[i]});
     }
     return out;
@@ -135,9 +148,9 @@ TEST(FzLabeling, GreyConversionMatchesTheWeightedSum)
         c.SetRgb(width - 1, 1, 100, 150, 200);
         Labeling l;
         ASSERT_TRUE(l.Exec(nullptr, c.View(), Whole(c), 140, false, 0));
-        EXPECT_EQ(1u, l.Area().size()) << width;
+        EXPECT_EQ(1u, Areas(l).size()) << width;
         ASSERT_TRUE(l.Exec(nullptr, c.View(), Whole(c), 139, false, 0));
-        EXPECT_EQ(0u, l.Area().size()) << width;
+        EXPECT_EQ(0u, Areas(l).size()) << width;
     }
 }
 
@@ -154,7 +167,7 @@ TEST(FzLabeling, ThresholdRange)
     for (const auto& t : cases) {
         Labeling l;
         EXPECT_EQ(t.ok, l.Exec(nullptr, c.View(), Whole(c), t.threshold, false, 0)) << t.threshold;
-        EXPECT_EQ(t.blobs, l.Area().size()) << t.threshold;
+        EXPECT_EQ(t.blobs, Areas(l).size()) << t.threshold;
     }
 }
 
@@ -175,10 +188,10 @@ TEST(FzLabeling, RingAroundBrightCentreIsOneDisc)
     }
     Labeling l;
     ASSERT_TRUE(l.Exec(nullptr, c.View(), Whole(c), 128, false, 1));
-    ASSERT_EQ(1u, l.Area().size());
-    EXPECT_EQ(disc, l.Area()[0]);
-    EXPECT_DOUBLE_EQ(30.0, l.GravityX()[0]);
-    EXPECT_DOUBLE_EQ(30.0, l.GravityY()[0]);
+    ASSERT_EQ(1u, Areas(l).size());
+    EXPECT_EQ(disc, Areas(l)[0]);
+    EXPECT_DOUBLE_EQ(30.0, Xs(l)[0]);
+    EXPECT_DOUBLE_EQ(30.0, Ys(l)[0]);
 }
 
 TEST(FzLabeling, ConnectivityAndEdges)
@@ -190,9 +203,9 @@ TEST(FzLabeling, ConnectivityAndEdges)
         c.FillRect(6, 6, 9, 9, 0);
         Labeling l;
         ASSERT_TRUE(l.Exec(nullptr, c.View(), Whole(c), 128, false, 0));
-        ASSERT_EQ(2u, l.Area().size());
-        EXPECT_EQ(16, l.Area()[0]);
-        EXPECT_EQ(16, l.Area()[1]);
+        ASSERT_EQ(2u, Areas(l).size());
+        EXPECT_EQ(16, Areas(l)[0]);
+        EXPECT_EQ(16, Areas(l)[1]);
     }
     {
         SCOPED_TRACE("a bright bay open to the edge stays background");
@@ -202,8 +215,8 @@ TEST(FzLabeling, ConnectivityAndEdges)
         c.FillRect(9, 5, 9, 12, 0);   // closing side
         Labeling l;
         ASSERT_TRUE(l.Exec(nullptr, c.View(), Whole(c), 128, false, 0));
-        ASSERT_EQ(1u, l.Area().size());
-        EXPECT_EQ(10 + 10 + 6, l.Area()[0]);
+        ASSERT_EQ(1u, Areas(l).size());
+        EXPECT_EQ(10 + 10 + 6, Areas(l)[0]);
     }
     {
         SCOPED_TRACE("the same bay closed off is filled; a blob on the edge is measured");
@@ -212,10 +225,10 @@ TEST(FzLabeling, ConnectivityAndEdges)
         c.FillRect(1, 6, 8, 11, 255);
         Labeling l;
         ASSERT_TRUE(l.Exec(nullptr, c.View(), Whole(c), 128, false, 0));
-        ASSERT_EQ(1u, l.Area().size());
-        EXPECT_EQ(80, l.Area()[0]);
-        EXPECT_DOUBLE_EQ(4.5, l.GravityX()[0]);
-        EXPECT_DOUBLE_EQ(8.5, l.GravityY()[0]);
+        ASSERT_EQ(1u, Areas(l).size());
+        EXPECT_EQ(80, Areas(l)[0]);
+        EXPECT_DOUBLE_EQ(4.5, Xs(l)[0]);
+        EXPECT_DOUBLE_EQ(8.5, Ys(l)[0]);
     }
 }
 
@@ -233,12 +246,12 @@ TEST(FzLabeling, MinimumAreaAndImageCoordinates)
     for (const auto& t : cases) {
         Labeling l;
         ASSERT_TRUE(l.Exec(nullptr, c.View(), rect, 128, false, t.minArea));
-        EXPECT_EQ(t.areas, l.Area()) << t.minArea;
+        EXPECT_EQ(t.areas, Areas(l)) << t.minArea;
     }
     Labeling l;
     ASSERT_TRUE(l.Exec(nullptr, c.View(), rect, 128, false, 0));
-    EXPECT_DOUBLE_EQ(10.0, l.GravityX()[2]);
-    EXPECT_DOUBLE_EQ(20.0, l.GravityY()[2]);
+    EXPECT_DOUBLE_EQ(10.0, Xs(l)[2]);
+    EXPECT_DOUBLE_EQ(20.0, Ys(l)[2]);
 }
 
 TEST(FzLabeling, EqualAreasKeepThePartitionOrder)
@@ -252,8 +265,8 @@ TEST(FzLabeling, EqualAreasKeepThePartitionOrder)
     c.FillRect(7, 1, 7, 3, 0);
     Labeling l;
     ASSERT_TRUE(l.Exec(nullptr, c.View(), Whole(c), 128, false, 0));
-    EXPECT_EQ((std::vector<int>{3, 2, 1, 1}), l.Area());
-    EXPECT_EQ((std::vector<double>{7, 3, 5, 1}), l.GravityX());
+    EXPECT_EQ((std::vector<int>{3, 2, 1, 1}), Areas(l));
+    EXPECT_EQ((std::vector<double>{7, 3, 5, 1}), Xs(l));
 }
 
 TEST(FzLabeling, ReverseMakesTheBrightPixelsObjects)
@@ -263,8 +276,8 @@ TEST(FzLabeling, ReverseMakesTheBrightPixelsObjects)
     c.FillRect(8, 8, 10, 10, 0);  // a dark hole in the bright square
     Labeling l;
     ASSERT_TRUE(l.Exec(nullptr, c.View(), Whole(c), 128, true, 0));
-    ASSERT_EQ(1u, l.Area().size());
-    EXPECT_EQ(100, l.Area()[0]);
+    ASSERT_EQ(1u, Areas(l).size());
+    EXPECT_EQ(100, Areas(l)[0]);
 }
 
 TEST(FzLabeling, AgreesWithAPixelModelOnRandomPictures)
@@ -330,14 +343,15 @@ TEST(FzLabeling, KeepsTheLargestThirtyThousandBlobs)
     }
     Labeling l;
     ASSERT_TRUE(l.Exec(nullptr, c.View(), Whole(c), 128, false, 0));
-    ASSERT_EQ(30000u, l.Area().size());
-    ASSERT_EQ(30000u, l.GravityX().size());
-    ASSERT_EQ(30000u, l.GravityY().size());
+    const std::vector<int> areas = Areas(l);
+    ASSERT_EQ(30000u, areas.size());
+    ASSERT_EQ(30000u, Xs(l).size());
+    ASSERT_EQ(30000u, Ys(l).size());
     for (int i = 0; i < wide; ++i) {
-        EXPECT_EQ(2, l.Area()[i]);
+        EXPECT_EQ(2, areas[i]);
     }
-    EXPECT_EQ(1, l.Area()[wide]);
-    EXPECT_EQ(1, l.Area().back());
+    EXPECT_EQ(1, areas[wide]);
+    EXPECT_EQ(1, areas.back());
 }
 
 TEST(FzLabeling, LargeBlobHasAnExactCentre)
@@ -350,10 +364,10 @@ TEST(FzLabeling, LargeBlobHasAnExactCentre)
     c.FillRect(2500, 0, 2500, 2000, 255);
     Labeling l;
     ASSERT_TRUE(l.Exec(nullptr, c.View(), Whole(c), 128, false, 1));
-    ASSERT_EQ(1u, l.Area().size());
-    EXPECT_EQ(2499 * 1999, l.Area()[0]);
-    EXPECT_DOUBLE_EQ(1250.0, l.GravityX()[0]);
-    EXPECT_DOUBLE_EQ(1000.0, l.GravityY()[0]);
+    ASSERT_EQ(1u, Areas(l).size());
+    EXPECT_EQ(2499 * 1999, Areas(l)[0]);
+    EXPECT_DOUBLE_EQ(1250.0, Xs(l)[0]);
+    EXPECT_DOUBLE_EQ(1000.0, Ys(l)[0]);
 }
 
 TEST(FzLabeling, RunCapacityIsReportedNotTruncated)
@@ -369,16 +383,16 @@ TEST(FzLabeling, RunCapacityIsReportedNotTruncated)
     Labeling l;
     const Canvas fits = stripes(600);  // 600 columns x 300 runs = 180,000 runs
     ASSERT_TRUE(l.Exec(nullptr, fits.View(), Whole(fits), 128, false, 0));
-    EXPECT_EQ(300u, l.Area().size());
+    EXPECT_EQ(300u, Areas(l).size());
     const Canvas full = stripes(1000);  // 500,000 runs, more than the call may code
     Picture32 out;
     ASSERT_TRUE(out.Create(1000, 1000));
     out.Bits()[4000] = 9;
     EXPECT_FALSE(l.Exec(&out, full.View(), Whole(full), 128, false, 0));
     EXPECT_EQ(9, out.Bits()[4000]) << "a picture of the right size is not touched either";
-    EXPECT_TRUE(l.Area().empty());
-    EXPECT_TRUE(l.GravityX().empty());
-    EXPECT_TRUE(l.GravityY().empty());
+    EXPECT_TRUE(Areas(l).empty());
+    EXPECT_TRUE(Xs(l).empty());
+    EXPECT_TRUE(Ys(l).empty());
 }
 
 TEST(FzLabeling, RegionIsClampedToThePicture)
@@ -387,12 +401,12 @@ TEST(FzLabeling, RegionIsClampedToThePicture)
     c.FillRect(25, 10, 29, 14, 0);  // touches the right edge
     Labeling l;
     ASSERT_TRUE(l.Exec(nullptr, c.View(), Rect{20, -10, 100, 100}, 128, false, 0));
-    ASSERT_EQ(1u, l.Area().size());
-    EXPECT_EQ(25, l.Area()[0]);
-    EXPECT_DOUBLE_EQ(27.0, l.GravityX()[0]);
+    ASSERT_EQ(1u, Areas(l).size());
+    EXPECT_EQ(25, Areas(l)[0]);
+    EXPECT_DOUBLE_EQ(27.0, Xs(l)[0]);
 
     EXPECT_FALSE(l.Exec(nullptr, c.View(), Rect{40, 0, 60, 10}, 128, false, 0));
-    EXPECT_TRUE(l.Area().empty());
+    EXPECT_TRUE(Areas(l).empty());
     EXPECT_FALSE(l.Exec(nullptr, c.View(), Rect{10, 10, 5, 15}, 128, false, 0));
     EXPECT_FALSE(l.Exec(nullptr, zel::fzmodule::image::PixelView{}, Whole(c), 128, false, 0));
 }
@@ -419,13 +433,13 @@ TEST(FzLabeling, FailedExecLeavesNoResultsAndOutputUntouched)
         Labeling good;
         ASSERT_TRUE(good.Exec(nullptr, c.View(), Whole(c), 128, false, 0));
         l = good;  // results from before must not survive the failure
-        ASSERT_EQ(2u, l.Area().size());
+        ASSERT_EQ(2u, Areas(l).size());
         EXPECT_FALSE(l.Exec(&out, c.View(), Whole(c), 128, false, 0)) << allowed;
-        EXPECT_TRUE(l.Area().empty());
-        EXPECT_TRUE(l.GravityX().empty());
+        EXPECT_TRUE(Areas(l).empty());
+        EXPECT_TRUE(Xs(l).empty());
         EXPECT_EQ(3, out.Width());
         EXPECT_EQ(77, out.Bits()[0]);
-        EXPECT_EQ(2u, good.Area().size()) << "the copy keeps its own results";
+        EXPECT_EQ(2u, Areas(good).size()) << "the copy keeps its own results";
     }
 }
 
@@ -439,8 +453,8 @@ TEST(FzLabeling, OutputPictureIsTheFilledPlane)
     ASSERT_TRUE(l.Exec(&out, c.View(), Rect{1, 1, 9, 8}, 128, false, 0));
     ASSERT_EQ(12, out.Width());
     ASSERT_EQ(10, out.Height());
-    ASSERT_EQ(1u, l.Area().size());
-    EXPECT_EQ(25, l.Area()[0]);
+    ASSERT_EQ(1u, Areas(l).size());
+    EXPECT_EQ(25, Areas(l)[0]);
     auto at = [&](int x, int y) { return out.Bits() + (y * 12 + x) * 4; };
     const struct {
         int x, y;
