@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <thread>
 
 using fztest::Canvas;
 using zel::fzmodule::FIG_HEADER;
@@ -468,4 +469,37 @@ TEST(FzSearchFront, NoModelWithoutAFittingPicture)
     ASSERT_EQ(0, search.Register(small.View(), SearchClass::Right));
     ASSERT_EQ(0, search.Exec(small.View(), x, y, score));
     EXPECT_EQ(100, score);
+}
+
+TEST(FzSearchCore, CallsOnSeveralThreadsShareNothing)
+{
+    // Each call owns its buffers: searches running at once give the results they give alone.
+    const Texture texture(31);
+    const Image reference = Convert(texture.Picture(320, 240));
+    const Model m = Register(reference, Box{100, 80, 219, 169});
+    ASSERT_EQ(0, m.result);
+    struct Job {
+        int dx, dy;
+        Found found{};
+    } jobs[] = {{5, -3}, {-12, 7}, {20, 15}, {-30, -20}};
+    std::vector<Image> pictures;
+    for (const Job& j : jobs) {
+        pictures.push_back(Convert(texture.Picture(320, 240, j.dx, j.dy)));
+    }
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < std::size(jobs); ++i) {
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < 3; ++round) {
+                jobs[i].found = Find(pictures[i], m, Box{0, 0, 319, 239});
+            }
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    for (const Job& j : jobs) {
+        EXPECT_EQ(0, j.found.result);
+        EXPECT_EQ(j.dx, j.found.x);
+        EXPECT_EQ(j.dy, j.found.y);
+    }
 }
