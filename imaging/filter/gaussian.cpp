@@ -259,7 +259,14 @@ Split SplitKernel(const float* k)
     const double delta = 255.0 * (residual + (2.0 * gamma(N) + 2.0 * u) * sumA * sumB * 1.01 +
                                   3.0 * u * std::fabs(centre) + gamma(N * N) * sumK * 1.01) +
                          1e-4;  // covers the rounding of E +- delta near 256
-    if (!(delta < 0.02)) {
+    // The short road also pairs mirrored taps (b_j and b_(N-1-j) are equal in every Gaussian
+    // kernel), and lets the final packing clamp, which needs sums well inside the int range.
+    for (int i = 0; i < N / 2; ++i) {
+        if (a[i] != a[N - 1 - i] || b[i] != b[N - 1 - i]) {
+            return s;
+        }
+    }
+    if (!(delta < 0.02) || !(255.0 * (sumA * sumB + std::fabs(centre)) < 1e9)) {
         return s;
     }
     for (int i = 0; i < N; ++i) {
@@ -273,8 +280,22 @@ Split SplitKernel(const float* k)
     return s;
 }
 
-// The horizontal sums of one converted row, for the n outputs of the tile. Six sums (eight
-// pixels, three channels) run side by side so that no add waits for the one before.
+// The horizontal sums of one converted row, for the n outputs of the tile: mirrored taps share
+// their coefficient, and their values add exactly (whole numbers), so each sum takes N / 2 + 1
+// products. Six sums (eight pixels, three channels) run side by side.
+template <int N>
+inline __m128 MirroredSum(const float* p, const Split& s)
+{
+    constexpr int R = (N - 1) / 2;
+    __m128 t = _mm_mul_ps(_mm_load_ps(s.b[R]), _mm_loadu_ps(p + R));
+#pragma GCC unroll 4
+    for (int j = 0; j < R; ++j) {
+        const __m128 pair = _mm_add_ps(_mm_loadu_ps(p + j), _mm_loadu_ps(p + N - 1 - j));
+        t = _mm_add_ps(t, _mm_mul_ps(_mm_load_ps(s.b[j]), pair));
+    }
+    return t;
+}
+
 template <int N>
 void Horizontal(Ring& out, const Ring& row, int n, const Split& s)
 {
@@ -282,19 +303,13 @@ void Horizontal(Ring& out, const Ring& row, int n, const Split& s)
     float* h = out[0];
     int x = 0;
     for (; x + 8 <= n; x += 8) {
-        __m128 b0 = _mm_setzero_ps(), g0 = _mm_setzero_ps(), r0 = _mm_setzero_ps();
-        __m128 b1 = _mm_setzero_ps(), g1 = _mm_setzero_ps(), r1 = _mm_setzero_ps();
         const float* p = v + x;
-#pragma GCC unroll 8
-        for (int j = 0; j < N; ++j) {
-            const __m128 bv = _mm_load_ps(s.b[j]);
-            b0 = _mm_add_ps(b0, _mm_mul_ps(bv, _mm_loadu_ps(p + j)));
-            g0 = _mm_add_ps(g0, _mm_mul_ps(bv, _mm_loadu_ps(p + kPlane + j)));
-            r0 = _mm_add_ps(r0, _mm_mul_ps(bv, _mm_loadu_ps(p + 2 * kPlane + j)));
-            b1 = _mm_add_ps(b1, _mm_mul_ps(bv, _mm_loadu_ps(p + j + 4)));
-            g1 = _mm_add_ps(g1, _mm_mul_ps(bv, _mm_loadu_ps(p + kPlane + j + 4)));
-            r1 = _mm_add_ps(r1, _mm_mul_ps(bv, _mm_loadu_ps(p + 2 * kPlane + j + 4)));
-        }
+        const __m128 b0 = MirroredSum<N>(p, s);
+        const __m128 g0 = MirroredSum<N>(p + kPlane, s);
+        const __m128 r0 = MirroredSum<N>(p + 2 * kPlane, s);
+        const __m128 b1 = MirroredSum<N>(p + 4, s);
+        const __m128 g1 = MirroredSum<N>(p + kPlane + 4, s);
+        const __m128 r1 = MirroredSum<N>(p + 2 * kPlane + 4, s);
         _mm_store_ps(h + x, b0);
         _mm_store_ps(h + kPlane + x, g0);
         _mm_store_ps(h + 2 * kPlane + x, r0);
@@ -311,6 +326,22 @@ void Horizontal(Ring& out, const Ring& row, int n, const Split& s)
             h[ch * kPlane + x] = t;
         }
     }
+}
+
+// The vertical sum of the horizontal sums of rows[0 .. N-1] at p, mirrored rows paired, plus the
+// centre's correction.
+template <int N>
+inline __m128 Estimate(const float* const* hrows, int offset, const __m128 centre, const float* middle,
+                       const Split& s)
+{
+    constexpr int R = (N - 1) / 2;
+    __m128 t = _mm_mul_ps(_mm_load_ps(s.a[R]), _mm_loadu_ps(hrows[R] + offset));
+#pragma GCC unroll 4
+    for (int i = 0; i < R; ++i) {
+        const __m128 pair = _mm_add_ps(_mm_loadu_ps(hrows[i] + offset), _mm_loadu_ps(hrows[N - 1 - i] + offset));
+        t = _mm_add_ps(t, _mm_mul_ps(_mm_load_ps(s.a[i]), pair));
+    }
+    return _mm_add_ps(t, _mm_mul_ps(centre, _mm_loadu_ps(middle + offset)));
 }
 
 template <int N>
@@ -353,32 +384,27 @@ void ConvolveVerified(unsigned char* dst, const unsigned char* src, int width, i
             unsigned char* out = Row(dst, y, stride) + x0 * 4;
             int i = 0;
             for (; i + 8 <= n; i += 8) {
-                __m128 e0 = _mm_setzero_ps(), e1 = _mm_setzero_ps(), e2 = _mm_setzero_ps();
-                __m128 e3 = _mm_setzero_ps(), e4 = _mm_setzero_ps(), e5 = _mm_setzero_ps();
-#pragma GCC unroll 8
-                for (int r = 0; r < N; ++r) {
-                    const __m128 av = _mm_load_ps(s.a[r]);
-                    const float* p = hrows[r] + i;
-                    e0 = _mm_add_ps(e0, _mm_mul_ps(av, _mm_loadu_ps(p)));
-                    e1 = _mm_add_ps(e1, _mm_mul_ps(av, _mm_loadu_ps(p + kPlane)));
-                    e2 = _mm_add_ps(e2, _mm_mul_ps(av, _mm_loadu_ps(p + 2 * kPlane)));
-                    e3 = _mm_add_ps(e3, _mm_mul_ps(av, _mm_loadu_ps(p + 4)));
-                    e4 = _mm_add_ps(e4, _mm_mul_ps(av, _mm_loadu_ps(p + kPlane + 4)));
-                    e5 = _mm_add_ps(e5, _mm_mul_ps(av, _mm_loadu_ps(p + 2 * kPlane + 4)));
+                // Lower and upper ends of the certified interval, truncated and clamped by the
+                // saturating packs: bytes of eight pixels, blue and green, then red.
+                __m128i lo16[3], hi16[3];
+#pragma GCC unroll 3
+                for (int ch = 0; ch < 3; ++ch) {
+                    const __m128 e0 = Estimate<N>(hrows, i + ch * kPlane, centre, middle, s);
+                    const __m128 e1 = Estimate<N>(hrows, i + ch * kPlane + 4, centre, middle, s);
+                    lo16[ch] = _mm_packs_epi32(_mm_cvttps_epi32(_mm_sub_ps(e0, delta)),
+                                               _mm_cvttps_epi32(_mm_sub_ps(e1, delta)));
+                    hi16[ch] = _mm_packs_epi32(_mm_cvttps_epi32(_mm_add_ps(e0, delta)),
+                                               _mm_cvttps_epi32(_mm_add_ps(e1, delta)));
                 }
-                const __m128 e[6] = {e0, e1, e2, e3, e4, e5};
-                __m128i g[6];
-                __m128i same = _mm_set1_epi32(-1);
-#pragma GCC unroll 6
-                for (int q = 0; q < 6; ++q) {
-                    const __m128 v = _mm_loadu_ps(middle + i + (q % 3) * kPlane + (q / 3) * 4);
-                    const __m128 estimate = _mm_add_ps(e[q], _mm_mul_ps(centre, v));
-                    g[q] = Truncate(_mm_sub_ps(estimate, delta));
-                    same = _mm_and_si128(same, _mm_cmpeq_epi32(g[q], Truncate(_mm_add_ps(estimate, delta))));
-                }
+                const __m128i loBG = _mm_packus_epi16(lo16[0], lo16[1]);
+                const __m128i loR = _mm_packus_epi16(lo16[2], lo16[2]);
+                const __m128i same = _mm_and_si128(_mm_cmpeq_epi8(loBG, _mm_packus_epi16(hi16[0], hi16[1])),
+                                                   _mm_cmpeq_epi8(loR, _mm_packus_epi16(hi16[2], hi16[2])));
                 if (_mm_movemask_epi8(same) == 0xFFFF) {
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), PackIntegers(g[0], g[1], g[2]));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4 + 16), PackIntegers(g[3], g[4], g[5]));
+                    const __m128i br = _mm_unpacklo_epi8(loBG, loR);
+                    const __m128i ga = _mm_unpackhi_epi8(loBG, _mm_set1_epi8(-1));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), _mm_unpacklo_epi8(br, ga));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4 + 16), _mm_unpackhi_epi8(br, ga));
                 } else {
                     ExactGroup<N>(rows, i, k, out);
                 }
