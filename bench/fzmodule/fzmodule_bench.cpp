@@ -110,7 +110,7 @@ void BM_FzLabeling(benchmark::State& state)
         bool ok = labeling.Exec(nullptr, p.View(), rect, 128, false, 1);
         benchmark::DoNotOptimize(ok);
     }
-    state.counters["blobs"] = static_cast<double>(labeling.Area().size());
+    state.counters["blobs"] = static_cast<double>(labeling.Area().Size());
 }
 BENCHMARK(BM_FzLabeling)->Unit(benchmark::kMillisecond);
 
