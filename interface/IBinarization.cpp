@@ -1,0 +1,12 @@
+#include "interface/IBinarization.h"
+
+namespace zel {
+
+IBinarization::~IBinarization() = default;
+
+void IBinarization::Terminate()
+{
+    mDefBinarization.Release();
+}
+
+}  // namespace zel

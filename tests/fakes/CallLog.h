@@ -1,0 +1,40 @@
+#pragma once
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace zel::fakes {
+
+// The calls made on a fake, by operation name, in order. Safe to append from several
+// threads (a renderer is called from drawing threads).
+class CallLog {
+public:
+    void Record(std::string call) const
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mCalls.push_back(std::move(call));
+    }
+    std::vector<std::string> Calls() const
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mCalls;
+    }
+    int Count(const std::string& call) const
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return static_cast<int>(std::count(mCalls.begin(), mCalls.end(), call));
+    }
+    void Clear() const
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mCalls.clear();
+    }
+
+private:
+    mutable std::mutex mMutex;
+    mutable std::vector<std::string> mCalls;
+};
+
+}  // namespace zel::fakes
