@@ -419,12 +419,10 @@ void ConvolveVerified(unsigned char* dst, const unsigned char* src, int width, i
 template <int N>
 void ConvolveFast(unsigned char* dst, const unsigned char* src, int width, int height, int stride, const float* k)
 {
-    if constexpr (N > 3) {
-        const Split s = SplitKernel<N>(k);
-        if (s.usable) {
-            ConvolveVerified<N>(dst, src, width, height, stride, k, s);
-            return;
-        }
+    const Split s = SplitKernel<N>(k);
+    if (s.usable) {
+        ConvolveVerified<N>(dst, src, width, height, stride, k, s);
+        return;
     }
     ConvolveSse2<N>(dst, src, width, height, stride, k);
 }

@@ -291,6 +291,7 @@ TEST(ImagingConvolutionCertified, EveryKernelKindOnFlatGradedAndNoisyPictures)
         float amount;  // 0: plain Gaussian, < 0: box
     };
     const Kind kinds[] = {
+        {"gauss3", 3, 1.0f, 0},     {"unsharp3", 3, 1.0f, 1.0f}, {"box3", 3, 0, -1},
         {"gauss5", 5, 1.0f, 0},     {"gauss7", 7, 1.0f, 0},      {"gauss5 wide", 5, 3.0f, 0},
         {"gauss7 wide", 7, 30.0f, 0}, {"gauss7 narrow", 7, 0.5f, 0}, {"gauss5 tiny", 5, 0.2f, 0},
         {"unsharp5", 5, 1.0f, 1.0f}, {"unsharp7", 7, 1.0f, 1.0f},   {"unsharp7 strong", 7, 2.0f, 4.0f},
@@ -306,7 +307,7 @@ TEST(ImagingConvolutionCertified, EveryKernelKindOnFlatGradedAndNoisyPictures)
                 k.Unsharp(kind.amount);
             }
         }
-        Kernel cpp = kind.n == 5 ? gaussian5x5s_cpp : gaussian7x7s_cpp;
+        Kernel cpp = kind.n == 3 ? gaussian3x3s_cpp : kind.n == 5 ? gaussian5x5s_cpp : gaussian7x7s_cpp;
         for (const Picture& src : pictures) {
             Picture input = src;
             Picture fast(src.width, src.height, src.stride - src.width * 4, 0xEE);
@@ -324,7 +325,7 @@ TEST(ImagingConvolutionCertified, KernelsThatAreNoProductStillMatch)
     std::mt19937 gen(3);
     std::uniform_real_distribution<float> coefficient(-0.3f, 0.5f);
     const Picture src = Picture::random(70, 12, 8);
-    for (int n : {5, 7}) {
+    for (int n : {3, 5, 7}) {
         for (int variant = 0; variant < 3; ++variant) {
             matrix k;
             k.Gaussian(n, 1.2f);
@@ -343,7 +344,8 @@ TEST(ImagingConvolutionCertified, KernelsThatAreNoProductStillMatch)
             Picture input = src;
             Picture fast(70, 12), plain(70, 12);
             gaussian(fast.bits(), input.bits(), 70, 12, src.stride, k);
-            (n == 5 ? gaussian5x5s_cpp : gaussian7x7s_cpp)(plain.bits(), input.bits(), 70, 12, src.stride, k);
+            (n == 3 ? gaussian3x3s_cpp : n == 5 ? gaussian5x5s_cpp : gaussian7x7s_cpp)(plain.bits(), input.bits(), 70,
+                                                                                        12, src.stride, k);
             ASSERT_EQ(fast.bytes, plain.bytes) << n << " variant " << variant;
         }
     }
