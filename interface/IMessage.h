@@ -4,8 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <utility>
-
+#include "interface/container/two.h"
 #include "tools/string.h"
 
 namespace zel {
@@ -25,7 +24,7 @@ public:
     const unsigned char* Buffer() const noexcept { return mBuffer.get(); }
     uint64_t Size() const noexcept { return mSize; }
     // (date, time): yyyymmddhh and mmssmmm of the local clock at construction.
-    std::pair<uint32_t, uint32_t> Time() const noexcept { return {mDate, mTime}; }
+    tools::container::two<uint32_t, uint32_t> Time() const noexcept { return {mDate, mTime}; }
     bool IsWait() const noexcept { return mWait.load(); }
     void Wait(bool on) noexcept { mWait.store(on); }
 
