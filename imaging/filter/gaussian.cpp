@@ -416,9 +416,27 @@ void ConvolveVerified(unsigned char* dst, const unsigned char* src, int width, i
     }
 }
 
+// The kernels read the first copy of each coefficient; the vector code loads all four, so it
+// works on a block whose copies are certainly equal.
 template <int N>
-void ConvolveFast(unsigned char* dst, const unsigned char* src, int width, int height, int stride, const float* k)
+struct Broadcast {
+    alignas(16) float k[N * N * 4];
+    explicit Broadcast(const float* source)
+    {
+        for (int i = 0; i < N * N; ++i) {
+            for (int lane = 0; lane < 4; ++lane) {
+                k[i * 4 + lane] = source[i * 4];
+            }
+        }
+    }
+};
+
+template <int N>
+void ConvolveFast(unsigned char* dst, const unsigned char* src, int width, int height, int stride,
+                  const float* coefficients)
 {
+    const Broadcast<N> b(coefficients);
+    const float* k = b.k;
     const Split s = SplitKernel<N>(k);
     if (s.usable) {
         ConvolveVerified<N>(dst, src, width, height, stride, k, s);
@@ -452,7 +470,8 @@ void gaussian(unsigned char* dst, unsigned char* src, int width, int height, int
 void gaussian3x3s(unsigned char* dst, unsigned char* src, int width, int height, int stride, const matrix& k)
 {
     if (ValidPicture(dst, src, width, height, stride) && Holds(k, 3)) {
-        ConvolveSse2<3>(dst, src, width, height, stride, k);
+        const Broadcast<3> b(k);
+        ConvolveSse2<3>(dst, src, width, height, stride, b.k);
     }
 }
 

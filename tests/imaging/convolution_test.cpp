@@ -352,3 +352,33 @@ TEST(ImagingConvolutionCertified, KernelsThatAreNoProductStillMatch)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ImagingConvolution, OnlyTheFirstCopyOfEachCoefficientCounts)
+{
+    matrix k;
+    k.Gaussian(5, 1.0f);
+    const Picture src = Picture::random(40, 9, 31);
+    Picture input = src;
+    Picture expected(40, 9);
+    gaussian(expected.bits(), input.bits(), 40, 9, src.stride, k);
+    float* f = k;
+    for (int i = 0; i < 25; ++i) {
+        f[i * 4 + 1] = 3.0f;
+        f[i * 4 + 2] = -1.0f;
+        f[i * 4 + 3] = 0.5f;
+    }
+    Picture fast(40, 9);
+    gaussian(fast.bits(), input.bits(), 40, 9, src.stride, k);
+    EXPECT_EQ(fast.bytes, expected.bytes);
+    matrix three;
+    three.Gaussian(3, 1.0f);
+    Picture before(40, 9), after(40, 9);
+    gaussian3x3s(before.bits(), input.bits(), 40, 9, src.stride, three);
+    static_cast<float*>(three)[4 * 4 + 2] = 9.0f;
+    gaussian3x3s(after.bits(), input.bits(), 40, 9, src.stride, three);
+    EXPECT_EQ(before.bytes, after.bytes);
+}
+
+}  // namespace
