@@ -264,14 +264,20 @@ bool Labeling::Exec(tools::direct2d::wic* out, tools::direct2d::wic& in, const R
         if (in.IsEmpty()) {
             return false;
         }
-        tools::direct2d::wic::lock lock(in, tools::direct2d::wic::lock::read);
-        const image::PixelView view{lock.Bits(), lock.Width(), lock.Height(), lock.Stride()};
-        if (out == nullptr) {
-            return _Exec(nullptr, view, rect, threshold, reverse, minArea);
-        }
         image::Picture32 picture;
+        {
+            // The lock ends before `out` is replaced: `out` may be `in` itself.
+            tools::direct2d::wic::lock lock(in, tools::direct2d::wic::lock::read);
+            const image::PixelView view{lock.Bits(), lock.Width(), lock.Height(), lock.Stride()};
+            if (!_Exec(out ? &picture : nullptr, view, rect, threshold, reverse, minArea)) {
+                return false;
+            }
+        }
+        if (out == nullptr) {
+            return true;
+        }
         tools::direct2d::wic result;
-        if (!_Exec(&picture, view, rect, threshold, reverse, minArea) || !_ToWic(result, picture)) {
+        if (!_ToWic(result, picture)) {
             _Forget();
             return false;
         }

@@ -75,6 +75,12 @@ TEST(FzToolPicture, LabelingOnWicAndGdiplusPictures)
     EXPECT_FALSE(l.Exec(&kept, empty, Rect{0, 0, 39, 29}, 128, false, 0));
     EXPECT_EQ(5, kept.Width());
 
+    // The input picture may also be the output.
+    ASSERT_TRUE(l.Exec(&in, in, Rect{0, 0, 39, 29}, 128, false, 0));
+    EXPECT_EQ(2, l.Area().Size());
+    EXPECT_EQ(255, Blue(in, 9, 9));
+    EXPECT_EQ(1, Blue(in, 20, 20));
+
     const Canvas c = Squares();
     zel::tools::gdiplus::image bitmap(40, 30);
     {
