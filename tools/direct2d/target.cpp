@@ -243,7 +243,20 @@ void target::DrawBitmap(const image& bitmap, const rectf& dest, float opacity,
     const QRectF from = source ? RectOf(*source) : QRectF(pixels.rect());
     opacity_scope fade(p, std::clamp(opacity, 0.0f, 1.0f));
     p.setRenderHint(QPainter::SmoothPixmapTransform, mode == interpolation_mode::linear);
-    p.drawImage(RectOf(dest), pixels, from);
+    const QRectF to = RectOf(dest);
+    if (to.width() >= 0 && to.height() >= 0) {
+        p.drawImage(to, pixels, from);
+        return;
+    }
+    // A destination whose corners are swapped shows the bitmap mirrored, as the mapping from
+    // source to destination corners says; Qt would draw nothing.
+    const QRectF normal = to.normalized();
+    const QTransform saved = p.worldTransform();
+    p.translate(normal.center());
+    p.scale(to.width() < 0 ? -1.0 : 1.0, to.height() < 0 ? -1.0 : 1.0);
+    p.translate(-normal.center());
+    p.drawImage(normal, pixels, from);
+    p.setWorldTransform(saved);
 }
 
 void target::DrawText(const wchar_t* text, const font& f, const rectf& box, const brush& b) {
