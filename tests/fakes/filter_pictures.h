@@ -1,8 +1,7 @@
 #pragma once
 
 // Small pictures for the filter tests, written and read pixel by pixel (bytes blue, green,
-// red, alpha), and a factory that makes the real filters of the catalogue by selector and
-// copies them by type, as the object factory does, recording every call.
+// red, alpha).
 
 #include <cstdint>
 #include <functional>
@@ -10,16 +9,6 @@
 #include <random>
 #include <vector>
 
-#include "interface/filter/IBinFilter.h"
-#include "interface/filter/IColorAdjustmentFilter.h"
-#include "interface/filter/IColorFilter.h"
-#include "interface/filter/IColorPickupFilter.h"
-#include "interface/filter/IEdgeFilter.h"
-#include "interface/filter/IGradationFilter.h"
-#include "interface/filter/IGrayScaleFilter.h"
-#include "interface/filter/INoiseReductionFilter.h"
-#include "interface/filter/IReverseColorFilter.h"
-#include "interface/filter/IShadingFilter.h"
 #include "tools/direct2d/wic.h"
 
 namespace zel::test {

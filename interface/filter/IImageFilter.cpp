@@ -1,0 +1,38 @@
+#include "interface/filter/IImageFilter.h"
+
+#include "interface/IEnvironment.h"
+
+namespace zel {
+
+IImageFilter::IImageFilter(eFilterType type, const wchar_t* name)
+    : mType(type), mName(name && *name ? _Lookup(name) : nullptr) {}
+
+IImageFilter::IImageFilter(const IImageFilter& other) = default;
+IImageFilter& IImageFilter::operator=(const IImageFilter& other) = default;
+IImageFilter::~IImageFilter() = default;
+
+void IImageFilter::SettingDialog(QWidget*) {}
+
+tools::string IImageFilter::String() { return tools::string(L"--"); }
+
+const wchar_t* IImageFilter::_LevelString(int level) const
+{
+    switch (level) {
+    case 1:
+        return _Lookup(L"レベル１");
+    case 2:
+        return _Lookup(L"レベル２");
+    case 3:
+        return _Lookup(L"レベル３");
+    default:
+        return nullptr;
+    }
+}
+
+const wchar_t* IImageFilter::_Lookup(const wchar_t* key)
+{
+    IEnvironment* environment = IEnvironment::Instance();
+    return environment ? environment->Lookup(key) : key;
+}
+
+}  // namespace zel

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "interface/filter/IImageFilter.h"
+
+namespace zel {
+
+// Noise reduction: a median of size 2 x level + 1. Levels 1 to 3 (sizes 3, 5, 7, the sizes
+// the kernels have) are applied; any other level leaves the picture as it is.
+class INoiseReductionFilter : public IImageFilter {
+public:
+    static constexpr int kMaxLevel = 3;
+
+    INoiseReductionFilter();
+    INoiseReductionFilter(const INoiseReductionFilter&) = default;
+    INoiseReductionFilter& operator=(const INoiseReductionFilter&) = default;
+    ~INoiseReductionFilter() override;
+
+    void Exec(tools::direct2d::wic& image) override;
+    // The level's text; empty for a level outside 1 to 3.
+    tools::string String() override;
+
+    int& Level() { return mLevel; }
+
+private:
+    int mLevel = 1;
+};
+
+}  // namespace zel
