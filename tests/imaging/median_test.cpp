@@ -195,3 +195,28 @@ TEST(ImagingTiling, SeamsNearerThanTheStripToABorderAreSkipped)
 }
 
 }  // namespace
+
+namespace {
+
+// By the 0-1 principle a min/max network that is right for every window of 0s and 1s is right
+// for every window. Four rows of three-column blocks hold all 4096 such patterns, so both rows
+// of the two-row 3 x 3 form see every window.
+TEST(ImagingMedian, EveryBinaryThreeByThreeWindow)
+{
+    const int patterns = 1 << 12;
+    Picture src(patterns * 3, 4);
+    for (int m = 0; m < patterns; ++m) {
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                const int bit = (m >> (r * 3 + c)) & 1;
+                src.set(m * 3 + c, r, bit * 255, (1 - bit) * 255, bit * 200, 0);
+            }
+        }
+    }
+    Picture fast(src.width, 4), plain(src.width, 4);
+    median3x3s(fast.bits(), src.bits(), src.width, 4, src.stride);
+    median3x3s_cpp(plain.bits(), src.bits(), src.width, 4, src.stride);
+    EXPECT_EQ(fast.bytes, plain.bytes);
+}
+
+}  // namespace
