@@ -436,7 +436,7 @@ int Scan(const Picture& image, const Box& region, int subPixel, int minScore, co
                 bestCellScore = s;
                 bestCell = v * mapColumns + u;
             }
-            if (s <= 10 * minScore) {
+            if (s <= 10 * static_cast<int64_t>(minScore)) {
                 continue;
             }
             bool peak = true;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -332,10 +333,12 @@ TEST(FzSearchCore, FindsAMovedPatternAndAddsTheOffsets)
     }
     // A threshold above every possible score still reports the best place.
     const Image moved = Convert(texture.Picture(320, 240, 5, -3));
-    const Found f = Find(moved, m, Box{0, 0, 319, 239}, 0, 101);
-    EXPECT_EQ(0, f.result);
-    EXPECT_EQ(5, f.x);
-    EXPECT_EQ(-3, f.y);
+    for (int minScore : {101, 1000000, INT_MAX}) {
+        const Found f = Find(moved, m, Box{0, 0, 319, 239}, 0, minScore);
+        EXPECT_EQ(0, f.result) << minScore;
+        EXPECT_EQ(5, f.x) << minScore;
+        EXPECT_EQ(-3, f.y) << minScore;
+    }
 }
 
 TEST(FzSearchCore, SubPixelFollowsAHalfPixelShift)
