@@ -94,6 +94,8 @@ public:
     // %ls and %lc mean the same. Numbers are written with '.' whatever the process locale is,
     // so texts that go to files read back everywhere. Output of any length is made in full.
     // Narrow (char) text is refused at compile time: convert it with converter::Unicode.
+    // A format the C library cannot carry out (a width beyond int) throws
+    // tools::exception("string format") and leaves the text as it was.
     template <typename... A>
     string& Format(const wchar_t* format, const A&... args)
     {
