@@ -151,13 +151,25 @@ struct Steps {
 
 bool MakeSteps(int level, int grid, int factor, int fine, Steps& s)
 {
+    int64_t coarse = 0;
+    int64_t step = 0;
+    int64_t sample = 0;
     if (level == -1) {
-        s = Steps{grid * factor, grid, fine};
+        if (grid <= 0 || factor <= 0) {
+            return false;
+        }
+        coarse = static_cast<int64_t>(grid) * factor;
+        step = grid;
+        sample = fine;
     } else {
-        s = Steps{2 * (level + 1), level + 1, level + 1};
+        coarse = 2 * (static_cast<int64_t>(level) + 1);
+        step = sample = static_cast<int64_t>(level) + 1;
     }
-    return grid > 0 && factor > 0 && s.coarse > 0 && s.grid > 0 && s.fine > 0 &&
-           s.coarse % s.grid == 0 && s.coarse < 65536 && s.fine < 65536;
+    if (step <= 0 || sample <= 0 || coarse >= 65536 || sample >= 65536) {
+        return false;
+    }
+    s = Steps{static_cast<int>(coarse), static_cast<int>(step), static_cast<int>(sample)};
+    return true;
 }
 
 int64_t Samples(int length, int step)

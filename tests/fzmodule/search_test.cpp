@@ -202,6 +202,9 @@ TEST(FzSearchCore, ModelSize)
         {{2000, 2000, 2100, 2100}, -1, 8, 2, 8, -3}, // wholly outside
         {{10, 10, 5, 20}, -1, 8, 2, 8, -3},          // empty
         {{0, 0, 9, 9}, -1, 0, 2, 8, -3},             // no grid step
+        {{0, 0, 9, 9}, -1, INT_MAX, 2, 8, -3},       // steps beyond any picture
+        {{0, 0, 9, 9}, INT_MAX, 8, 2, 8, -3},
+        {{0, 0, 9, 9}, -2, 8, 2, 8, -3},
     };
     for (const auto& t : cases) {
         const Figure figure(t.rect);
