@@ -8,6 +8,8 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tools/direct2d/factory.h"
 #include "tools/direct2d/target.h"
@@ -358,4 +360,60 @@ TEST(GuiDirect2dFont, JapaneseTextDrawsGlyphsInsideItsBox) {
     for (int y = 0; y < 40; ++y)
         for (int x = 10; x < 34; ++x) left += !s.Blank(x, y), right += !s.Blank(x + 24, y);
     EXPECT_NE(left, right);
+}
+
+TEST(Direct2dTarget, SwappedCornersDrawTheBitmapMirrored) {
+    QImage halves(2, 1, QImage::Format_ARGB32);
+    halves.setPixel(0, 0, qRgb(255, 0, 0));
+    halves.setPixel(1, 0, qRgb(0, 0, 255));
+    surface s(20, 10);
+    const image bitmap = s.t.CreateBitmap(wic::FromImage(halves));
+    s.t.DrawBitmap(bitmap, rectf(20, 0, 0, 10), 1.0f, interpolation_mode::nearest_neighbor);
+    s.t.EndDraw();
+    EXPECT_EQ(s.At(2, 5), QColor(0, 0, 255));
+    EXPECT_EQ(s.At(17, 5), QColor(255, 0, 0));
+}
+
+TEST(Direct2dTarget, DeviceTargetsDrawInsideTheirArea) {
+    QImage page(30, 30, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::transparent);
+    target t = factory::Factory().CreateRenderTarget(&page, rectf(10, 10, 30, 30));
+    EXPECT_EQ(t.Size(), sizef(20, 20));
+    ASSERT_TRUE(t.BeginDraw());
+    t.FillRectangle(rectf(0, 0, 5, 5), t.CreateSolidBrush(color(1, 1, 1, 1)));
+    t.EndDraw();
+    EXPECT_EQ(page.pixelColor(2, 2).alpha(), 0);
+    EXPECT_EQ(page.pixelColor(12, 12), QColor(255, 255, 255));
+    EXPECT_TRUE(factory::Factory().CreateRenderTarget(nullptr, rectf()).IsEmpty());
+}
+
+TEST(GuiDirect2dThreads, WorkersDrawTheirOwnPicturesAtOnce) {
+    const font f = factory::Factory().CreateFontW(L"メイリオ", 14.0f);
+    std::vector<wic> pictures(4);
+    std::vector<std::thread> workers;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        workers.emplace_back([&, i] {
+            const font own = factory::Factory().CreateFontW(L"Meiryo", 12.0f + float(i));
+            for (int round = 0; round < 20; ++round) {
+                wic picture;
+                picture.Create(64, 32);
+                target t = picture.CreateRenderTarget();
+                t.BeginDraw();
+                const brush b = t.CreateSolidBrush(color(0, 0, 0, 1));
+                t.FillRectangle(rectf(0, 0, 4, 4), b);
+                t.DrawText(L"計測 12.5 μm", own, rectf(0, 0, 64, 32), b);
+                t.EndDraw();
+                pictures[i] = picture;
+            }
+        });
+    }
+    for (std::thread& w : workers) w.join();
+    for (wic& p : pictures) {
+        EXPECT_EQ(p.Image()->pixelColor(1, 1), QColor(0, 0, 0));
+        int inked = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 8; x < 64; ++x) inked += p.Image()->pixelColor(x, y).alpha() > 0;
+        EXPECT_GT(inked, 20);
+    }
+    EXPECT_FALSE(f.IsEmpty());
 }

@@ -64,7 +64,7 @@ std::vector<uint8_t> MakerBlock(size_t size) {
     std::vector<uint8_t> block(size);
     for (size_t i = 0; i < size; ++i) block[i] = static_cast<uint8_t>(i * 13 + 1);
     const int32_t model = 5169;
-    std::memcpy(block.data(), &model, 4);
+    std::memcpy(block.data(), &model, std::min<size_t>(size, 4));
     return block;
 }
 
@@ -383,4 +383,62 @@ TEST(WicExif, RefusesAnOversizedMakerBlock) {
     EXPECT_EQ(m.MakerBlockSize(), 0u);
     m.SetMakerBlock(big.data(), 4);
     EXPECT_EQ(m.MakerBlockSize(), 4u);
+}
+
+namespace {
+
+// Reads the maker block the way the microscope's metadata class does: enabled when the block
+// holds at least four bytes and starts with the model number.
+class MicroscopeExif : public wic::exif {
+public:
+    void Load(const reader& source) override {
+        wic::exif::Load(source);
+        ++loads;
+        int32_t model = 0;
+        if (MakerBlockSize() >= 4) std::memcpy(&model, MakerBlock(), 4);
+        enabled = model == 5169;
+    }
+    int loads = 0;
+    bool enabled = false;
+};
+
+}  // namespace
+
+TEST_F(WicFiles, LoadingHandsTheTagsToADerivedMetadataClass) {
+    wic picture = Pattern(8, 8);
+    const wic::exif metadata = Metadata(MakerBlock(4));
+    picture.Save(W(Path("m.jpg")).c_str(), 0.8f, &metadata);
+    MicroscopeExif read;
+    wic loaded;
+    loaded.Load(W(Path("m.jpg")).c_str(), &read);
+    EXPECT_EQ(read.loads, 1);
+    EXPECT_TRUE(read.enabled);
+    wic::exif* base = &read;
+    wic::LoadExif(W(Path("m.jpg")).c_str(), base);
+    EXPECT_EQ(read.loads, 2);
+
+    std::vector<uint8_t> three = MakerBlock(3);
+    wic::exif small = Metadata(three);
+    picture.Save(W(Path("s.png")).c_str(), 1.0f, &small);
+    wic::LoadExif(W(Path("s.png")).c_str(), &read);
+    EXPECT_EQ(read.MakerBlockSize(), 3u);
+    EXPECT_FALSE(read.enabled);
+}
+
+TEST_F(WicFiles, ReadsGifPictures) {
+    // One red pixel: a two-colour palette and the LZW codes clear, 0, end.
+    const char gif[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00"
+                       ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;";
+    WriteAll(Path("red.gif"), QByteArray(gif, sizeof(gif) - 1));
+    wic picture;
+    picture.Load(W(Path("red.gif")).c_str());
+    ASSERT_EQ(picture.Size(), sizef(1, 1));
+    wic::lock l(picture, wic::lock::read);
+    EXPECT_EQ(l.Bits()[2], 255);
+    EXPECT_EQ(l.Bits()[1], 0);
+    EXPECT_EQ(l.Bits()[3], 255);
+
+    WriteAll(Path("cut.gif"), QByteArray(gif, 20));
+    wic cut;
+    EXPECT_THROW(cut.Load(W(Path("cut.gif")).c_str()), exception);
 }

@@ -60,7 +60,6 @@ void factory::InstallFontSubstitutions() {
         const QStringList cjk{QStringLiteral("Noto Sans CJK JP")};
         QFont::insertSubstitutions(QStringLiteral("メイリオ"), cjk);
         QFont::insertSubstitutions(QStringLiteral("Meiryo"), cjk);
-        QFont::insertSubstitutions(QStringLiteral("Meiryo UI"), cjk);
     });
 }
 
