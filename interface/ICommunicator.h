@@ -62,7 +62,9 @@ public:
     static uint32_t InterestBit(IEvent::eEventID id) noexcept;
     // The interest walk of the broadcast events (500, 702, 704, 706): offers the event to
     // every member whose interest bits hold the event's bit, in member order, until a
-    // receiver empties the event. An event of any other id reaches nobody.
+    // receiver empties the event. An event of any other id reaches nobody. Senders of these
+    // events use it rather than walking mMember themselves, so that members leaving during
+    // the walk are accounted for.
     static void Notify(tools::container::sptr<IEvent>& event);
     // The same walk for an explicit interest bit.
     static void Notify(tools::container::sptr<IEvent>& event, uint32_t interest);
