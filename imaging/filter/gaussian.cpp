@@ -14,10 +14,12 @@ namespace {
 
 using detail::ValidPicture;
 
+// trunc(clamp(s, 0, 255)); a sum that is not a number (from a kernel holding one) gives 0, as in
+// the vector code.
 inline unsigned char Clamp(float s)
 {
-    if (s < 0.0f) {
-        s = 0.0f;
+    if (!(s >= 0.0f)) {
+        return 0;
     }
     if (s > 255.0f) {
         s = 255.0f;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "imaging/filter/gaussian.h"
@@ -379,6 +380,24 @@ TEST(ImagingConvolution, OnlyTheFirstCopyOfEachCoefficientCounts)
     static_cast<float*>(three)[4 * 4 + 2] = 9.0f;
     gaussian3x3s(after.bits(), input.bits(), 40, 9, src.stride, three);
     EXPECT_EQ(before.bytes, after.bytes);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImagingConvolution, KernelHoldingNotANumberGivesZeroInBothForms)
+{
+    matrix k;
+    k.Gaussian(3, 1.0f);
+    k.Set(0, 2, std::numeric_limits<float>::quiet_NaN());
+    const Picture src = Picture::random(23, 6, 41);
+    Picture input = src;
+    Picture fast(23, 6), plain(23, 6);
+    gaussian(fast.bits(), input.bits(), 23, 6, src.stride, k);
+    gaussian3x3s_cpp(plain.bits(), input.bits(), 23, 6, src.stride, k);
+    EXPECT_EQ(fast.bytes, plain.bytes);
+    EXPECT_EQ(fast.at(5, 3)[0], 0);
 }
 
 }  // namespace
