@@ -327,7 +327,8 @@ TEST_F(GuiPainterTest, EraseClearAndFill) {
 
 TEST_F(GuiPainterTest, GradientRectangleAndFailingBrushes) {
     brush::gradient g;
-    g.stops = {{0, color(1, 0, 0, 1)}, {1, color(0, 0, 1, 1)}};
+    g.stops.Add({0, color(1, 0, 0, 1)});
+    g.stops.Add({1, color(0, 0, 1, 1)});
     g.start = pointf(0, 0);
     g.end = pointf(60, 0);
     mPainter.Rectangle(rectf(0, 0, 60, 60), g);

@@ -110,7 +110,8 @@ TEST(Direct2dTarget, CreationFailuresThrowTheirTextsAndLeaveNoHandle) {
     brush::gradient g;
     EXPECT_EQ(Thrown([&] { b = s.t.CreateGradientBrush(g); }),
               "direct2d target create gradient brush");  // no stops
-    g.stops = {{0.0f, color(1, 0, 0, 1)}, {1.0f, color(0, 0, 1, 1)}};
+    g.stops.Add({0.0f, color(1, 0, 0, 1)});
+    g.stops.Add({1.0f, color(0, 0, 1, 1)});
     g.end = pointf(nan, 0);
     EXPECT_EQ(Thrown([&] { b = s.t.CreateGradientBrush(g); }),
               "direct2d target create gradient brush");
@@ -128,7 +129,8 @@ TEST(Direct2dTarget, CreationFailuresThrowTheirTextsAndLeaveNoHandle) {
 TEST(Direct2dTarget, GradientRunsFromStartToEnd) {
     surface s(101, 4);
     brush::gradient g;
-    g.stops = {{1.0f, color(0, 0, 1, 1)}, {0.0f, color(1, 0, 0, 1)}};  // order does not matter
+    g.stops.Add({1.0f, color(0, 0, 1, 1)});  // order does not matter
+    g.stops.Add({0.0f, color(1, 0, 0, 1)});
     g.start = pointf(0, 0);
     g.end = pointf(100, 0);
     const brush b = s.t.CreateGradientBrush(g);

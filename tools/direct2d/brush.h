@@ -3,8 +3,8 @@
 #include <QBrush>
 
 #include <memory>
-#include <vector>
 
+#include "interface/container/array.h"
 #include "tools/direct2d/types.h"
 
 namespace zel::tools::direct2d {
@@ -14,10 +14,10 @@ namespace zel::tools::direct2d {
 // Threads: used by the thread that draws with it.
 class brush {
 public:
-    // The description of a linear gradient: its stops and the line it runs along, in the
-    // coordinates of the target it is drawn on.
+    // The description of a linear gradient: its stops (in any order) and the line it runs
+    // along, in the coordinates of the target it is drawn on. Copies share the stops.
     struct gradient {
-        std::vector<gradient_stop> stops;
+        container::array<gradient_stop> stops;
         pointf start;
         pointf end;
     };

@@ -130,11 +130,12 @@ brush target::CreateSolidBrush(const color& c) const {
 }
 
 brush target::CreateGradientBrush(const brush::gradient& g) const {
-    if (!mBody || g.stops.empty() || !Finite(g.start) || !Finite(g.end))
+    if (!mBody || g.stops.Size() < 1 || !Finite(g.start) || !Finite(g.end))
         throw exception("direct2d target create gradient brush");
     QGradientStops stops;
-    stops.reserve(static_cast<qsizetype>(g.stops.size()));
-    for (const gradient_stop& s : g.stops) {
+    stops.reserve(g.stops.Size());
+    for (int i = 0; i < g.stops.Size(); ++i) {
+        const gradient_stop& s = g.stops[i];
         if (!std::isfinite(s.position) || !Finite(s.colour))
             throw exception("direct2d target create gradient brush");
         stops.append({std::clamp(static_cast<qreal>(s.position), 0.0, 1.0), ToQColor(s.colour)});
