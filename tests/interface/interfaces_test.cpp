@@ -4,7 +4,6 @@
 
 // Every declared interface compiles on its own include.
 #include "interface/IArchive.h"
-#include "interface/ICalibrationManager.h"
 #include "interface/IFileList.h"
 #include "interface/IFolderTree.h"
 #include "interface/IOutputList.h"
