@@ -572,7 +572,7 @@ int SearchModelSize(const IMAGE* image, const FIG_HEADER* figures, int, int, int
     Picture picture;
     std::vector<Item> items;
     Box region;
-    Steps steps;
+    Steps steps{};
     try {
         if (!ReadImage(image, picture) || !ReadFigures(figures, items) ||
             !Region(items, picture, true, region) || !Inside(region, picture) ||
@@ -602,7 +602,7 @@ int SearchModel(const IMAGE* image, const FIG_HEADER* figures, int a, int b, int
         Picture picture;
         std::vector<Item> items;
         Box r;
-        Steps steps;
+        Steps steps{};
         ReadImage(image, picture);
         ReadFigures(figures, items);
         Region(items, picture, true, r);
