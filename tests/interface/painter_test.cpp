@@ -373,3 +373,29 @@ TEST_F(GuiPainterTest, ShortSkinsStretchWithoutHanging) {
     wic none;
     EXPECT_THROW(IPainter::LoadStretchImageH(none, 100), tools::exception);
 }
+
+TEST_F(GuiPainterTest, FilledOutlinesFillFirstThenOutline) {
+    const brush line = Solid(color(1, 0, 0, 1));
+    const brush fill = Solid(color(0, 0, 1, 1));
+    target::antialias sharp(&mPainter.Target(), antialias_mode::aliased);
+    mPainter.Rectangle(rectf(10, 10, 50, 50), line, fill, 4, dash_style::solid);
+    EXPECT_EQ(At(30, 30), QColor(0, 0, 255));
+    EXPECT_EQ(At(30, 10), QColor(255, 0, 0));  // the outline covers the fill's edge
+    EXPECT_EQ(At(10, 30), QColor(255, 0, 0));
+    EXPECT_TRUE(Blank(5, 5));
+
+    mPainter.Begin(true);
+    mPainter.End();
+    mPainter.Begin(false);
+    mPainter.RoundRectangle(rectf(10, 10, 50, 50), line, fill, 2, 12, dash_style::solid);
+    EXPECT_EQ(At(30, 30), QColor(0, 0, 255));
+    EXPECT_TRUE(Blank(11, 11));  // the corner is rounded away
+    EXPECT_EQ(At(30, 10), QColor(255, 0, 0));
+
+    mPainter.Begin(true);
+    mPainter.End();
+    mPainter.Begin(false);
+    mPainter.Ellipse(pointf(10, 10), pointf(50, 50), line, fill, 2, dash_style::dash);
+    EXPECT_EQ(At(30, 30), QColor(0, 0, 255));
+    EXPECT_TRUE(Blank(12, 12));
+}

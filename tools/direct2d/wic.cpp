@@ -81,8 +81,10 @@ bool BmpComplete(const QByteArray& data) {
     const int64_t bits = u16(28);
     const uint32_t compression = u32(30);
     if (compression != 0 && compression != 3) return true;  // run-length data ends itself
-    if (width <= 0 || height == 0 || bits == 0 || bits > 32) return false;
     if (height < 0) height = -height;
+    // Bounded first so that the size arithmetic below cannot overflow.
+    if (width <= 0 || width > (1 << 20) || height == 0 || height > (1 << 20)) return false;
+    if (bits == 0 || bits > 32) return false;
     const int64_t row = (width * bits + 31) / 32 * 4;
     return offset + row * height <= n;
 }
@@ -107,7 +109,9 @@ void SetAllocationLimit() {
 }
 
 QImage Normalised(QImage image, QImage::Format format) {
-    if (image.format() != format) image = image.convertToFormat(format);
+    // The rvalue form converts in place where the depth allows, so a large picture is not
+    // held twice.
+    if (image.format() != format) image = std::move(image).convertToFormat(format);
     image.setDotsPerMeterX(kDotsPerMeter);
     image.setDotsPerMeterY(kDotsPerMeter);
     return image;
