@@ -1,6 +1,9 @@
 #include "fzmodule/search/search.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -10,36 +13,44 @@ Search::_Setting::~_Setting() = default;
 
 Search::_Figure::_Figure(const Size& image, const Size& model, eLocation location)
 {
-    int left = model.cx == 0 ? 0 : (image.cx - model.cx) / 2;
-    int top = model.cy == 0 ? 0 : (image.cy - model.cy) / 2;
-    int right = image.cx - left - 1;
-    int bottom = image.cy - top - 1;
-    if (model.cx != 0 && model.cy != 0) {
+    // In 64 bits, so that odd sizes give a rectangle the search refuses, not an overflow.
+    const int64_t iw = image.cx;
+    const int64_t ih = image.cy;
+    const int64_t mw = model.cx;
+    const int64_t mh = model.cy;
+    int64_t left = mw == 0 ? 0 : (iw - mw) / 2;
+    int64_t top = mh == 0 ? 0 : (ih - mh) / 2;
+    int64_t right = iw - left - 1;
+    int64_t bottom = ih - top - 1;
+    if (mw != 0 && mh != 0) {
         switch (location) {
         case Left:
             left = 50;
-            right = model.cx + 49;
+            right = mw + 49;
             break;
         case Right:
-            left = image.cx - model.cx - 50;
-            right = left + model.cx - 1;
+            left = iw - mw - 50;
+            right = left + mw - 1;
             break;
         case Top:
             top = 50;
-            bottom = model.cy + 49;
+            bottom = mh + 49;
             break;
         case Bottom:
-            top = image.cy - model.cy - 50;
-            bottom = top + model.cy - 1;
+            top = ih - mh - 50;
+            bottom = top + mh - 1;
             break;
         default:
             break;
         }
     }
+    auto clamp = [](int64_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    };
     std::memset(mBlock, 0, sizeof mBlock);
     new (mBlock) FIG_HEADER{24, 1};
     const uint16_t item[2] = {8, 0};
-    const int32_t box[4] = {left, top, right, bottom};
+    const int32_t box[4] = {clamp(left), clamp(top), clamp(right), clamp(bottom)};
     std::memcpy(mBlock + 4, item, sizeof item);
     std::memcpy(mBlock + 8, box, sizeof box);
 }

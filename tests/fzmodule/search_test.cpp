@@ -471,6 +471,12 @@ TEST(FzSearchFront, NoModelWithoutAFittingPicture)
     EXPECT_EQ(-5, search.Register(flat.View(), SearchClass::Center));
     EXPECT_FALSE(search.HasModel());
 
+    for (Size odd : {Size{INT_MAX, INT_MAX}, Size{-5, -5}, Size{INT_MIN, 10}}) {
+        search.ModelSize() = odd;
+        EXPECT_EQ(-3, search.Register(big.View(), SearchClass::Right)) << odd.cx;
+        EXPECT_FALSE(search.HasModel());
+    }
+
     search.ModelSize() = Size{200, 100};
     ASSERT_EQ(0, search.Register(small.View(), SearchClass::Right));
     ASSERT_EQ(0, search.Exec(small.View(), x, y, score));
