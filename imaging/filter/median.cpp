@@ -230,32 +230,10 @@ void Median5Sse2(unsigned char* dst, const unsigned char* src, int width, int he
     }
 }
 
-template <int N>
-inline __m128i MedianGroup(const unsigned char* top, int stride)
+// The 7 x 7 median, four pixels at a time: the 49 vectors of the window through the network.
+void Median7Sse2(unsigned char* dst, const unsigned char* src, int width, int height, int stride)
 {
-    if constexpr (N == 3) {
-        return Median9(top, stride);
-    } else {
-        __m128i v[N * N];
-        for (int r = 0; r < N; ++r) {
-            for (int c = 0; c < N; ++c) {
-                v[r * N + c] = Load(top + static_cast<ptrdiff_t>(r) * stride + c * 4);
-            }
-        }
-        if constexpr (N == 5) {
-            return detail::MedianOf25(v);
-        } else {
-            return detail::MedianOf49(v);
-        }
-    }
-}
-
-// Four pixels at a time, sixteen byte lanes each sorted by a branch-free network of minima and
-// maxima; the network selects exactly the value the counting sort puts in the middle.
-template <int N>
-void MedianSse2(unsigned char* dst, const unsigned char* src, int width, int height, int stride)
-{
-    constexpr int R = (N - 1) / 2;
+    constexpr int R = 3;
     CopyBorder(dst, src, width, height, stride, R);
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (int y = R; y < height - R; ++y) {
@@ -263,11 +241,16 @@ void MedianSse2(unsigned char* dst, const unsigned char* src, int width, int hei
         const unsigned char* top = src + static_cast<ptrdiff_t>(y - R) * stride;
         int x = R;
         for (; x + 4 <= width - R; x += 4) {
-            const __m128i m = MedianGroup<N>(top + (x - R) * 4, stride);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), _mm_or_si128(m, alpha));
+            __m128i v[49];
+            for (int r = 0; r < 7; ++r) {
+                for (int c = 0; c < 7; ++c) {
+                    v[r * 7 + c] = Load(top + static_cast<ptrdiff_t>(r) * stride + (x - R + c) * 4);
+                }
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), _mm_or_si128(detail::MedianOf49(v), alpha));
         }
         for (; x < width - R; ++x) {
-            MedianPixel<N>(d, src, x, y, stride);
+            MedianPixel<7>(d, src, x, y, stride);
         }
     }
 }
@@ -287,7 +270,7 @@ void median(unsigned char* dst, unsigned char* src, int width, int height, int s
         Median5Sse2(dst, src, width, height, stride);
         break;
     case 7:
-        MedianSse2<7>(dst, src, width, height, stride);
+        Median7Sse2(dst, src, width, height, stride);
         break;
     default:
         break;

@@ -9,7 +9,9 @@ namespace zel::imaging::filter {
 // are copied from src with alpha 255. Pictures of no pixels, or rows longer than the stride, are
 // left alone. Called on any thread; no state.
 
-// The median of size n: 3, 5 or 7; any other n writes nothing.
+// The median of size n: 3, 5 or 7; any other n writes nothing. This and median3x3s select with
+// branch-free networks of byte minima and maxima, sixteen lanes at a time; they give the same
+// bytes as the counting sort of the plain forms.
 void median(unsigned char* dst, unsigned char* src, int width, int height, int stride, int n);
 void median3x3s(unsigned char* dst, unsigned char* src, int width, int height, int stride);
 // The plain C++ forms: each window sorted with a 4-bit counting sort.
