@@ -1,6 +1,7 @@
 #include "interface/IImageFile.h"
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <system_error>
 
@@ -65,21 +66,19 @@ bool IImageFile::Load(const wchar_t* path)
 bool IImageFile::_LoadImageFile(const wchar_t* path)
 {
     // Everything is made aside and taken over only once the picture is whole, so a file that
-    // fails leaves the image the view already shows.
-    IImageFile loaded(*this);
-    if (!loaded._LoadImageFileInfo(path))
-        return false;
+    // fails leaves the image the view already shows. The picture is decoded once: its own
+    // size is the real size that a separate size check would read.
     tools::container::sptr<IMetaData> metadata(new IMetaData());
     wic picture;
     try {
         picture.Load(path, metadata.Get());
-    } catch (const tools::exception&) {
+    } catch (const std::exception&) {
         return false;
     }
+    IImageFile loaded;
+    loaded.mPath = path;
     loaded.mMetaData = metadata;
     loaded.mImage = picture;
-    loaded.mRealImage = wic();
-    loaded.mRealMagnification = 1.0f;
     if (!loaded._Take(picture))
         return false;
     *this = loaded;
@@ -115,7 +114,7 @@ bool IImageFile::LoadInfo()
     tools::container::sptr<IMetaData> metadata(new IMetaData());
     try {
         wic::LoadExif(mPath.Safe(), metadata.Get());
-    } catch (const tools::exception&) {
+    } catch (const std::exception&) {
         return false;
     }
     mMetaData = metadata;
@@ -128,7 +127,7 @@ bool IImageFile::_CheckSize(const wchar_t* path)
     wic picture;
     try {
         picture.Load(path);
-    } catch (const tools::exception&) {
+    } catch (const std::exception&) {
         return false;
     }
     _CheckSize(picture);
@@ -186,7 +185,7 @@ wic IImageFile::CutBack(wic& source)
         if (!target.EndDraw())
             return wic();
         return result;
-    } catch (const tools::exception&) {
+    } catch (const std::exception&) {
         return wic();
     }
 }
@@ -196,7 +195,7 @@ wic IImageFile::CutBack(const wchar_t* path)
     wic picture;
     try {
         picture.Load(path);
-    } catch (const tools::exception&) {
+    } catch (const std::exception&) {
         return wic();
     }
     return CutBack(picture);
@@ -217,7 +216,7 @@ bool IImageFile::CheckSize(const wchar_t* path)
     wic picture;
     try {
         picture.Load(path);
-    } catch (const tools::exception&) {
+    } catch (const std::exception&) {
         return false;
     }
     return CheckSize(picture);

@@ -88,6 +88,10 @@ TEST_F(ImageFile, LoadOfALargeFileKeepsTheFullPictureBesideTheShownOne)
     EXPECT_FLOAT_EQ(7001.0f / 3500.0f, file.RealMagnification());
     EXPECT_EQ(WidePath(path), file.Path().ToStdWString());
     EXPECT_TRUE(IImageFile::CheckSize(WidePath(path).c_str()));
+    // The shown copy is drawn from the picture, not left transparent.
+    wic::lock shown(file.Image(), wic::lock::read);
+    for (int x : {0, 1750, 3499})
+        EXPECT_EQ(0xFF, shown.Bits()[25 * shown.Stride() + 4 * x + 3]) << x;
 }
 
 TEST_F(ImageFile, SizeLimitIsStrictlyGreater)
