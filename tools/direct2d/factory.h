@@ -1,6 +1,5 @@
 #pragma once
 
-#include <mutex>
 
 #include "tools/direct2d/font.h"
 #include "tools/direct2d/path.h"

@@ -23,6 +23,8 @@ QPolygonF PolygonOf(const point* points, int count) {
     return polygon;
 }
 
+// Square caps so that an aliased one-pixel line covers both of its end pixels, as the
+// counting of outlined polygons expects.
 QPen PenOf(const pen& p) {
     QPen qt(ColorOf(p.Color()), p.Width(), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
     return qt;
