@@ -17,6 +17,7 @@ namespace {
 // Opens the protected geometry for the table below.
 class PrinterProbe : public zel::IPrinter {
 public:
+    using IPrinter::_Page;
     using IPrinter::_Placement;
     using IPrinter::_Scaling;
 };
@@ -141,6 +142,31 @@ TEST(PrinterExec, CopySharesThePicture)
     printer.Terminate();
     EXPECT_TRUE(printer.IsEmpty());
     EXPECT_FALSE(copy.IsEmpty());
+}
+
+// The page is the paper less twice the printable offset of the top-left corner, whatever
+// the far margins are.
+TEST(GuiPrinter, PageIsPaperLessTwiceTheOffset)
+{
+    CoreifApp();
+    QPrinter device(QPrinter::HighResolution);
+    device.setOutputFormat(QPrinter::PdfFormat);
+    device.setPageSize(QPageSize(QPageSize::A4));
+    device.setPageOrientation(QPageLayout::Portrait);
+    device.setPageMargins(QMarginsF(10, 20, 40, 5), QPageLayout::Millimeter);
+    const QRectF paper = device.paperRect(QPrinter::DevicePixel);
+    const QRectF page = device.pageRect(QPrinter::DevicePixel);
+    const QSize expected(qRound(paper.width() - 2 * (page.left() - paper.left())),
+                         qRound(paper.height() - 2 * (page.top() - paper.top())));
+    EXPECT_EQ(PrinterProbe::_Page(&device), expected);
+    // 1200 dpi: 210 mm - 2 x 10 mm across, 297 mm - 2 x 20 mm down.
+    // (Qt keeps margins in points, so allow a fraction of a millimetre.)
+    EXPECT_NEAR(expected.width(), 190.0 / 25.4 * 1200, 20);
+    EXPECT_NEAR(expected.height(), 257.0 / 25.4 * 1200, 20);
+
+    QImage plain(300, 200, QImage::Format_RGB32);
+    EXPECT_EQ(PrinterProbe::_Page(&plain), QSize(300, 200));
+    EXPECT_EQ(PrinterProbe::_Page(nullptr), QSize(0, 0));
 }
 
 // One page printed to a PDF file with no printer installed, rendered back with pdftoppm.
