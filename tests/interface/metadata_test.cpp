@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -313,6 +314,44 @@ TEST_F(MetaData, RecordIsWrittenOnlyIntoTheMicroscopesBlock)
     ASSERT_TRUE(shortBlock.Calibration(read));
     EXPECT_EQ(L"lens", read.LensName());
     EXPECT_EQ(5169, shortBlock.Identifier());
+}
+
+// Blocks written by someone else: whatever their bytes and length, reading them stays inside
+// the block (AddressSanitizer watches), gives finite numbers and shows no control characters.
+TEST_F(MetaData, ArbitraryBlocksAreReadSafely)
+{
+    std::mt19937 random(5169);
+    const wchar_t* models[] = {L"MX-5169", L"QTV-07", L"TV-450"};
+    for (int round = 0; round < 60; ++round) {
+        const size_t size = std::uniform_int_distribution<size_t>(4, 800)(random);
+        std::vector<uint8_t> block(size);
+        for (uint8_t& b : block)
+            b = static_cast<uint8_t>(random());
+        block[0] = 0x31;
+        block[1] = 0x14;
+        block[2] = 0;
+        block[3] = 0;
+        SCOPED_TRACE(testing::Message() << "round " << round << " size " << size);
+        IMetaData metadata = Read(block, models[round % 3]);
+        ASSERT_TRUE(metadata.IsEnable());
+        const tools::string text = metadata.CameraText();
+        for (int i = 0; i < text.Length(); ++i)
+            EXPECT_TRUE(text[i] == L'\n' || text[i] >= 0x20) << i;
+        IMetaDataCalibration record;
+        if (metadata.Calibration(record)) {
+            EXPECT_TRUE(std::isfinite(record.Resolution()));
+            ICalibration calibration(&record);
+            EXPECT_TRUE(std::isfinite(calibration.Resolution()));
+            for (const tools::string& name : {calibration.LensName(), calibration.AdapterName(),
+                                               calibration.MagnificationName(), record.UnitName()}) {
+                EXPECT_LE(name.Length(), 33);
+                for (int i = 0; i < name.Length(); ++i)
+                    EXPECT_GE(name[i], 0x20);
+            }
+            IMetaDataCalibration written;
+            calibration.Setup(&written);  // no undefined conversion of a strange resolution
+        }
+    }
 }
 
 }  // namespace
