@@ -48,6 +48,7 @@ public:
     // A new copy, owned by the caller.
     virtual IMetaData* Duplicate() const;
 
+    // Decided by Load; a block set directly (SetMakerBlock) does not change it.
     bool IsEnable() const { return mEnable; }
 
     // The block's first int32 (a 32-bit value on every platform); 0 when the block is
