@@ -148,6 +148,37 @@ TEST(FilterCatalogue, EveryFilterLeavesAnEmptyPictureEmpty)
     }
 }
 
+// Pictures smaller than any kernel window: each filter keeps the size and reads and writes
+// only the picture's own pixels (the sanitizers watch the buffers).
+TEST(FilterCatalogue, TinyPicturesKeepTheirSize)
+{
+    const std::vector<std::function<std::unique_ptr<IImageFilter>()>> all = {
+        Make<IColorAdjustmentFilter>([](IColorAdjustmentFilter& f) { f.Brightness() = 2, f.Contrast() = 90; }),
+        Make<IGrayScaleFilter>(),
+        Make<IReverseColorFilter>(),
+        Make<IEdgeFilter>([](IEdgeFilter& f) { f.Level() = 3; }),
+        Make<INoiseReductionFilter>([](INoiseReductionFilter& f) { f.Level() = 3; }),
+        Make<IColorFilter>([](IColorFilter& f) { f.Color(3); }),
+        Make<IBinFilter>(),
+        Make<IColorPickupFilter>([](IColorPickupFilter& f) { f.Color().Add(tools::direct2d::color(1, 1, 1, 1)); }),
+        Make<IGradationFilter>(),
+        Make<IShadingFilter>([](IShadingFilter& f) { f.Low() = 0.2f, f.Heigh() = 3.0f; }),
+        Make<ISaveFilter>(),
+        Make<ITornCurveFilter>(),
+    };
+    for (auto [width, height] : {std::pair{1, 1}, std::pair{2, 3}, std::pair{7, 2}}) {
+        for (const auto& make : all) {
+            std::unique_ptr<IImageFilter> filter = make();
+            SCOPED_TRACE(std::to_string(filter->Type()) + " on " + std::to_string(width) + "x" + std::to_string(height));
+            wic picture = RandomPicture(width, height, 11);
+            filter->Exec(picture);
+            ASSERT_FALSE(picture.IsEmpty());
+            EXPECT_EQ(width, picture.Width());
+            EXPECT_EQ(height, picture.Height());
+        }
+    }
+}
+
 // The same pixels through the kernel that the filter's level names.
 TEST(FilterCatalogue, KernelFiltersUseTheSizeOfTheirLevel)
 {
