@@ -442,3 +442,32 @@ TEST_F(WicFiles, ReadsGifPictures) {
     wic cut;
     EXPECT_THROW(cut.Load(W(Path("cut.gif")).c_str()), exception);
 }
+
+TEST_F(WicFiles, DamageOutsideTheMakerBlockOnlyLosesThoseTags) {
+    wic source = Pattern(16, 16);
+    const std::vector<uint8_t> block = MakerBlock(300);
+    const wic::exif metadata = Metadata(block);
+    const QString path = Path("model.jpg");
+    source.Save(W(path).c_str(), 1.0f, &metadata);
+    QByteArray bytes = ReadAll(path);
+    // The camera model's entry: tag 0x0110, type 2 (text), count 7 ("QTV-07" and a zero).
+    const QByteArray little("\x10\x01\x02\x00\x07\x00\x00\x00", 8);
+    const QByteArray big("\x01\x10\x00\x02\x00\x00\x00\x07", 8);
+    qsizetype at = bytes.indexOf(little);
+    if (at >= 0) {
+        PutLittle32(bytes, at + 4, 0x00100000);
+    } else {
+        at = bytes.indexOf(big);
+        ASSERT_GE(at, 0);
+        PutBig32(bytes, at + 4, 0x00100000);
+    }
+    WriteAll(path, bytes);
+
+    wic picture;
+    wic::exif read;
+    ASSERT_NO_THROW(picture.Load(W(path).c_str(), &read));
+    EXPECT_EQ(picture.Size(), sizef(16, 16));
+    EXPECT_NE(read.Model(), L"QTV-07");
+    ASSERT_EQ(read.MakerBlockSize(), block.size());
+    EXPECT_EQ(0, std::memcmp(read.MakerBlock(), block.data(), block.size()));
+}

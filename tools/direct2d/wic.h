@@ -40,8 +40,9 @@ public:
     wic& operator=(wic&&) noexcept;
 
     // Decodes bmp, jpg, jpeg, png, gif, tif or tiff, and with metadata its EXIF data
-    // (metadata->Load). A missing, truncated, damaged or oversized file, or damaged EXIF data,
-    // throws and leaves this picture and the metadata unchanged.
+    // (metadata->Load). A missing, truncated, damaged or oversized file, EXIF data that cannot
+    // be parsed, or a maker block that runs past its data, throws and leaves this picture and
+    // the metadata unchanged. Other damaged tags are dropped.
     void Load(const wchar_t* path, exif* metadata = nullptr);
     // Reads only the EXIF data of a file into metadata; a file without EXIF gives empty data.
     static void LoadExif(const wchar_t* path, exif* metadata);

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include "tools/direct2d/wic.h"
@@ -22,12 +23,17 @@ constexpr const char* kPixelHeight = "Exif.Photo.PixelYDimension";
 constexpr const char* kMakerNote = "Exif.Photo.MakerNote";
 
 // exiv2 reports damaged data (an entry that runs past its buffer, a bad offset) through its
-// log and carries on with a shortened value; such data is refused instead. The count is per
-// thread because pictures are read on several threads at once.
+// log and carries on with a shortened value. A shortened maker block would hand the
+// microscope's record out cut off, so damage to that entry (tag 0x927c) refuses the file;
+// damage elsewhere (often in cameras' own maker data) only loses those tags, as other
+// viewers treat it. The count is per thread because pictures are read on several threads.
 thread_local int tExivErrors = 0;
+thread_local int tMakerErrors = 0;
 
-void CountErrors(int level, const char*) {
-    if (level >= Exiv2::LogMsg::error) ++tExivErrors;
+void CountErrors(int level, const char* message) {
+    if (level < Exiv2::LogMsg::error) return;
+    ++tExivErrors;
+    if (message && std::strstr(message, "0x927c")) ++tMakerErrors;
 }
 
 void PrepareExiv() {
@@ -162,6 +168,7 @@ void ReadExif(const QByteArray& file, wic::exif& metadata) {
     Exiv2::ExifData data;
     try {
         tExivErrors = 0;
+        tMakerErrors = 0;
         Exiv2::Image::AutoPtr image = Open(file);
         if (image.get()) {
             image->readMetadata();
@@ -172,7 +179,7 @@ void ReadExif(const QByteArray& file, wic::exif& metadata) {
     } catch (const std::exception&) {
         throw exception("wic load exif");
     }
-    if (tExivErrors) throw exception("wic load exif");
+    if (tMakerErrors) throw exception("wic load exif");
     wic::exif::reader reader(&data);
     // Parse into a scratch object first so that a refused block leaves metadata as it was.
     wic::exif scratch;
