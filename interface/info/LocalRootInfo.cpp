@@ -1,0 +1,76 @@
+#include "interface/info/LocalRootInfo.h"
+
+#include <cstring>
+
+#include <QStorageInfo>
+
+#include "interface/IEnvironment.h"
+#include "interface/IFactory.h"
+#include "interface/info/FileSystem.h"
+#include "interface/info/LocalDriveInfo.h"
+#include "tools/converter.h"
+
+namespace zel {
+
+using tools::string;
+
+LocalRootInfo::LocalRootInfo() : IBaseInfo(eLocalRoot)
+{
+    const wchar_t* key = L"コンピューター";
+    const IEnvironment* environment = IEnvironment::Instance();
+    mName = environment ? environment->Lookup(key) : key;
+    mHasChildren = true;
+    Icon(kCsidlDrives);
+}
+
+bool LocalRootInfo::IsNetworkFileSystem(const char* type)
+{
+    if (!type)
+        return false;
+    static const char* const kNetwork[] = {"cifs", "smb3", "smbfs", "nfs", "nfs4", "sshfs",
+                                           "fuse.sshfs", "fuse.gvfsd-fuse"};
+    for (const char* network : kNetwork)
+        if (std::strcmp(type, network) == 0)
+            return true;
+    return false;
+}
+
+tools::container::array<string> LocalRootInfo::_Volumes() const
+{
+    tools::container::array<string> volumes;
+    tools::container::array<string> others;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (!volume.isValid() || !volume.isReady())
+            continue;
+        if (IsNetworkFileSystem(volume.fileSystemType().constData()))
+            continue;
+        const string root = string::converter::Unicode(volume.rootPath().toStdString());
+        if (root == string(L"/"))
+            volumes.Add(root);
+        else
+            others.Add(root);
+    }
+    for (int i = 0; i < others.Size(); ++i)
+        volumes.Add(others[i]);
+    return volumes;
+}
+
+void LocalRootInfo::ListFolder(node_set& nodes)
+{
+    nodes.Release();
+    const tools::container::array<string> volumes = _Volumes();
+    IFactory* factory = IFactory::Instance();
+    for (int i = 0; i < volumes.Size(); ++i) {
+        mHasChildren = true;
+        IBaseInfo* drive = factory ? factory->CreateLocalDriveInfo() : nullptr;
+        if (!drive)
+            drive = new LocalDriveInfo();
+        drive->Name(volumes[i]);
+        drive->Folder(true);
+        drive->HasChildren(info::HasSubFolder(volumes[i]));
+        drive->Parent(this);
+        nodes.Add(drive);
+    }
+}
+
+}  // namespace zel
