@@ -1,8 +1,8 @@
 #include "interface/ILayer.h"
 #include "interface/IPainter.h"
 
+#include <QApplication>
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -151,13 +151,15 @@ TEST(PainterGeometry, SkinsWithoutAMiddleBandStillEnd) {
 
 namespace {
 
-// The painter needs a QGuiApplication for its fonts; made here when the binary has none.
+// The painter needs a QGuiApplication for its fonts; made here when the binary has none. It
+// is a QApplication so that widget tests running after it in the same process find what they
+// need.
 class GuiPainterTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (QCoreApplication::instance()) return;
         if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        sApp = new QGuiApplication(sArgc, sArgv);
+        sApp = new QApplication(sArgc, sArgv);
     }
     static void TearDownTestSuite() {
         delete sApp;
@@ -181,7 +183,7 @@ protected:
 
     ILayer mPainter;
 
-    static inline QGuiApplication* sApp = nullptr;
+    static inline QApplication* sApp = nullptr;
     static inline int sArgc = 1;
     static inline char sName[] = "ZelInterfaceTests";
     static inline char* sArgv[] = {sName, nullptr};
