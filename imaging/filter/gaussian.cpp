@@ -359,6 +359,7 @@ void ConvolveVerified(unsigned char* dst, const unsigned char* src, int width, i
     alignas(16) Ring sums[N];
     const __m128 delta = _mm_set1_ps(s.delta);
     const __m128 centre = _mm_set1_ps(s.centre);
+    bool direct = false;
     for (int x0 = R; x0 < width - R; x0 += kTile - (N - 1)) {
         const int x1 = std::min(x0 + kTile - (N - 1), width - R);
         const int n = x1 - x0;
@@ -385,7 +386,18 @@ void ConvolveVerified(unsigned char* dst, const unsigned char* src, int width, i
             const float* middle = rows[R] + R;
             unsigned char* out = Row(dst, y, stride) + x0 * 4;
             int i = 0;
+            // Pictures whose sums sit on whole numbers (flat areas under a box kernel) would take
+            // both roads for most pixels; rows that needed the exact sum for more than a quarter
+            // of their groups take it directly, and every eighth row looks again.
+            if (direct && y % 8 != 0) {
+                for (; i + 8 <= n; i += 8) {
+                    ExactGroup<N>(rows, i, k, out);
+                }
+            }
+            int groups = 0;
+            int fallbacks = 0;
             for (; i + 8 <= n; i += 8) {
+                ++groups;
                 // Lower and upper ends of the certified interval, truncated and clamped by the
                 // saturating packs: bytes of eight pixels, blue and green, then red.
                 __m128i lo16[3], hi16[3];
@@ -408,8 +420,12 @@ void ConvolveVerified(unsigned char* dst, const unsigned char* src, int width, i
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), _mm_unpacklo_epi8(br, ga));
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4 + 16), _mm_unpackhi_epi8(br, ga));
                 } else {
+                    ++fallbacks;
                     ExactGroup<N>(rows, i, k, out);
                 }
+            }
+            if (groups > 0) {
+                direct = fallbacks * 4 > groups;
             }
             for (; i < n; ++i) {
                 ExactPixel<N>(rows, i, k, out);
