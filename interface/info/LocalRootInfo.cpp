@@ -16,9 +16,8 @@ using tools::string;
 
 LocalRootInfo::LocalRootInfo() : IBaseInfo(eLocalRoot)
 {
-    const wchar_t* key = L"コンピューター";
     const IEnvironment* environment = IEnvironment::Instance();
-    mName = environment ? environment->Lookup(key) : key;
+    mName = environment ? environment->Lookup(L"コンピューター") : L"コンピューター";
     mHasChildren = true;
     Icon(kCsidlDrives);
 }
@@ -45,10 +44,16 @@ tools::container::array<string> LocalRootInfo::_Volumes() const
         if (IsNetworkFileSystem(volume.fileSystemType().constData()))
             continue;
         const string root = string::converter::Unicode(volume.rootPath().toStdString());
-        if (root == string(L"/"))
+        if (root == string(L"/")) {
             volumes.Add(root);
-        else
-            others.Add(root);
+            continue;
+        }
+        // A volume is a block device's file system mounted on a folder: memory and pseudo
+        // file systems, snap images and files bound over files are not.
+        if (!volume.device().startsWith("/dev/") || volume.fileSystemType() == "squashfs" ||
+            !info::IsFolder(root))
+            continue;
+        others.Add(root);
     }
     for (int i = 0; i < others.Size(); ++i)
         volumes.Add(others[i]);

@@ -1,9 +1,9 @@
 #pragma once
 
 // LocalRootInfo: the local computer, whose children are the mounted volumes as drives: the
-// root volume "/" first, then the others in the order the system gives. Network file systems
-// are left to the network branch, and pseudo file systems are not volumes. Threads as
-// IBaseInfo.
+// root volume "/" first, then the file systems of block devices mounted on folders, in the
+// order the system gives. Network file systems are left to the network branch; memory and
+// pseudo file systems are no volumes. Threads as IBaseInfo.
 
 #include "interface/container/array.h"
 #include "interface/info/IBaseInfo.h"

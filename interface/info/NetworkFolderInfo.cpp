@@ -10,9 +10,8 @@ using tools::string;
 
 NetworkFolderInfo::NetworkFolderInfo() : IBaseInfo(eNetworkFolder), mMountInfo(info::MountInfo::kPath)
 {
-    const wchar_t* key = L"コンピューター";
     const IEnvironment* environment = IEnvironment::Instance();
-    mTypeString = environment ? environment->Lookup(key) : key;
+    mTypeString = environment ? environment->Lookup(L"コンピューター") : L"コンピューター";
     mFolder = true;
     Icon(kCsidlDrives);
 }
