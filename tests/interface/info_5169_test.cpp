@@ -7,6 +7,7 @@
 
 #include "interface/info/I5169FileInfo.h"
 #include "interface/info/I5169RootInfo.h"
+#include "tests/fakes/FakeFactory.h"
 #include "tests/fakes/FakeTelegram.h"
 #include "tests/interface/info_fixture.h"
 
@@ -193,6 +194,27 @@ TEST_F(Info5169, AListingMayRunOnAWorkerIntoItsOwnSet)
     std::thread worker([&] { area->ListAll(nodes); });
     worker.join();
     EXPECT_EQ(Names(nodes), (V{"a.jpg", "b.jpg"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Info5169Factory, NodesFromTheFactoryAreBoundToTheRootsTelegram)
+{
+    auto telegram = std::make_shared<zel::fakes::FakeTelegram>();
+    zel::fakes::FakeFactory factory;
+    auto* made = new zel::I5169FileInfo(static_cast<zel::ITelegram*>(telegram.get()));
+    EXPECT_TRUE(made->Telegram().expired());  // the raw form keeps no hold
+    factory.mBaseInfo = made;
+
+    zel::I5169RootInfo root(telegram, true);
+    root.Update();
+    ASSERT_EQ(root.Children().Size(), 2);
+    EXPECT_EQ(root[0], made);
+    EXPECT_EQ(factory.Count("Create5169FileInfo"), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(static_cast<zel::I5169FileInfo*>(root[i])->Telegram().lock(), telegram);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "interface/info/IFileInfo.h"
 #include "interface/info/LocalDriveInfo.h"
 #include "interface/info/LocalRootInfo.h"
+#include "tests/fakes/FakeFactory.h"
 #include "tests/interface/info_fixture.h"
 
 namespace {
@@ -159,6 +160,29 @@ TEST(InfoLocal, NetworkFileSystemsAreNoDrives)
     for (const char* type : {"ext4", "vfat", "btrfs", "fuse", ""})
         EXPECT_FALSE(zel::LocalRootInfo::IsNetworkFileSystem(type));
     EXPECT_FALSE(zel::LocalRootInfo::IsNetworkFileSystem(nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InfoLocal, DrivesComeFromTheFactoryWhenItMakesThem)
+{
+    zel::test::InfoTree tree;
+    tree.Folder("a");
+    tree.Folder("b");
+    zel::fakes::FakeFactory factory;
+    auto* made = new zel::LocalDriveInfo();
+    factory.mBaseInfo = made;
+
+    TestRoot root;
+    root.mVolumes.Add(tree.Wide(tree.Root() / "a"));
+    root.mVolumes.Add(tree.Wide(tree.Root() / "b"));
+    root.Update();
+    ASSERT_EQ(root.Children().Size(), 2);
+    EXPECT_EQ(root[0], made);
+    EXPECT_EQ(factory.Count("CreateLocalDriveInfo"), 2);  // the second one made here
+    EXPECT_EQ(root[1]->Type(), zel::IBaseInfo::eLocalDrive);
 }
 
 }  // namespace
