@@ -199,38 +199,54 @@ void CvGrey(benchmark::State& state)
 }
 #endif
 
-void Windows(benchmark::internal::Benchmark* b)
-{
-    for (const auto& [w, h] : {std::pair{4096, 3072}, std::pair{7000, 7000}}) {
-        for (int n : {3, 5, 7}) {
-            b->Args({w, h, n});
-        }
-    }
-    b->ArgNames({"w", "h", "n"})->Unit(benchmark::kMillisecond)->UseRealTime();
-}
-
-void Sizes(benchmark::internal::Benchmark* b)
-{
-    b->Args({4096, 3072})->Args({7000, 7000})->ArgNames({"w", "h"})->Unit(benchmark::kMillisecond)->UseRealTime();
-}
-
 }  // namespace
 
-BENCHMARK(Convolution<kGaussian>)->Name("Gaussian")->Apply(Windows);
-BENCHMARK(Convolution<kBox>)->Name("Box")->Apply(Windows);
-BENCHMARK(Convolution<kUnsharp>)->Name("Unsharp")->Apply(Windows);
-BENCHMARK(Median)->Apply(Windows);
-BENCHMARK(Monotone)->Apply(Sizes);
-BENCHMARK(Monotone8)->Apply(Sizes);
-BENCHMARK(Hsv<kBrightness>)->Name("HsvBrightness")->Apply(Sizes);
-BENCHMARK(Hsv<kSaturation>)->Name("HsvSaturation")->Apply(Sizes);
-BENCHMARK(Hsv<kContrast>)->Name("HsvContrast")->Apply(Sizes);
-BENCHMARK(Hsv<kShading>)->Name("Shading")->Apply(Sizes);
-BENCHMARK(Enclosed)->Apply(Sizes);
+// Registered by hand so that each of our kernels runs right beside OpenCV's counterpart on the
+// same picture: on a shared machine the pair then sees the same load, and their ratio holds.
+int main(int argc, char** argv)
+{
+    const std::pair<int, int> sizes[] = {{4096, 3072}, {7000, 7000}};
+    auto window = [](benchmark::internal::Benchmark* b, int w, int h, int n) {
+        b->Args({w, h, n})->ArgNames({"w", "h", "n"})->Unit(benchmark::kMillisecond)->UseRealTime();
+    };
+    auto whole = [](benchmark::internal::Benchmark* b, int w, int h) {
+        b->Args({w, h})->ArgNames({"w", "h"})->Unit(benchmark::kMillisecond)->UseRealTime();
+    };
+    for (const auto& [w, h] : sizes) {
+        for (int n : {3, 5, 7}) {
+            window(benchmark::RegisterBenchmark("Gaussian", Convolution<kGaussian>), w, h, n);
 #if MEASURE_BENCH_OPENCV
-BENCHMARK(CvGaussian)->Apply(Windows);
-BENCHMARK(CvMedian)->Apply(Windows);
-BENCHMARK(CvGrey)->Apply(Sizes);
+            window(benchmark::RegisterBenchmark("CvGaussian", CvGaussian), w, h, n);
 #endif
-
-BENCHMARK_MAIN();
+        }
+        for (int n : {3, 5, 7}) {
+            window(benchmark::RegisterBenchmark("Median", Median), w, h, n);
+#if MEASURE_BENCH_OPENCV
+            window(benchmark::RegisterBenchmark("CvMedian", CvMedian), w, h, n);
+#endif
+        }
+        whole(benchmark::RegisterBenchmark("Monotone8", Monotone8), w, h);
+#if MEASURE_BENCH_OPENCV
+        whole(benchmark::RegisterBenchmark("CvGrey", CvGrey), w, h);
+#endif
+    }
+    for (const auto& [w, h] : sizes) {
+        for (int n : {3, 5, 7}) {
+            window(benchmark::RegisterBenchmark("Box", Convolution<kBox>), w, h, n);
+            window(benchmark::RegisterBenchmark("Unsharp", Convolution<kUnsharp>), w, h, n);
+        }
+        whole(benchmark::RegisterBenchmark("Monotone", Monotone), w, h);
+        whole(benchmark::RegisterBenchmark("HsvBrightness", Hsv<kBrightness>), w, h);
+        whole(benchmark::RegisterBenchmark("HsvSaturation", Hsv<kSaturation>), w, h);
+        whole(benchmark::RegisterBenchmark("HsvContrast", Hsv<kContrast>), w, h);
+        whole(benchmark::RegisterBenchmark("Shading", Hsv<kShading>), w, h);
+        whole(benchmark::RegisterBenchmark("Enclosed", Enclosed), w, h);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
