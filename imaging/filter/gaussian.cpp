@@ -208,8 +208,8 @@ void ConvolveSse2(unsigned char* dst, const unsigned char* src, int width, int h
     }
 }
 
-// The larger windows of Gaussian-like kernels go faster through a certified estimate. Such a
-// kernel is, but for rounding and its centre, an outer product a (x) b: the estimate
+// Gaussian-like kernels go faster through a certified estimate. Such a kernel is, but for
+// rounding and its centre, an outer product a (x) b (u = 2^-24 below): the estimate
 //     E = sum_i a_i * (sum_j b_j * v_ij) + e * v_centre
 // costs 2N multiply-adds per channel instead of N * N. Its distance from the exact sum, and the
 // exact sum's distance from the reference's rounded sequential sum, are bounded below (error
@@ -217,7 +217,7 @@ void ConvolveSse2(unsigned char* dst, const unsigned char* src, int width, int h
 // Where the whole interval E +- delta truncates to one value, that value is the reference's
 // result; where it does not (the sum lies within delta of a whole number), the eight pixels are
 // computed exactly. So the output stays identical to the reference while most pixels take the
-// short road. Kernels that are no such product get a large delta and take the exact form.
+// short road. Kernels that are no such product, or not mirror-symmetric, take the exact form.
 struct Split {
     bool usable = false;
     alignas(16) float a[7][4];
