@@ -4,6 +4,7 @@
 
 // Every declared interface compiles on its own include.
 #include "interface/IArchive.h"
+#include "interface/ICalibrationManager.h"
 #include "interface/IFileList.h"
 #include "interface/IFolderTree.h"
 #include "interface/IOutputList.h"
