@@ -3,6 +3,8 @@
 #include "interface/PlatformTypes.h"
 #include "interface/container/singleton.h"
 
+#include <memory>
+
 namespace zel {
 
 class IDockingPane;
@@ -62,7 +64,8 @@ public:
     virtual IBaseInfo* CreateLocalDriveInfo() = 0;
     virtual IBaseInfo* CreateNetworkFolderInfo() = 0;
     virtual IBaseInfo* CreateNetworkRootInfo() = 0;
-    virtual IBaseInfo* Create5169RootInfo(ITelegram* telegram, bool withPrivate) = 0;
+    // The nodes keep only a weak hold on the telegram, so a listing survives a disconnect.
+    virtual IBaseInfo* Create5169RootInfo(std::weak_ptr<ITelegram> telegram, bool withPrivate) = 0;
     virtual IBaseInfo* Create5169FileInfo(ITelegram* telegram) = 0;
     // The setting dialog of a filter by its stored type, or null for types without one.
     virtual IFilterUIBase* CreateFilterUI(IImageFilter* filter, QWidget* parent) = 0;

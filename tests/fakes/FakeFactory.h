@@ -38,7 +38,7 @@ public:
     IBaseInfo* CreateLocalDriveInfo() override { return _Hand("CreateLocalDriveInfo", mBaseInfo); }
     IBaseInfo* CreateNetworkFolderInfo() override { return _Hand("CreateNetworkFolderInfo", mBaseInfo); }
     IBaseInfo* CreateNetworkRootInfo() override { return _Hand("CreateNetworkRootInfo", mBaseInfo); }
-    IBaseInfo* Create5169RootInfo(ITelegram*, bool) override { return _Hand("Create5169RootInfo", mBaseInfo); }
+    IBaseInfo* Create5169RootInfo(std::weak_ptr<ITelegram>, bool) override { return _Hand("Create5169RootInfo", mBaseInfo); }
     IBaseInfo* Create5169FileInfo(ITelegram*) override { return _Hand("Create5169FileInfo", mBaseInfo); }
     IFilterUIBase* CreateFilterUI(IImageFilter*, QWidget*) override { return _Hand("CreateFilterUI", mFilterUI); }
     IPrinter* CreatePrinter() override { return _Hand("CreatePrinter", mPrinter); }
