@@ -1,6 +1,7 @@
 #include "imaging/filter/gaussian.h"
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "imaging/filter/guard.h"
+#include "imaging/filter/simd.h"
 
 namespace zel::imaging::filter {
 namespace {
@@ -434,6 +436,288 @@ void ConvolveVerified(unsigned char* dst, const unsigned char* src, int width, i
     }
 }
 
+// The same forms eight lanes wide, for processors with AVX2 (chosen at run time; the library
+// itself is built for SSE2). Each lane performs exactly the operations of the 4-lane code, in
+// the same order: no fused multiply-add (the target adds none, and contraction is off), so the
+// exact sums and the certified estimate with its bound are unchanged.
+#define ZEL_AVX2 __attribute__((target("avx2")))
+
+ZEL_AVX2 inline void ConvertRow8(Ring& ring, const unsigned char* s, int count)
+{
+    int j = 0;
+    const __m256i mask = _mm256_set1_epi32(0xFF);
+    for (; j + 8 <= count; j += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + j * 4));
+        _mm256_storeu_ps(&ring[0][0] + j, _mm256_cvtepi32_ps(_mm256_and_si256(v, mask)));
+        _mm256_storeu_ps(&ring[1][0] + j, _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(v, 8), mask)));
+        _mm256_storeu_ps(&ring[2][0] + j, _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(v, 16), mask)));
+    }
+    for (; j < count; ++j) {
+        ring[0][j] = static_cast<float>(s[j * 4]);
+        ring[1][j] = static_cast<float>(s[j * 4 + 1]);
+        ring[2][j] = static_cast<float>(s[j * 4 + 2]);
+    }
+}
+
+// Eight pixels from three channels' integer values 0..255.
+ZEL_AVX2 inline __m256i PackIntegers8(__m256i b, __m256i g, __m256i r)
+{
+    __m256i p = _mm256_or_si256(b, _mm256_slli_epi32(g, 8));
+    p = _mm256_or_si256(p, _mm256_slli_epi32(r, 16));
+    return _mm256_or_si256(p, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
+// trunc(clamp(s, 0, 255)); max gives its second operand, 0, for a sum that is not a number.
+ZEL_AVX2 inline __m256i Truncate8(__m256 s)
+{
+    return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(s, _mm256_setzero_ps()), _mm256_set1_ps(255.0f)));
+}
+
+ZEL_AVX2 inline void StorePixels8(unsigned char* out, __m256 b, __m256 g, __m256 r)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), PackIntegers8(Truncate8(b), Truncate8(g), Truncate8(r)));
+}
+
+// Sixteen outputs exactly: six interleaved sums of eight lanes.
+template <int N>
+ZEL_AVX2 inline void ExactGroup16(const float* const* rows, int i, const float* k, unsigned char* out)
+{
+    __m256 b0 = _mm256_setzero_ps(), g0 = _mm256_setzero_ps(), r0 = _mm256_setzero_ps();
+    __m256 b1 = _mm256_setzero_ps(), g1 = _mm256_setzero_ps(), r1 = _mm256_setzero_ps();
+#pragma GCC unroll 1
+    for (int r = 0; r < N; ++r) {
+        const float* p = rows[r] + i;
+#pragma GCC unroll 8
+        for (int c = 0; c < N; ++c) {
+            const __m256 kv = _mm256_broadcast_ss(k + (r * N + c) * 4);
+            b0 = _mm256_add_ps(b0, _mm256_mul_ps(kv, _mm256_loadu_ps(p + c)));
+            g0 = _mm256_add_ps(g0, _mm256_mul_ps(kv, _mm256_loadu_ps(p + kPlane + c)));
+            r0 = _mm256_add_ps(r0, _mm256_mul_ps(kv, _mm256_loadu_ps(p + 2 * kPlane + c)));
+            b1 = _mm256_add_ps(b1, _mm256_mul_ps(kv, _mm256_loadu_ps(p + c + 8)));
+            g1 = _mm256_add_ps(g1, _mm256_mul_ps(kv, _mm256_loadu_ps(p + kPlane + c + 8)));
+            r1 = _mm256_add_ps(r1, _mm256_mul_ps(kv, _mm256_loadu_ps(p + 2 * kPlane + c + 8)));
+        }
+    }
+    StorePixels8(out + i * 4, b0, g0, r0);
+    StorePixels8(out + i * 4 + 32, b1, g1, r1);
+}
+
+// Eight outputs exactly, for the estimate's rare misses.
+template <int N>
+ZEL_AVX2 inline void ExactGroup8(const float* const* rows, int i, const float* k, unsigned char* out)
+{
+    __m256 b = _mm256_setzero_ps(), g = _mm256_setzero_ps(), r = _mm256_setzero_ps();
+    for (int y = 0; y < N; ++y) {
+        const float* p = rows[y] + i;
+#pragma GCC unroll 8
+        for (int c = 0; c < N; ++c) {
+            const __m256 kv = _mm256_broadcast_ss(k + (y * N + c) * 4);
+            b = _mm256_add_ps(b, _mm256_mul_ps(kv, _mm256_loadu_ps(p + c)));
+            g = _mm256_add_ps(g, _mm256_mul_ps(kv, _mm256_loadu_ps(p + kPlane + c)));
+            r = _mm256_add_ps(r, _mm256_mul_ps(kv, _mm256_loadu_ps(p + 2 * kPlane + c)));
+        }
+    }
+    StorePixels8(out + i * 4, b, g, r);
+}
+
+template <int N>
+ZEL_AVX2 void ConvolveAvx2(unsigned char* dst, const unsigned char* src, int width, int height, int stride,
+                           const float* k)
+{
+    constexpr int R = (N - 1) / 2;
+    CopyBorder(dst, src, width, height, stride, R);
+    if (width < N || height < N) {
+        return;
+    }
+    alignas(32) Ring ring[N];
+    for (int x0 = R; x0 < width - R; x0 += kTile - (N - 1)) {
+        const int x1 = std::min(x0 + kTile - (N - 1), width - R);
+        const int n = x1 - x0;
+        const int count = n + N - 1;
+        for (int r = 0; r < N - 1; ++r) {
+            ConvertRow8(ring[r], src + static_cast<ptrdiff_t>(r) * stride + (x0 - R) * 4, count);
+        }
+        for (int y = R; y < height - R; ++y) {
+            if (y + R + 4 < height) {
+                Prefetch(src + static_cast<ptrdiff_t>(y + R + 4) * stride + (x0 - R) * 4, count);
+            }
+            ConvertRow8(ring[(y + R) % N], src + static_cast<ptrdiff_t>(y + R) * stride + (x0 - R) * 4, count);
+            const float* rows[N];
+            for (int r = 0; r < N; ++r) {
+                rows[r] = ring[(y - R + r) % N][0];
+            }
+            unsigned char* out = Row(dst, y, stride) + x0 * 4;
+            int i = 0;
+            for (; i + 16 <= n; i += 16) {
+                ExactGroup16<N>(rows, i, k, out);
+            }
+            for (; i + 8 <= n; i += 8) {
+                ExactGroup8<N>(rows, i, k, out);
+            }
+            for (; i < n; ++i) {
+                ExactPixel<N>(rows, i, k, out);
+            }
+        }
+    }
+}
+
+template <int N>
+ZEL_AVX2 inline __m256 MirroredSum8(const float* p, const Split& s)
+{
+    constexpr int R = (N - 1) / 2;
+    __m256 t = _mm256_mul_ps(_mm256_broadcast_ss(&s.b[R][0]), _mm256_loadu_ps(p + R));
+#pragma GCC unroll 4
+    for (int j = 0; j < R; ++j) {
+        const __m256 pair = _mm256_add_ps(_mm256_loadu_ps(p + j), _mm256_loadu_ps(p + N - 1 - j));
+        t = _mm256_add_ps(t, _mm256_mul_ps(_mm256_broadcast_ss(&s.b[j][0]), pair));
+    }
+    return t;
+}
+
+template <int N>
+ZEL_AVX2 void Horizontal8(Ring& out, const Ring& row, int n, const Split& s)
+{
+    const float* v = row[0];
+    float* h = out[0];
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const float* p = v + x;
+        const __m256 b0 = MirroredSum8<N>(p, s);
+        const __m256 g0 = MirroredSum8<N>(p + kPlane, s);
+        const __m256 r0 = MirroredSum8<N>(p + 2 * kPlane, s);
+        const __m256 b1 = MirroredSum8<N>(p + 8, s);
+        const __m256 g1 = MirroredSum8<N>(p + kPlane + 8, s);
+        const __m256 r1 = MirroredSum8<N>(p + 2 * kPlane + 8, s);
+        _mm256_storeu_ps(h + x, b0);
+        _mm256_storeu_ps(h + kPlane + x, g0);
+        _mm256_storeu_ps(h + 2 * kPlane + x, r0);
+        _mm256_storeu_ps(h + x + 8, b1);
+        _mm256_storeu_ps(h + kPlane + x + 8, g1);
+        _mm256_storeu_ps(h + 2 * kPlane + x + 8, r1);
+    }
+    for (; x + 8 <= n; x += 8) {
+        const float* p = v + x;
+        _mm256_storeu_ps(h + x, MirroredSum8<N>(p, s));
+        _mm256_storeu_ps(h + kPlane + x, MirroredSum8<N>(p + kPlane, s));
+        _mm256_storeu_ps(h + 2 * kPlane + x, MirroredSum8<N>(p + 2 * kPlane, s));
+    }
+    for (; x < n; ++x) {
+        for (int ch = 0; ch < 3; ++ch) {
+            float t = 0.0f;
+            for (int j = 0; j < N; ++j) {
+                t = t + s.b[j][0] * v[ch * kPlane + x + j];
+            }
+            h[ch * kPlane + x] = t;
+        }
+    }
+}
+
+template <int N>
+ZEL_AVX2 inline __m256 Estimate8(const float* const* hrows, int offset, const __m256 centre, const float* middle,
+                                 const Split& s)
+{
+    constexpr int R = (N - 1) / 2;
+    __m256 t = _mm256_mul_ps(_mm256_broadcast_ss(&s.a[R][0]), _mm256_loadu_ps(hrows[R] + offset));
+#pragma GCC unroll 4
+    for (int i = 0; i < R; ++i) {
+        const __m256 pair = _mm256_add_ps(_mm256_loadu_ps(hrows[i] + offset), _mm256_loadu_ps(hrows[N - 1 - i] + offset));
+        t = _mm256_add_ps(t, _mm256_mul_ps(_mm256_broadcast_ss(&s.a[i][0]), pair));
+    }
+    return _mm256_add_ps(t, _mm256_mul_ps(centre, _mm256_loadu_ps(middle + offset)));
+}
+
+// One source row turned into floats and its horizontal sums, in ring slot `slot`.
+template <int N>
+ZEL_AVX2 inline void LoadRow8(Ring& ring, Ring& sums, const unsigned char* row, int count, int n, const Split& s)
+{
+    ConvertRow8(ring, row, count);
+    Horizontal8<N>(sums, ring, n, s);
+}
+
+template <int N>
+ZEL_AVX2 void ConvolveVerifiedAvx2(unsigned char* dst, const unsigned char* src, int width, int height, int stride,
+                                   const float* k, const Split& s)
+{
+    constexpr int R = (N - 1) / 2;
+    CopyBorder(dst, src, width, height, stride, R);
+    if (width < N || height < N) {
+        return;
+    }
+    alignas(32) Ring ring[N];
+    alignas(32) Ring sums[N];
+    const __m256 delta = _mm256_set1_ps(s.delta);
+    const __m256 centre = _mm256_set1_ps(s.centre);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i top = _mm256_set1_epi32(255);
+    bool direct = false;
+    for (int x0 = R; x0 < width - R; x0 += kTile - (N - 1)) {
+        const int x1 = std::min(x0 + kTile - (N - 1), width - R);
+        const int n = x1 - x0;
+        const int count = n + N - 1;
+        for (int r = 0; r < N - 1; ++r) {
+            LoadRow8<N>(ring[r], sums[r], src + static_cast<ptrdiff_t>(r) * stride + (x0 - R) * 4, count, n, s);
+        }
+        for (int y = R; y < height - R; ++y) {
+            const int sy = y + R;
+            if (sy + 4 < height) {
+                Prefetch(src + static_cast<ptrdiff_t>(sy + 4) * stride + (x0 - R) * 4, count);
+            }
+            LoadRow8<N>(ring[sy % N], sums[sy % N], src + static_cast<ptrdiff_t>(sy) * stride + (x0 - R) * 4, count,
+                        n, s);
+            const float* rows[N];
+            const float* hrows[N];
+            for (int r = 0; r < N; ++r) {
+                rows[r] = ring[(y - R + r) % N][0];
+                hrows[r] = sums[(y - R + r) % N][0];
+            }
+            const float* middle = rows[R] + R;
+            unsigned char* out = Row(dst, y, stride) + x0 * 4;
+            int i = 0;
+            // As in the 4-lane form: rows where the estimate mostly missed take the exact sum
+            // directly, and every eighth row looks again.
+            if (direct && y % 8 != 0) {
+                for (; i + 16 <= n; i += 16) {
+                    ExactGroup16<N>(rows, i, k, out);
+                }
+                for (; i + 8 <= n; i += 8) {
+                    ExactGroup8<N>(rows, i, k, out);
+                }
+            }
+            int groups = 0;
+            int fallbacks = 0;
+            for (; i + 8 <= n; i += 8) {
+                ++groups;
+                // Both ends of the certified interval, truncated and clamped to 0..255; the
+                // estimates lie far inside the int range (checked when the kernel was split).
+                __m256i lo[3];
+                __m256i differ = zero;
+#pragma GCC unroll 3
+                for (int ch = 0; ch < 3; ++ch) {
+                    const __m256 e = Estimate8<N>(hrows, i + ch * kPlane, centre, middle, s);
+                    lo[ch] = _mm256_min_epi32(_mm256_max_epi32(_mm256_cvttps_epi32(_mm256_sub_ps(e, delta)), zero), top);
+                    const __m256i hi =
+                        _mm256_min_epi32(_mm256_max_epi32(_mm256_cvttps_epi32(_mm256_add_ps(e, delta)), zero), top);
+                    differ = _mm256_or_si256(differ, _mm256_xor_si256(lo[ch], hi));
+                }
+                if (_mm256_testz_si256(differ, differ)) {
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i * 4), PackIntegers8(lo[0], lo[1], lo[2]));
+                } else {
+                    ++fallbacks;
+                    ExactGroup8<N>(rows, i, k, out);
+                }
+            }
+            if (groups > 0) {
+                direct = fallbacks * 4 > groups;
+            }
+            for (; i < n; ++i) {
+                ExactPixel<N>(rows, i, k, out);
+            }
+        }
+    }
+}
+
+#undef ZEL_AVX2
+
 // The kernels read the first copy of each coefficient; the vector code loads all four, so it
 // works on a block whose copies are certainly equal.
 template <int N>
@@ -456,11 +740,20 @@ void ConvolveFast(unsigned char* dst, const unsigned char* src, int width, int h
     const Broadcast<N> b(coefficients);
     const float* k = b.k;
     const Split s = SplitKernel<N>(k);
+    const bool wide = detail::UseAvx2();
     if (s.usable) {
-        ConvolveVerified<N>(dst, src, width, height, stride, k, s);
+        if (wide) {
+            ConvolveVerifiedAvx2<N>(dst, src, width, height, stride, k, s);
+        } else {
+            ConvolveVerified<N>(dst, src, width, height, stride, k, s);
+        }
         return;
     }
-    ConvolveSse2<N>(dst, src, width, height, stride, k);
+    if (wide) {
+        ConvolveAvx2<N>(dst, src, width, height, stride, k);
+    } else {
+        ConvolveSse2<N>(dst, src, width, height, stride, k);
+    }
 }
 
 }  // namespace
@@ -489,7 +782,11 @@ void gaussian3x3s(unsigned char* dst, unsigned char* src, int width, int height,
 {
     if (ValidPicture(dst, src, width, height, stride) && Holds(k, 3)) {
         const Broadcast<3> b(k);
-        ConvolveSse2<3>(dst, src, width, height, stride, b.k);
+        if (detail::UseAvx2()) {
+            ConvolveAvx2<3>(dst, src, width, height, stride, b.k);
+        } else {
+            ConvolveSse2<3>(dst, src, width, height, stride, b.k);
+        }
     }
 }
 

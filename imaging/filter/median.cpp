@@ -1,12 +1,14 @@
 #include "imaging/filter/median.h"
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cstddef>
 #include <cstring>
 
 #include "imaging/filter/guard.h"
 #include "imaging/filter/median_network.h"
+#include "imaging/filter/simd.h"
 
 namespace zel::imaging::filter {
 namespace {
@@ -183,6 +185,99 @@ void Median3Sse2(unsigned char* dst, const unsigned char* src, int width, int he
     }
 }
 
+// The 3 x 3 median eight pixels wide, for processors with AVX2 (chosen at run time). The same
+// minima and maxima as the 4-lane form, so the same bytes.
+#define ZEL_AVX2 __attribute__((target("avx2")))
+
+ZEL_AVX2 inline __m256i Load8(const unsigned char* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+ZEL_AVX2 inline __m256i Med3x8(__m256i a, __m256i b, __m256i c)
+{
+    return _mm256_max_epu8(_mm256_min_epu8(a, b), _mm256_min_epu8(_mm256_max_epu8(a, b), c));
+}
+
+// The medians of rows y and y + 1 from source rows y - 1 .. y + 2, as Median9Pair.
+ZEL_AVX2 inline void Median9PairAvx2(const unsigned char* top, int stride, __m256i& first, __m256i& second)
+{
+    __m256i lo0[3], mid0[3], hi0[3], lo1[3], mid1[3], hi1[3];
+#pragma GCC unroll 3
+    for (int c = 0; c < 3; ++c) {
+        const __m256i a = Load8(top + c * 4);
+        const __m256i b = Load8(top + stride + c * 4);
+        const __m256i e = Load8(top + 2 * stride + c * 4);
+        const __m256i f = Load8(top + 3 * stride + c * 4);
+        const __m256i pl = _mm256_min_epu8(b, e);
+        const __m256i ph = _mm256_max_epu8(b, e);
+        lo0[c] = _mm256_min_epu8(a, pl);
+        const __m256i t0 = _mm256_max_epu8(a, pl);
+        mid0[c] = _mm256_min_epu8(t0, ph);
+        hi0[c] = _mm256_max_epu8(t0, ph);
+        lo1[c] = _mm256_min_epu8(f, pl);
+        const __m256i t1 = _mm256_max_epu8(f, pl);
+        mid1[c] = _mm256_min_epu8(t1, ph);
+        hi1[c] = _mm256_max_epu8(t1, ph);
+    }
+    first = Med3x8(_mm256_max_epu8(_mm256_max_epu8(lo0[0], lo0[1]), lo0[2]), Med3x8(mid0[0], mid0[1], mid0[2]),
+                   _mm256_min_epu8(_mm256_min_epu8(hi0[0], hi0[1]), hi0[2]));
+    second = Med3x8(_mm256_max_epu8(_mm256_max_epu8(lo1[0], lo1[1]), lo1[2]), Med3x8(mid1[0], mid1[1], mid1[2]),
+                    _mm256_min_epu8(_mm256_min_epu8(hi1[0], hi1[1]), hi1[2]));
+}
+
+ZEL_AVX2 void Median3Avx2(unsigned char* dst, const unsigned char* src, int width, int height, int stride)
+{
+    CopyBorder(dst, src, width, height, stride, 1);
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int y = 1;
+    for (; y + 1 < height - 1; y += 2) {
+        unsigned char* d0 = dst + static_cast<ptrdiff_t>(y) * stride;
+        unsigned char* d1 = d0 + stride;
+        const unsigned char* top = src + static_cast<ptrdiff_t>(y - 1) * stride;
+        int x = 1;
+        for (; x + 8 <= width - 1; x += 8) {
+            __m256i m0, m1;
+            Median9PairAvx2(top + (x - 1) * 4, stride, m0, m1);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d0 + x * 4), _mm256_or_si256(m0, alpha));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d1 + x * 4), _mm256_or_si256(m1, alpha));
+        }
+        for (; x + 4 <= width - 1; x += 4) {
+            __m128i m0, m1;
+            Median9Pair(top + (x - 1) * 4, stride, m0, m1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d0 + x * 4), _mm_or_si128(m0, _mm256_castsi256_si128(alpha)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d1 + x * 4), _mm_or_si128(m1, _mm256_castsi256_si128(alpha)));
+        }
+        for (; x < width - 1; ++x) {
+            MedianPixel<3>(d0, src, x, y, stride);
+            MedianPixel<3>(d1, src, x, y + 1, stride);
+        }
+    }
+    for (; y < height - 1; ++y) {
+        unsigned char* d = dst + static_cast<ptrdiff_t>(y) * stride;
+        const unsigned char* top = src + static_cast<ptrdiff_t>(y - 1) * stride;
+        int x = 1;
+        for (; x + 4 <= width - 1; x += 4) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4),
+                             _mm_or_si128(Median9(top + (x - 1) * 4, stride), _mm256_castsi256_si128(alpha)));
+        }
+        for (; x < width - 1; ++x) {
+            MedianPixel<3>(d, src, x, y, stride);
+        }
+    }
+}
+
+#undef ZEL_AVX2
+
+void Median3(unsigned char* dst, const unsigned char* src, int width, int height, int stride)
+{
+    if (detail::UseAvx2()) {
+        Median3Avx2(dst, src, width, height, stride);
+    } else {
+        Median3Sse2(dst, src, width, height, stride);
+    }
+}
+
 // Two rows of 5 x 5 medians at once: the windows share four source rows, sorted once.
 void Median5Sse2(unsigned char* dst, const unsigned char* src, int width, int height, int stride)
 {
@@ -264,7 +359,7 @@ void median(unsigned char* dst, unsigned char* src, int width, int height, int s
     }
     switch (n) {
     case 3:
-        Median3Sse2(dst, src, width, height, stride);
+        Median3(dst, src, width, height, stride);
         break;
     case 5:
         Median5Sse2(dst, src, width, height, stride);
@@ -280,7 +375,7 @@ void median(unsigned char* dst, unsigned char* src, int width, int height, int s
 void median3x3s(unsigned char* dst, unsigned char* src, int width, int height, int stride)
 {
     if (ValidPicture(dst, src, width, height, stride)) {
-        Median3Sse2(dst, src, width, height, stride);
+        Median3(dst, src, width, height, stride);
     }
 }
 

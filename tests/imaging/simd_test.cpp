@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "imaging/filter/gaussian.h"
+#include "imaging/filter/matrix.h"
+#include "imaging/filter/median.h"
+#include "imaging/filter/simd.h"
+#include "tests/imaging/picture.h"
+
+using namespace zel::imaging::filter;
+using detail::Simd;
+
+namespace {
+
+// Runs the kernels with one vector width forced, and gives the automatic choice back after.
+class ImagingSimd : public ::testing::TestWithParam<Simd> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Simd::Avx2 && !detail::HasAvx2()) {
+            GTEST_SKIP() << "this processor has no AVX2";
+        }
+        detail::ForceSimd(GetParam());
+        ASSERT_EQ(detail::UseAvx2(), GetParam() == Simd::Avx2);
+    }
+    void TearDown() override { detail::ForceSimd(Simd::Automatic); }
+};
+
+std::string Name(const ::testing::TestParamInfo<Simd>& info)
+{
+    return info.param == Simd::Avx2 ? "Avx2" : "Sse2";
+}
+
+// Widths around the vector groups (4, 8, 16 pixels) and around the column tiles (1024 floats
+// with a window's overlap), with padded rows; random noise, and flat blocks of every value whose
+// sums sit exactly on whole numbers, where the certified estimate must give way to the exact sum.
+std::vector<Picture> Pictures()
+{
+    std::vector<Picture> pictures;
+    const int widths[] = {1, 2, 3, 5, 7, 8, 9, 11, 12, 15, 16, 17, 19, 22, 23, 24, 25, 31, 33, 41, 1029, 1030, 1031, 1037, 2063};
+    for (int w : widths) {
+        pictures.push_back(Picture::random(w, w > 100 ? 9 : 13, 900 + w, w % 3 == 0 ? 0 : 12));
+    }
+    Picture blocks(256 * 6 + 3, 10, 4);
+    std::mt19937 gen(3);
+    for (int y = 0; y < blocks.height; ++y) {
+        for (int x = 0; x < blocks.width; ++x) {
+            const int v = (x / 6) & 255;
+            const int noise = y > 6 ? static_cast<int>(gen() % 2) : 0;
+            blocks.set(x, y, v, (255 - v + noise) & 255, (v * 7) & 255);
+        }
+    }
+    pictures.push_back(blocks);
+    return pictures;
+}
+
+using Convolution = void (*)(unsigned char*, unsigned char*, int, int, int, const matrix&);
+
+Convolution Plain(int n)
+{
+    return n == 3 ? gaussian3x3s_cpp : n == 5 ? gaussian5x5s_cpp : gaussian7x7s_cpp;
+}
+
+void ExpectSame(Convolution fast, Convolution plain, const matrix& k, const std::vector<Picture>& pictures,
+                const std::string& what)
+{
+    for (const Picture& src : pictures) {
+        Picture input = src;
+        Picture a(src.width, src.height, src.stride - src.width * 4, 0xEE);
+        Picture b = a;
+        fast(a.bits(), input.bits(), src.width, src.height, src.stride, k);
+        plain(b.bits(), input.bits(), src.width, src.height, src.stride, k);
+        ASSERT_EQ(a.bytes, b.bytes) << what << " on " << src.width << "x" << src.height;
+        ASSERT_EQ(input.bytes, src.bytes) << what << " changed its source";
+    }
+}
+
+TEST_P(ImagingSimd, ConvolutionsMatchThePlainFormToTheBit)
+{
+    const std::vector<Picture> pictures = Pictures();
+    struct Kind {
+        const char* name;
+        int n;
+        float sigma;
+        float amount;  // 0: plain Gaussian, < 0: box
+    };
+    const Kind kinds[] = {
+        {"gauss3", 3, 1.0f, 0},     {"gauss5", 5, 1.0f, 0},       {"gauss7", 7, 1.0f, 0},
+        {"gauss7 wide", 7, 30.0f, 0}, {"gauss5 narrow", 5, 0.4f, 0}, {"unsharp3", 3, 1.0f, 1.0f},
+        {"unsharp5", 5, 1.0f, 1.0f}, {"unsharp7 strong", 7, 2.0f, 4.0f}, {"box3", 3, 0, -1},
+        {"box5", 5, 0, -1},          {"box7", 7, 0, -1},
+    };
+    for (const Kind& kind : kinds) {
+        matrix k;
+        if (kind.amount < 0) {
+            k.Median(kind.n);
+        } else {
+            k.Gaussian(kind.n, kind.sigma);
+            if (kind.amount > 0) {
+                k.Unsharp(kind.amount);
+            }
+        }
+        ExpectSame(gaussian, Plain(kind.n), k, pictures, kind.name);
+    }
+}
+
+TEST_P(ImagingSimd, KernelsThatAreNoProductMatchThePlainForm)
+{
+    const std::vector<Picture> pictures = Pictures();
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<float> coefficient(-0.3f, 0.4f);
+    for (int n : {3, 5, 7}) {
+        matrix k;
+        k.Create(n);
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j < n; ++j) {
+                k.Set(i, j, coefficient(gen));
+            }
+        }
+        ExpectSame(gaussian, Plain(n), k, pictures, "random " + std::to_string(n));
+    }
+    // The fixed 3 x 3 form takes the first nine coefficients of a larger kernel.
+    matrix big;
+    big.Gaussian(5, 1.3f);
+    ExpectSame(gaussian3x3s, gaussian3x3s_cpp, big, pictures, "first nine of 5x5");
+}
+
+TEST_P(ImagingSimd, MediansMatchThePlainForm)
+{
+    const std::vector<Picture> pictures = Pictures();
+    using Median = void (*)(unsigned char*, unsigned char*, int, int, int);
+    struct Case {
+        int n;
+        Median fast;
+        Median plain;
+    };
+    auto median3 = [](unsigned char* d, unsigned char* s, int w, int h, int st) { median(d, s, w, h, st, 3); };
+    auto median5 = [](unsigned char* d, unsigned char* s, int w, int h, int st) { median(d, s, w, h, st, 5); };
+    auto median7 = [](unsigned char* d, unsigned char* s, int w, int h, int st) { median(d, s, w, h, st, 7); };
+    const Case cases[] = {{3, median3x3s, median3x3s_cpp},
+                          {3, median3, median3x3s_cpp},
+                          {5, median5, median5x5s_cpp},
+                          {7, median7, median7x7s_cpp}};
+    for (const Case& c : cases) {
+        for (const Picture& src : pictures) {
+            Picture input = src;
+            Picture a(src.width, src.height, src.stride - src.width * 4, 0xEE);
+            Picture b = a;
+            c.fast(a.bits(), input.bits(), src.width, src.height, src.stride);
+            c.plain(b.bits(), input.bits(), src.width, src.height, src.stride);
+            ASSERT_EQ(a.bytes, b.bytes) << "median " << c.n << " on " << src.width << "x" << src.height;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ImagingSimd, ::testing::Values(Simd::Sse2, Simd::Avx2), Name);
+
+}  // namespace
