@@ -718,6 +718,279 @@ ZEL_AVX2 void ConvolveVerifiedAvx2(unsigned char* dst, const unsigned char* src,
 
 #undef ZEL_AVX2
 
+// Sixteen lanes, for processors with AVX-512 (foundation and byte/word instructions). Exact
+// sums again perform the reference's operations per lane in its order. The certified estimate
+// is the 8-lane one, lane for lane; only its test differs, and is as sound: e - round(e) is
+// exact in floating point (e and the nearest whole number lie within a factor of two of each
+// other, or that number is 0), so |e - round(e)| > delta means no whole number lies within
+// delta of e; the reference's sum lies within delta of e, hence in the same open unit interval,
+// where trunc(clamp(., 0, 255)) is constant. A sum that is not a number fails the test.
+#define ZEL_AVX512 __attribute__((target("avx2,avx512f,avx512bw")))
+
+ZEL_AVX512 inline void ConvertRow16(Ring& ring, const unsigned char* s, int count)
+{
+    int j = 0;
+    const __m512i mask = _mm512_set1_epi32(0xFF);
+    for (; j + 16 <= count; j += 16) {
+        const __m512i v = _mm512_loadu_si512(s + j * 4);
+        _mm512_storeu_ps(&ring[0][0] + j, _mm512_cvtepi32_ps(_mm512_and_si512(v, mask)));
+        _mm512_storeu_ps(&ring[1][0] + j, _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(v, 8), mask)));
+        _mm512_storeu_ps(&ring[2][0] + j, _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(v, 16), mask)));
+    }
+    for (; j < count; ++j) {
+        ring[0][j] = static_cast<float>(s[j * 4]);
+        ring[1][j] = static_cast<float>(s[j * 4 + 1]);
+        ring[2][j] = static_cast<float>(s[j * 4 + 2]);
+    }
+}
+
+ZEL_AVX512 inline __m512i Truncate16(__m512 s)
+{
+    return _mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(s, _mm512_setzero_ps()), _mm512_set1_ps(255.0f)));
+}
+
+ZEL_AVX512 inline void StorePixels16(unsigned char* out, __m512 b, __m512 g, __m512 r)
+{
+    __m512i p = _mm512_or_si512(Truncate16(b), _mm512_slli_epi32(Truncate16(g), 8));
+    p = _mm512_or_si512(p, _mm512_slli_epi32(Truncate16(r), 16));
+    _mm512_storeu_si512(out, _mm512_or_si512(p, _mm512_set1_epi32(static_cast<int>(0xFF000000u))));
+}
+
+// Thirty-two outputs exactly: six interleaved sums of sixteen lanes.
+template <int N>
+ZEL_AVX512 inline void ExactGroup32(const float* const* rows, int i, const float* k, unsigned char* out)
+{
+    __m512 b0 = _mm512_setzero_ps(), g0 = _mm512_setzero_ps(), r0 = _mm512_setzero_ps();
+    __m512 b1 = _mm512_setzero_ps(), g1 = _mm512_setzero_ps(), r1 = _mm512_setzero_ps();
+#pragma GCC unroll 1
+    for (int r = 0; r < N; ++r) {
+        const float* p = rows[r] + i;
+#pragma GCC unroll 8
+        for (int c = 0; c < N; ++c) {
+            const __m512 kv = _mm512_set1_ps(k[(r * N + c) * 4]);
+            b0 = _mm512_add_ps(b0, _mm512_mul_ps(kv, _mm512_loadu_ps(p + c)));
+            g0 = _mm512_add_ps(g0, _mm512_mul_ps(kv, _mm512_loadu_ps(p + kPlane + c)));
+            r0 = _mm512_add_ps(r0, _mm512_mul_ps(kv, _mm512_loadu_ps(p + 2 * kPlane + c)));
+            b1 = _mm512_add_ps(b1, _mm512_mul_ps(kv, _mm512_loadu_ps(p + c + 16)));
+            g1 = _mm512_add_ps(g1, _mm512_mul_ps(kv, _mm512_loadu_ps(p + kPlane + c + 16)));
+            r1 = _mm512_add_ps(r1, _mm512_mul_ps(kv, _mm512_loadu_ps(p + 2 * kPlane + c + 16)));
+        }
+    }
+    StorePixels16(out + i * 4, b0, g0, r0);
+    StorePixels16(out + i * 4 + 64, b1, g1, r1);
+}
+
+// Sixteen outputs exactly, for the estimate's misses.
+template <int N>
+ZEL_AVX512 inline void ExactGroup16x(const float* const* rows, int i, const float* k, unsigned char* out)
+{
+    __m512 b = _mm512_setzero_ps(), g = _mm512_setzero_ps(), r = _mm512_setzero_ps();
+    for (int y = 0; y < N; ++y) {
+        const float* p = rows[y] + i;
+#pragma GCC unroll 8
+        for (int c = 0; c < N; ++c) {
+            const __m512 kv = _mm512_set1_ps(k[(y * N + c) * 4]);
+            b = _mm512_add_ps(b, _mm512_mul_ps(kv, _mm512_loadu_ps(p + c)));
+            g = _mm512_add_ps(g, _mm512_mul_ps(kv, _mm512_loadu_ps(p + kPlane + c)));
+            r = _mm512_add_ps(r, _mm512_mul_ps(kv, _mm512_loadu_ps(p + 2 * kPlane + c)));
+        }
+    }
+    StorePixels16(out + i * 4, b, g, r);
+}
+
+// The outputs i .. n - 1 of a row, fewer than 32, exactly.
+template <int N>
+ZEL_AVX512 inline void ExactTail(const float* const* rows, int i, int n, const float* k, unsigned char* out)
+{
+    for (; i + 16 <= n; i += 16) {
+        ExactGroup16x<N>(rows, i, k, out);
+    }
+    for (; i + 8 <= n; i += 8) {
+        ExactGroup8<N>(rows, i, k, out);
+    }
+    for (; i < n; ++i) {
+        ExactPixel<N>(rows, i, k, out);
+    }
+}
+
+template <int N>
+ZEL_AVX512 void ConvolveAvx512(unsigned char* dst, const unsigned char* src, int width, int height, int stride,
+                               const float* k)
+{
+    constexpr int R = (N - 1) / 2;
+    CopyBorder(dst, src, width, height, stride, R);
+    if (width < N || height < N) {
+        return;
+    }
+    alignas(64) Ring ring[N];
+    for (int x0 = R; x0 < width - R; x0 += kTile - (N - 1)) {
+        const int x1 = std::min(x0 + kTile - (N - 1), width - R);
+        const int n = x1 - x0;
+        const int count = n + N - 1;
+        for (int r = 0; r < N - 1; ++r) {
+            ConvertRow16(ring[r], src + static_cast<ptrdiff_t>(r) * stride + (x0 - R) * 4, count);
+        }
+        for (int y = R; y < height - R; ++y) {
+            if (y + R + 4 < height) {
+                Prefetch(src + static_cast<ptrdiff_t>(y + R + 4) * stride + (x0 - R) * 4, count);
+            }
+            ConvertRow16(ring[(y + R) % N], src + static_cast<ptrdiff_t>(y + R) * stride + (x0 - R) * 4, count);
+            const float* rows[N];
+            for (int r = 0; r < N; ++r) {
+                rows[r] = ring[(y - R + r) % N][0];
+            }
+            unsigned char* out = Row(dst, y, stride) + x0 * 4;
+            int i = 0;
+            for (; i + 32 <= n; i += 32) {
+                ExactGroup32<N>(rows, i, k, out);
+            }
+            ExactTail<N>(rows, i, n, k, out);
+        }
+    }
+}
+
+template <int N>
+ZEL_AVX512 inline __m512 MirroredSum16(const float* p, const Split& s)
+{
+    constexpr int R = (N - 1) / 2;
+    __m512 t = _mm512_mul_ps(_mm512_set1_ps(s.b[R][0]), _mm512_loadu_ps(p + R));
+#pragma GCC unroll 4
+    for (int j = 0; j < R; ++j) {
+        const __m512 pair = _mm512_add_ps(_mm512_loadu_ps(p + j), _mm512_loadu_ps(p + N - 1 - j));
+        t = _mm512_add_ps(t, _mm512_mul_ps(_mm512_set1_ps(s.b[j][0]), pair));
+    }
+    return t;
+}
+
+template <int N>
+ZEL_AVX512 void Horizontal16(Ring& out, const Ring& row, int n, const Split& s)
+{
+    const float* v = row[0];
+    float* h = out[0];
+    int x = 0;
+    for (; x + 32 <= n; x += 32) {
+        const float* p = v + x;
+        const __m512 b0 = MirroredSum16<N>(p, s);
+        const __m512 g0 = MirroredSum16<N>(p + kPlane, s);
+        const __m512 r0 = MirroredSum16<N>(p + 2 * kPlane, s);
+        const __m512 b1 = MirroredSum16<N>(p + 16, s);
+        const __m512 g1 = MirroredSum16<N>(p + kPlane + 16, s);
+        const __m512 r1 = MirroredSum16<N>(p + 2 * kPlane + 16, s);
+        _mm512_storeu_ps(h + x, b0);
+        _mm512_storeu_ps(h + kPlane + x, g0);
+        _mm512_storeu_ps(h + 2 * kPlane + x, r0);
+        _mm512_storeu_ps(h + x + 16, b1);
+        _mm512_storeu_ps(h + kPlane + x + 16, g1);
+        _mm512_storeu_ps(h + 2 * kPlane + x + 16, r1);
+    }
+    for (; x + 16 <= n; x += 16) {
+        const float* p = v + x;
+        _mm512_storeu_ps(h + x, MirroredSum16<N>(p, s));
+        _mm512_storeu_ps(h + kPlane + x, MirroredSum16<N>(p + kPlane, s));
+        _mm512_storeu_ps(h + 2 * kPlane + x, MirroredSum16<N>(p + 2 * kPlane, s));
+    }
+    for (; x < n; ++x) {
+        for (int ch = 0; ch < 3; ++ch) {
+            float t = 0.0f;
+            for (int j = 0; j < N; ++j) {
+                t = t + s.b[j][0] * v[ch * kPlane + x + j];
+            }
+            h[ch * kPlane + x] = t;
+        }
+    }
+}
+
+template <int N>
+ZEL_AVX512 inline __m512 Estimate16(const float* const* hrows, int offset, const __m512 centre, const float* middle,
+                                    const Split& s)
+{
+    constexpr int R = (N - 1) / 2;
+    __m512 t = _mm512_mul_ps(_mm512_set1_ps(s.a[R][0]), _mm512_loadu_ps(hrows[R] + offset));
+#pragma GCC unroll 4
+    for (int i = 0; i < R; ++i) {
+        const __m512 pair = _mm512_add_ps(_mm512_loadu_ps(hrows[i] + offset), _mm512_loadu_ps(hrows[N - 1 - i] + offset));
+        t = _mm512_add_ps(t, _mm512_mul_ps(_mm512_set1_ps(s.a[i][0]), pair));
+    }
+    return _mm512_add_ps(t, _mm512_mul_ps(centre, _mm512_loadu_ps(middle + offset)));
+}
+
+// Lanes whose estimate lies more than delta from every whole number.
+ZEL_AVX512 inline __mmask16 Certain(__m512 e, __m512 delta)
+{
+    const __m512 nearest = _mm512_roundscale_ps(e, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    return _mm512_cmp_ps_mask(_mm512_abs_ps(_mm512_sub_ps(e, nearest)), delta, _CMP_GT_OQ);
+}
+
+template <int N>
+ZEL_AVX512 void ConvolveVerifiedAvx512(unsigned char* dst, const unsigned char* src, int width, int height,
+                                       int stride, const float* k, const Split& s)
+{
+    constexpr int R = (N - 1) / 2;
+    CopyBorder(dst, src, width, height, stride, R);
+    if (width < N || height < N) {
+        return;
+    }
+    alignas(64) Ring ring[N];
+    alignas(64) Ring sums[N];
+    const __m512 delta = _mm512_set1_ps(s.delta);
+    const __m512 centre = _mm512_set1_ps(s.centre);
+    bool direct = false;
+    for (int x0 = R; x0 < width - R; x0 += kTile - (N - 1)) {
+        const int x1 = std::min(x0 + kTile - (N - 1), width - R);
+        const int n = x1 - x0;
+        const int count = n + N - 1;
+        for (int r = 0; r < N - 1; ++r) {
+            ConvertRow16(ring[r], src + static_cast<ptrdiff_t>(r) * stride + (x0 - R) * 4, count);
+            Horizontal16<N>(sums[r], ring[r], n, s);
+        }
+        for (int y = R; y < height - R; ++y) {
+            const int sy = y + R;
+            if (sy + 4 < height) {
+                Prefetch(src + static_cast<ptrdiff_t>(sy + 4) * stride + (x0 - R) * 4, count);
+            }
+            ConvertRow16(ring[sy % N], src + static_cast<ptrdiff_t>(sy) * stride + (x0 - R) * 4, count);
+            Horizontal16<N>(sums[sy % N], ring[sy % N], n, s);
+            const float* rows[N];
+            const float* hrows[N];
+            for (int r = 0; r < N; ++r) {
+                rows[r] = ring[(y - R + r) % N][0];
+                hrows[r] = sums[(y - R + r) % N][0];
+            }
+            const float* middle = rows[R] + R;
+            unsigned char* out = Row(dst, y, stride) + x0 * 4;
+            int i = 0;
+            // As in the narrower forms: rows where the estimate mostly missed take the exact sum
+            // directly, and every eighth row looks again.
+            if (direct && y % 8 != 0) {
+                for (; i + 32 <= n; i += 32) {
+                    ExactGroup32<N>(rows, i, k, out);
+                }
+            } else {
+                int groups = 0;
+                int fallbacks = 0;
+                for (; i + 16 <= n; i += 16) {
+                    ++groups;
+                    const __m512 b = Estimate16<N>(hrows, i, centre, middle, s);
+                    const __m512 g = Estimate16<N>(hrows, i + kPlane, centre, middle, s);
+                    const __m512 r = Estimate16<N>(hrows, i + 2 * kPlane, centre, middle, s);
+                    if ((Certain(b, delta) & Certain(g, delta) & Certain(r, delta)) == 0xFFFF) {
+                        StorePixels16(out + i * 4, b, g, r);
+                    } else {
+                        ++fallbacks;
+                        ExactGroup16x<N>(rows, i, k, out);
+                    }
+                }
+                if (groups > 0) {
+                    direct = fallbacks * 4 > groups;
+                }
+            }
+            ExactTail<N>(rows, i, n, k, out);
+        }
+    }
+}
+
+#undef ZEL_AVX512
+
 // The kernels read the first copy of each coefficient; the vector code loads all four, so it
 // works on a block whose copies are certainly equal.
 template <int N>
@@ -733,6 +1006,23 @@ struct Broadcast {
     }
 };
 
+// The exact form of the widest vectors at hand.
+template <int N>
+void Convolve(unsigned char* dst, const unsigned char* src, int width, int height, int stride, const float* k)
+{
+    switch (detail::Level()) {
+    case detail::Simd::Avx512:
+        ConvolveAvx512<N>(dst, src, width, height, stride, k);
+        break;
+    case detail::Simd::Avx2:
+        ConvolveAvx2<N>(dst, src, width, height, stride, k);
+        break;
+    default:
+        ConvolveSse2<N>(dst, src, width, height, stride, k);
+        break;
+    }
+}
+
 template <int N>
 void ConvolveFast(unsigned char* dst, const unsigned char* src, int width, int height, int stride,
                   const float* coefficients)
@@ -740,20 +1030,18 @@ void ConvolveFast(unsigned char* dst, const unsigned char* src, int width, int h
     const Broadcast<N> b(coefficients);
     const float* k = b.k;
     const Split s = SplitKernel<N>(k);
-    const bool wide = detail::UseAvx2();
+    const detail::Simd level = detail::Level();
     if (s.usable) {
-        if (wide) {
+        if (level == detail::Simd::Avx512) {
+            ConvolveVerifiedAvx512<N>(dst, src, width, height, stride, k, s);
+        } else if (level == detail::Simd::Avx2) {
             ConvolveVerifiedAvx2<N>(dst, src, width, height, stride, k, s);
         } else {
             ConvolveVerified<N>(dst, src, width, height, stride, k, s);
         }
         return;
     }
-    if (wide) {
-        ConvolveAvx2<N>(dst, src, width, height, stride, k);
-    } else {
-        ConvolveSse2<N>(dst, src, width, height, stride, k);
-    }
+    Convolve<N>(dst, src, width, height, stride, k);
 }
 
 }  // namespace
@@ -782,11 +1070,7 @@ void gaussian3x3s(unsigned char* dst, unsigned char* src, int width, int height,
 {
     if (ValidPicture(dst, src, width, height, stride) && Holds(k, 3)) {
         const Broadcast<3> b(k);
-        if (detail::UseAvx2()) {
-            ConvolveAvx2<3>(dst, src, width, height, stride, b.k);
-        } else {
-            ConvolveSse2<3>(dst, src, width, height, stride, b.k);
-        }
+        Convolve<3>(dst, src, width, height, stride, b.k);
     }
 }
 

@@ -185,8 +185,8 @@ void Median3Sse2(unsigned char* dst, const unsigned char* src, int width, int he
     }
 }
 
-// The 3 x 3 median eight pixels wide, for processors with AVX2 (chosen at run time). The same
-// minima and maxima as the 4-lane form, so the same bytes.
+// The 3 x 3 median eight pixels wide, for processors with AVX2 (chosen at run time; the library
+// itself is built for SSE2). The same minima and maxima as the 4-lane form, so the same bytes.
 #define ZEL_AVX2 __attribute__((target("avx2")))
 
 ZEL_AVX2 inline __m256i Load8(const unsigned char* p)
@@ -269,12 +269,102 @@ ZEL_AVX2 void Median3Avx2(unsigned char* dst, const unsigned char* src, int widt
 
 #undef ZEL_AVX2
 
+// Sixteen pixels wide with AVX-512 (byte/word instructions): the same minima and maxima again.
+#define ZEL_AVX512 __attribute__((target("avx2,avx512f,avx512bw")))
+
+ZEL_AVX512 inline __m512i Med3x16(__m512i a, __m512i b, __m512i c)
+{
+    return _mm512_max_epu8(_mm512_min_epu8(a, b), _mm512_min_epu8(_mm512_max_epu8(a, b), c));
+}
+
+ZEL_AVX512 inline void Median9PairAvx512(const unsigned char* top, int stride, __m512i& first, __m512i& second)
+{
+    __m512i lo0[3], mid0[3], hi0[3], lo1[3], mid1[3], hi1[3];
+#pragma GCC unroll 3
+    for (int c = 0; c < 3; ++c) {
+        const __m512i a = _mm512_loadu_si512(top + c * 4);
+        const __m512i b = _mm512_loadu_si512(top + stride + c * 4);
+        const __m512i e = _mm512_loadu_si512(top + 2 * stride + c * 4);
+        const __m512i f = _mm512_loadu_si512(top + 3 * stride + c * 4);
+        const __m512i pl = _mm512_min_epu8(b, e);
+        const __m512i ph = _mm512_max_epu8(b, e);
+        lo0[c] = _mm512_min_epu8(a, pl);
+        const __m512i t0 = _mm512_max_epu8(a, pl);
+        mid0[c] = _mm512_min_epu8(t0, ph);
+        hi0[c] = _mm512_max_epu8(t0, ph);
+        lo1[c] = _mm512_min_epu8(f, pl);
+        const __m512i t1 = _mm512_max_epu8(f, pl);
+        mid1[c] = _mm512_min_epu8(t1, ph);
+        hi1[c] = _mm512_max_epu8(t1, ph);
+    }
+    first = Med3x16(_mm512_max_epu8(_mm512_max_epu8(lo0[0], lo0[1]), lo0[2]), Med3x16(mid0[0], mid0[1], mid0[2]),
+                    _mm512_min_epu8(_mm512_min_epu8(hi0[0], hi0[1]), hi0[2]));
+    second = Med3x16(_mm512_max_epu8(_mm512_max_epu8(lo1[0], lo1[1]), lo1[2]), Med3x16(mid1[0], mid1[1], mid1[2]),
+                     _mm512_min_epu8(_mm512_min_epu8(hi1[0], hi1[1]), hi1[2]));
+}
+
+ZEL_AVX512 void Median3Avx512(unsigned char* dst, const unsigned char* src, int width, int height, int stride)
+{
+    CopyBorder(dst, src, width, height, stride, 1);
+    const __m512i alpha = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i alpha8 = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i alpha4 = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int y = 1;
+    for (; y + 1 < height - 1; y += 2) {
+        unsigned char* d0 = dst + static_cast<ptrdiff_t>(y) * stride;
+        unsigned char* d1 = d0 + stride;
+        const unsigned char* top = src + static_cast<ptrdiff_t>(y - 1) * stride;
+        int x = 1;
+        for (; x + 16 <= width - 1; x += 16) {
+            __m512i m0, m1;
+            Median9PairAvx512(top + (x - 1) * 4, stride, m0, m1);
+            _mm512_storeu_si512(d0 + x * 4, _mm512_or_si512(m0, alpha));
+            _mm512_storeu_si512(d1 + x * 4, _mm512_or_si512(m1, alpha));
+        }
+        for (; x + 8 <= width - 1; x += 8) {
+            __m256i m0, m1;
+            Median9PairAvx2(top + (x - 1) * 4, stride, m0, m1);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d0 + x * 4), _mm256_or_si256(m0, alpha8));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d1 + x * 4), _mm256_or_si256(m1, alpha8));
+        }
+        for (; x + 4 <= width - 1; x += 4) {
+            __m128i m0, m1;
+            Median9Pair(top + (x - 1) * 4, stride, m0, m1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d0 + x * 4), _mm_or_si128(m0, alpha4));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d1 + x * 4), _mm_or_si128(m1, alpha4));
+        }
+        for (; x < width - 1; ++x) {
+            MedianPixel<3>(d0, src, x, y, stride);
+            MedianPixel<3>(d1, src, x, y + 1, stride);
+        }
+    }
+    for (; y < height - 1; ++y) {
+        unsigned char* d = dst + static_cast<ptrdiff_t>(y) * stride;
+        const unsigned char* top = src + static_cast<ptrdiff_t>(y - 1) * stride;
+        int x = 1;
+        for (; x + 4 <= width - 1; x += 4) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), _mm_or_si128(Median9(top + (x - 1) * 4, stride), alpha4));
+        }
+        for (; x < width - 1; ++x) {
+            MedianPixel<3>(d, src, x, y, stride);
+        }
+    }
+}
+
+#undef ZEL_AVX512
+
 void Median3(unsigned char* dst, const unsigned char* src, int width, int height, int stride)
 {
-    if (detail::UseAvx2()) {
+    switch (detail::Level()) {
+    case detail::Simd::Avx512:
+        Median3Avx512(dst, src, width, height, stride);
+        break;
+    case detail::Simd::Avx2:
         Median3Avx2(dst, src, width, height, stride);
-    } else {
+        break;
+    default:
         Median3Sse2(dst, src, width, height, stride);
+        break;
     }
 }
 

@@ -14,15 +14,22 @@ void ForceSimd(Simd choice)
     forced.store(choice, std::memory_order_relaxed);
 }
 
-bool HasAvx2()
+Simd Hardware()
 {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+    static const Simd widest = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") ? Simd::Avx512
+                               : __builtin_cpu_supports("avx2")                                      ? Simd::Avx2
+                                                                                                     : Simd::Sse2;
+    return widest;
 }
 
-bool UseAvx2()
+Simd Level()
 {
-    return forced.load(std::memory_order_relaxed) != Simd::Sse2 && HasAvx2();
+    const Simd choice = forced.load(std::memory_order_relaxed);
+    const Simd widest = Hardware();
+    if (choice == Simd::Automatic || static_cast<int>(choice) > static_cast<int>(widest)) {
+        return widest;
+    }
+    return choice;
 }
 
 }  // namespace zel::imaging::filter::detail

@@ -19,27 +19,27 @@ class ImagingSimd : public ::testing::TestWithParam<Simd> {
 protected:
     void SetUp() override
     {
-        if (GetParam() == Simd::Avx2 && !detail::HasAvx2()) {
-            GTEST_SKIP() << "this processor has no AVX2";
+        if (static_cast<int>(GetParam()) > static_cast<int>(detail::Hardware())) {
+            GTEST_SKIP() << "this processor lacks these vector instructions";
         }
         detail::ForceSimd(GetParam());
-        ASSERT_EQ(detail::UseAvx2(), GetParam() == Simd::Avx2);
+        ASSERT_EQ(detail::Level(), GetParam());
     }
     void TearDown() override { detail::ForceSimd(Simd::Automatic); }
 };
 
 std::string Name(const ::testing::TestParamInfo<Simd>& info)
 {
-    return info.param == Simd::Avx2 ? "Avx2" : "Sse2";
+    return info.param == Simd::Avx512 ? "Avx512" : info.param == Simd::Avx2 ? "Avx2" : "Sse2";
 }
 
-// Widths around the vector groups (4, 8, 16 pixels) and around the column tiles (1024 floats
+// Widths around the vector groups (4, 8, 16, 32 pixels) and around the column tiles (1024 floats
 // with a window's overlap), with padded rows; random noise, and flat blocks of every value whose
 // sums sit exactly on whole numbers, where the certified estimate must give way to the exact sum.
 std::vector<Picture> Pictures()
 {
     std::vector<Picture> pictures;
-    const int widths[] = {1, 2, 3, 5, 7, 8, 9, 11, 12, 15, 16, 17, 19, 22, 23, 24, 25, 31, 33, 41, 1029, 1030, 1031, 1037, 2063};
+    const int widths[] = {1, 2, 3, 5, 7, 8, 9, 11, 12, 15, 16, 17, 19, 22, 23, 24, 25, 31, 33, 37, 38, 39, 41, 45, 1029, 1030, 1031, 1037, 2063};
     for (int w : widths) {
         pictures.push_back(Picture::random(w, w > 100 ? 9 : 13, 900 + w, w % 3 == 0 ? 0 : 12));
     }
@@ -155,6 +155,6 @@ TEST_P(ImagingSimd, MediansMatchThePlainForm)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ImagingSimd, ::testing::Values(Simd::Sse2, Simd::Avx2), Name);
+INSTANTIATE_TEST_SUITE_P(Paths, ImagingSimd, ::testing::Values(Simd::Sse2, Simd::Avx2, Simd::Avx512), Name);
 
 }  // namespace
