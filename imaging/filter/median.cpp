@@ -1,7 +1,11 @@
 #include "imaging/filter/median.h"
 
 #include <emmintrin.h>
+// GCC 12 reports its own AVX-512 wrappers' undefined-value placeholders as maybe uninitialised.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
 
 #include <cstddef>
 #include <cstring>
