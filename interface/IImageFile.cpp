@@ -49,6 +49,11 @@ bool IImageFile::_IsImagePath(const wchar_t* path)
     const fs::path file(tools::string::converter::Mbcs(path));
     if (!fs::exists(file, error) || fs::is_directory(file, error))
         return false;
+    return HasImageExtension(path);
+}
+
+bool IImageFile::HasImageExtension(const wchar_t* path)
+{
     const tools::string extension = tools::file::Extension(path);
     for (const wchar_t* known : {L"bmp", L"jpg", L"jpeg", L"png", L"gif", L"tif", L"tiff"})
         if (extension.CompareNoCase(known) == 0)

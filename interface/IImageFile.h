@@ -80,6 +80,10 @@ public:
     bool IsLarge() const { return mLarge; }
     float RealMagnification() const { return mRealMagnification; }
 
+    // Whether the name ends in one of the picture extensions the program opens (bmp, jpg,
+    // jpeg, png, gif, tif, tiff), in any case. Looks at the text only.
+    static bool HasImageExtension(const wchar_t* path);
+
 protected:
     // Exists, is not a folder and has a picture extension.
     static bool _IsImagePath(const wchar_t* path);

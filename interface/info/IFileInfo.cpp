@@ -1,6 +1,7 @@
 #include "interface/info/IFileInfo.h"
 
 #include "interface/IFactory.h"
+#include "interface/IImageFile.h"
 #include "interface/info/FileSystem.h"
 #include "tools/file/fileops.h"
 #include "tools/file/path.h"
@@ -87,12 +88,7 @@ bool IFileInfo::IsExist() const
 
 bool IFileInfo::_Filter(const wchar_t* path)
 {
-    static const wchar_t* const kImages[] = {L"bmp", L"jpg", L"jpeg", L"png", L"gif", L"tif", L"tiff"};
-    const string extension = tools::file::Extension(path);
-    for (const wchar_t* image : kImages)
-        if (extension.CompareNoCase(image) == 0)
-            return true;
-    return false;
+    return IImageFile::HasImageExtension(path);
 }
 
 }  // namespace zel
