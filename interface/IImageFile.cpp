@@ -123,19 +123,21 @@ bool IImageFile::LoadInfo()
         return false;
     }
     mMetaData = metadata;
-    mRealSize = sizef(metadata->PixelWidth(), metadata->PixelHeight());
+    // A picture whose EXIF data records no pixel size keeps the size measured from the file.
+    if (metadata->PixelWidth() > 0 && metadata->PixelHeight() > 0)
+        mRealSize = sizef(metadata->PixelWidth(), metadata->PixelHeight());
     return true;
 }
 
 bool IImageFile::_CheckSize(const wchar_t* path)
 {
-    wic picture;
+    // The header's size: a picture of up to 400 MB is not decoded only to be measured.
     try {
-        picture.Load(path);
+        mRealSize = wic::LoadSize(path);
     } catch (const std::exception&) {
         return false;
     }
-    _CheckSize(picture);
+    mLarge = CheckSize(mRealSize);
     return true;
 }
 
@@ -218,13 +220,8 @@ bool IImageFile::CutBack()
 
 bool IImageFile::CheckSize(const wchar_t* path)
 {
-    wic picture;
-    try {
-        picture.Load(path);
-    } catch (const std::exception&) {
-        return false;
-    }
-    return CheckSize(picture);
+    IImageFile measured;
+    return measured._CheckSize(path) && measured.mLarge;
 }
 
 bool IImageFile::CheckSize(wic& picture) { return CheckSize(picture.Size()); }

@@ -47,13 +47,14 @@ public:
     // missing, is a folder, has no picture extension, or the file cannot be read or decoded
     // (damaged, truncated, too large), or a large picture cannot be reduced.
     bool Load(const wchar_t* path);
-    // The same tests, then only the path and the real size: the pixels are decoded to be
-    // measured but not kept, and the metadata is replaced by an empty object. False, and
-    // nothing changed, on failure.
+    // The same tests, then only the path and the real size, as the file's header declares it
+    // (the pixels are not decoded), and the metadata is replaced by an empty object. False,
+    // and nothing changed, when no size can be read.
     bool LoadInfo(const wchar_t* path);
     // Reads only the EXIF data of the stored path into a new metadata object and takes the
     // real size from the EXIF pixel size, when the file has no metadata object yet; with one
-    // it changes nothing. False when the EXIF data cannot be read (nothing is changed then).
+    // it changes nothing. EXIF data without a pixel size (a side of 0) keeps the real size
+    // already known. False when the EXIF data cannot be read (nothing is changed then).
     bool LoadInfo();
 
     // The reduced copy of a picture: halved until both sides are at most kLimit (a picture
@@ -65,7 +66,8 @@ public:
     // when it cannot be made.
     bool CutBack();
 
-    // Whether a side exceeds kLimit; false when the picture cannot be loaded.
+    // Whether a side exceeds kLimit; false when the picture cannot be loaded. A path is
+    // measured by its header's size.
     static bool CheckSize(const wchar_t* path);
     static bool CheckSize(wic& picture);
     static bool CheckSize(const sizef& size);

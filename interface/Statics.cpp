@@ -16,11 +16,11 @@ namespace zel {
 tools::container::set<ICommunicator> ICommunicator::mMember(true, 10);
 // 2. The bus lock.
 tools::thread::critical ICommunicator::mSection;
-// 3. The default binarisation, empty. The holder itself is never destroyed, so a default
-//    still held at unload is not deleted behind the back of the services it depends on;
-//    IBinarization::Terminate() releases it.
-tools::container::sptr<IBinarization>& IBinarization::mDefBinarization =
-    *new tools::container::sptr<IBinarization>();
+// 3. The default binarisation, empty. IBinarization::Terminate() only writes its settings, so
+//    the services that end after that step can still read it; it is deleted here, once, when
+//    the library unloads. Every library that links this one (the factory's filters included)
+//    has ended by then, and the bus above still exists while it goes.
+tools::container::sptr<IBinarization> IBinarization::mDefBinarization;
 
 // Constant-initialised: usable from any static constructor of any library.
 ICommunicator::walk* ICommunicator::mWalk = nullptr;

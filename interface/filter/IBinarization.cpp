@@ -300,7 +300,6 @@ void IBinarization::Terminate()
                               (uint32_t(ColorByte(b->mBackColor.g)) << 8) | uint32_t(ColorByte(b->mBackColor.b));
         environment->SetLocalXmlStr(Key(kPickupColor, L"BACKCOLOR"), tools::string::Formatter(L"%08X", argb));
     }
-    mDefBinarization.Release();
 }
 
 }  // namespace zel

@@ -7,7 +7,10 @@
 // (cropped) pictures, x to the right, y downward from the top-left pixel.
 //
 // One process-wide default holds the user's settings: Initialize() makes it and reads it
-// from local.xml at start-up, Terminate() writes it back at exit and releases it.
+// from local.xml at start-up, Terminate() writes it back at exit. Terminate() does not delete
+// it: the measure setting, the windows and a count still finishing end after that step and
+// may still read it. The default is deleted once, when the interface library unloads, after
+// every library that links it has ended.
 //
 // Ownership: the pre-filter chain owns its filters; copies made with the copy constructor
 // share that chain (a filter switched on through one is on in both) but each has its own
@@ -65,14 +68,15 @@ public:
     // for a point outside a picture.
     static std::optional<tools::direct2d::color> GetColor(tools::direct2d::wic& picture, int x, int y);
 
-    // The process-wide default, or null outside Initialize()..Terminate().
+    // The process-wide default: null before the first Initialize(), then the same object until
+    // the interface library unloads (Terminate() keeps it).
     static IBinarization* DefBinarization() noexcept { return mDefBinarization.Get(); }
     // Makes the default when there is none and reads its colour type, reverse flag,
     // thresholds and back colour from local.xml; a value that is absent or not a number
     // leaves the default's.
     static void Initialize();
-    // Writes those five values into local.xml (nodes that exist only) and releases the
-    // default. Safe to call twice.
+    // Writes those five values into local.xml (nodes that exist only); the default stays. A
+    // second call writes them again.
     static void Terminate();
 
     filters& Filters() { return mFilters; }
@@ -94,8 +98,9 @@ public:
     // True only while Exec runs.
     bool IsExec() const { return mRunning.load(std::memory_order_acquire); }
 
-    // Holder of the default; defined with the library's other process-wide objects.
-    static tools::container::sptr<IBinarization>& mDefBinarization;
+    // Holder of the default; defined with the library's other process-wide objects, and
+    // destroyed with them.
+    static tools::container::sptr<IBinarization> mDefBinarization;
 
 private:
     void _DefaultFilters();

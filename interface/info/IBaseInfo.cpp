@@ -1,5 +1,8 @@
 #include "interface/info/IBaseInfo.h"
 
+#include <cwchar>
+
+#include "interface/IEnvironment.h"
 #include "tools/converter.h"
 #include "tools/file/path.h"
 
@@ -35,12 +38,24 @@ void IBaseInfo::TypeString(IBaseInfo* node)
     if (!node)
         return;
     if (node->mFolder) {
-        node->mTypeString = L"フォルダ";
+        node->mTypeString = _Lookup(L"フォルダ");
         return;
     }
     string extension = tools::file::Extension(node->mName);
+    if (extension.IsEmpty()) {
+        // Without a message table the key itself would show; the Japanese text stands in.
+        const wchar_t* plain = _Lookup(L"BROWSER_ファイル");
+        node->mTypeString = std::wcscmp(plain, L"BROWSER_ファイル") == 0 ? L"ファイル" : plain;
+        return;
+    }
     extension.Upper();
-    node->mTypeString = extension + L"ファイル";
+    node->mTypeString = extension + _Lookup(L"ファイル");
+}
+
+const wchar_t* IBaseInfo::_Lookup(const wchar_t* key)
+{
+    const IEnvironment* environment = IEnvironment::Instance();
+    return environment ? environment->Lookup(key) : key;
 }
 
 void IBaseInfo::Icon(int csidl)

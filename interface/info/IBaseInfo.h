@@ -97,8 +97,9 @@ public:
     void HasChildren(bool hasChildren) noexcept { mHasChildren = hasChildren; }
     void IconIndex(int icon) noexcept { mIconIndex = icon; }
 
-    // The type text of a node: "フォルダ" for a folder, else the upper-case extension of its
-    // name followed by "ファイル" ("JPGファイル"; a name without extension gives "ファイル").
+    // The type text of a node in the chosen language: the text of "フォルダ" for a folder,
+    // else the upper-case extension of its name followed by the text of "ファイル" ("JPGファイル",
+    // "JPG file"); a name without extension gives the text of "BROWSER_ファイル".
     static void TypeString(IBaseInfo* node);
     // The icon of a shell folder (kCsidl...); unchanged for one this system does not know.
     void Icon(int csidl);
@@ -143,6 +144,9 @@ protected:
     virtual string _PathPart() const;
     // The size text: the size in kilobytes with digit groups, followed by " KB".
     static string _ThousandsSeparator(int64_t bytes);
+    // The text of a message key in the chosen language; the key itself without an environment.
+    // The table is only read, so listings on worker threads may ask.
+    static const wchar_t* _Lookup(const wchar_t* key);
 
     // How often Abort() was called; a network root remembers the count it was made with.
     static std::atomic<unsigned> mAbort;

@@ -9,7 +9,7 @@ using tools::string;
 
 LocalDriveInfo::LocalDriveInfo() : IBaseInfo(eLocalDrive)
 {
-    mTypeString = L"ドライブ";
+    mTypeString = _Lookup(L"ドライブ");
     mFolder = true;
 }
 

@@ -4,7 +4,6 @@
 
 #include <QStorageInfo>
 
-#include "interface/IEnvironment.h"
 #include "interface/IFactory.h"
 #include "interface/info/FileSystem.h"
 #include "interface/info/LocalDriveInfo.h"
@@ -16,8 +15,7 @@ using tools::string;
 
 LocalRootInfo::LocalRootInfo() : IBaseInfo(eLocalRoot)
 {
-    const IEnvironment* environment = IEnvironment::Instance();
-    mName = environment ? environment->Lookup(L"コンピューター") : L"コンピューター";
+    mName = _Lookup(L"コンピューター");
     mHasChildren = true;
     Icon(kCsidlDrives);
 }

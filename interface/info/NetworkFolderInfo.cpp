@@ -1,6 +1,5 @@
 #include "interface/info/NetworkFolderInfo.h"
 
-#include "interface/IEnvironment.h"
 #include "interface/info/FileSystem.h"
 #include "interface/info/NetworkShareInfo.h"
 
@@ -10,8 +9,7 @@ using tools::string;
 
 NetworkFolderInfo::NetworkFolderInfo() : IBaseInfo(eNetworkFolder), mMountInfo(info::MountInfo::kPath)
 {
-    const IEnvironment* environment = IEnvironment::Instance();
-    mTypeString = environment ? environment->Lookup(L"コンピューター") : L"コンピューター";
+    mTypeString = _Lookup(L"コンピューター");
     mFolder = true;
     Icon(kCsidlDrives);
 }

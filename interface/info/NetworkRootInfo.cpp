@@ -13,7 +13,7 @@ NetworkRootInfo::NetworkRootInfo(const wchar_t* mountInfo)
       mMountInfo(mountInfo),
       mAbortSeen(mAbort.load(std::memory_order_acquire))
 {
-    mName = L"ネットワーク";
+    mName = _Lookup(L"ネットワーク");
     mFolder = true;
     Icon(kCsidlNetwork);
 }

@@ -373,6 +373,9 @@ protected:
     void TearDown() override
     {
         IBinarization::Terminate();
+        // The default outlives Terminate; each test starts without one, and its filters go
+        // while the factory that made them still exists.
+        IBinarization::mDefBinarization.Release();
         EnvironmentWorld::TearDown();
     }
 
@@ -414,7 +417,7 @@ TEST_F(DefaultBinarization, BackColourRoundTrip)
     EXPECT_EQ(128, b->MaxThreshold());  // not a number: the default stays
 
     IBinarization::Terminate();
-    EXPECT_EQ(nullptr, IBinarization::DefBinarization());
+    EXPECT_EQ(b, IBinarization::DefBinarization());
     EXPECT_EQ(L"FF00FF00", mEnvironment->GetLocalXmlStr(L"LOCAL/IMAGING/PICKUPCOLOR/BACKCOLOR"));
     EXPECT_EQ(L"2", mEnvironment->GetLocalXmlStr(L"LOCAL/IMAGING/BINARIZATION/COLORTYPE"));
     EXPECT_EQ(L"1", mEnvironment->GetLocalXmlStr(L"LOCAL/IMAGING/BINARIZATION/REVERSE"));
@@ -426,7 +429,24 @@ TEST_F(DefaultBinarization, BackColourRoundTrip)
     IBinarization::DefBinarization()->BackColor() = color(1.0f, 0.5f, 0.0f, 0.2f);
     IBinarization::Terminate();
     EXPECT_EQ(L"33FF7F00", mEnvironment->GetLocalXmlStr(L"LOCAL/IMAGING/PICKUPCOLOR/BACKCOLOR"));
-    IBinarization::Terminate();  // nothing left to write or release
+}
+
+// The measure setting, the windows and a count still finishing end after the binarisation's
+// step of the shut-down; they keep reading (and changing) the default, and a later write
+// saves what they changed.
+TEST_F(DefaultBinarization, StaysValidForTheServicesThatEndAfterIt)
+{
+    IBinarization::Initialize();
+    IBinarization* b = IBinarization::DefBinarization();
+    ASSERT_NE(nullptr, b);
+    IBinarization::Terminate();
+    b->MinThreshold() = 40;
+    b->Reverse() = true;
+    EXPECT_EQ(7, b->Filters().Size());
+    EXPECT_EQ(b, IBinarization::DefBinarization());
+    IBinarization::Terminate();
+    EXPECT_EQ(L"40", mEnvironment->GetLocalXmlStr(L"LOCAL/IMAGING/BINARIZATION/MINTHRESHOLD"));
+    EXPECT_EQ(L"1", mEnvironment->GetLocalXmlStr(L"LOCAL/IMAGING/BINARIZATION/REVERSE"));
 }
 
 }  // namespace

@@ -219,5 +219,57 @@ TEST_F(ImageFile, LoadInfoTakesPathAndSizeThenExifOnDemand)
     EXPECT_TRUE(bad.Path().IsEmpty());
 }
 
+TEST_F(ImageFile, ExifWithoutAPixelSizeKeepsTheMeasuredSize)
+{
+    const fs::path path = Picture("nosize.jpg", 32, 16, MakerBlock(CalibrationRecord{}, FirstCamera{}));
+    IImageFile file;
+    ASSERT_TRUE(file.LoadInfo(WidePath(path).c_str()));
+    file.MetaData().Release();
+    ASSERT_TRUE(file.LoadInfo());
+    EXPECT_TRUE(file.MetaData()->IsEnable());
+    EXPECT_EQ(sizef(32, 16), file.RealSize());
+}
+
+// A file is measured by the size its header declares: a picture whose pixels are missing
+// still tells its size, though it cannot be shown.
+TEST_F(ImageFile, SizeIsReadFromTheHeaderWithoutDecodingThePixels)
+{
+    struct Case {
+        const char* name;
+        qsizetype (*cut)(const std::string& bytes);  // how much of the whole file is kept
+    } cases[] = {
+        // The header and the start of the first data chunk.
+        {"cut.png", [](const std::string& b) { return qsizetype(b.find("IDAT") + 20); }},
+        // The headers up to the pixel offset they declare, no pixel row.
+        {"cut.bmp", [](const std::string& b) {
+             return qsizetype(uint8_t(b[10]) | uint8_t(b[11]) << 8 | uint8_t(b[12]) << 16);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = Picture(c.name, 7001, 3);
+        std::string bytes;
+        {
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        const qsizetype kept = c.cut(bytes);
+        ASSERT_GT(kept, 20);
+        ASSERT_LT(kept, qsizetype(bytes.size()));
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << bytes.substr(0, size_t(kept));
+        }
+        const std::wstring wide = WidePath(path);
+        IImageFile file;
+        ASSERT_TRUE(file.LoadInfo(wide.c_str()));
+        EXPECT_EQ(sizef(7001, 3), file.RealSize());
+        EXPECT_TRUE(file.IsLarge());
+        EXPECT_TRUE(IImageFile::CheckSize(wide.c_str()));
+        IImageFile shown;
+        EXPECT_FALSE(shown.Load(wide.c_str()));
+    }
+}
+
 }  // namespace
 }  // namespace zel::test

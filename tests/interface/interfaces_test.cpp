@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 // Every declared interface compiles on its own include.
@@ -144,16 +146,38 @@ TEST(Statics, BusIsEmptyReferenceSetAndDefaultBinarisationStartsEmpty)
     EXPECT_EQ(zel::IBinarization::DefBinarization(), nullptr);
 }
 
-TEST(Statics, DefaultBinarisationIsDeletedOnceByTerminate)
+TEST(Statics, TerminateKeepsTheDefaultBinarisation)
 {
     int destroyed = 0;
     zel::IBinarization::mDefBinarization = new CountedBinarization(destroyed);
-    EXPECT_NE(zel::IBinarization::DefBinarization(), nullptr);
+    zel::IBinarization* b = zel::IBinarization::DefBinarization();
+    ASSERT_NE(b, nullptr);
     zel::IBinarization::Terminate();
-    EXPECT_EQ(destroyed, 1);
-    EXPECT_EQ(zel::IBinarization::DefBinarization(), nullptr);
     zel::IBinarization::Terminate();
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(zel::IBinarization::DefBinarization(), b);
+    zel::IBinarization::mDefBinarization.Release();
     EXPECT_EQ(destroyed, 1);
+}
+
+// Deleted where nothing of the test's own is left to count with: it reports on stderr.
+class ExitReportingBinarization : public zel::IBinarization {
+public:
+    ~ExitReportingBinarization() override { std::fputs("default binarisation deleted\n", stderr); }
+};
+
+TEST(StaticsDeathTest, DefaultBinarisationIsDeletedOnceWhenTheLibraryUnloads)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            zel::IBinarization::mDefBinarization = new ExitReportingBinarization();
+            zel::IBinarization::Terminate();
+            if (zel::IBinarization::DefBinarization() == nullptr)
+                std::_Exit(2);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^default binarisation deleted\n$");
 }
 
 }  // namespace

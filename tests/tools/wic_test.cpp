@@ -471,3 +471,106 @@ TEST_F(WicFiles, DamageOutsideTheMakerBlockOnlyLosesThoseTags) {
     ASSERT_EQ(read.MakerBlockSize(), block.size());
     EXPECT_EQ(0, std::memcmp(read.MakerBlock(), block.data(), block.size()));
 }
+
+namespace {
+
+// An EXIF block laid out by hand: the TIFF header, a first directory pointing at the EXIF
+// directory, whose one entry is the maker note (type undefined, `count` bytes at `offset`),
+// then `present` bytes of maker data that end the block.
+QByteArray ExifBlock(bool big, uint32_t count, uint32_t offset, const std::vector<uint8_t>& present) {
+    QByteArray b;
+    auto u16 = [&b, big](uint32_t v) {
+        const char bytes[2] = {char(big ? v >> 8 : v), char(big ? v : v >> 8)};
+        b.append(bytes, 2);
+    };
+    auto u32 = [&u16, big](uint32_t v) {
+        u16(big ? v >> 16 : v & 0xFFFF);
+        u16(big ? v & 0xFFFF : v >> 16);
+    };
+    b.append(big ? "MM" : "II");
+    u16(42);
+    u32(8);
+    // The first directory at 8: one entry, the EXIF directory's offset (26).
+    u16(1);
+    u16(0x8769), u16(4), u32(1), u32(26);
+    u32(0);
+    // The EXIF directory at 26: the maker note.
+    u16(1);
+    u16(0x927c), u16(7), u32(count), u32(offset);
+    u32(0);
+    b.append(reinterpret_cast<const char*>(present.data()), qsizetype(present.size()));
+    return b;
+}
+constexpr uint32_t kMakerAt = 44;
+
+QByteArray Big32(uint32_t v) {
+    QByteArray b(4, '\0');
+    PutBig32(b, 0, v);
+    return b;
+}
+
+// A png chunk with its checksum.
+QByteArray Chunk(const char* type, const QByteArray& data) {
+    QByteArray body = QByteArray(type, 4) + data;
+    return Big32(uint32_t(data.size())) + body + Big32(Crc32(body.constData(), size_t(body.size())));
+}
+
+// The block in each container: a jpeg's EXIF segment, a png's compressed EXIF profile text,
+// or a tiff file that is the block itself.
+QByteArray InContainer(const char* format, const QByteArray& block, const QByteArray& picture) {
+    if (std::strcmp(format, "tif") == 0) return block;
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + block;
+    if (std::strcmp(format, "jpg") == 0) {
+        const qsizetype length = exif.size() + 2;
+        const char marker[4] = {'\xFF', '\xE1', char(length >> 8), char(length)};
+        return picture.left(2) + QByteArray(marker, 4) + exif + picture.mid(2);
+    }
+    QByteArray text = QByteArray("\nexif\n") + QByteArray::number(exif.size()).rightJustified(8, ' ') + "\n";
+    const QByteArray hex = exif.toHex();
+    for (qsizetype i = 0; i < hex.size(); i += 72) text += hex.mid(i, 72) + "\n";
+    const QByteArray compressed = qCompress(text).mid(4);  // a zlib stream without Qt's length
+    const QByteArray chunk = Chunk("zTXt", QByteArray("Raw profile type exif\0\0", 23) + compressed);
+    return picture.left(33) + chunk + picture.mid(33);  // after the signature and header chunk
+}
+
+}  // namespace
+
+// The maker note is measured against the EXIF block that holds it, in either byte order and
+// in each container; one that ends exactly at the block's end is whole.
+TEST_F(WicFiles, AMakerNoteIsMeasuredAgainstItsExifBlock) {
+    const std::vector<uint8_t> maker = MakerBlock(40);
+    struct row {
+        const char* what;
+        uint32_t count;
+        uint32_t offset;
+        bool whole;
+    };
+    const row rows[] = {
+        {"ends at the block's end", 40, kMakerAt, true},
+        {"one byte past the end", 41, kMakerAt, false},
+        {"starts past the end", 8, kMakerAt + 100, false},
+        {"a length that wraps round", 0xFFFFFFF0u, kMakerAt, false},
+    };
+    wic source = Pattern(8, 8);
+    source.Save(W(Path("plain.jpg")).c_str());
+    source.Save(W(Path("plain.png")).c_str());
+    for (const char* format : {"jpg", "png", "tif"}) {
+        const QByteArray picture = ReadAll(Path(QString("plain.") + format));
+        for (bool big : {false, true}) {
+            for (const row& r : rows) {
+                SCOPED_TRACE(std::string(format) + (big ? ", big-endian, " : ", little-endian, ") + r.what);
+                const QString path = Path(QString("maker.") + format);
+                WriteAll(path, InContainer(format, ExifBlock(big, r.count, r.offset, maker), picture));
+                wic::exif read = Metadata(MakerBlock(8));
+                if (r.whole) {
+                    ASSERT_NO_THROW(wic::LoadExif(W(path).c_str(), &read));
+                    ASSERT_EQ(read.MakerBlockSize(), maker.size());
+                    EXPECT_EQ(0, std::memcmp(read.MakerBlock(), maker.data(), maker.size()));
+                } else {
+                    EXPECT_THROW(wic::LoadExif(W(path).c_str(), &read), exception);
+                    EXPECT_EQ(read.MakerBlockSize(), 8u);
+                }
+            }
+        }
+    }
+}

@@ -36,27 +36,8 @@ bool SizeFits(qint64 width, qint64 height) {
 bool JpegComplete(const QByteArray& data) {
     const auto* p = reinterpret_cast<const unsigned char*>(data.constData());
     const qsizetype n = data.size();
-    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8) return false;
-    qsizetype i = 2;
-    // Marker segments up to the first start of scan; each carries its own length.
-    for (;;) {
-        if (i + 4 > n) return false;
-        if (p[i] != 0xFF) return false;
-        unsigned char marker = p[i + 1];
-        if (marker == 0xFF) {  // fill byte
-            ++i;
-            continue;
-        }
-        if (marker == 0xD9) return false;  // end of image before any scan
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-            i += 2;
-            continue;
-        }
-        qsizetype length = (qsizetype(p[i + 2]) << 8) | p[i + 3];
-        if (length < 2 || i + 2 + length > n) return false;
-        i += 2 + length;
-        if (marker == 0xDA) break;
-    }
+    qsizetype i = WalkJpegSegments(data, {});
+    if (i < 0) return false;
     // Scan data: 0xFF is followed by 0x00 (stuffing), a restart marker or another marker;
     // the picture is whole when an end-of-image marker follows.
     for (; i + 1 < n; ++i) {
@@ -170,6 +151,25 @@ void wic::LoadExif(const wchar_t* path, exif* metadata) {
     const QString file = PathText(path);
     if (file.isEmpty()) throw exception("wic load exif");
     ReadExif(ReadFile(file, "wic load exif"), *metadata);
+}
+
+sizef wic::LoadSize(const wchar_t* path) {
+    SetAllocationLimit();
+    const QString file = PathText(path);
+    if (file.isEmpty()) throw exception("wic load");
+    QFile device(file);
+    if (!device.open(QIODevice::ReadOnly)) throw exception("wic load");
+    QImageReader reader(&device);
+    reader.setAutoTransform(false);
+    if (reader.format().isEmpty()) throw exception("wic load");
+    const QSize declared = reader.size();
+    if (!declared.isValid()) {
+        wic picture;
+        picture.Load(path);
+        return picture.Size();
+    }
+    if (!SizeFits(declared.width(), declared.height())) throw exception("wic load");
+    return sizef(static_cast<float>(declared.width()), static_cast<float>(declared.height()));
 }
 
 void wic::Create(float width, float height) {

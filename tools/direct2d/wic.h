@@ -46,6 +46,10 @@ public:
     void Load(const wchar_t* path, exif* metadata = nullptr);
     // Reads only the EXIF data of a file into metadata; a file without EXIF gives empty data.
     static void LoadExif(const wchar_t* path, exif* metadata);
+    // The pixel size a picture file declares in its header, read without decoding its pixels
+    // (a format that declares none is decoded). Throws for a file that is not a picture of
+    // these formats, declares no readable size, or a size Load would refuse.
+    static sizef LoadSize(const wchar_t* path);
 
     // A new transparent picture; a size is truncated to whole pixels and must be at least 1.
     void Create(float width, float height);

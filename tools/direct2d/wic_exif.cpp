@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <cstring>
 #include <mutex>
 
 #include "tools/direct2d/wic.h"
@@ -22,18 +21,13 @@ constexpr const char* kPixelWidth = "Exif.Photo.PixelXDimension";
 constexpr const char* kPixelHeight = "Exif.Photo.PixelYDimension";
 constexpr const char* kMakerNote = "Exif.Photo.MakerNote";
 
-// exiv2 reports damaged data (an entry that runs past its buffer, a bad offset) through its
-// log and carries on with a shortened value. A shortened maker block would hand the
-// microscope's record out cut off, so damage to that entry (tag 0x927c) refuses the file;
-// damage elsewhere (often in cameras' own maker data) only loses those tags, as other
-// viewers treat it. The count is per thread because pictures are read on several threads.
+// exiv2 reports damaged data through its log and carries on; writing refuses a file it
+// complained about. (Reading measures the maker block itself: ExifBlocks, MakerNoteInside.)
+// The count is per thread because pictures are read and written on several threads.
 thread_local int tExivErrors = 0;
-thread_local int tMakerErrors = 0;
 
-void CountErrors(int level, const char* message) {
-    if (level < Exiv2::LogMsg::error) return;
-    ++tExivErrors;
-    if (message && std::strstr(message, "0x927c")) ++tMakerErrors;
+void CountErrors(int level, const char*) {
+    if (level >= Exiv2::LogMsg::error) ++tExivErrors;
 }
 
 void PrepareExiv() {
@@ -164,11 +158,15 @@ void wic::exif::Save(writer& destination) const {
 // ---- file side
 
 void ReadExif(const QByteArray& file, wic::exif& metadata) {
+    // exiv2 would hand out a maker block that runs past its EXIF data shortened, and the
+    // microscope's record cut off with it; such a file is refused. Damage elsewhere (often in
+    // cameras' own maker data) only loses those tags, as other viewers treat it.
+    for (const QByteArray& block : ExifBlocks(file))
+        if (!MakerNoteInside(reinterpret_cast<const uint8_t*>(block.constData()), static_cast<size_t>(block.size())))
+            throw exception("wic load exif");
     PrepareExiv();
     Exiv2::ExifData data;
     try {
-        tExivErrors = 0;
-        tMakerErrors = 0;
         Exiv2::Image::AutoPtr image = Open(file);
         if (image.get()) {
             image->readMetadata();
@@ -179,7 +177,6 @@ void ReadExif(const QByteArray& file, wic::exif& metadata) {
     } catch (const std::exception&) {
         throw exception("wic load exif");
     }
-    if (tMakerErrors) throw exception("wic load exif");
     wic::exif::reader reader(&data);
     // Parse into a scratch object first so that a refused block leaves metadata as it was.
     wic::exif scratch;

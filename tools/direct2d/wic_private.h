@@ -2,6 +2,10 @@
 
 #include <QByteArray>
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 #include "tools/direct2d/wic.h"
 
 // Inside the tool library only: the EXIF side of pictures, kept apart so that exiv2 stays a
@@ -13,6 +17,19 @@ namespace zel::tools::direct2d {
 void ReadExif(const QByteArray& file, wic::exif& metadata);
 // The file's bytes with metadata's EXIF data written in; throws "wic save exif".
 QByteArray WriteExif(const QByteArray& file, const wic::exif& metadata);
+// The EXIF blocks of a file's bytes, each a TIFF structure whose offsets count from its first
+// byte: a tiff file itself, a jpeg's first "Exif" segment, a png's eXIf chunk or its text
+// chunks of an EXIF profile. None for other formats.
+std::vector<QByteArray> ExifBlocks(const QByteArray& file);
+// Whether the maker note of the block's EXIF directory lies whole inside the block (either
+// byte order). True when there is none or the directories leading to it cannot be read.
+bool MakerNoteInside(const uint8_t* data, size_t size);
+// Calls segment(marker, payload, payload size) for each marker segment of a jpeg up to and
+// including its first start of scan; segment returns false to stop. The offset just past that
+// start-of-scan segment, or -1 when the segments are damaged, the image ends first, or the
+// walk was stopped.
+qsizetype WalkJpegSegments(const QByteArray& data,
+                           const std::function<bool(uint8_t, const uint8_t*, size_t)>& segment);
 // Sets the image readers' allocation limit once.
 void PrepareImageReading();
 
