@@ -27,6 +27,12 @@ public:
     void LoadDefault() override {}
 };
 
+// A font record for the text boxes, its default left as constructed.
+class StubFontProperty : public IFontProperty {
+public:
+    void LoadDefault() override {}
+};
+
 // A comment polyline stand-in: hit within the line margin of its box, counts its drawings,
 // can be destroyed (leaving its plane) and told about zoom changes. Tells a counter when it
 // goes, so ownership mistakes show.
