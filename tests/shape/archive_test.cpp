@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -237,6 +238,30 @@ TEST_F(GuiShapeArchive, FontRoundTripKeepsLongFamilyName)
         EXPECT_EQ(back.Weight(), 800);
         EXPECT_EQ(back.Style(), zel::tools::direct2d::font_style::oblique);
     }
+}
+
+TEST_F(GuiShapeArchive, FontRecordWritesSixValuesAndReadsThemBack)
+{
+    zel::shape::test::StubFontProperty record;
+    record.mFont = zel::tools::direct2d::factory::Factory().CreateFontW(L"Noto Sans", 14.0f);
+    record.mBackColor = color(0, 1, 0, 0.5f);
+    record.mFontColor = color(0, 0, 1, 1);
+    record.mDash = zel::tools::direct2d::dash_style::dash_dot;
+    Archive a;
+    record.Save(a);
+    a.Write(42);
+    const std::wstring text = Text(a);
+    EXPECT_EQ(std::count(text.begin(), text.end(), L'\t'), 7);
+
+    zel::shape::test::StubFontProperty back;
+    int after = 0;
+    back.Load(a);
+    a.Read(after);
+    EXPECT_EQ(after, 42);
+    EXPECT_EQ(back.mDash, zel::tools::direct2d::dash_style::dash_dot);
+    EXPECT_FLOAT_EQ(back.mBackColor.a, 0.5f);
+    EXPECT_FLOAT_EQ(back.mFontColor.b, 1.0f);
+    EXPECT_FLOAT_EQ(back.mFont.Size(), 14.0f);
 }
 
 TEST_F(GuiShapeArchive, CutFontFieldStillMakesAFont)

@@ -221,11 +221,18 @@ TEST_F(GuiShapeText, DrawingTheBoxesAndMarkers)
     square.mStyle = 1;
     square.Set(pointd(20, 80));
     square.Render(&painter, line, 1.0f, dash_style::solid, fill);
+    zel::shape::base::Text stamp;
+    stamp.mText = L"12:34";
+    const sizef box = stamp.UpdateSize(mStyle);
+    stamp.Render(&painter, zel::tools::direct2d::pointf(10, 20), mStyle);
     EXPECT_EQ(painter.Target().GetAntialiasMode(), zel::tools::direct2d::antialias_mode::per_primitive);
     painter.End();
 
     const QImage& image = *painter.Bitmap().Image();
-    EXPECT_EQ(image.pixelColor(10, 30).alpha(), 0);  // the empty box
+    EXPECT_EQ(image.pixelColor(10, 70).alpha(), 0);  // the empty list box
+    EXPECT_EQ(image.pixelColor(11 + static_cast<int>(box.width) + 2, 22).alpha(), 0);  // right of the stamp
+    EXPECT_EQ(image.pixelColor(12, 22), QColor(255, 255, 0));  // the stamp's background
+    EXPECT_EQ(image.pixelColor(10, 20 + static_cast<int>(box.height) / 2), QColor(0, 0, 255));  // its frame
     EXPECT_EQ(image.pixelColor(150, 10 + static_cast<int>(size.height) / 2).alpha() > 0, true);
     EXPECT_EQ(image.pixelColor(50, 80).alpha(), 0);        // style 5
     EXPECT_EQ(image.pixelColor(20, 80), QColor(0, 255, 0));  // the square's fill
