@@ -279,17 +279,22 @@ bool Manager::Password(const wchar_t* password, string& message)
 bool Manager::Password(const wchar_t* current, const wchar_t* password, const wchar_t* repeat, string& message)
 {
     message.Empty();
-    IEnvironment* environment = Environment();
+    const IEnvironment* environment = Environment();
     const string stored = environment ? environment->GetLocalXmlStr(kPasswordKey) : string();
     if (!_Matches(stored, current) || !Same(password, repeat))
         return _Refuse(message, L"パスワードが違います");
     if (!password || !*password || Same(password, current))
         return _Refuse(message, L"正しいユーザパスワードを入力してください");
     std::string hash;
-    if (!environment || !_Hash(password, hash) ||
-        !environment->SetLocalXmlStr(kPasswordKey, text::Unicode(hash).Safe()))
+    if (!_Hash(password, hash) || !_StorePassword(hash))
         return _Refuse(message, L"パスワードを保存できません");
     return true;
+}
+
+bool Manager::_StorePassword(const std::string& hash)
+{
+    IEnvironment* environment = Environment();
+    return environment && environment->SetLocalXmlStr(kPasswordKey, text::Unicode(hash).Safe());
 }
 
 // ---- store and lens files

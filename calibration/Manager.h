@@ -128,6 +128,10 @@ protected:
     // store as it was.
     virtual bool _Replace(const std::string& temporary, const std::string& path);
 
+    // Writes the password's hash into the settings; false when it cannot be kept there (the
+    // settings lack the element).
+    virtual bool _StorePassword(const std::string& hash);
+
     // The cost of the password hash: libsodium's interactive limits.
     struct HashLimits {
         unsigned long long operations;

@@ -40,11 +40,17 @@ public:
     // A rename that fails, as when the program dies between writing and renaming.
     std::function<bool(const std::string&, const std::string&)> replace;
     bool interactiveHash = false;
+    // A settings file that cannot keep the password (its element is missing).
+    bool storeFails = false;
 
 protected:
     bool _Replace(const std::string& temporary, const std::string& path) override
     {
         return replace ? replace(temporary, path) : Manager::_Replace(temporary, path);
+    }
+    bool _StorePassword(const std::string& hash) override
+    {
+        return !storeFails && Manager::_StorePassword(hash);
     }
     HashLimits _HashLimits() const override
     {

@@ -92,26 +92,17 @@ TEST_F(Password, EmptyStoredValueOpensNothing)
     EXPECT_TRUE(Stored().IsEmpty());
 }
 
-// A settings file without the password's element cannot keep a change: the change fails.
+// A change the settings cannot keep reports failure, and the old password still holds.
 TEST_F(Password, ChangeThatCannotBeStoredFails)
 {
     Start("secret", "");
-    WriteFile(mRoot / "Documents" / "tervane" / "Vistrel" / "local.xml",
-              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<LOCAL><CALIBRATION/></LOCAL>\n");
-    // Start over on the file without the element (the environment reads it at start).
-    mManager.reset();
-    IEnvironment::Instance()->Terminate();
-    auto* environment = new TestEnvironment(mRoot / "Documents", mRoot / "Program");
-    environment->Initialize();
-    mManager = std::make_unique<TestManager>();
+    mManager->storeFails = true;
     tools::string message;
-    // Nothing stored: the current password cannot match.
-    EXPECT_FALSE(M().Password(L"", L"new", L"new", message));
-
-    // The element is there but cannot be written: without an environment nothing is stored.
-    environment->Terminate();
     EXPECT_FALSE(M().Password(L"secret", L"new", L"new", message));
-    EXPECT_FALSE(message.IsEmpty());
+    EXPECT_EQ(tools::string(L"パスワードを保存できません"), message);
+    EXPECT_EQ(tools::string(L"secret"), Stored());
+    EXPECT_TRUE(Check(L"secret"));
+    EXPECT_FALSE(Check(L"new"));
 }
 
 // The program's own cost: libsodium's interactive limits, readable from the stored text.
