@@ -1,5 +1,7 @@
 #include "calibration/Adapter.h"
 
+#include "calibration/Entries.h"
+
 namespace zel::calibration {
 
 Magnification* Adapter::Add(Magnification* magnification)
@@ -9,14 +11,6 @@ Magnification* Adapter::Add(Magnification* magnification)
     return magnification;
 }
 
-Magnification* Adapter::Find(const wchar_t* name) const
-{
-    if (!name)
-        return nullptr;
-    for (int i = 0; i < magnifications.Size(); ++i)
-        if (magnifications[i]->name == name)
-            return magnifications[i];
-    return nullptr;
-}
+Magnification* Adapter::Find(const wchar_t* name) const { return FindByName(magnifications, name); }
 
 }  // namespace zel::calibration

@@ -1,5 +1,7 @@
 #include "calibration/Catalogue.h"
 
+#include "calibration/Entries.h"
+
 namespace zel::calibration {
 
 namespace {
@@ -20,15 +22,7 @@ Lens* Catalogue::Add(Lens* lens)
     return lens;
 }
 
-Lens* Catalogue::Find(const wchar_t* lens) const
-{
-    if (!lens)
-        return nullptr;
-    for (int i = 0; i < lenses.Size(); ++i)
-        if (lenses[i]->name == lens)
-            return lenses[i];
-    return nullptr;
-}
+Lens* Catalogue::Find(const wchar_t* lens) const { return FindByName(lenses, lens); }
 
 Adapter* Catalogue::Find(const wchar_t* lens, const wchar_t* adapter) const
 {
@@ -42,34 +36,18 @@ Magnification* Catalogue::Find(const wchar_t* lens, const wchar_t* adapter, cons
     return entry ? entry->Find(magnification) : nullptr;
 }
 
-Lens* Catalogue::FindId(int lens) const
-{
-    for (int i = 0; i < lenses.Size(); ++i)
-        if (lenses[i]->id == lens)
-            return lenses[i];
-    return nullptr;
-}
+Lens* Catalogue::FindId(int lens) const { return FindById(lenses, lens); }
 
 Adapter* Catalogue::FindId(int lens, int adapter) const
 {
     const Lens* entry = FindId(lens);
-    if (!entry)
-        return nullptr;
-    for (int i = 0; i < entry->Count(); ++i)
-        if ((*entry)[i]->id == adapter)
-            return (*entry)[i];
-    return nullptr;
+    return entry ? FindById(entry->adapters, adapter) : nullptr;
 }
 
 Magnification* Catalogue::FindId(int lens, int adapter, int magnification) const
 {
     const Adapter* entry = FindId(lens, adapter);
-    if (!entry)
-        return nullptr;
-    for (int i = 0; i < entry->Count(); ++i)
-        if ((*entry)[i]->id == magnification)
-            return (*entry)[i];
-    return nullptr;
+    return entry ? FindById(entry->magnifications, magnification) : nullptr;
 }
 
 Lens* Catalogue::At(int lens) const { return Item(lenses, lens); }

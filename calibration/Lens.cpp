@@ -1,5 +1,7 @@
 #include "calibration/Lens.h"
 
+#include "calibration/Entries.h"
+
 namespace zel::calibration {
 
 Adapter* Lens::Add(Adapter* adapter)
@@ -9,14 +11,6 @@ Adapter* Lens::Add(Adapter* adapter)
     return adapter;
 }
 
-Adapter* Lens::Find(const wchar_t* name) const
-{
-    if (!name)
-        return nullptr;
-    for (int i = 0; i < adapters.Size(); ++i)
-        if (adapters[i]->name == name)
-            return adapters[i];
-    return nullptr;
-}
+Adapter* Lens::Find(const wchar_t* name) const { return FindByName(adapters, name); }
 
 }  // namespace zel::calibration

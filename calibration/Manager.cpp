@@ -96,6 +96,20 @@ void EachChild(xml& reader, const wchar_t* name, F f)
     reader.MoveParentNode();
 }
 
+// A new entry filled from an element's attributes; null when one is missing or malformed (the
+// reader throws "storage xml").
+template <class T, class F>
+T* ReadElement(F fill)
+{
+    auto entry = std::make_unique<T>();
+    try {
+        fill(*entry);
+    } catch (const tools::exception&) {
+        return nullptr;
+    }
+    return entry.release();
+}
+
 // The item model of a list view, emptied (its header kept), with at least `columns` columns.
 QStandardItemModel* EmptyModel(QAbstractItemView* list, int columns)
 {
@@ -574,60 +588,44 @@ Manager::eRead Manager::_ImportDat(const wchar_t* path, Catalogue& into) const
 
 Lens* Manager::_CreateLens(const xml& reader) const
 {
-    try {
-        auto lens = std::make_unique<Lens>();
-        lens->id = reader.GetAttributeInt(L"ID");
-        lens->name = reader.GetAttribute(L"NAME");
-        lens->display = reader.GetAttributeBool(L"DISP");
-        lens->userLens = reader.GetAttributeBool(L"USERLENS");
+    return ReadElement<Lens>([&](Lens& lens) {
+        lens.id = reader.GetAttributeInt(L"ID");
+        lens.name = reader.GetAttribute(L"NAME");
+        lens.display = reader.GetAttributeBool(L"DISP");
+        lens.userLens = reader.GetAttributeBool(L"USERLENS");
         if (reader.HasAttribute(L"LASTADAPTER"))
-            lens->lastAdapter = reader.GetAttributeInt(L"LASTADAPTER");
-        return lens.release();
-    } catch (const tools::exception&) {
-        return nullptr;
-    }
+            lens.lastAdapter = reader.GetAttributeInt(L"LASTADAPTER");
+    });
 }
 
 Adapter* Manager::_CreateAdapter(const xml& reader, const Lens& lens) const
 {
-    try {
-        auto adapter = std::make_unique<Adapter>();
-        adapter->id = reader.GetAttributeInt(L"ID");
-        adapter->name = reader.GetAttribute(L"NAME");
-        adapter->display = reader.GetAttributeBool(L"DISP");
-        adapter->lensReference = lens.id;
-        return adapter.release();
-    } catch (const tools::exception&) {
-        return nullptr;
-    }
+    return ReadElement<Adapter>([&](Adapter& adapter) {
+        adapter.id = reader.GetAttributeInt(L"ID");
+        adapter.name = reader.GetAttribute(L"NAME");
+        adapter.display = reader.GetAttributeBool(L"DISP");
+        adapter.lensReference = lens.id;
+    });
 }
 
 Magnification* Manager::_CreateMagnification(const xml& reader) const
 {
-    try {
-        auto magnification = std::make_unique<Magnification>();
-        magnification->id = reader.GetAttributeInt(L"ID");
-        magnification->name = reader.GetAttribute(L"NAME");
-        magnification->updated = reader.GetAttributeBool(L"UPDATE");
-        return magnification.release();
-    } catch (const tools::exception&) {
-        return nullptr;
-    }
+    return ReadElement<Magnification>([&](Magnification& magnification) {
+        magnification.id = reader.GetAttributeInt(L"ID");
+        magnification.name = reader.GetAttribute(L"NAME");
+        magnification.updated = reader.GetAttributeBool(L"UPDATE");
+    });
 }
 
 CalibrationData* Manager::_CreateCalibrationData(const xml& reader) const
 {
-    try {
-        auto value = std::make_unique<CalibrationData>();
-        value->Pixel(reader.GetAttributeDouble(L"PIXEL"));
-        value->Scale(reader.GetAttributeDouble(L"SCALE"));
-        value->Unit(static_cast<IUnit::eType>(reader.GetAttributeInt(L"UNIT")));
-        value->Depth(reader.GetAttributeDouble(L"DEPTH"));
-        value->Comment(reader.GetAttribute(L"COMMENT").Safe());
-        return value.release();
-    } catch (const tools::exception&) {
-        return nullptr;
-    }
+    return ReadElement<CalibrationData>([&](CalibrationData& value) {
+        value.Pixel(reader.GetAttributeDouble(L"PIXEL"));
+        value.Scale(reader.GetAttributeDouble(L"SCALE"));
+        value.Unit(static_cast<IUnit::eType>(reader.GetAttributeInt(L"UNIT")));
+        value.Depth(reader.GetAttributeDouble(L"DEPTH"));
+        value.Comment(reader.GetAttribute(L"COMMENT").Safe());
+    });
 }
 
 // ---- lens menu and lists
