@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "interface/ICalibration.h"
 #include "interface/IUnit.h"
 #include "interface/PlatformTypes.h"
@@ -11,9 +14,20 @@ namespace zel {
 // implemented by the calibration manager; made by the factory, held by the application for
 // the whole run (Initialize before use, Terminate before deletion). Lenses, adapters and
 // magnifications are addressed by name or by index. It records, per registered view
-// calibration, the magnification in use, without owning the calibration. GUI thread only.
+// calibration, the magnification in use, without owning the calibration. It belongs to the
+// thread that made it (the GUI thread) and is used there only; Import alone may be called from
+// another thread (the socket's receive thread), which hands the import over to that thread.
 class ICalibrationManager {
 public:
+    // One item of the ribbon's lens menu: its command id (lenses 30000-30999, adapters
+    // 31000-31999, magnifications 32000-32999), its text and the items of its sub-menu (a
+    // lens holds its adapters, an adapter its magnifications).
+    struct LensMenuItem {
+        uint32_t command = 0;
+        tools::string name;
+        std::vector<LensMenuItem> items;
+    };
+
     ICalibrationManager() = default;
     ICalibrationManager(const ICalibrationManager&) = delete;
     ICalibrationManager& operator=(const ICalibrationManager&) = delete;
@@ -30,7 +44,8 @@ public:
     virtual bool Import(const wchar_t* path) = 0;
     virtual bool UpdateData() = 0;
     virtual bool CancelData() = 0;
-    // Fills the ribbon's lens menu.
+    // Builds the ribbon's lens menu anew from the catalogue; the button shows the items that
+    // LensMenu() then gives. The command ids mean the entries of this build until the next.
     virtual void SetCombo(control::custom::RibbonButton* menu) = 0;
     virtual void LensList(QAbstractItemView* list) = 0;
     virtual void AdapterList(QAbstractItemView* list, const wchar_t* lens) = 0;
@@ -72,6 +87,8 @@ public:
     virtual bool IsSelectAdapter(ICalibration* calibration, uint32_t command) const = 0;
     virtual bool IsSelectMagnification(ICalibration* calibration, uint32_t command) const = 0;
     virtual bool SelectMagnification(ICalibration* calibration, uint32_t command) = 0;
+    // The lens menu as the last SetCombo built it (empty before the first).
+    virtual std::vector<LensMenuItem> LensMenu() const = 0;
 };
 
 }  // namespace zel
