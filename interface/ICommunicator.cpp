@@ -34,6 +34,12 @@ void ICommunicator::_Leave()
             --w->mIndex;
 }
 
+void ICommunicator::_Interest(uint32_t bits)
+{
+    std::lock_guard<tools::thread::critical> lock(mSection);
+    mInfo.mInterest |= bits;
+}
+
 template <class Filter>
 void ICommunicator::_Walk(tools::container::sptr<IEvent>& event, Filter filter)
 {

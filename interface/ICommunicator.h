@@ -95,7 +95,9 @@ protected:
     void _Leave();
 
     tools::string _InterfaceName() const { return tools::string(L"ICommunicator"); }
-    void _Interest(uint32_t bits) noexcept { mInfo.mInterest |= bits; }
+    // Under mSection: a walk on another thread may be reading the bits of a member that is
+    // still being constructed.
+    void _Interest(uint32_t bits);
 
     Infomation mInfo;
 
