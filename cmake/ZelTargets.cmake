@@ -1,7 +1,8 @@
 # Helpers shared by the library and test folders.
 
 # zel_library(<target> <folder> [extra sources...])
-# A shared library made of every source below <folder>.
+# A shared library made of every source below <folder>. A folder without sources is an error,
+# so a library that went missing fails the build instead of linking empty.
 function(zel_library target folder)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/${folder}/*.cpp
@@ -9,17 +10,29 @@ function(zel_library target folder)
   set(cpp ${srcs})
   list(FILTER cpp INCLUDE REGEX "\\.cpp$")
   if(NOT cpp)
-    # A library whose sources have not arrived yet still links for its dependents.
-    list(APPEND srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+    message(FATAL_ERROR "zel_library(${target}): no sources below ${folder}/")
   endif()
   add_library(${target} SHARED ${srcs} ${ARGN})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()
 
 # zel_test(<target> <folder under tests/> LIBS <libs...>)
-# One GoogleTest binary per library. Test suites whose names start with "Gui" are
-# labelled gui and run on Qt's offscreen platform; suites starting with "Gl" are
-# labelled gl and need the X server of xvfb-run; every other suite is labelled unit.
+# One GoogleTest binary per library, made of the sources in tests/<folder>/ (none is an error).
+# Every binary links ZelTestApplication (tests/fakes/): a test that needs Qt's application
+# calls zel::fakes::TestApplication().
+#
+# Labels, by the test suite's name:
+#   Gui*       gui    run on Qt's offscreen platform
+#   Gl*        gl     need the X server of xvfb-run
+#   otherwise  unit
+#   *Threads   unit-threads, gui-threads or gl-threads instead: the suite starts threads
+#              (ctest's label regular expressions "unit", "gui", "gl" still find them, and
+#              "threads" finds them all). scripts/test runs these suites a second time, built
+#              with ThreadSanitizer (the tsan preset). A suite joins that run by its name
+#              alone ("ManagerThreads", "GuiDirect2dThreads"); nothing is listed anywhere.
+# In the ThreadSanitizer tree (MEASURE_TSAN) only the binaries that hold a *Threads suite
+# (found by their TEST/TEST_F/TEST_P lines when the build is configured) are made, only
+# those suites are registered, and the target ThreadTests builds them all.
 function(zel_test target folder)
   cmake_parse_arguments(ZT "" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS
@@ -28,30 +41,58 @@ function(zel_test target folder)
   set(cpp ${srcs})
   list(FILTER cpp INCLUDE REGEX "\\.cpp$")
   if(NOT cpp)
-    return()
+    message(FATAL_ERROR "zel_test(${target}): no test sources in tests/${folder}/")
+  endif()
+  if(MEASURE_TSAN)
+    set(threaded FALSE)
+    foreach(src ${cpp})
+      file(STRINGS ${src} hits REGEX "TEST(_F|_P)?\\([ \t]*[A-Za-z0-9_]*Threads[ \t]*,")
+      if(hits)
+        set(threaded TRUE)
+        break()
+      endif()
+    endforeach()
+    if(NOT threaded)
+      return()
+    endif()
   endif()
   add_executable(${target} ${srcs})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${target} PRIVATE ${ZT_LIBS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE ${ZT_LIBS} ZelTestApplication GTest::gmock GTest::gtest_main)
   set_target_properties(${target} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     BUILD_RPATH "$ORIGIN/../bin"
     INSTALL_RPATH "$ORIGIN/../bin")
-  gtest_discover_tests(${target}
-    TEST_FILTER "-Gui*:Gl*"
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS unit TIMEOUT 300)
-  gtest_discover_tests(${target}
-    TEST_FILTER "Gui*"
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS gui TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-  gtest_discover_tests(${target}
-    TEST_FILTER "Gl*"
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS gl TIMEOUT 300)
+  if(TARGET ThreadTests)
+    add_dependencies(ThreadTests ${target})
+  endif()
+
+  # Each suite is registered once: by its kind, and apart from the others when it starts threads.
+  set(gui_env ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  foreach(kind unit gui gl)
+    if(kind STREQUAL "unit")
+      set(plain "-Gui*:Gl*:*Threads.*")
+      set(threads "*Threads.*-Gui*:Gl*")
+    elseif(kind STREQUAL "gui")
+      set(plain "Gui*-*Threads.*")
+      set(threads "Gui*Threads.*")
+    else()
+      set(plain "Gl*-*Threads.*")
+      set(threads "Gl*Threads.*")
+    endif()
+    if(NOT MEASURE_TSAN)
+      gtest_discover_tests(${target}
+        TEST_FILTER "${plain}"
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS ${kind} TIMEOUT 300 ${${kind}_env})
+    endif()
+    gtest_discover_tests(${target}
+      TEST_FILTER "${threads}"
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS ${kind}-threads TIMEOUT 300 ${${kind}_env})
+  endforeach()
 endfunction()
 
 # zel_use_qt(<target> [PUBLIC|PRIVATE] <components...>)

@@ -1,25 +1,30 @@
 #include "environment/Environment.h"
 
 #include "interface/ILanguage.h"
+#include "tools/converter.h"
+#include "tools/file/savefile.h"
 
-namespace environment {
+namespace zel::environment {
 
 void Environment::Initialize()
 {
-    zel::IEnvironment::Initialize();
-    zel::ILanguage* language = _CreateLanguage();
+    IEnvironment::Initialize();
+    // Saves killed midway (a crash, a power loss) left their temporary files beside the
+    // settings and data files; the files themselves are whole.
+    tools::file::RemoveSaveLeftoversIn(tools::string::converter::Mbcs(DocumentFolder().Safe()));
+    ILanguage* language = _CreateLanguage();
     mLanguage = language;
     language->Initialize();
 }
 
 void Environment::Terminate()
 {
-    zel::IEnvironment::Terminate();
+    IEnvironment::Terminate();
 }
 
-zel::ILanguage* Environment::_CreateLanguage()
+ILanguage* Environment::_CreateLanguage()
 {
-    return new zel::ILanguage();
+    return new ILanguage();
 }
 
-}  // namespace environment
+}  // namespace zel::environment

@@ -1,7 +1,8 @@
 #pragma once
 
 // The concrete environment the main program derives its own from. It adds no data to
-// zel::IEnvironment: Initialize provisions the folders and opens local.xml, then makes the
+// zel::IEnvironment: Initialize provisions the folders and opens local.xml, removes the
+// temporary files that killed saves left in the document folder, then makes the
 // language object (which reads "LOCAL/INITIALIZE/LANG", so local.xml must be open first),
 // hands it to the environment's language holder and initialises it. Terminate ends with
 // IEnvironment::Terminate, which saves local.xml and deletes the object.
@@ -10,9 +11,9 @@
 
 #include "interface/IEnvironment.h"
 
-namespace environment {
+namespace zel::environment {
 
-class Environment : public zel::IEnvironment {
+class Environment : public IEnvironment {
 public:
     Environment() = default;
     ~Environment() override = default;
@@ -21,8 +22,8 @@ public:
     void Terminate() override;
 
 protected:
-    // The language object the environment keeps; a new zel::ILanguage.
-    virtual zel::ILanguage* _CreateLanguage();
+    // The language object the environment keeps; a new ILanguage.
+    virtual ILanguage* _CreateLanguage();
 };
 
-}  // namespace environment
+}  // namespace zel::environment

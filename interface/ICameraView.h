@@ -23,7 +23,8 @@ public:
     ICameraView() = default;
     ICameraView(const ICameraView&) = delete;
     ICameraView& operator=(const ICameraView&) = delete;
-    ~ICameraView() override = default;
+    // Leaves the bus first (see ICommunicator); a derived view does the same in its own.
+    ~ICameraView() override { _Leave(); }
 
     tools::string InterfaceName() override;
     // True exactly for "ICameraView" (case-sensitive).

@@ -16,6 +16,15 @@ ICommunicator::ICommunicator()
 ICommunicator::~ICommunicator()
 {
     std::lock_guard<tools::thread::critical> lock(mSection);
+    if (mMember.Find(this, 0) >= 0)
+        qWarning("bus member left only at the end of its destruction: its destructor must call _Leave first");
+    _Leave();
+}
+
+void ICommunicator::_Leave()
+{
+    // Taking mSection waits for a walk on another thread, which holds it for its whole length.
+    std::lock_guard<tools::thread::critical> lock(mSection);
     const int index = mMember.Find(this, 0);
     if (index < 0)
         return;
@@ -23,6 +32,12 @@ ICommunicator::~ICommunicator()
     for (walk* w = mWalk; w; w = w->mNext)
         if (index <= w->mIndex)
             --w->mIndex;
+}
+
+void ICommunicator::_Interest(uint32_t bits)
+{
+    std::lock_guard<tools::thread::critical> lock(mSection);
+    mInfo.mInterest |= bits;
 }
 
 template <class Filter>

@@ -14,6 +14,14 @@ namespace zel {
 // order of construction; destroying it takes it out. A member sets its interest bits in its
 // own constructor (_Interest) and receives events through _Receive.
 //
+// Lifetime rule for every class that derives from the bus: its destructor calls _Leave()
+// first thing, before anything of its own goes. No member receives once its most-derived
+// destructor has begun: a walk on another thread that is delivering to it finishes before
+// _Leave returns, and no later walk reaches it. Leaving only in this base's destructor would
+// be too late: by then the derived parts are gone while another thread may still call their
+// _Receive. The call is harmless twice, so every class of a chain makes it, whichever ends up
+// most derived.
+//
 // Threads: mSection guards mMember and is held for every enrolment, removal and whole
 // delivery walk, so receivers run on the sender's thread under the bus lock. The lock is
 // re-entrant: a receiver may send further events and create or destroy members. A member
@@ -83,8 +91,13 @@ protected:
     // mSection. Empty the sptr (Release) to end the walk; keep a copy to keep the event.
     virtual void _Receive(tools::container::sptr<IEvent>& event);
 
+    // Takes this member off the bus (see the lifetime rule above); nothing once it has left.
+    void _Leave();
+
     tools::string _InterfaceName() const { return tools::string(L"ICommunicator"); }
-    void _Interest(uint32_t bits) noexcept { mInfo.mInterest |= bits; }
+    // Under mSection: a walk on another thread may be reading the bits of a member that is
+    // still being constructed.
+    void _Interest(uint32_t bits);
 
     Infomation mInfo;
 

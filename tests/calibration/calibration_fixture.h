@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include <QApplication>
+#include "tests/fakes/TestApplication.h"
 #include <gtest/gtest.h>
 #include <sodium.h>
 
@@ -24,14 +24,7 @@ namespace zel::test {
 // unit suites run without a display.
 inline QApplication* App()
 {
-    static int argc = 1;
-    static char name[] = "ZelCalibrationTests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);
-    }
-    return static_cast<QApplication*>(QApplication::instance());
+    return &zel::fakes::TestApplication();
 }
 
 class TestManager : public calibration::Manager {

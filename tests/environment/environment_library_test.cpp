@@ -8,7 +8,7 @@
 namespace zel::test {
 namespace {
 
-class ProgramEnvironment : public environment::Environment {
+class ProgramEnvironment : public zel::environment::Environment {
 public:
     ProgramEnvironment(fs::path documents, fs::path program)
         : mDocuments(std::move(documents)), mProgram(std::move(program)) {}
@@ -48,6 +48,26 @@ TEST_F(EnvironmentLibrary, StartsTheLanguageOnTheOpenSettingsAndEndsWithTheSave)
     std::vector<std::string> log = Lines(ReadFile(Vistrel() / "application.log"));
     ASSERT_FALSE(log.empty());
     EXPECT_EQ("Environment terminate", log.back());
+}
+
+// A save of local.xml killed at the last run left its temporary file; the start removes it and
+// reads the whole local.xml the save did not replace.
+TEST_F(EnvironmentLibrary, StartRemovesWhatKilledSavesLeftBesideTheSettings)
+{
+    WriteFile(mProgram / "resource" / "message" / "message-Tervane.txt", "\xEF\xBB\xBF#,KEY,JPN,ENG\r\n");
+    WriteFile(Vistrel() / "local.xml",
+              "<LOCAL><INITIALIZE><LANG>2</LANG></INITIALIZE><SERVER><PORT>5000</PORT></SERVER></LOCAL>");
+    WriteFile(Vistrel() / "local.xml.tmp-Q1w2E3", "<LOCAL><INITIALIZE><LA");
+    WriteFile(Vistrel() / "tonecurve.csv.tmp-a9b8c7", "0,0\n");
+    WriteFile(Vistrel() / "notes.txt", "the user's");
+
+    auto* environment = new ProgramEnvironment(mDocuments, mProgram);
+    environment->Initialize();
+    EXPECT_FALSE(fs::exists(Vistrel() / "local.xml.tmp-Q1w2E3"));
+    EXPECT_FALSE(fs::exists(Vistrel() / "tonecurve.csv.tmp-a9b8c7"));
+    EXPECT_TRUE(fs::exists(Vistrel() / "notes.txt"));
+    EXPECT_EQ(5000, environment->GetLocalXmlInt(L"LOCAL/SERVER/PORT"));
+    environment->Terminate();
 }
 
 }  // namespace

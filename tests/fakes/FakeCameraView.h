@@ -16,6 +16,7 @@ namespace zel::fakes {
 class FakeCameraView : public ICameraView, public CallLog {
 public:
     FakeCameraView() { _Interest(kInterestPresenter); }
+    ~FakeCameraView() override { _Leave(); }
 
     QWidget* View() override { Record("View"); return mView; }
     IPresenter* Presenter() override { Record("Presenter"); return mPresenterOverride ? mPresenterOverride : &mPresenter; }

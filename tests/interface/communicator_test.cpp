@@ -10,6 +10,8 @@
 
 #include "interface/IPickupColorEvent.h"
 #include "interface/IPresenterEvent.h"
+#include "tests/fakes/FakeCameraView.h"
+#include "tools/thread/event.h"
 
 namespace {
 
@@ -25,6 +27,7 @@ public:
     {
         _Interest(interest);
     }
+    ~Member() override { _Leave(); }
 
     zel::tools::string InterfaceName() override
     {
@@ -272,7 +275,9 @@ TEST_F(Bus, MemberJoiningDuringAWalkIsOfferedAtTheEnd)
 
 // Two threads broadcast at once: every event reaches every member, and no two receivers ever
 // run at the same time.
-TEST_F(Bus, TwoThreadsSendingAtOnceAreSerialised)
+class CommunicatorThreads : public Bus {};
+
+TEST_F(CommunicatorThreads, TwoThreadsSendingAtOnceAreSerialised)
 {
     std::vector<std::string> unused;
     std::atomic<int> inside{0};
@@ -306,6 +311,82 @@ TEST_F(Bus, TwoThreadsSendingAtOnceAreSerialised)
     EXPECT_EQ(received.load(), 2 * kEach * 3);
     for (Member* m : members)
         delete m;
+}
+
+// A member whose destruction is held open after its first step until another thread has
+// broadcast once: a broadcast in that gap must not reach it, since whatever the derived class
+// owns may already be half gone.
+class DyingMember : public ICommunicator {
+public:
+    DyingMember() { _Interest(kInterestPresenter); }
+    ~DyingMember() override
+    {
+        _Leave();
+        mDying = true;
+        mDestructionBegun.Set();
+        mBroadcastDone.Wait(zel::tools::thread::Infinite);
+    }
+    zel::tools::string InterfaceName() override { return zel::tools::string(L"DyingMember"); }
+
+    zel::tools::thread::event mDestructionBegun;
+    zel::tools::thread::event mBroadcastDone;
+    std::atomic<int> mReceivedWhileDying{0};
+
+protected:
+    void _Receive(EventPtr&) override
+    {
+        if (mDying)
+            ++mReceivedWhileDying;
+    }
+
+private:
+    std::atomic<bool> mDying{false};
+};
+
+TEST_F(CommunicatorThreads, NoMemberReceivesOnceItsDestructorHasBegun)
+{
+    auto* member = new DyingMember;
+    std::atomic<int> receivedWhileDying{-1};
+    std::thread sender([&] {
+        member->mDestructionBegun.Wait(zel::tools::thread::Infinite);
+        EventPtr event = Make(IEvent::ePresenter);
+        ICommunicator::Notify(event);
+        receivedWhileDying = member->mReceivedWhileDying.load();
+        member->mBroadcastDone.Set();
+    });
+    delete member;
+    sender.join();
+    EXPECT_EQ(receivedWhileDying.load(), 0);
+}
+
+// The camera view and its fake go while another thread keeps broadcasting to them. Leaving
+// late races with the broadcast on the object being destroyed (ThreadSanitizer reports it; an
+// event reaching the fake's freed record is a use after free for AddressSanitizer).
+TEST_F(CommunicatorThreads, CameraViewsGoWhileAnotherThreadBroadcasts)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<int> broadcasts{0};
+    std::thread sender([&] {
+        while (!stop) {
+            EventPtr event = Make(IEvent::ePresenter);
+            ICommunicator::Notify(event);
+            ++broadcasts;
+        }
+    });
+    for (int round = 0; round < 200; ++round) {
+        std::vector<zel::fakes::FakeCameraView*> views;
+        for (int i = 0; i < 4; ++i)
+            views.push_back(new zel::fakes::FakeCameraView);
+        // Let at least one broadcast reach them before they go.
+        const int seen = broadcasts.load();
+        while (broadcasts.load() < seen + 2)
+            std::this_thread::yield();
+        for (auto* view : views)
+            delete view;
+    }
+    stop = true;
+    sender.join();
+    SUCCEED();
 }
 
 }  // namespace

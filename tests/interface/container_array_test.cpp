@@ -223,7 +223,7 @@ TEST(ContainerArray, CopyDuplicatesTheOtherElements) {
 
 // Handles of one body are copied and dropped on several threads at once; a lost count would
 // free the body under the others.
-TEST(ContainerArray, HandlesCrossThreads) {
+TEST(ContainerArrayThreads, HandlesCrossThreads) {
     array<Value> shared;
     shared.Add(Value(L"shared"));
     std::vector<std::thread> threads;

@@ -132,7 +132,7 @@ TEST(ContainerThreadQueue, TheQueueDeletesWhatIsLeftWhenItGoes) {
 
 // Several producers and one consumer that waits on the event, as the socket's send thread
 // does. Every item arrives exactly once, each producer's items in order.
-TEST(ContainerThreadQueue, SeveralProducersOneConsumer) {
+TEST(ContainerQueueThreads, SeveralProducersOneConsumer) {
     using Item = two<int, int>;  // producer, sequence
     constexpr int kProducers = 4;
     constexpr int kItems = 2000;

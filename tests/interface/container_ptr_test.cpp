@@ -128,7 +128,7 @@ TEST(ContainerSptr, AReleasedBorrowerOwnsWhatItIsGivenNext) {
 }
 
 // The last handle may go on any thread; the pointee must be deleted exactly once.
-TEST(ContainerSptr, HandlesCrossThreads) {
+TEST(ContainerSptrThreads, HandlesCrossThreads) {
     for (int round = 0; round < 50; ++round) {
         Tally tally;
         {

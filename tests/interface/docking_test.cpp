@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "tests/interface/coreif_qt_app.h"
+#include "tests/fakes/TestApplication.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ void DeferredDeletes()
 
 class GuiDocking : public testing::Test {
 protected:
-    void SetUp() override { CoreifApp(); }
+    void SetUp() override { zel::fakes::TestApplication(); }
     void TearDown() override { DeferredDeletes(); }
 };
 

@@ -395,7 +395,9 @@ TEST_F(EnvironmentSettings, ValuesRoundTripAndReachTheFileAtTerminate)
 
 // Each thread writes and reads back its own key; without the lock one thread's selection of an
 // element could be used by another's read or write.
-TEST_F(EnvironmentSettings, WorkerThreadsReadAndWriteSafely)
+class EnvironmentSettingsThreads : public EnvironmentSettings {};
+
+TEST_F(EnvironmentSettingsThreads, WorkerThreadsReadAndWriteSafely)
 {
     const wchar_t* keys[] = {L"LOCAL/SERVER/PORT", L"LOCAL/SERVER/ADDRESS", L"LOCAL/INITIALIZE/LANG",
                              L"LOCAL/INITIALIZE/LOCALPATH"};

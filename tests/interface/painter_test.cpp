@@ -1,14 +1,11 @@
 #include "interface/ILayer.h"
 #include "interface/IPainter.h"
 
-#include <QApplication>
-#include <QCoreApplication>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
+#include "tests/fakes/TestApplication.h"
 #include "tools/direct2d/factory.h"
 #include "tools/exception.h"
 
@@ -151,20 +148,10 @@ TEST(PainterGeometry, SkinsWithoutAMiddleBandStillEnd) {
 
 namespace {
 
-// The painter needs a QGuiApplication for its fonts; made here when the binary has none. It
-// is a QApplication so that widget tests running after it in the same process find what they
-// need.
+// The painter needs Qt's application for its fonts.
 class GuiPainterTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (QCoreApplication::instance()) return;
-        if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        sApp = new QApplication(sArgc, sArgv);
-    }
-    static void TearDownTestSuite() {
-        delete sApp;
-        sApp = nullptr;
-    }
+    static void SetUpTestSuite() { zel::fakes::TestApplication(); }
 
     void SetUp() override {
         mPainter.Create(60, 60);
@@ -182,11 +169,6 @@ protected:
     brush Solid(const color& c) { return mPainter.Target().CreateSolidBrush(c); }
 
     ILayer mPainter;
-
-    static inline QApplication* sApp = nullptr;
-    static inline int sArgc = 1;
-    static inline char sName[] = "ZelInterfaceTests";
-    static inline char* sArgv[] = {sName, nullptr};
 };
 
 wic Skin(int w, int h) {

@@ -10,7 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "tests/interface/coreif_qt_app.h"
+#include "tests/fakes/TestApplication.h"
 
 namespace {
 
@@ -148,7 +148,7 @@ TEST(PrinterExec, CopySharesThePicture)
 // the far margins are.
 TEST(GuiPrinter, PageIsPaperLessTwiceTheOffset)
 {
-    CoreifApp();
+    zel::fakes::TestApplication();
     QPrinter device(QPrinter::HighResolution);
     device.setOutputFormat(QPrinter::PdfFormat);
     device.setPageSize(QPageSize(QPageSize::A4));
@@ -172,7 +172,7 @@ TEST(GuiPrinter, PageIsPaperLessTwiceTheOffset)
 // One page printed to a PDF file with no printer installed, rendered back with pdftoppm.
 TEST(GuiPrinter, PrintsOnePageToPdf)
 {
-    CoreifApp();
+    zel::fakes::TestApplication();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString pdf = dir.filePath("page.pdf");

@@ -250,7 +250,7 @@ TEST(Message, ConsecutiveCountersAndEmptyStart)
     EXPECT_TRUE(first.IsWait());
 }
 
-TEST(Message, CountersStayUniqueAcrossThreads)
+TEST(MessageThreads, CountersStayUniqueAcrossThreads)
 {
     constexpr int kThreads = 8;
     constexpr int kEach = 2000;

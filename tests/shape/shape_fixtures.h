@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QGuiApplication>
+#include "tests/fakes/TestApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -108,19 +108,10 @@ private:
     std::vector<IShape::eType> mTypes;
 };
 
-// A QGuiApplication for suites that measure text or draw with fonts; made once when the
-// binary has none and kept to the end of the process.
+// The test process's one Qt application, for suites that measure text or draw with fonts.
 inline void EnsureGuiApplication()
 {
-    if (QCoreApplication::instance())
-        return;
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "ZelShapeTests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
-    (void)app;
+    zel::fakes::TestApplication();
 }
 
 }  // namespace zel::shape::test

@@ -391,6 +391,17 @@ TEST(Direct2dTarget, DeviceTargetsDrawInsideTheirArea) {
 
 TEST(GuiDirect2dThreads, WorkersDrawTheirOwnPicturesAtOnce) {
     const font f = factory::Factory().CreateFontW(L"メイリオ", 14.0f);
+    // The GUI thread draws text before any worker does, as in the program: the system's font
+    // configuration is set up on first use with atomics of its own, which ThreadSanitizer,
+    // not seeing inside that library, would take for a race between the workers.
+    {
+        wic first;
+        first.Create(64, 32);
+        target t = first.CreateRenderTarget();
+        t.BeginDraw();
+        t.DrawText(L"計測 12.5 μm", f, rectf(0, 0, 64, 32), t.CreateSolidBrush(color(0, 0, 0, 1)));
+        t.EndDraw();
+    }
     std::vector<wic> pictures(4);
     std::vector<std::thread> workers;
     for (size_t i = 0; i < pictures.size(); ++i) {

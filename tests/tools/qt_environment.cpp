@@ -1,28 +1,14 @@
-// One QGuiApplication for the whole tool-library test binary: fonts, text layout and the
-// clipboard need it. Without a display the offscreen platform is used.
-#include <QGuiApplication>
-
+// Fonts, text layout and the clipboard need Qt's application: the tool library's tests have
+// it from the start.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
+#include "tests/fakes/TestApplication.h"
 
 namespace {
 
 class QtEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override {
-        if (QCoreApplication::instance()) return;
-        if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        mApp = std::make_unique<QGuiApplication>(mArgc, mArgv);
-    }
-    void TearDown() override { mApp.reset(); }
-
-private:
-    int mArgc = 1;
-    char mName[16] = "ZelToolsTests";
-    char* mArgv[2] = {mName, nullptr};
-    std::unique_ptr<QGuiApplication> mApp;
+    void SetUp() override { zel::fakes::TestApplication(); }
 };
 
 [[maybe_unused]] ::testing::Environment* const gQt =

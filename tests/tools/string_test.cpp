@@ -75,7 +75,7 @@ TEST(String, SoleOwnerChangesInPlaceAndSelfAssignmentKeepsText)
     EXPECT_EQ(L"XcXc", W(moved));
 }
 
-TEST(String, CopiesLiveOnManyThreads)
+TEST(StringThreads, CopiesLiveOnManyThreads)
 {
     // Copies of one buffer are made and dropped on several threads at once; a share count
     // that is not atomic frees the buffer early (AddressSanitizer reports it) or never.

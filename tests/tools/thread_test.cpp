@@ -4,10 +4,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include <QString>
+#include <QtGlobal>
+
+#include "tools/exception.h"
 #include "tools/thread/critical.h"
 #include "tools/thread/event.h"
 #include "tools/thread/manager.h"
@@ -89,7 +96,7 @@ TEST(ThreadEvent, ManualAndAutomaticReset)
     EXPECT_FALSE(copySet.IsManualReset());
 }
 
-TEST(ThreadEvent, WaitAnyPicksLowestAndWakesAcrossThreads)
+TEST(EventThreads, WaitAnyPicksLowestAndWakesAcrossThreads)
 {
     event a, b;
     event* both[] = {&a, &b};
@@ -110,7 +117,7 @@ TEST(ThreadEvent, WaitAnyPicksLowestAndWakesAcrossThreads)
     setter.join();
 }
 
-TEST(ThreadEvent, AutomaticEventReleasesOneWaiterPerSet)
+TEST(EventThreads, AutomaticEventReleasesOneWaiterPerSet)
 {
     event e(event::eReset::Automatic);
     std::atomic<int> released{0};
@@ -123,7 +130,7 @@ TEST(ThreadEvent, AutomaticEventReleasesOneWaiterPerSet)
     EXPECT_EQ(released.load(), 1);
 }
 
-TEST(ThreadWorker, WaitCodes)
+TEST(WorkerThreads, WaitCodes)
 {
     struct Case {
         const char* what;
@@ -165,7 +172,7 @@ TEST(ThreadWorker, WaitCodes)
     }
 }
 
-TEST(ThreadWorker, EndReleasesInfiniteWaitAndManagerJoins)
+TEST(WorkerThreads, EndReleasesInfiniteWaitAndManagerJoins)
 {
     Recorder r;
     worker* w = nullptr;
@@ -193,7 +200,7 @@ TEST(ThreadWorker, WaitFailsOnNullHandle)
     EXPECT_EQ(w->Wait(h, 0), -1);
 }
 
-TEST(ThreadWorker, WorkerThatEndsItself)
+TEST(WorkerThreads, WorkerThatEndsItself)
 {
     struct Self {
         std::atomic<bool> aliveInside{false};
@@ -223,19 +230,67 @@ TEST(ThreadWorker, WorkerThatEndsItself)
     ASSERT_TRUE(again->Begin(worker::functionT<Self>(&s, &Self::Run)));
 }
 
-TEST(ThreadWorker, ExceptionInBodyEndsOnlyTheWorker)
+namespace {
+
+// The warnings Qt's log receives meanwhile, from any thread.
+class WarningLog {
+public:
+    WarningLog() { sSelf = this; mPrevious = qInstallMessageHandler(&WarningLog::Handle); }
+    ~WarningLog()
+    {
+        qInstallMessageHandler(mPrevious);
+        sSelf = nullptr;
+    }
+    std::vector<std::string> Lines()
+    {
+        std::lock_guard lock(mMutex);
+        return mLines;
+    }
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type != QtWarningMsg)
+            return;
+        std::lock_guard lock(sSelf->mMutex);
+        sSelf->mLines.push_back(text.toStdString());
+    }
+    static inline WarningLog* sSelf = nullptr;
+    QtMessageHandler mPrevious = nullptr;
+    std::mutex mMutex;
+    std::vector<std::string> mLines;
+};
+
+}  // namespace
+
+TEST(WorkerThreads, ExceptionInBodyEndsOnlyTheWorkerAndIsLogged)
 {
-    struct Thrower {
-        void Run(worker&) { throw std::runtime_error("boom"); }
-    } t;
-    manager m;
-    worker* w = new worker(m, L"thrower", false);
-    ASSERT_TRUE(w->Begin(worker::functionT<Thrower>(&t, &Thrower::Run)));
-    ASSERT_TRUE(Eventually([&] { return w->IsStart() && !w->IsAlive(); }));
-    EXPECT_TRUE(w->IsEnd());
+    struct Case {
+        std::function<void()> toss;
+        const char* logged;
+    } cases[] = {
+        {[] { throw std::runtime_error("boom"); }, "worker thrower ended by an exception std::runtime_error: boom"},
+        {[] { throw zel::tools::exception("file CopyFile"); },
+         "worker thrower ended by an exception zel::tools::exception: file CopyFile"},
+        {[] { throw 42; }, "worker thrower ended by an exception int: (no text)"},
+    };
+    for (const Case& c : cases) {
+        struct Thrower {
+            std::function<void()> toss;
+            void Run(worker&) { toss(); }
+        } t{c.toss};
+        WarningLog log;
+        manager m;
+        worker* w = new worker(m, L"thrower", false);
+        ASSERT_TRUE(w->Begin(worker::functionT<Thrower>(&t, &Thrower::Run)));
+        ASSERT_TRUE(Eventually([&] { return w->IsStart() && !w->IsAlive(); }));
+        EXPECT_TRUE(w->IsEnd());
+        m.End();   // joined: whatever the thread logs is in by now
+        EXPECT_EQ(log.Lines(), std::vector<std::string>{c.logged});
+    }
 }
 
-TEST(ThreadWorker, SystemNameIsCutManagerKeepsFullName)
+TEST(WorkerThreads, SystemNameIsCutManagerKeepsFullName)
 {
     EXPECT_EQ(worker::SystemName(L"tcpserver-disconnect"), "tcpserver-disco");
     EXPECT_EQ(worker::SystemName(L"Render"), "Render");
@@ -255,7 +310,7 @@ TEST(ThreadWorker, SystemNameIsCutManagerKeepsFullName)
     EXPECT_EQ(m.Find(nullptr), nullptr);
 }
 
-TEST(ThreadWorker, WaitThroughAnotherWorkerFromCallerThread)
+TEST(WorkerThreads, WaitThroughAnotherWorkerFromCallerThread)
 {
     // The pattern of a synchronous request: the caller waits through the receive worker for
     // the reply event, and the wait also ends when that worker is told to end.
@@ -283,7 +338,7 @@ TEST(ThreadWorker, WaitThroughAnotherWorkerFromCallerThread)
     ender.join();
 }
 
-TEST(ThreadManager, EndJoinsEveryWorkerIncludingThoseStartedByWorkers)
+TEST(ManagerThreads, EndJoinsEveryWorkerIncludingThoseStartedByWorkers)
 {
     struct Spawner {
         manager* m = nullptr;
@@ -315,7 +370,51 @@ TEST(ThreadManager, EndJoinsEveryWorkerIncludingThoseStartedByWorkers)
     EXPECT_EQ(m.Find(L"parent"), nullptr);
 }
 
-TEST(ThreadCritical, ReentrantAndExclusive)
+// While End runs, a worker registers a successor: under the name of another worker End is
+// ending, under its own name, or under a new name. Every worker is ended, joined and deleted
+// once (a second delete is a use after free that AddressSanitizer reports).
+TEST(ManagerThreads, EachWorkerIsDeletedOnceWhateverRegistersDuringEnd)
+{
+    struct Case {
+        const wchar_t* successor;
+    } cases[] = {{L"target"}, {L"maker"}, {L"newcomer"}};
+    for (const Case& c : cases) {
+        struct Maker {
+            manager* m = nullptr;
+            const wchar_t* successor = nullptr;
+            std::atomic<int> runs{0};
+            void Wait(worker& w)
+            {
+                w.Wait(Infinite);
+                ++runs;
+            }
+            void Make(worker& w)
+            {
+                w.Wait(Infinite);
+                worker* next = new worker(*m, successor, false);
+                // Told to end already or not: End's next round ends it.
+                next->Begin(worker::functionT<Maker>(this, &Maker::Wait));
+                ++runs;
+            }
+        } s;
+        manager m;
+        s.m = &m;
+        s.successor = c.successor;
+        // The maker is registered first, so End joins it (and it registers) before it
+        // reaches the target.
+        worker* maker = new worker(m, L"maker", false);
+        worker* target = new worker(m, L"target", false);
+        ASSERT_TRUE(maker->Begin(worker::functionT<Maker>(&s, &Maker::Make)));
+        ASSERT_TRUE(target->Begin(worker::functionT<Maker>(&s, &Maker::Wait)));
+        ASSERT_TRUE(Eventually([&] { return maker->IsStart() && target->IsStart(); }));
+        m.End();
+        EXPECT_GE(s.runs.load(), 2);
+        EXPECT_EQ(m.Count(), 0u);
+        EXPECT_EQ(m.Find(c.successor), nullptr);
+    }
+}
+
+TEST(CriticalThreads, ReentrantAndExclusive)
 {
     critical c;
     c.Lock();

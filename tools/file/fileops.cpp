@@ -11,6 +11,7 @@
 
 #include "tools/converter.h"
 #include "tools/exception.h"
+#include "tools/file/savefile.h"
 
 namespace zel::tools::file {
 
@@ -85,12 +86,13 @@ void Copy(const wchar_t* from, const wchar_t* to)
         throw exception("file CopyFile");
     ClearReadOnly(to);
 
-    // A temporary file beside the target, renamed over it once the copy is whole.
-    std::string temporary = target + ".XXXXXX";
-    int fd = ::mkstemp(temporary.data());
+    // A temporary file beside the target, renamed over it once the copy is whole; it stays
+    // open (locked) until then, so no other save takes it for a leftover.
+    std::string temporary;
+    const int fd = OpenSaveTemporary(target, temporary);
     if (fd < 0)
         throw exception("file CopyFile");
-    ::close(fd);
+    RemoveSaveLeftovers(target);
 
     std::error_code error;
     bool copied = fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error);
@@ -99,10 +101,13 @@ void Copy(const wchar_t* from, const wchar_t* to)
         struct stat made {};
         if (::stat(temporary.c_str(), &made) == 0 && !(made.st_mode & S_IWUSR))
             ::chmod(temporary.c_str(), (made.st_mode & 07777) | S_IWUSR);
-        if (::rename(temporary.c_str(), target.c_str()) == 0)
+        if (::rename(temporary.c_str(), target.c_str()) == 0) {
+            ::close(fd);
             return;
+        }
     }
     ::unlink(temporary.c_str());
+    ::close(fd);
     throw exception("file CopyFile");
 }
 

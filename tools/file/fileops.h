@@ -33,8 +33,9 @@ void RemoveFile(const wchar_t* path);
 
 // Copies the file `from` onto `to`, replacing a file there. The copy is written beside the
 // target under a temporary name and renamed over it, so `to` is either the old file or the
-// whole copy. Throws "file CopyFile" when `from` is missing or a folder, when `to` is a
-// folder, or when the copy fails.
+// whole copy; temporary files a killed save of `to` left are removed (see SaveWhole). Throws
+// "file CopyFile" when `from` is missing or a folder, when `to` is a folder, or when the copy
+// fails.
 void Copy(const wchar_t* from, const wchar_t* to);
 
 }  // namespace zel::tools::file

@@ -9,7 +9,22 @@ namespace zel::tools::file {
 // which is flushed to the disk and then renamed over the target; on any failure the temporary
 // file is removed and the old target stays as it was. An existing target keeps its permission
 // bits. path is in the system's encoding (UTF-8). Safe on any thread for different targets.
+// Temporary files that earlier saves of the same target left behind (a save killed midway)
+// are removed first.
 bool SaveWhole(const std::string& path, const void* bytes, size_t count);
+
+// The temporary file of a whole-file save of target: "<target>.tmp-XXXXXX" beside it, made
+// new, opened for writing and locked (flock) for as long as the descriptor stays open, so
+// that no other save takes it for a leftover. The caller writes it, renames it over the
+// target and closes the descriptor, or unlinks and closes it on failure. -1 when it cannot be
+// made. A lock ends with its process, so the temporary file of a killed save is unlocked.
+int OpenSaveTemporary(const std::string& target, std::string& temporary);
+
+// Removes the temporary files that saves of target left behind: names of the form above that
+// no save holds locked. The target is not touched. The number removed.
+size_t RemoveSaveLeftovers(const std::string& target);
+// The same for every target in folder.
+size_t RemoveSaveLeftoversIn(const std::string& folder);
 
 // Reads a whole regular file of at most limit bytes into out; false when it is missing, not a
 // regular file, larger than limit or unreadable.

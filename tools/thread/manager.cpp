@@ -14,7 +14,10 @@ manager::~manager()
 
 void manager::_Register(worker* w)
 {
+    // The replaced worker leaves the list in the same step as it is either handed to this
+    // call or retired, so that End, which takes what the lists hold, never sees it twice.
     worker* old = nullptr;
+    bool retired = false;
     {
         std::lock_guard lock(mMutex);
         for (worker*& held : mWorkers) {
@@ -24,18 +27,18 @@ void manager::_Register(worker* w)
                 break;
             }
         }
-        if (!old)
+        if (!old) {
             mWorkers.push_back(w);
+            return;
+        }
+        // A worker registering its own successor cannot join itself: it goes at End.
+        retired = old->_IsOwnThread();
+        if (retired)
+            mRetired.push_back(old);
     }
-    if (!old)
-        return;
     old->End();
-    if (old->_IsOwnThread()) {
-        std::lock_guard lock(mMutex);
-        mRetired.push_back(old);
-        return;
-    }
-    delete old;   // joins
+    if (!retired)
+        delete old;   // joins
 }
 
 worker* manager::Find(const wchar_t* name) const
@@ -56,29 +59,29 @@ size_t manager::Count() const
 
 void manager::End()
 {
-    // Workers may register new workers while the old ones end, so repeat until none is left.
+    // The workers are taken out of the lists under the lock, so from then on this call owns
+    // them alone: a registration that runs meanwhile (a worker starting a successor under a
+    // taken name) no longer finds them to replace and delete, it only adds its new worker,
+    // which the next round ends. Repeat until none is left.
     for (;;) {
         std::vector<worker*> all;
         {
             std::lock_guard lock(mMutex);
-            all = mWorkers;
+            all.swap(mWorkers);
             all.insert(all.end(), mRetired.begin(), mRetired.end());
+            mRetired.clear();
         }
         if (all.empty())
             return;
         for (worker* w : all)
             w->End();
+        // Every thread is joined before any worker goes: a running worker may still hold
+        // another one it found.
         std::vector<worker*> own;
         for (worker* w : all) {
             if (w->_IsOwnThread())
                 own.push_back(w);   // cannot join the calling thread: it runs out, its object stays
             w->_Join();             // detaches the calling thread's own
-
-        }
-        {
-            std::lock_guard lock(mMutex);
-            std::erase_if(mWorkers, [&](worker* w) { return std::find(all.begin(), all.end(), w) != all.end(); });
-            std::erase_if(mRetired, [&](worker* w) { return std::find(all.begin(), all.end(), w) != all.end(); });
         }
         for (worker* w : all)
             if (std::find(own.begin(), own.end(), w) == own.end())

@@ -13,6 +13,9 @@ class worker;
 //
 // A worker registered under a name that is taken replaces the older one, which is told to end,
 // joined and deleted (unless it is the registering thread itself; then it goes at End).
+// Each worker is deleted exactly once: End first takes every worker out of the manager, so a
+// worker registered while End runs (also under a name End is ending) is simply added and
+// ended in End's next round.
 //
 // Find and the registration may be called from any thread, also from workers. The manager
 // must not be destroyed, nor End called, on one of its own workers: that worker cannot join
@@ -25,9 +28,10 @@ public:
     ~manager();
 
     // The worker registered under name (compared exactly), or null. The pointer stays valid
-    // until the manager ends its workers or the name is taken by a new one.
+    // until the manager ends its workers or the name is taken by a new one; while End runs,
+    // the workers it is ending are no longer found.
     worker* Find(const wchar_t* name) const;
-    // The number of workers held.
+    // The number of workers held (those End is ending not counted).
     size_t Count() const;
     // Tells every worker to end, joins and deletes them all.
     void End();
@@ -36,6 +40,7 @@ private:
     friend class worker;
     void _Register(worker* w);
 
+    // Lock order: mMutex before a worker's thread lock, never the other way round.
     mutable std::mutex mMutex;
     std::vector<worker*> mWorkers;
     std::vector<worker*> mRetired;   // replaced while running on their own thread

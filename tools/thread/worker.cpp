@@ -2,46 +2,47 @@
 
 #include <pthread.h>
 
+#include <cstdlib>
+#include <cxxabi.h>
+#include <exception>
+#include <memory>
+#include <typeinfo>
+
+#include <QDebug>
+#include <QString>
+
+#include "tools/converter.h"
 #include "tools/thread/manager.h"
 
 namespace zel::tools::thread {
 
 namespace {
 
-void AppendUtf8(std::string& out, char32_t c)
+// The type of the exception being handled, readable ("std::runtime_error").
+QString CurrentExceptionType()
 {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        c = 0xFFFD;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    const std::type_info* type = abi::__cxa_current_exception_type();
+    if (!type)
+        return QStringLiteral("unknown");
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(type->name(), nullptr, nullptr, &status),
+                                                    std::free);
+    return QString::fromUtf8(status == 0 && readable ? readable.get() : type->name());
 }
 
 }  // namespace
 
 std::string worker::SystemName(const std::wstring& name)
 {
-    std::string out;
-    for (wchar_t wc : name) {
-        std::string one;
-        AppendUtf8(one, static_cast<char32_t>(wc));
-        if (out.size() + one.size() > 15)
-            break;
-        out += one;
+    std::string shown = string::converter::Mbcs(name.c_str());
+    if (shown.size() > 15) {
+        // Cut before the character whose bytes would run past the fifteenth.
+        size_t cut = 15;
+        while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80)
+            --cut;
+        shown.resize(cut);
     }
-    return out;
+    return shown;
 }
 
 worker::worker(manager& owner, const wchar_t* name, bool /*flag*/)
@@ -80,13 +81,24 @@ void worker::_Run()
     pthread_setname_np(pthread_self(), shown.c_str());
     mRunning = true;
     mStarted = true;
+    // An exception must not leave a thread (that ends the process): the worker ends, and the
+    // log says why, since the function did not return as it should.
     try {
         mFunction(*this);
+    } catch (const std::exception& e) {
+        _LogException(e.what());
     } catch (...) {
-        // An exception must not leave a thread (that ends the process); the worker ends.
+        _LogException(nullptr);
     }
     mRunning = false;
     End();
+}
+
+void worker::_LogException(const char* text) const
+{
+    qWarning().noquote() << "worker" << QString::fromStdWString(mName) << "ended by an exception"
+                         << CurrentExceptionType() + QStringLiteral(":")
+                         << (text ? QString::fromUtf8(text) : QStringLiteral("(no text)"));
 }
 
 void worker::End()

@@ -22,7 +22,9 @@ class manager;
 // most the first 15 bytes (UTF-8) of it.
 //
 // Telling a worker to end (End) only raises its end request: its waits then return WaitEnd at
-// once, and the function is expected to return. The manager joins the thread.
+// once, and the function is expected to return. The manager joins the thread. A function that
+// ends by an exception ends the worker as if it had been told to end; the exception's type and
+// text go to Qt's warning log ("worker <name> ended by an exception <type>: <text>").
 //
 // Begin is called once, before the manager ends its workers (a Begin that loses the race
 // with an end request returns false). The other
@@ -110,6 +112,8 @@ private:
     ~worker();
 
     void _Run();
+    // Called in the handler of an exception that ended the function; text is its what().
+    void _LogException(const char* text) const;
     // Joins the thread; detaches it instead when called on the thread itself.
     void _Join();
     bool _IsOwnThread() const;
