@@ -1,0 +1,384 @@
+#include "shape/image/enclosed.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <new>
+
+#include "imaging/align16.h"
+#include "imaging/edge/search.h"
+#include "shape/image/maskmemory.h"
+#include "tools/exception.h"
+
+namespace zel::shape::image {
+
+using tools::container::array;
+
+namespace {
+
+constexpr int kEdgeGrowth = 10000;
+
+constexpr int kStepX[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+constexpr int kStepY[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+
+// Fills the inner w x h bytes of a mask whose rows are `stride` bytes long (the border bytes
+// around them stay 0) with the region of the band: 255 for pure white, 0 for near black (every
+// channel at most 1), else 255 strictly inside the band, 0 outside.
+void FillMask(unsigned char* mask, int stride, const unsigned char* bits, int w, int h, int pitch,
+              const unsigned char* band)
+{
+    const unsigned char ub = band[0], lb = band[1], ug = band[2], lg = band[3], ur = band[4], lr = band[5];
+    for (int j = 0; j < h; ++j) {
+        const unsigned char* p = bits + static_cast<ptrdiff_t>(j) * pitch;
+        unsigned char* m = mask + static_cast<ptrdiff_t>(j + 1) * stride + 1;
+        for (int i = 0; i < w; ++i) {
+            const unsigned b = p[4 * i], g = p[4 * i + 1], r = p[4 * i + 2];
+            const bool white = (b & g & r) == 255;
+            const bool dark = (b | g | r) <= 1;
+            const bool inside = lb < b && b < ub && lg < g && g < ug && lr < r && r < ur;
+            m[i] = (white || (!dark && inside)) ? 255 : 0;
+        }
+    }
+}
+
+}  // namespace
+
+// ---- spline ----------------------------------------------------------------------------
+
+enclosed::spline::spline() : points(0, kEdgeGrowth) {}
+
+enclosed::spline::~spline() = default;
+
+void enclosed::spline::_ControlPoint(const array<QPoint>& outline)
+{
+    const int m = outline.Size();
+    points.Add(outline[0]);
+    for (int i = 1; i < m; i += step) {
+        points.Add(outline[i]);
+    }
+    points.Add(outline[m - 1]);
+    points.Add(outline[0]);
+}
+
+bool enclosed::spline::Smooth(const array<QPoint>& outline, int level)
+{
+    points = array<QPoint>(0, kEdgeGrowth);
+    if (level < 1) {
+        return false;
+    }
+    step = static_cast<int>(2.5 * std::min(level, kMaxLevel));
+    const int m = outline.Size();
+    if (m < 3 * step) {
+        return false;
+    }
+
+    // The weights of the four control points for t = k / step, k = 0 .. step.
+    std::array<std::array<double, 4>, kMaxStep + 1> weight;
+    for (int k = 0; k <= step; ++k) {
+        const double t = static_cast<double>(k) / step;
+        const double b0 = (1.0 - t) * (1.0 - t) * (1.0 - t) / 6.0;
+        const double b2 = (((1.0 - t) * t + 1.0) * t + 1.0 / 3.0) / 2.0;
+        const double b3 = t * t * t / 6.0;
+        weight[k] = {b0, 1.0 - b0 - b2 - b3, b2, b3};
+    }
+
+    _ControlPoint(outline);
+    const array<QPoint> control = points;
+    points = array<QPoint>(0, kEdgeGrowth);
+
+    QPoint last(-1, -1);
+    for (int c = 0; c + 3 < control.Size(); ++c) {
+        const QPoint& c0 = control[c];
+        const QPoint& c1 = control[c + 1];
+        const QPoint& c2 = control[c + 2];
+        const QPoint& c3 = control[c + 3];
+        for (int k = 0; k < step; ++k) {
+            const std::array<double, 4>& b = weight[k];
+            const QPoint p(static_cast<int>(b[0] * c0.x() + b[1] * c1.x() + b[2] * c2.x() + b[3] * c3.x() + 0.5),
+                           static_cast<int>(b[0] * c0.y() + b[1] * c1.y() + b[2] * c2.y() + b[3] * c3.y() + 0.5));
+            if (p != last) {
+                points.Add(p);
+                last = p;
+            }
+        }
+    }
+    points.Add(points[0]);
+    return true;
+}
+
+// ---- enclosed --------------------------------------------------------------------------
+
+enclosed::enclosed(std::pmr::memory_resource* resource)
+    : memory(resource ? resource : MaskMemory()), edge(0, kEdgeGrowth)
+{
+}
+
+enclosed::~enclosed()
+{
+    _ReleaseMask();
+}
+
+void enclosed::_ReleaseMask() noexcept
+{
+    if (mask) {
+        memory->deallocate(mask, maskBytes, 16);
+    }
+    mask = nullptr;
+    maskBytes = 0;
+    stride = width = height = 0;
+}
+
+bool enclosed::_Initialize(tools::direct2d::wic& picture, const QPoint& at, int tolerance, int level)
+{
+    _ReleaseMask();
+    smooth = level;
+    if (picture.IsEmpty()) {
+        return false;
+    }
+    try {
+        tools::direct2d::wic::lock pixels(picture, tools::direct2d::wic::lock::read);
+        const int w = pixels.Width();
+        const int h = pixels.Height();
+        if (w <= 0 || h <= 0 || at.x() < 0 || at.y() < 0 || at.x() >= w || at.y() >= h) {
+            return false;
+        }
+        imaging::align16 band;
+        imaging::edge::search_condition(band, pixels.Bits(), pixels.Stride(),
+                                        static_cast<unsigned char>(tolerance & 0xFF), at.x(), at.y());
+        const size_t rowBytes = static_cast<size_t>(w) + 2;
+        const size_t bytes = rowBytes * (static_cast<size_t>(h) + 2);
+        unsigned char* block = static_cast<unsigned char*>(memory->allocate(bytes, 16));
+        std::fill_n(block, rowBytes, 0);
+        std::fill_n(block + bytes - rowBytes, rowBytes, 0);
+        for (int j = 1; j <= h; ++j) {
+            block[j * rowBytes] = 0;
+            block[j * rowBytes + rowBytes - 1] = 0;
+        }
+        FillMask(block, static_cast<int>(rowBytes), pixels.Bits(), w, h, pixels.Stride(), band.Data());
+        mask = block;
+        maskBytes = bytes;
+        stride = static_cast<int>(rowBytes);
+        width = 2 * w;
+        height = 2 * h;
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const tools::exception&) {
+        return false;
+    }
+}
+
+bool enclosed::Search(tools::direct2d::wic& picture, const QPoint& at, int tolerance, int level)
+{
+    edge = array<QPoint>(0, kEdgeGrowth);
+    if (!_Initialize(picture, at, tolerance, level)) {
+        return false;
+    }
+    return Search(at);
+}
+
+bool enclosed::Search(const QPoint& at)
+{
+    // A fresh outline: earlier results handed out as copies of the handle keep theirs.
+    edge = array<QPoint>(0, kEdgeGrowth);
+    if (!mask || at.x() < 0 || at.y() < 0 || at.x() >= width / 2 || at.y() >= height / 2) {
+        return false;
+    }
+    seed = QPoint(2 * at.x(), 2 * at.y());
+    vertKnown = false;
+
+    // The runs of the seed's row that start at or left of the seed, from the nearest leftward.
+    const int y = seed.y();
+    bool found = false;
+    for (int x = seed.x(); x >= 0 && !found; --x) {
+        while (x >= 0 && !_Cell(x, y)) {
+            --x;
+        }
+        if (x < 0) {
+            break;
+        }
+        while (x > 0 && _Cell(x - 1, y)) {
+            --x;
+        }
+        horzStart = x;
+        found = _SearchEdge(QPoint(x, y));
+    }
+    if (!found) {
+        walk.clear();
+        return false;
+    }
+
+    _ThinnerEdge();
+    if (edge[0] != edge.Last()) {
+        edge.Add(edge[0]);
+    }
+    if (smooth > 0) {
+        spline curve;
+        if (curve.Smooth(edge, smooth)) {
+            edge = curve.Points();
+        }
+    }
+    return true;
+}
+
+bool enclosed::_SearchEdge(const QPoint& start)
+{
+    _ClearFlag();
+    walk.clear();
+    point = start;
+    walk.push_back(start);
+    direction = Left;
+    const eDirection first = _SearchEnablePixel(point, Left);
+    if (first == None) {
+        return _JudgeFlag();
+    }
+    // A walk visits each cell from at most eight directions before it must close.
+    const size_t limit = static_cast<size_t>(width) * static_cast<size_t>(height) * 8 + 8;
+    eDirection d = first;
+    for (;;) {
+        _NextDirection(d);
+        _UpdateFlag();
+        point = _Point(point, d);
+        if (point == start && _SearchEnablePixel(point, direction) == first) {
+            break;
+        }
+        walk.push_back(point);
+        d = _SearchEnablePixel();
+        if (d == None || walk.size() > limit) {
+            return false;  // cannot happen on a mask of whole 2 x 2 blocks
+        }
+    }
+    return _JudgeFlag();
+}
+
+enclosed::eDirection enclosed::_SearchEnablePixel(const QPoint& p, eDirection start) const
+{
+    if (!mask || start < Left) {
+        return None;
+    }
+    const int x = p.x();
+    const int y = p.y();
+    for (int k = 0; k < 8; ++k) {
+        const int d = (start + k) & 7;
+        if (!_IsEnablePixel(x + kStepX[d], y + kStepY[d])) {
+            continue;
+        }
+        if (d & 1) {
+            const int s = (d + 1) & 7;
+            if (!_IsEnablePixel(x + kStepX[s], y + kStepY[s])) {
+                continue;
+            }
+        }
+        return static_cast<eDirection>(d);
+    }
+    return None;
+}
+
+void enclosed::_NextDirection(eDirection found)
+{
+    switch (found) {
+    case Left:
+    case DownLeft:
+        direction = UpLeft;
+        break;
+    case Down:
+    case DownRight:
+        direction = DownLeft;
+        break;
+    case Right:
+    case UpRight:
+        direction = DownRight;
+        break;
+    case Up:
+    case UpLeft:
+        direction = UpRight;
+        break;
+    default:
+        break;
+    }
+}
+
+QPoint enclosed::_Point(const QPoint& p, eDirection d)
+{
+    if (d < Left || d > UpLeft) {
+        return p;
+    }
+    return QPoint(p.x() + kStepX[d], p.y() + kStepY[d]);
+}
+
+void enclosed::_ClearFlag()
+{
+    horzFlag.clear();
+    vertFlag.clear();
+}
+
+void enclosed::_UpdateFlag()
+{
+    const int x = point.x();
+    const int y = point.y();
+    // Every walked cell is in the region: it is a crossing when a neighbour along the line is not.
+    if (y == seed.y() && (!_IsEnablePixel(x - 1, y) || !_IsEnablePixel(x + 1, y))) {
+        horzFlag.push_back(x);
+    }
+    if (x == seed.x() && (!_IsEnablePixel(x, y - 1) || !_IsEnablePixel(x, y + 1))) {
+        vertFlag.push_back(y);
+    }
+}
+
+int enclosed::_VertSplit()
+{
+    if (vertKnown) {
+        return vertSplit;
+    }
+    vertKnown = true;
+    const int x = seed.x();
+    int y = seed.y();
+    if (_Cell(x, y)) {
+        // The run that holds the seed: its first cell and the crossings above it are above.
+        while (y > 0 && _Cell(x, y - 1)) {
+            y -= 2;  // whole blocks: a run starts on an even cell
+        }
+        vertSplit = y;
+    } else {
+        // No run holds the seed: every crossing but the column's very last counts as above.
+        int last = height - 1;
+        while (last >= 0 && !_Cell(x, last)) {
+            last -= 2;
+        }
+        vertSplit = last - 1;
+    }
+    return vertSplit;
+}
+
+bool enclosed::_JudgeFlag()
+{
+    std::sort(horzFlag.begin(), horzFlag.end());
+    horzFlag.erase(std::unique(horzFlag.begin(), horzFlag.end()), horzFlag.end());
+    std::sort(vertFlag.begin(), vertFlag.end());
+    vertFlag.erase(std::unique(vertFlag.begin(), vertFlag.end()), vertFlag.end());
+    if (horzFlag.empty() || vertFlag.empty()) {
+        return false;
+    }
+    const auto left = std::upper_bound(horzFlag.begin(), horzFlag.end(), horzStart) - horzFlag.begin();
+    const auto right = static_cast<ptrdiff_t>(horzFlag.size()) - left;
+    const auto above = std::upper_bound(vertFlag.begin(), vertFlag.end(), _VertSplit()) - vertFlag.begin();
+    const auto below = static_cast<ptrdiff_t>(vertFlag.size()) - above;
+    return (left & 1) && (right & 1) && (above & 1) && (below & 1);
+}
+
+void enclosed::_ThinnerEdge()
+{
+    const int count = static_cast<int>(walk.size());
+    array<QPoint> thin(0, count < 1 ? 1 : count);
+    QPoint last(-1, -1);
+    for (const QPoint& cell : walk) {
+        const QPoint p(cell.x() >> 1, cell.y() >> 1);
+        if (p != last) {
+            thin.Add(p);
+            last = p;
+        }
+    }
+    edge = thin;
+}
+
+}  // namespace zel::shape::image
