@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <new>
 
+#include <emmintrin.h>
+
 #include "imaging/align16.h"
 #include "imaging/edge/search.h"
 #include "shape/image/maskmemory.h"
@@ -21,22 +23,64 @@ constexpr int kEdgeGrowth = 10000;
 constexpr int kStepX[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 constexpr int kStepY[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 
+// The region of the band for one pixel: 255 for pure white, 0 for near black (every channel at
+// most 1), else 255 strictly inside the band, 0 outside.
+inline unsigned char MaskValue(const unsigned char* p, const unsigned char* band)
+{
+    const unsigned b = p[0], g = p[1], r = p[2];
+    const bool white = (b & g & r) == 255;
+    const bool dark = (b | g | r) <= 1;
+    const bool inside = band[1] < b && b < band[0] && band[3] < g && g < band[2] && band[5] < r && r < band[4];
+    return (white || (!dark && inside)) ? 255 : 0;
+}
+
+// One 32-bit lane per pixel, all ones when the pixel's blue, green and red bytes all pass.
+inline __m128i AllChannels(__m128i bytes, __m128i alpha)
+{
+    return _mm_cmpeq_epi32(_mm_or_si128(bytes, alpha), _mm_set1_epi32(-1));
+}
+
+// The mask values of four pixels as four 32-bit lanes of 0 or all ones.
+inline __m128i MaskValue4(__m128i v, __m128i lower, __m128i upper, __m128i alpha)
+{
+    const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i white = AllChannels(_mm_cmpeq_epi8(v, _mm_set1_epi8(-1)), alpha);
+    const __m128i dark = AllChannels(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFE))),
+                                                    _mm_setzero_si128()),
+                                     alpha);
+    const __m128i s = _mm_xor_si128(v, flip);  // unsigned order as signed
+    const __m128i inside =
+        AllChannels(_mm_and_si128(_mm_cmpgt_epi8(s, lower), _mm_cmpgt_epi8(upper, s)), alpha);
+    return _mm_or_si128(white, _mm_andnot_si128(dark, inside));
+}
+
 // Fills the inner w x h bytes of a mask whose rows are `stride` bytes long (the border bytes
-// around them stay 0) with the region of the band: 255 for pure white, 0 for near black (every
-// channel at most 1), else 255 strictly inside the band, 0 outside.
+// around them stay 0) with the region of the band, sixteen pixels at a time.
 void FillMask(unsigned char* mask, int stride, const unsigned char* bits, int w, int h, int pitch,
               const unsigned char* band)
 {
-    const unsigned char ub = band[0], lb = band[1], ug = band[2], lg = band[3], ur = band[4], lr = band[5];
+    const auto lane = [](unsigned char b, unsigned char g, unsigned char r) {
+        return _mm_xor_si128(_mm_setr_epi8(b, g, r, 0, b, g, r, 0, b, g, r, 0, b, g, r, 0),
+                             _mm_set1_epi8(static_cast<char>(0x80)));
+    };
+    const __m128i lower = lane(band[1], band[3], band[5]);
+    const __m128i upper = lane(band[0], band[2], band[4]);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (int j = 0; j < h; ++j) {
         const unsigned char* p = bits + static_cast<ptrdiff_t>(j) * pitch;
         unsigned char* m = mask + static_cast<ptrdiff_t>(j + 1) * stride + 1;
-        for (int i = 0; i < w; ++i) {
-            const unsigned b = p[4 * i], g = p[4 * i + 1], r = p[4 * i + 2];
-            const bool white = (b & g & r) == 255;
-            const bool dark = (b | g | r) <= 1;
-            const bool inside = lb < b && b < ub && lg < g && g < ug && lr < r && r < ur;
-            m[i] = (white || (!dark && inside)) ? 255 : 0;
+        int i = 0;
+        for (; i + 16 <= w; i += 16) {
+            const __m128i* q = reinterpret_cast<const __m128i*>(p + 4 * i);
+            const __m128i a = MaskValue4(_mm_loadu_si128(q), lower, upper, alpha);
+            const __m128i b = MaskValue4(_mm_loadu_si128(q + 1), lower, upper, alpha);
+            const __m128i c = MaskValue4(_mm_loadu_si128(q + 2), lower, upper, alpha);
+            const __m128i d = MaskValue4(_mm_loadu_si128(q + 3), lower, upper, alpha);
+            const __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(m + i), bytes);
+        }
+        for (; i < w; ++i) {
+            m[i] = MaskValue(p + 4 * i, band);
         }
     }
 }
@@ -158,6 +202,13 @@ bool enclosed::_Initialize(tools::direct2d::wic& picture, const QPoint& at, int 
         mask = block;
         maskBytes = bytes;
         stride = static_cast<int>(rowBytes);
+        for (int q = 0; q < 4; ++q) {
+            for (int d = 0; d < 8; ++d) {
+                const int px = ((q & 1) + kStepX[d]) >> 1;
+                const int py = ((q >> 1) + kStepY[d]) >> 1;
+                offset[q][d] = static_cast<ptrdiff_t>(py) * stride + px;
+            }
+        }
         width = 2 * w;
         height = 2 * h;
         return true;
@@ -221,80 +272,92 @@ bool enclosed::Search(const QPoint& at)
     return true;
 }
 
+namespace {
+
+constexpr enclosed::eDirection kNext[8] = {enclosed::UpLeft,    enclosed::UpLeft,    enclosed::DownLeft,
+                                           enclosed::DownLeft,  enclosed::DownRight, enclosed::DownRight,
+                                           enclosed::UpRight,   enclosed::UpRight};
+
+inline int Quadrant(int x, int y)
+{
+    return (x & 1) | ((y & 1) << 1);
+}
+
+}  // namespace
+
 bool enclosed::_SearchEdge(const QPoint& start)
 {
     _ClearFlag();
     walk.clear();
     point = start;
-    walk.push_back(start);
+    walk.push_back(QPoint(start.x() >> 1, start.y() >> 1));
     direction = Left;
-    const eDirection first = _SearchEnablePixel(point, Left);
+    ptrdiff_t pixel = static_cast<ptrdiff_t>((start.y() >> 1) + 1) * stride + (start.x() >> 1) + 1;
+    int quadrant = Quadrant(start.x(), start.y());
+    const eDirection first = _Neighbour(pixel, quadrant, Left);
     if (first == None) {
         return _JudgeFlag();
     }
     // A walk visits each cell from at most eight directions before it must close.
     const size_t limit = static_cast<size_t>(width) * static_cast<size_t>(height) * 8 + 8;
+    size_t steps = 0;
+    const int sx = seed.x();
+    const int sy = seed.y();
     eDirection d = first;
     for (;;) {
-        _NextDirection(d);
-        _UpdateFlag();
-        point = _Point(point, d);
-        if (point == start && _SearchEnablePixel(point, direction) == first) {
+        direction = kNext[d];
+        if (point.x() == sx || point.y() == sy) {
+            _UpdateFlag();
+        }
+        pixel += offset[quadrant][d];
+        point.rx() += kStepX[d];
+        point.ry() += kStepY[d];
+        quadrant = Quadrant(point.x(), point.y());
+        if (point == start && _Neighbour(pixel, quadrant, direction) == first) {
             break;
         }
-        walk.push_back(point);
-        d = _SearchEnablePixel();
-        if (d == None || walk.size() > limit) {
+        const QPoint p(point.x() >> 1, point.y() >> 1);
+        if (p != walk.back()) {
+            walk.push_back(p);
+        }
+        d = _Neighbour(pixel, quadrant, direction);
+        if (d == None || ++steps > limit) {
             return false;  // cannot happen on a mask of whole 2 x 2 blocks
         }
     }
     return _JudgeFlag();
 }
 
-enclosed::eDirection enclosed::_SearchEnablePixel(const QPoint& p, eDirection start) const
+enclosed::eDirection enclosed::_Neighbour(ptrdiff_t pixel, int quadrant, int start) const
 {
-    if (!mask || start < Left) {
-        return None;
-    }
-    const int x = p.x();
-    const int y = p.y();
+    const ptrdiff_t* step = offset[quadrant];
+    const unsigned char* at = mask + pixel;
     for (int k = 0; k < 8; ++k) {
         const int d = (start + k) & 7;
-        if (!_IsEnablePixel(x + kStepX[d], y + kStepY[d])) {
+        if (!at[step[d]]) {
             continue;
         }
-        if (d & 1) {
-            const int s = (d + 1) & 7;
-            if (!_IsEnablePixel(x + kStepX[s], y + kStepY[s])) {
-                continue;
-            }
+        if ((d & 1) && !at[step[(d + 1) & 7]]) {
+            continue;
         }
         return static_cast<eDirection>(d);
     }
     return None;
 }
 
+enclosed::eDirection enclosed::_SearchEnablePixel(const QPoint& p, eDirection start) const
+{
+    if (!mask || p.x() < 0 || p.y() < 0 || p.x() >= width || p.y() >= height || start < Left || start > UpLeft) {
+        return None;
+    }
+    const ptrdiff_t pixel = static_cast<ptrdiff_t>((p.y() >> 1) + 1) * stride + (p.x() >> 1) + 1;
+    return _Neighbour(pixel, Quadrant(p.x(), p.y()), start);
+}
+
 void enclosed::_NextDirection(eDirection found)
 {
-    switch (found) {
-    case Left:
-    case DownLeft:
-        direction = UpLeft;
-        break;
-    case Down:
-    case DownRight:
-        direction = DownLeft;
-        break;
-    case Right:
-    case UpRight:
-        direction = DownRight;
-        break;
-    case Up:
-    case UpLeft:
-        direction = UpRight;
-        break;
-    default:
-        break;
+    if (found >= Left && found <= UpLeft) {
+        direction = kNext[found];
     }
 }
 
@@ -368,15 +431,11 @@ bool enclosed::_JudgeFlag()
 
 void enclosed::_ThinnerEdge()
 {
+    // Room for the closing point too, so that closing the outline does not reallocate it.
     const int count = static_cast<int>(walk.size());
-    array<QPoint> thin(0, count < 1 ? 1 : count);
-    QPoint last(-1, -1);
-    for (const QPoint& cell : walk) {
-        const QPoint p(cell.x() >> 1, cell.y() >> 1);
-        if (p != last) {
-            thin.Add(p);
-            last = p;
-        }
+    array<QPoint> thin(0, count + 1);
+    for (const QPoint& p : walk) {
+        thin.Add(p);
     }
     edge = thin;
 }

@@ -95,7 +95,7 @@ protected:
     void _ReleaseMask() noexcept;
 
     // Walks the boundary from a run's first cell on the seed's row; true when it encloses the
-    // seed, the cells walked then in `walk`.
+    // seed, the picture pixels walked then in `walk` (each pixel once per visit).
     bool _SearchEdge(const QPoint& start);
     // The first direction, trying start, start + 1, ... (mod 8), whose neighbour of p is in the
     // region; a diagonal also needs the straight neighbour that follows it in that order.
@@ -113,7 +113,7 @@ protected:
     void _ClearFlag();
     void _UpdateFlag();
     bool _JudgeFlag();
-    // The walked cells become picture pixels in `edge`, repeats dropped.
+    // The walked pixels become `edge`.
     void _ThinnerEdge();
 
     // No bounds check: the mask has a border of one pixel of outside all round, so x and y
@@ -142,6 +142,12 @@ private:
     // (column). This keeps a search to the cells of the boundary it walks.
     int _VertSplit();
 
+    // The walk reads the mask through the pixel index of its cell and the cell's quadrant in
+    // that pixel (bit 0: right half, bit 1: lower half): a step in a direction moves the index
+    // by a fixed amount per quadrant.
+    eDirection _Neighbour(ptrdiff_t pixel, int quadrant, int start) const;
+
+    ptrdiff_t offset[4][8] = {};
     std::vector<QPoint> walk;
     std::vector<int> horzFlag;   // crossing columns passed on the seed's row
     std::vector<int> vertFlag;   // crossing rows passed on the seed's column

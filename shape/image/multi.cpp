@@ -69,9 +69,7 @@ void multi::Search(wic& picture, const array<QPoint>& seeds, int level)
         }
         for (int i = 0; i < seeds.Size(); ++i) {
             if (enclosed::Search(seeds[i])) {
-                array<QPoint> outline(0, 10);
-                outline.Copy(edge);
-                edges[i] = outline;
+                edges[i] = edge;  // every search makes a new outline: this one stays as it is
             }
         }
     } catch (const std::bad_alloc&) {

@@ -60,6 +60,22 @@ void RemoveMarked(parallel::lines& set, const std::vector<bool>& marked)
     }
 }
 
+// The mean of value(i) for i = 0 .. n - 2 (one value per neighbouring pair); 0 for fewer than
+// two lines.
+template <class F>
+double MeanOverAllButLast(const parallel::lines& set, F value)
+{
+    const int n = set.Size();
+    if (n < 2) {
+        return 0.0;
+    }
+    double sum = 0.0;
+    for (int i = 0; i + 1 < n; ++i) {
+        sum += value(i);
+    }
+    return sum / (n - 1);
+}
+
 double Ratio(double gap, double base)
 {
     return base == 0.0 ? 0.0 : gap / base;
@@ -258,28 +274,12 @@ void parallel::_SearchEqualIntervalLine(lines& out, lines& in)
 
 double parallel::_AverageDistance(lines& set)
 {
-    const int n = set.Size();
-    if (n < 2) {
-        return 0.0;
-    }
-    double sum = 0.0;
-    for (int i = 0; i + 1 < n; ++i) {
-        sum += std::fabs(set[i + 1]->first.x - set[i]->first.x);
-    }
-    return sum / (n - 1);
+    return MeanOverAllButLast(set, [&](int i) { return std::fabs(set[i + 1]->first.x - set[i]->first.x); });
 }
 
 double parallel::_AverageAngle(lines& set)
 {
-    const int n = set.Size();
-    if (n < 2) {
-        return 0.0;
-    }
-    double sum = 0.0;
-    for (int i = 0; i + 1 < n; ++i) {
-        sum += tools::graphic::angle::Get(set[i]->first, set[i]->second);
-    }
-    return sum / (n - 1);
+    return MeanOverAllButLast(set, [&](int i) { return tools::graphic::angle::Get(set[i]->first, set[i]->second); });
 }
 
 }  // namespace zel::shape::image

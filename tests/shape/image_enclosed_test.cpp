@@ -288,6 +288,59 @@ TEST(ImageEnclosed, MatchesThePlainDefinitionOnRandomPictures)
     }
 }
 
+struct MaskProbe : enclosed {
+    using enclosed::_Initialize;
+    using enclosed::_IsEnablePixel;
+    int Width() const { return width; }
+    int Height() const { return height; }
+};
+
+// The mask marks exactly the cells of the imaging kernel's doubled mask, for colours on and
+// around the band's edges, pure white and near black, in rows of any length.
+TEST(ImageEnclosed, MaskMatchesTheImagingKernel)
+{
+    std::mt19937 random(5);
+    for (int round = 0; round < 40; ++round) {
+        const int w = 1 + static_cast<int>(random() % 50);
+        const int h = 1 + static_cast<int>(random() % 6);
+        const int tolerance = static_cast<int>(random() % 70);
+        const Bgr seed{static_cast<unsigned char>(random()), static_cast<unsigned char>(random()),
+                       static_cast<unsigned char>(random())};
+        auto picture = test::Picture(w, h, seed);
+        const auto near = [&](unsigned char c) {
+            const int pick[] = {c - tolerance - 1, c - tolerance, c - tolerance + 1, c, c + tolerance - 1,
+                                c + tolerance,     c + tolerance + 1, 0, 1, 2, 254, 255};
+            const int v = pick[random() % 12];
+            return static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : v);
+        };
+        {
+            tools::direct2d::wic::lock pixels(picture, tools::direct2d::wic::lock::write);
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    if (x == 0 && y == 0) {
+                        continue;  // the seed
+                    }
+                    unsigned char* p = pixels.Bits() + y * pixels.Stride() + 4 * x;
+                    p[0] = near(seed.b);
+                    p[1] = near(seed.g);
+                    p[2] = near(seed.r);
+                    p[3] = static_cast<unsigned char>(random());
+                }
+            }
+        }
+        Reference reference(picture, {0, 0}, tolerance);
+        MaskProbe probe;
+        ASSERT_TRUE(probe._Initialize(picture, {0, 0}, tolerance, 0));
+        ASSERT_EQ(probe.Width(), 2 * w);
+        ASSERT_EQ(probe.Height(), 2 * h);
+        for (int y = -1; y <= 2 * h; ++y) {
+            for (int x = -1; x <= 2 * w; ++x) {
+                ASSERT_EQ(probe._IsEnablePixel(x, y), reference.On(x, y)) << "round " << round << " cell " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(ImageEnclosed, SeedOutsideFindsNothing)
 {
     auto picture = test::Picture(40, 20, kWhite);
@@ -307,25 +360,11 @@ TEST(ImageEnclosed, SeedOutsideFindsNothing)
     }
 }
 
-class FailingMemory : public std::pmr::memory_resource {
-public:
-    int asked = 0;
-
-private:
-    void* do_allocate(size_t, size_t) override
-    {
-        ++asked;
-        throw std::bad_alloc();
-    }
-    void do_deallocate(void*, size_t, size_t) override {}
-    bool do_is_equal(const std::pmr::memory_resource& o) const noexcept override { return this == &o; }
-};
-
 TEST(ImageEnclosed, MaskThatCannotBeHadFailsTheSearch)
 {
     auto picture = test::Picture(40, 30, kBlack);
     test::Rect(picture, kWhite, 5, 5, 20, 20);
-    FailingMemory memory;
+    test::FailingMemory memory;
     enclosed tracer(&memory);
     EXPECT_FALSE(tracer.Search(picture, {10, 10}, 0, 0));
     EXPECT_EQ(memory.asked, 1);

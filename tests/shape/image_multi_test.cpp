@@ -165,15 +165,9 @@ TEST(ImageMulti, CorrectionRefusesARegionThatDoesNotSpanTheSeed)
     EXPECT_EQ(found[0].seed, moved);
 }
 
-class FailingMemory : public std::pmr::memory_resource {
-    void* do_allocate(size_t, size_t) override { throw std::bad_alloc(); }
-    void do_deallocate(void*, size_t, size_t) override {}
-    bool do_is_equal(const std::pmr::memory_resource& o) const noexcept override { return this == &o; }
-};
-
 TEST_F(ImageMultiDiscs, MaskThatCannotBeHadFindsNothing)
 {
-    FailingMemory memory;
+    test::FailingMemory memory;
     multi search(&memory);
     search.Search(picture, Seeds({centres[0]}), 0);
     ASSERT_EQ(search.Edges().Size(), 1);

@@ -5,6 +5,8 @@
 #include <QPoint>
 
 #include <functional>
+#include <memory_resource>
+#include <new>
 
 #include "tools/direct2d/wic.h"
 
@@ -63,5 +65,20 @@ inline void Disc(tools::direct2d::wic& picture, Bgr colour, QPoint c, int radius
         return dx * dx + dy * dy <= radius * radius;
     });
 }
+
+// A memory resource that refuses every block and counts the requests.
+class FailingMemory : public std::pmr::memory_resource {
+public:
+    int asked = 0;
+
+private:
+    void* do_allocate(size_t, size_t) override
+    {
+        ++asked;
+        throw std::bad_alloc();
+    }
+    void do_deallocate(void*, size_t, size_t) override {}
+    bool do_is_equal(const std::pmr::memory_resource& o) const noexcept override { return this == &o; }
+};
 
 }  // namespace zel::shape::image::test
