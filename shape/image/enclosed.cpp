@@ -126,9 +126,12 @@ bool enclosed::spline::Smooth(const array<QPoint>& outline, int level)
         weight[k] = {b0, 1.0 - b0 - b2 - b3, b2, b3};
     }
 
+    // Sized for what this outline can give: many outlines are kept at once, so a fixed growth
+    // step of 10,000 points each would cost far more memory than the points themselves.
+    points = array<QPoint>(0, 3 + (m + step - 2) / step + 1);
     _ControlPoint(outline);
     const array<QPoint> control = points;
-    points = array<QPoint>(0, kEdgeGrowth);
+    points = array<QPoint>(0, (control.Size() - 3) * step + 1);
 
     QPoint last(-1, -1);
     for (int c = 0; c + 3 < control.Size(); ++c) {
