@@ -223,11 +223,8 @@ TEST(ImageEnclosed, SinglePixelIsOnePoint)
 TEST(ImageEnclosed, RingGivesItsOuterBoundary)
 {
     const QPoint c(30, 30);
-    auto ring = test::Picture(61, 61, kBlack);
-    test::Disc(ring, kWhite, c, 20);
-    test::Disc(ring, kBlack, c, 12);
-    auto disc = test::Picture(61, 61, kBlack);
-    test::Disc(disc, kWhite, c, 20);
+    auto ring = test::Ring(61, c, 20, 12);
+    auto disc = test::Ring(61, c, 20, -1);
     const QPoint seed(c.x() - 16, c.y());  // the ring's left part, on the hole's middle row
     enclosed ofRing, ofDisc;
     ASSERT_TRUE(ofRing.Search(ring, seed, 0, 0));

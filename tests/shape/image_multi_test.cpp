@@ -123,11 +123,8 @@ TEST_F(ImageMultiDiscs, CancelAlreadySetPushesNothing)
 TEST(ImageMulti, RingCentreMovesOntoTheRing)
 {
     const QPoint c(40, 40);
-    auto picture = test::Picture(81, 81, kBlack);
-    test::Disc(picture, kWhite, c, 30);
-    test::Disc(picture, kBlack, c, 18);
-    auto filled = test::Picture(81, 81, kBlack);
-    test::Disc(filled, kWhite, c, 30);
+    auto picture = test::Ring(81, c, 30, 18);
+    auto filled = test::Ring(81, c, 30, -1);
 
     multi search;
     tools::thread::event cancel;
@@ -148,9 +145,7 @@ TEST(ImageMulti, CorrectionRefusesARegionThatDoesNotSpanTheSeed)
     // In the ring's hole, a small square lies left of the seed: its outline does not hold the
     // seed, so the ring is found by the rightward scan instead.
     const QPoint c(40, 40);
-    auto picture = test::Picture(81, 81, kBlack);
-    test::Disc(picture, kWhite, c, 30);
-    test::Disc(picture, kBlack, c, 20);
+    auto picture = test::Ring(81, c, 30, 20);
     test::Rect(picture, kWhite, 26, 38, 30, 42);
 
     multi search;

@@ -66,6 +66,18 @@ inline void Disc(tools::direct2d::wic& picture, Bgr colour, QPoint c, int radius
     });
 }
 
+// A square black picture with a white disc of radius `outer` round c, its middle of radius
+// `inner` black again (none for a negative inner radius).
+inline tools::direct2d::wic Ring(int size, QPoint c, int outer, int inner)
+{
+    auto picture = Picture(size, size, kBlack);
+    Disc(picture, kWhite, c, outer);
+    if (inner >= 0) {
+        Disc(picture, kBlack, c, inner);
+    }
+    return picture;
+}
+
 // A memory resource that refuses every block and counts the requests.
 class FailingMemory : public std::pmr::memory_resource {
 public:
