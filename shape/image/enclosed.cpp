@@ -1,0 +1,446 @@
+#include "shape/image/enclosed.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <new>
+
+#include <emmintrin.h>
+
+#include "imaging/align16.h"
+#include "imaging/edge/search.h"
+#include "shape/image/maskmemory.h"
+#include "tools/exception.h"
+
+namespace zel::shape::image {
+
+using tools::container::array;
+
+namespace {
+
+constexpr int kEdgeGrowth = 10000;
+
+constexpr int kStepX[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+constexpr int kStepY[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+
+// The region of the band for one pixel: 255 for pure white, 0 for near black (every channel at
+// most 1), else 255 strictly inside the band, 0 outside.
+inline unsigned char MaskValue(const unsigned char* p, const unsigned char* band)
+{
+    const unsigned b = p[0], g = p[1], r = p[2];
+    const bool white = (b & g & r) == 255;
+    const bool dark = (b | g | r) <= 1;
+    const bool inside = band[1] < b && b < band[0] && band[3] < g && g < band[2] && band[5] < r && r < band[4];
+    return (white || (!dark && inside)) ? 255 : 0;
+}
+
+// One 32-bit lane per pixel, all ones when the pixel's blue, green and red bytes all pass.
+inline __m128i AllChannels(__m128i bytes, __m128i alpha)
+{
+    return _mm_cmpeq_epi32(_mm_or_si128(bytes, alpha), _mm_set1_epi32(-1));
+}
+
+// The mask values of four pixels as four 32-bit lanes of 0 or all ones.
+inline __m128i MaskValue4(__m128i v, __m128i lower, __m128i upper, __m128i alpha)
+{
+    const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i white = AllChannels(_mm_cmpeq_epi8(v, _mm_set1_epi8(-1)), alpha);
+    const __m128i dark = AllChannels(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFE))),
+                                                    _mm_setzero_si128()),
+                                     alpha);
+    const __m128i s = _mm_xor_si128(v, flip);  // unsigned order as signed
+    const __m128i inside =
+        AllChannels(_mm_and_si128(_mm_cmpgt_epi8(s, lower), _mm_cmpgt_epi8(upper, s)), alpha);
+    return _mm_or_si128(white, _mm_andnot_si128(dark, inside));
+}
+
+// Fills the inner w x h bytes of a mask whose rows are `stride` bytes long (the border bytes
+// around them stay 0) with the region of the band, sixteen pixels at a time.
+void FillMask(unsigned char* mask, int stride, const unsigned char* bits, int w, int h, int pitch,
+              const unsigned char* band)
+{
+    const auto lane = [](unsigned char b, unsigned char g, unsigned char r) {
+        return _mm_xor_si128(_mm_setr_epi8(b, g, r, 0, b, g, r, 0, b, g, r, 0, b, g, r, 0),
+                             _mm_set1_epi8(static_cast<char>(0x80)));
+    };
+    const __m128i lower = lane(band[1], band[3], band[5]);
+    const __m128i upper = lane(band[0], band[2], band[4]);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (int j = 0; j < h; ++j) {
+        const unsigned char* p = bits + static_cast<ptrdiff_t>(j) * pitch;
+        unsigned char* m = mask + static_cast<ptrdiff_t>(j + 1) * stride + 1;
+        int i = 0;
+        for (; i + 16 <= w; i += 16) {
+            const __m128i* q = reinterpret_cast<const __m128i*>(p + 4 * i);
+            const __m128i a = MaskValue4(_mm_loadu_si128(q), lower, upper, alpha);
+            const __m128i b = MaskValue4(_mm_loadu_si128(q + 1), lower, upper, alpha);
+            const __m128i c = MaskValue4(_mm_loadu_si128(q + 2), lower, upper, alpha);
+            const __m128i d = MaskValue4(_mm_loadu_si128(q + 3), lower, upper, alpha);
+            const __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(m + i), bytes);
+        }
+        for (; i < w; ++i) {
+            m[i] = MaskValue(p + 4 * i, band);
+        }
+    }
+}
+
+}  // namespace
+
+// ---- spline ----------------------------------------------------------------------------
+
+enclosed::spline::spline() : points(0, kEdgeGrowth) {}
+
+enclosed::spline::~spline() = default;
+
+void enclosed::spline::_ControlPoint(const array<QPoint>& outline)
+{
+    const int m = outline.Size();
+    points.Add(outline[0]);
+    for (int i = 1; i < m; i += step) {
+        points.Add(outline[i]);
+    }
+    points.Add(outline[m - 1]);
+    points.Add(outline[0]);
+}
+
+bool enclosed::spline::Smooth(const array<QPoint>& outline, int level)
+{
+    points = array<QPoint>(0, kEdgeGrowth);
+    if (level < 1) {
+        return false;
+    }
+    step = static_cast<int>(2.5 * std::min(level, kMaxLevel));
+    const int m = outline.Size();
+    if (m < 3 * step) {
+        return false;
+    }
+
+    // The weights of the four control points for t = k / step, k = 0 .. step.
+    std::array<std::array<double, 4>, kMaxStep + 1> weight;
+    for (int k = 0; k <= step; ++k) {
+        const double t = static_cast<double>(k) / step;
+        const double b0 = (1.0 - t) * (1.0 - t) * (1.0 - t) / 6.0;
+        const double b2 = (((1.0 - t) * t + 1.0) * t + 1.0 / 3.0) / 2.0;
+        const double b3 = t * t * t / 6.0;
+        weight[k] = {b0, 1.0 - b0 - b2 - b3, b2, b3};
+    }
+
+    // Sized for what this outline can give: many outlines are kept at once, so a fixed growth
+    // step of 10,000 points each would cost far more memory than the points themselves.
+    points = array<QPoint>(0, 3 + (m + step - 2) / step + 1);
+    _ControlPoint(outline);
+    const array<QPoint> control = points;
+    points = array<QPoint>(0, (control.Size() - 3) * step + 1);
+
+    QPoint last(-1, -1);
+    for (int c = 0; c + 3 < control.Size(); ++c) {
+        const QPoint& c0 = control[c];
+        const QPoint& c1 = control[c + 1];
+        const QPoint& c2 = control[c + 2];
+        const QPoint& c3 = control[c + 3];
+        for (int k = 0; k < step; ++k) {
+            const std::array<double, 4>& b = weight[k];
+            const QPoint p(static_cast<int>(b[0] * c0.x() + b[1] * c1.x() + b[2] * c2.x() + b[3] * c3.x() + 0.5),
+                           static_cast<int>(b[0] * c0.y() + b[1] * c1.y() + b[2] * c2.y() + b[3] * c3.y() + 0.5));
+            if (p != last) {
+                points.Add(p);
+                last = p;
+            }
+        }
+    }
+    points.Add(points[0]);
+    return true;
+}
+
+// ---- enclosed --------------------------------------------------------------------------
+
+enclosed::enclosed(std::pmr::memory_resource* resource)
+    : memory(resource ? resource : MaskMemory()), edge(0, kEdgeGrowth)
+{
+}
+
+enclosed::~enclosed()
+{
+    _ReleaseMask();
+}
+
+void enclosed::_ReleaseMask() noexcept
+{
+    if (mask) {
+        memory->deallocate(mask, maskBytes, 16);
+    }
+    mask = nullptr;
+    maskBytes = 0;
+    stride = width = height = 0;
+}
+
+bool enclosed::_Initialize(tools::direct2d::wic& picture, const QPoint& at, int tolerance, int level)
+{
+    _ReleaseMask();
+    smooth = level;
+    if (picture.IsEmpty()) {
+        return false;
+    }
+    try {
+        tools::direct2d::wic::lock pixels(picture, tools::direct2d::wic::lock::read);
+        const int w = pixels.Width();
+        const int h = pixels.Height();
+        if (w <= 0 || h <= 0 || at.x() < 0 || at.y() < 0 || at.x() >= w || at.y() >= h) {
+            return false;
+        }
+        imaging::align16 band;
+        imaging::edge::search_condition(band, pixels.Bits(), pixels.Stride(),
+                                        static_cast<unsigned char>(tolerance & 0xFF), at.x(), at.y());
+        const size_t rowBytes = static_cast<size_t>(w) + 2;
+        const size_t bytes = rowBytes * (static_cast<size_t>(h) + 2);
+        unsigned char* block = static_cast<unsigned char*>(memory->allocate(bytes, 16));
+        std::fill_n(block, rowBytes, 0);
+        std::fill_n(block + bytes - rowBytes, rowBytes, 0);
+        for (int j = 1; j <= h; ++j) {
+            block[j * rowBytes] = 0;
+            block[j * rowBytes + rowBytes - 1] = 0;
+        }
+        FillMask(block, static_cast<int>(rowBytes), pixels.Bits(), w, h, pixels.Stride(), band.Data());
+        mask = block;
+        maskBytes = bytes;
+        stride = static_cast<int>(rowBytes);
+        for (int q = 0; q < 4; ++q) {
+            for (int d = 0; d < 8; ++d) {
+                const int px = ((q & 1) + kStepX[d]) >> 1;
+                const int py = ((q >> 1) + kStepY[d]) >> 1;
+                offset[q][d] = static_cast<ptrdiff_t>(py) * stride + px;
+            }
+        }
+        width = 2 * w;
+        height = 2 * h;
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const tools::exception&) {
+        return false;
+    }
+}
+
+bool enclosed::Search(tools::direct2d::wic& picture, const QPoint& at, int tolerance, int level)
+{
+    edge = array<QPoint>(0, kEdgeGrowth);
+    if (!_Initialize(picture, at, tolerance, level)) {
+        return false;
+    }
+    return Search(at);
+}
+
+bool enclosed::Search(const QPoint& at)
+{
+    // A fresh outline: earlier results handed out as copies of the handle keep theirs.
+    edge = array<QPoint>(0, kEdgeGrowth);
+    if (!mask || at.x() < 0 || at.y() < 0 || at.x() >= width / 2 || at.y() >= height / 2) {
+        return false;
+    }
+    seed = QPoint(2 * at.x(), 2 * at.y());
+    vertKnown = false;
+
+    // The runs of the seed's row that start at or left of the seed, from the nearest leftward.
+    const int y = seed.y();
+    bool found = false;
+    for (int x = seed.x(); x >= 0 && !found; --x) {
+        while (x >= 0 && !_Cell(x, y)) {
+            --x;
+        }
+        if (x < 0) {
+            break;
+        }
+        while (x > 0 && _Cell(x - 1, y)) {
+            --x;
+        }
+        horzStart = x;
+        found = _SearchEdge(QPoint(x, y));
+    }
+    if (!found) {
+        walk.clear();
+        return false;
+    }
+
+    _ThinnerEdge();
+    if (edge[0] != edge.Last()) {
+        edge.Add(edge[0]);
+    }
+    if (smooth > 0) {
+        spline curve;
+        if (curve.Smooth(edge, smooth)) {
+            edge = curve.Points();
+        }
+    }
+    return true;
+}
+
+namespace {
+
+constexpr enclosed::eDirection kNext[8] = {enclosed::UpLeft,    enclosed::UpLeft,    enclosed::DownLeft,
+                                           enclosed::DownLeft,  enclosed::DownRight, enclosed::DownRight,
+                                           enclosed::UpRight,   enclosed::UpRight};
+
+inline int Quadrant(int x, int y)
+{
+    return (x & 1) | ((y & 1) << 1);
+}
+
+}  // namespace
+
+bool enclosed::_SearchEdge(const QPoint& start)
+{
+    _ClearFlag();
+    walk.clear();
+    point = start;
+    walk.push_back(QPoint(start.x() >> 1, start.y() >> 1));
+    direction = Left;
+    ptrdiff_t pixel = static_cast<ptrdiff_t>((start.y() >> 1) + 1) * stride + (start.x() >> 1) + 1;
+    int quadrant = Quadrant(start.x(), start.y());
+    const eDirection first = _Neighbour(pixel, quadrant, Left);
+    if (first == None) {
+        return _JudgeFlag();
+    }
+    // A walk visits each cell from at most eight directions before it must close.
+    const size_t limit = static_cast<size_t>(width) * static_cast<size_t>(height) * 8 + 8;
+    size_t steps = 0;
+    const int sx = seed.x();
+    const int sy = seed.y();
+    eDirection d = first;
+    for (;;) {
+        direction = kNext[d];
+        if (point.x() == sx || point.y() == sy) {
+            _UpdateFlag();
+        }
+        pixel += offset[quadrant][d];
+        point.rx() += kStepX[d];
+        point.ry() += kStepY[d];
+        quadrant = Quadrant(point.x(), point.y());
+        if (point == start && _Neighbour(pixel, quadrant, direction) == first) {
+            break;
+        }
+        const QPoint p(point.x() >> 1, point.y() >> 1);
+        if (p != walk.back()) {
+            walk.push_back(p);
+        }
+        d = _Neighbour(pixel, quadrant, direction);
+        if (d == None || ++steps > limit) {
+            return false;  // cannot happen on a mask of whole 2 x 2 blocks
+        }
+    }
+    return _JudgeFlag();
+}
+
+enclosed::eDirection enclosed::_Neighbour(ptrdiff_t pixel, int quadrant, int start) const
+{
+    const ptrdiff_t* step = offset[quadrant];
+    const unsigned char* at = mask + pixel;
+    for (int k = 0; k < 8; ++k) {
+        const int d = (start + k) & 7;
+        if (!at[step[d]]) {
+            continue;
+        }
+        if ((d & 1) && !at[step[(d + 1) & 7]]) {
+            continue;
+        }
+        return static_cast<eDirection>(d);
+    }
+    return None;
+}
+
+enclosed::eDirection enclosed::_SearchEnablePixel(const QPoint& p, eDirection start) const
+{
+    if (!mask || p.x() < 0 || p.y() < 0 || p.x() >= width || p.y() >= height || start < Left || start > UpLeft) {
+        return None;
+    }
+    const ptrdiff_t pixel = static_cast<ptrdiff_t>((p.y() >> 1) + 1) * stride + (p.x() >> 1) + 1;
+    return _Neighbour(pixel, Quadrant(p.x(), p.y()), start);
+}
+
+void enclosed::_NextDirection(eDirection found)
+{
+    if (found >= Left && found <= UpLeft) {
+        direction = kNext[found];
+    }
+}
+
+QPoint enclosed::_Point(const QPoint& p, eDirection d)
+{
+    if (d < Left || d > UpLeft) {
+        return p;
+    }
+    return QPoint(p.x() + kStepX[d], p.y() + kStepY[d]);
+}
+
+void enclosed::_ClearFlag()
+{
+    horzFlag.clear();
+    vertFlag.clear();
+}
+
+void enclosed::_UpdateFlag()
+{
+    const int x = point.x();
+    const int y = point.y();
+    // Every walked cell is in the region: it is a crossing when a neighbour along the line is not.
+    if (y == seed.y() && (!_IsEnablePixel(x - 1, y) || !_IsEnablePixel(x + 1, y))) {
+        horzFlag.push_back(x);
+    }
+    if (x == seed.x() && (!_IsEnablePixel(x, y - 1) || !_IsEnablePixel(x, y + 1))) {
+        vertFlag.push_back(y);
+    }
+}
+
+int enclosed::_VertSplit()
+{
+    if (vertKnown) {
+        return vertSplit;
+    }
+    vertKnown = true;
+    const int x = seed.x();
+    int y = seed.y();
+    if (_Cell(x, y)) {
+        // The run that holds the seed: its first cell and the crossings above it are above.
+        while (y > 0 && _Cell(x, y - 1)) {
+            y -= 2;  // whole blocks: a run starts on an even cell
+        }
+        vertSplit = y;
+    } else {
+        // No run holds the seed: every crossing but the column's very last counts as above.
+        int last = height - 1;
+        while (last >= 0 && !_Cell(x, last)) {
+            last -= 2;
+        }
+        vertSplit = last - 1;
+    }
+    return vertSplit;
+}
+
+bool enclosed::_JudgeFlag()
+{
+    std::sort(horzFlag.begin(), horzFlag.end());
+    horzFlag.erase(std::unique(horzFlag.begin(), horzFlag.end()), horzFlag.end());
+    std::sort(vertFlag.begin(), vertFlag.end());
+    vertFlag.erase(std::unique(vertFlag.begin(), vertFlag.end()), vertFlag.end());
+    if (horzFlag.empty() || vertFlag.empty()) {
+        return false;
+    }
+    const auto left = std::upper_bound(horzFlag.begin(), horzFlag.end(), horzStart) - horzFlag.begin();
+    const auto right = static_cast<ptrdiff_t>(horzFlag.size()) - left;
+    const auto above = std::upper_bound(vertFlag.begin(), vertFlag.end(), _VertSplit()) - vertFlag.begin();
+    const auto below = static_cast<ptrdiff_t>(vertFlag.size()) - above;
+    return (left & 1) && (right & 1) && (above & 1) && (below & 1);
+}
+
+void enclosed::_ThinnerEdge()
+{
+    // Room for the closing point too, so that closing the outline does not reallocate it.
+    const int count = static_cast<int>(walk.size());
+    array<QPoint> thin(0, count + 1);
+    for (const QPoint& p : walk) {
+        thin.Add(p);
+    }
+    edge = thin;
+}
+
+}  // namespace zel::shape::image

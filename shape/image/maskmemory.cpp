@@ -1,0 +1,52 @@
+#include "shape/image/maskmemory.h"
+
+#include <new>
+
+#include <sys/mman.h>
+
+namespace zel::shape::image {
+namespace {
+
+constexpr size_t kMapped = size_t{4} << 20;
+constexpr size_t kHugePage = size_t{2} << 20;
+
+size_t MappedLength(size_t bytes)
+{
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+class mapped_resource final : public std::pmr::memory_resource {
+    void* do_allocate(size_t bytes, size_t alignment) override
+    {
+        if (bytes < kMapped) {
+            return ::operator new(bytes, std::align_val_t{alignment < 16 ? 16 : alignment});
+        }
+        void* block = mmap(nullptr, MappedLength(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED) {
+            throw std::bad_alloc();
+        }
+        madvise(block, MappedLength(bytes), MADV_HUGEPAGE);  // advice only: failure changes nothing
+        return block;
+    }
+
+    void do_deallocate(void* block, size_t bytes, size_t alignment) override
+    {
+        if (bytes < kMapped) {
+            ::operator delete(block, std::align_val_t{alignment < 16 ? 16 : alignment});
+        } else {
+            munmap(block, MappedLength(bytes));
+        }
+    }
+
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+};
+
+}  // namespace
+
+std::pmr::memory_resource* MaskMemory() noexcept
+{
+    static mapped_resource resource;
+    return &resource;
+}
+
+}  // namespace zel::shape::image

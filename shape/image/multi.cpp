@@ -1,0 +1,233 @@
+#include "shape/image/multi.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <new>
+
+#include "tools/exception.h"
+
+namespace zel::shape::image {
+
+using tools::container::array;
+using tools::direct2d::wic;
+
+namespace {
+
+bool Inside(const wic::lock& picture, const QPoint& p)
+{
+    return p.x() >= 0 && p.y() >= 0 && p.x() < picture.Width() && p.y() < picture.Height();
+}
+
+const unsigned char* Pixel(const wic::lock& picture, int x, int y)
+{
+    return picture.Bits() + static_cast<ptrdiff_t>(y) * picture.Stride() + static_cast<ptrdiff_t>(x) * 4;
+}
+
+// A seed is white when its blue byte is 255.
+bool IsWhiteSeed(const wic::lock& picture, const QPoint& p)
+{
+    return Inside(picture, p) && Pixel(picture, p.x(), p.y())[0] == 255;
+}
+
+// The sideways scans also ask the byte before the pixel (the alpha of its left neighbour):
+// on an opaque black-and-white picture both tests mean white. x is at least 1.
+bool IsWhiteScan(const wic::lock& picture, int x, int y)
+{
+    const unsigned char* p = Pixel(picture, x, y);
+    return p[0] == 255 && p[-1] == 255;
+}
+
+}  // namespace
+
+multi::multi(std::pmr::memory_resource* resource) : enclosed(resource), edges(0, 10) {}
+
+multi::~multi() = default;
+
+void multi::Search(wic& picture, const array<QPoint>& seeds, int level)
+{
+    if (seeds.IsEmpty() || picture.IsEmpty()) {
+        return;
+    }
+    try {
+        int first = -1;
+        {
+            wic::lock pixels(picture, wic::lock::read);
+            for (int i = 0; i < seeds.Size() && first < 0; ++i) {
+                if (IsWhiteSeed(pixels, seeds[i])) {
+                    first = i;
+                }
+            }
+        }
+        if (first < 0) {
+            return;
+        }
+        edges.Size(seeds.Size());
+        // With tolerance 0 the band holds no colour: the mask is exactly the pure white pixels.
+        if (!_Initialize(picture, seeds[first], 0, level)) {
+            return;
+        }
+        for (int i = 0; i < seeds.Size(); ++i) {
+            if (enclosed::Search(seeds[i])) {
+                edges[i] = edge;  // every search makes a new outline: this one stays as it is
+            }
+        }
+    } catch (const std::bad_alloc&) {
+    } catch (const tools::exception&) {
+    }
+}
+
+void multi::Search(wic& picture, const array<QPoint>& seeds, int level, tools::thread::event& cancel,
+                   tools::thread::queue<Param>& results, const QPoint& offset)
+{
+    if (seeds.IsEmpty() || picture.IsEmpty()) {
+        return;
+    }
+    try {
+        wic::lock pixels(picture, wic::lock::read);
+
+        // The mask: around the first white seed, else beside the first seed in the picture.
+        // With tolerance 0 its content does not depend on that point; the point only has to lie
+        // in the picture.
+        int first = -1;
+        for (int i = 0; i < seeds.Size() && first < 0; ++i) {
+            if (IsWhiteSeed(pixels, seeds[i])) {
+                first = i;
+            }
+        }
+        QPoint center;
+        bool build = false;
+        if (first >= 0) {
+            center = seeds[first];
+            build = true;
+        } else {
+            for (int i = 0; i < seeds.Size(); ++i) {
+                if (!Inside(pixels, seeds[i])) {
+                    continue;
+                }
+                const QPoint s = seeds[i];
+                QPoint left = s;
+                QPoint right = s;
+                const bool hasLeft = _SearchLeft(pixels, left);
+                const bool hasRight = _SearchRight(pixels, right);
+                if (hasLeft && (!hasRight || s.x() - left.x() < right.x() - s.x())) {
+                    center = left;
+                    build = true;
+                } else if (hasRight) {
+                    center = right;
+                    build = true;
+                }
+                break;
+            }
+        }
+        smooth = level;
+        if (build) {
+            _Initialize(picture, center, 0, level);
+        }
+
+        // Seeds on black move onto the region that spans them; the caller sees the moves.
+        bool usable = false;
+        for (int i = 0; i < seeds.Size(); ++i) {
+            if (cancel.IsEnable()) {
+                return;
+            }
+            QPoint& s = seeds[i];
+            if (!Inside(pixels, s)) {
+                continue;
+            }
+            if (IsWhiteSeed(pixels, s)) {
+                usable = true;
+            } else if (_CorrectGravity(pixels, s)) {
+                usable = true;
+            }
+        }
+        if (!usable) {
+            return;
+        }
+
+        for (int i = 0; i < seeds.Size(); ++i) {
+            if (cancel.IsEnable()) {
+                return;
+            }
+            if (!enclosed::Search(seeds[i])) {
+                continue;
+            }
+            auto found = std::make_unique<Param>();
+            found->seed = seeds[i];
+            for (int k = 0; k < edge.Size(); ++k) {
+                found->edge.Add(edge[k] + offset);
+            }
+            results.Push(found.release());
+        }
+    } catch (const std::bad_alloc&) {
+    } catch (const tools::exception&) {
+    }
+}
+
+bool multi::_CorrectGravity(wic::lock& picture, QPoint& point)
+{
+    const QPoint p = point;
+    const auto spans = [&](QPoint candidate) {
+        if (!enclosed::Search(candidate)) {
+            return false;
+        }
+        const QRect box = _OutsideRect();
+        return box.left() <= p.x() && p.x() < box.right() && box.top() <= p.y() && p.y() < box.bottom();
+    };
+    QPoint candidate = p;
+    if (_SearchLeft(picture, candidate) && spans(candidate)) {
+        point = candidate;
+        return true;
+    }
+    candidate = p;
+    if (_SearchRight(picture, candidate) && spans(candidate)) {
+        point = candidate;
+        return true;
+    }
+    return false;
+}
+
+bool multi::_SearchLeft(wic::lock& picture, QPoint& point)
+{
+    if (!Inside(picture, point)) {
+        return false;
+    }
+    for (int x = point.x() - 1; x >= 1; --x) {
+        if (IsWhiteScan(picture, x, point.y())) {
+            point.setX(x - 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool multi::_SearchRight(wic::lock& picture, QPoint& point)
+{
+    if (!Inside(picture, point)) {
+        return false;
+    }
+    for (int x = point.x() + 1; x < picture.Width() - 1; ++x) {
+        if (IsWhiteScan(picture, x, point.y())) {
+            point.setX(x + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+QRect multi::_OutsideRect() const
+{
+    if (edge.IsEmpty()) {
+        return QRect();
+    }
+    int left = edge[0].x(), right = left, top = edge[0].y(), bottom = top;
+    for (int i = 1; i < edge.Size(); ++i) {
+        left = std::min(left, edge[i].x());
+        right = std::max(right, edge[i].x());
+        top = std::min(top, edge[i].y());
+        bottom = std::max(bottom, edge[i].y());
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+}  // namespace zel::shape::image

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+
+#include "interface/container/array.h"
+#include "interface/container/thread_queue.h"
+#include "shape/image/enclosed.h"
+#include "tools/direct2d/wic.h"
+#include "tools/thread/event.h"
+
+namespace zel::shape::image {
+
+// The outlines of many regions of one black-and-white picture (regions white, background
+// black, alpha 255), one region per seed point: one mask of the pure white pixels, then the
+// region tracing of enclosed for each seed.
+//
+// Seeds and outlines are picture pixels. Seeds outside the picture give no outline. The
+// picture is locked for reading during each call and must not be written meanwhile. Not
+// copyable; the object, its mask and the seed array belong to the calling thread for the
+// call (the queued search runs on the automatic count's worker thread).
+class multi : public enclosed {
+public:
+    // One outline of the queued search.
+    struct Param {
+        QPoint seed;                                  // as used, after any correction
+        tools::container::array<QPoint> edge{0, 10};  // picture pixels plus the search's offset
+    };
+
+    explicit multi(std::pmr::memory_resource* memory = nullptr);
+    ~multi() override;
+
+    using enclosed::Search;
+
+    // The outline of every seed into Edges(), by the seed's index. Nothing happens without a
+    // seed on a white pixel; a seed that gives no outline keeps its entry as it was.
+    void Search(tools::direct2d::wic& picture, const tools::container::array<QPoint>& seeds, int smooth);
+
+    // Traces every seed and pushes each outline found into `results` at once (through the
+    // queue's own lock, which sets its event). Seeds on black (the centre of a ring) are first
+    // moved onto a nearby white pixel of a region that spans them; the moved seeds are written
+    // into the seeds' storage, which the caller shares. `cancel` is polled before each seed and
+    // ends the search when set.
+    void Search(tools::direct2d::wic& picture, const tools::container::array<QPoint>& seeds, int smooth,
+                tools::thread::event& cancel, tools::thread::queue<Param>& results, const QPoint& offset);
+
+    const tools::container::array<tools::container::array<QPoint>>& Edges() const { return edges; }
+
+protected:
+    // Moves a seed that lies on black onto a traceable white region whose bounding rectangle
+    // holds it, trying leftward first; true when moved, else `point` is unchanged.
+    bool _CorrectGravity(tools::direct2d::wic::lock& picture, QPoint& point);
+    // On point's row, from point.x - 1 down to column 1 (left) or from point.x + 1 up to column
+    // width - 2 (right), the first white pixel; point.x then becomes the column one step
+    // further in the same direction. False, point unchanged, when there is none.
+    bool _SearchLeft(tools::direct2d::wic::lock& picture, QPoint& point);
+    bool _SearchRight(tools::direct2d::wic::lock& picture, QPoint& point);
+    // The bounding rectangle of the current outline, right and bottom inclusive; the outline
+    // must not be empty.
+    QRect _OutsideRect() const;
+
+private:
+    tools::container::array<tools::container::array<QPoint>> edges;
+};
+
+}  // namespace zel::shape::image
