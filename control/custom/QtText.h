@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "interface/IEnvironment.h"
 #include "tools/string.h"
 
 namespace zel::control {
@@ -22,6 +23,14 @@ inline QString ToQString(const tools::string& text)
 inline tools::string FromQString(const QString& text)
 {
     return tools::string(text.toStdWString());
+}
+
+// The text of a message key in the program's language (the key itself before the
+// environment exists).
+inline QString Lookup(const wchar_t* key)
+{
+    IEnvironment* environment = IEnvironment::Instance();
+    return ToQString(environment ? environment->Lookup(key) : key);
 }
 
 }  // namespace zel::control
