@@ -12,6 +12,7 @@ namespace zel::control::custom {
 Slider::Slider(Event& owner, QWidget* parent) : QSlider(Qt::Horizontal, parent), mOwner(owner)
 {
     mTimer.setSingleShot(true);
+    mTimer.setTimerType(Qt::PreciseTimer);
     mTimer.setInterval(BurstMs);
     connect(&mTimer, &QTimer::timeout, this, [this] { _SendEvent(); });
     // Every move by the user, whether dragged, clicked, keyed or wheeled; the program's own

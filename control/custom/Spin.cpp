@@ -12,6 +12,7 @@ namespace zel::control::custom {
 Spin::Spin(Event& owner, QWidget* parent) : QWidget(parent), mOwner(owner)
 {
     mTimer.setSingleShot(true);
+    mTimer.setTimerType(Qt::PreciseTimer);
     mTimer.setInterval(BurstMs);
     connect(&mTimer, &QTimer::timeout, this, [this] { mOwner.OnChangeControlValue(this); });
 
