@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 
 #include "control/custom/RibbonBar.h"
+#include "control/custom/RibbonElement.h"
 #include "control/custom/RibbonPanel.h"
 
 namespace zel::control::custom {
@@ -73,10 +74,7 @@ RibbonElement* RibbonCategory::FindByID(unsigned id, bool shownOnly) const
 
 RibbonBar* RibbonCategory::Ribbon() const
 {
-    for (QObject* at = parent(); at; at = at->parent())
-        if (auto* ribbon = qobject_cast<RibbonBar*>(at))
-            return ribbon;
-    return nullptr;
+    return Ancestor<RibbonBar>(this);
 }
 
 void RibbonCategory::_Relayout()

@@ -1,8 +1,6 @@
 #include "control/custom/RibbonComboBox.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QWheelEvent>
 
@@ -21,44 +19,21 @@ protected:
 }  // namespace
 
 RibbonComboBox::RibbonComboBox(unsigned id, bool hasEdit, int width, const QString& label, QWidget* parent)
-    : QWidget(parent), RibbonElement(id)
+    : RibbonLabelled(id, label, parent)
 {
-    setObjectName(QString::number(id));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    mLabel = new QLabel(label, this);
-    mLabel->setVisible(!label.isEmpty());
-    layout->addWidget(mLabel);
     mBox = new WheelLessBox(this);
     mBox->setEditable(hasEdit);
     mBox->setInsertPolicy(QComboBox::NoInsert);
     mBox->setFocusPolicy(Qt::ClickFocus);
     if (width > 0)
         mBox->setFixedWidth(width);
-    layout->addWidget(mBox);
+    _Field(mBox);
     connect(mBox, &QComboBox::activated, this, [this] { _Command(); });
     if (QLineEdit* edit = mBox->lineEdit())
-        connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
-            if (!edit->isModified())
-                return;
-            edit->setModified(false);
-            _Command();
-        });
+        _CommandOnEdit(edit);
 }
 
 RibbonComboBox::~RibbonComboBox() = default;
-
-QString RibbonComboBox::Text() const
-{
-    return mLabel->text();
-}
-
-void RibbonComboBox::SetText(const QString& text)
-{
-    mLabel->setText(text);
-    mLabel->setVisible(!text.isEmpty());
-}
 
 void RibbonComboBox::AddItem(const QString& text, quintptr data)
 {

@@ -5,26 +5,19 @@
 // GetEditText(). The wheel over it belongs to the ribbon, so a setting is never changed by
 // scrolling past it. GUI thread only.
 
-#include <QWidget>
-
-#include "control/custom/RibbonElement.h"
+#include "control/custom/RibbonLabelled.h"
 
 class QComboBox;
-class QLabel;
 
 namespace zel::control::custom {
 
-class RibbonComboBox : public QWidget, public RibbonElement {
+class RibbonComboBox : public RibbonLabelled {
     Q_OBJECT
 
 public:
     RibbonComboBox(unsigned id, bool hasEdit, int width = -1, const QString& label = QString(),
                    QWidget* parent = nullptr);
     ~RibbonComboBox() override;
-
-    QWidget* Widget() override { return this; }
-    QString Text() const override;
-    void SetText(const QString& text) override;
 
     void AddItem(const QString& text, quintptr data = 0);
     void RemoveAllItems();
@@ -43,7 +36,6 @@ public:
     QComboBox* Box() const { return mBox; }
 
 private:
-    QLabel* mLabel;
     QComboBox* mBox;
 };
 

@@ -3,25 +3,18 @@
 // A ribbon edit with an optional label. Ending an edit that changed the text (Return, or the
 // focus leaving) runs its command; the handler reads GetEditText(). GUI thread only.
 
-#include <QWidget>
+#include "control/custom/RibbonLabelled.h"
 
-#include "control/custom/RibbonElement.h"
-
-class QLabel;
 class QLineEdit;
 
 namespace zel::control::custom {
 
-class RibbonEdit : public QWidget, public RibbonElement {
+class RibbonEdit : public RibbonLabelled {
     Q_OBJECT
 
 public:
     RibbonEdit(unsigned id, int width = 60, const QString& label = QString(), QWidget* parent = nullptr);
     ~RibbonEdit() override;
-
-    QWidget* Widget() override { return this; }
-    QString Text() const override;
-    void SetText(const QString& text) override;
 
     QString GetEditText() const;
     // Set by the program: no command runs.
@@ -29,7 +22,6 @@ public:
     QLineEdit* Line() const { return mEdit; }
 
 private:
-    QLabel* mLabel;
     QLineEdit* mEdit;
 };
 

@@ -7,19 +7,6 @@
 
 namespace zel::control::custom {
 
-namespace {
-
-template <class T>
-T* Up(const QWidget* widget)
-{
-    for (QObject* at = widget ? widget->parent() : nullptr; at; at = at->parent())
-        if (auto* found = qobject_cast<T*>(at))
-            return found;
-    return nullptr;
-}
-
-}  // namespace
-
 void RibbonElement::SetShown(bool shown)
 {
     mShown = shown;
@@ -35,12 +22,12 @@ void RibbonElement::ApplyState(const CommandState& state)
 
 RibbonBar* RibbonElement::Ribbon() const
 {
-    return Up<RibbonBar>(Widget());
+    return Ancestor<RibbonBar>(Widget());
 }
 
 RibbonPanel* RibbonElement::Panel() const
 {
-    return Up<RibbonPanel>(Widget());
+    return Ancestor<RibbonPanel>(Widget());
 }
 
 RibbonElement* RibbonElement::Find(unsigned id, bool shownOnly)

@@ -6,6 +6,7 @@
 // added to owns it through Qt's parent ownership. GUI thread only.
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include "control/custom/CommandTarget.h"
@@ -16,6 +17,16 @@ namespace zel::control::custom {
 
 class RibbonBar;
 class RibbonPanel;
+
+// The nearest object of type T above `object` (not the object itself), or null.
+template <class T>
+T* Ancestor(const QObject* object)
+{
+    for (QObject* at = object ? object->parent() : nullptr; at; at = at->parent())
+        if (auto* found = qobject_cast<T*>(at))
+            return found;
+    return nullptr;
+}
 
 class RibbonElement {
 public:

@@ -65,10 +65,7 @@ RibbonElement* RibbonPanel::FindByID(unsigned id, bool shownOnly) const
 
 RibbonCategory* RibbonPanel::Category() const
 {
-    for (QObject* at = parent(); at; at = at->parent())
-        if (auto* category = qobject_cast<RibbonCategory*>(at))
-            return category;
-    return nullptr;
+    return Ancestor<RibbonCategory>(this);
 }
 
 void RibbonPanel::Relayout()
