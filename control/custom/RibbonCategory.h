@@ -1,0 +1,53 @@
+#pragma once
+
+// One category (tab) of the ribbon: its panels from left to right. The category owns its
+// panels. GUI thread only.
+
+#include <QList>
+#include <QWidget>
+
+class QHBoxLayout;
+
+namespace zel::control::custom {
+
+class RibbonBar;
+class RibbonElement;
+class RibbonPanel;
+
+class RibbonCategory : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit RibbonCategory(const QString& name, QWidget* parent = nullptr);
+    ~RibbonCategory() override;
+
+    QString Name() const { return mName; }
+    void SetName(const QString& name);
+
+    RibbonPanel* AddPanel(const QString& name);
+    // Takes the panel; index -1 or past the end appends.
+    void AddPanel(RibbonPanel* panel) { InsertPanel(panel, -1); }
+    void InsertPanel(RibbonPanel* panel, int index);
+    // Removes and deletes the panel at index; an index outside does nothing.
+    void RemovePanel(int index);
+    // Moves the panel at `from` to position `to`, the panels between shifting one place.
+    void MovePanel(int from, int to);
+    int PanelCount() const { return static_cast<int>(mPanels.size()); }
+    RibbonPanel* Panel(int index) const { return mPanels.value(index); }
+    int IndexOf(const RibbonPanel* panel) const;
+
+    RibbonElement* FindByID(unsigned id, bool shownOnly = true) const;
+    RibbonBar* Ribbon() const;
+
+signals:
+    void NameChanged(const QString& name);
+
+private:
+    void _Relayout();
+
+    QString mName;
+    QList<RibbonPanel*> mPanels;
+    QHBoxLayout* mLayout;
+};
+
+}  // namespace zel::control::custom
