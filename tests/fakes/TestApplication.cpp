@@ -22,8 +22,8 @@ QApplication& TestApplication()
 
 // Fontconfig keeps its configuration caches for the life of the process, the desktop bus its
 // connection state, and the application is never destroyed; LeakSanitizer reports them as
-// leaks as soon as a test draws or shows text. They are not ours. Here, so that every binary that makes the application has it; one
-// definition per binary, read by LeakSanitizer at start.
+// leaks as soon as a test draws or shows text. They are not ours. Here, so that every binary
+// that makes the application has it; one definition per binary, read by LeakSanitizer at start.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
