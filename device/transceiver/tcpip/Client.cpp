@@ -421,10 +421,8 @@ Client::eReceive Client::_ReceiveText(worker* w, const hold& connection, const M
         mReplyEvent.Set();
         return eReceived;
     }
-    {
-        std::lock_guard lock(mReplyMutex);
-        mReply.Empty();
-    }
+    // The reply slot is left alone: the request that took the last answer may not have
+    // copied it yet (each request empties the slot when it starts).
     if (mReceiver)
         mReceiver->OnReceiveText(text);
     return eReceived;
