@@ -77,7 +77,8 @@ bool Server::Open(unsigned short port, const wchar_t* address)
     // The disconnect worker sets the connected flag as it starts; wait for it, so that the
     // answer tells whether the server is up.
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeOut());
-    while (!IsConnect() && disconnect->IsAlive() && std::chrono::steady_clock::now() < end)
+    while (!IsConnect() && (!disconnect->IsStart() || disconnect->IsAlive()) &&
+           std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (mListener)
         mListener->OnOpen();

@@ -1,0 +1,216 @@
+#include "device/transceiver/tcpip/Server.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "interface/IListener.h"
+#include "tests/device/loopback.h"
+
+namespace {
+
+using zel::device::transceiver::tcpip::Client;
+using zel::device::transceiver::tcpip::Server;
+using namespace zel::device::test;
+
+// Records the listener's calls in order ("open", "accept", "disconnect", "close").
+class Listener : public zel::IListener {
+public:
+    void OnOpen() override { _Add("open"); }
+    void OnClose() override { _Add("close"); }
+    void OnAccept(zel::ICSocket*) override { _Add("accept"); }
+    void OnDisconnect(zel::ICSocket*) override { _Add("disconnect"); }
+
+    size_t Count(const std::string& call) const
+    {
+        std::lock_guard lock(mMutex);
+        size_t n = 0;
+        for (const auto& c : mCalls)
+            n += c == call;
+        return n;
+    }
+    bool WaitCount(const std::string& call, size_t n, int ms = kWaitMs)
+    {
+        std::unique_lock lock(mMutex);
+        return mChanged.wait_for(lock, std::chrono::milliseconds(ms), [&] {
+            size_t seen = 0;
+            for (const auto& c : mCalls)
+                seen += c == call;
+            return seen >= n;
+        });
+    }
+
+private:
+    void _Add(const char* call)
+    {
+        std::lock_guard lock(mMutex);
+        mCalls.push_back(call);
+        mChanged.notify_all();
+    }
+    mutable std::mutex mMutex;
+    std::condition_variable mChanged;
+    std::vector<std::string> mCalls;
+};
+
+bool WaitUntil(const std::function<bool()>& done, int ms = kWaitMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+struct Served {
+    Listener listener;
+    Recorder receiver;
+    Server server;
+
+    bool Open()
+    {
+        server.Listener(&listener);
+        server.Receiver(&receiver);
+        return server.Open(0, L"127.0.0.1");
+    }
+    std::unique_ptr<Client> Connect()
+    {
+        auto client = std::make_unique<Client>();
+        client->TimeOut(2000);
+        if (!client->Open(L"127.0.0.1", server.Port()))
+            return nullptr;
+        return client;
+    }
+};
+
+TEST(ServerThreads, OpenListensAndAFailedBindCallsNoListener)
+{
+    Served one;
+    ASSERT_TRUE(one.Open());
+    EXPECT_TRUE(one.server.IsConnect());
+    EXPECT_NE(one.server.Port(), 0);
+    EXPECT_EQ(one.listener.Count("open"), 1u);
+
+    Served two;
+    two.server.Listener(&two.listener);
+    EXPECT_FALSE(two.server.Open(one.server.Port(), L"127.0.0.1"));  // the port is taken
+    EXPECT_FALSE(two.server.Open(0, L"no address"));
+    EXPECT_EQ(two.listener.Count("open"), 0u);
+    EXPECT_EQ(two.server.Port(), 0);
+}
+
+TEST(ServerThreads, TwoPeersJoinAndAreAnnouncedAndBroadcastReachesBoth)
+{
+    Served served;
+    ASSERT_TRUE(served.Open());
+    Recorder first, second;
+    auto a = served.Connect();
+    auto b = served.Connect();
+    ASSERT_TRUE(a && b);
+    a->Receiver(&first);
+    b->Receiver(&second);
+    ASSERT_TRUE(WaitUntil([&] { return served.server.ConnectionCount() == 2; }));
+    EXPECT_EQ(served.listener.Count("accept"), 2u);
+    EXPECT_EQ(served.receiver.Count(L"connect"), 2u);
+
+    served.server.Broadcast(L"MAXCONNECTION");
+    EXPECT_TRUE(first.WaitFor(L"text:MAXCONNECTION"));
+    EXPECT_TRUE(second.WaitFor(L"text:MAXCONNECTION"));
+    a->PostText(L"hello");
+    EXPECT_TRUE(served.receiver.WaitFor(L"text:hello"));
+    a->Close();
+    b->Close();
+}
+
+TEST(ServerThreads, APeerThatLeavesIsRemovedAndAnnouncedOnce)
+{
+    Served served;
+    ASSERT_TRUE(served.Open());
+    auto a = served.Connect();
+    auto b = served.Connect();
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(WaitUntil([&] { return served.server.ConnectionCount() == 2; }));
+    a->Close();
+    EXPECT_TRUE(served.listener.WaitCount("disconnect", 1));
+    EXPECT_TRUE(WaitUntil([&] { return served.server.ConnectionCount() == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(served.listener.Count("disconnect"), 1u);
+    // The server-side client never reports OnDisconnect to the server's receiver.
+    EXPECT_EQ(served.receiver.Count(L"disconnect"), 0u);
+    b->Close();
+}
+
+TEST(ServerThreads, CloseEndsEveryClientThenTheServer)
+{
+    Served served;
+    ASSERT_TRUE(served.Open());
+    Recorder first, second;
+    auto a = served.Connect();
+    auto b = served.Connect();
+    ASSERT_TRUE(a && b);
+    a->Receiver(&first);
+    b->Receiver(&second);
+    ASSERT_TRUE(WaitUntil([&] { return served.server.ConnectionCount() == 2; }));
+    served.server.Close();
+    ASSERT_TRUE(served.listener.WaitCount("close", 1));
+    EXPECT_EQ(served.listener.Count("disconnect"), 2u);
+    EXPECT_EQ(served.listener.Count("close"), 1u);
+    EXPECT_EQ(served.server.ConnectionCount(), 0);
+    EXPECT_FALSE(served.server.IsConnect());
+    EXPECT_TRUE(first.WaitFor(L"disconnect"));
+    EXPECT_TRUE(second.WaitFor(L"disconnect"));
+    // Nobody listens any more.
+    Client late;
+    late.TimeOut(500);
+    EXPECT_FALSE(late.Open(L"127.0.0.1", served.server.Port() ? served.server.Port() : 1));
+}
+
+// Destroying a server with live clients must end (the accept worker blocked in accept and
+// the clients' receive workers blocked in recv included) and still tell the listener.
+TEST(ServerThreads, DestroyingAServerWithClientsEnds)
+{
+    Listener listener;
+    Recorder receiver;
+    auto server = std::make_unique<Server>();
+    server->Listener(&listener);
+    server->Receiver(&receiver);
+    ASSERT_TRUE(server->Open(0, L"127.0.0.1"));
+    Client peer;
+    ASSERT_TRUE(peer.Open(L"127.0.0.1", server->Port()));
+    ASSERT_TRUE(WaitUntil([&] { return server->ConnectionCount() == 1; }));
+    server.reset();
+    EXPECT_EQ(listener.Count("disconnect"), 1u);
+    EXPECT_EQ(listener.Count("close"), 1u);
+    peer.Close();
+}
+
+// Clients coming and going while the server closes: every accepted client is announced
+// once and leaves once, and nothing is left behind.
+TEST(ServerThreads, ChurnWhileClosingLeavesNoClient)
+{
+    Served served;
+    ASSERT_TRUE(served.Open());
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < 8; ++i) {
+        auto client = served.Connect();
+        ASSERT_TRUE(client);
+        if (i % 2)
+            client->Close();
+        clients.push_back(std::move(client));
+    }
+    served.server.Close();
+    ASSERT_TRUE(served.listener.WaitCount("close", 1));
+    EXPECT_EQ(served.server.ConnectionCount(), 0);
+    EXPECT_EQ(served.listener.Count("accept"), served.listener.Count("disconnect"));
+    for (auto& client : clients)
+        client->Close();
+}
+
+}  // namespace
