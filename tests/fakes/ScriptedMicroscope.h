@@ -12,7 +12,8 @@
 //   LOGIN,u,p      "TRUE" for mUser / mPassword, else "FALSE"
 //   DIR / DIRFOLDER / DIRFILE,path
 //                  the entries right below path as records "flag,name,date,size|" (folders
-//                  first, then files), "FALSE" for a path it does not hold
+//                  first, then files; an empty folder as " ", a text without record, since
+//                  the link sends no empty text), "FALSE" for a path it does not hold
 //   GET / THUMBNAIL,path    the file (a thumbnail is the file's bytes named "<stem>.jpg")
 //   GETBACKUP,folder\name   the file, then "TRUE"; "FALSE" for an unknown file
 //   GETCALIBFILE            "CalibrationData.cal" with mCalibration
@@ -145,10 +146,12 @@ public:
     tools::string CurrentFolder() override { return tools::string(_Wide(mStage + "/")); }
     void OnReceiveText(const wchar_t* text) override
     {
-        std::lock_guard lock(mMutex);
+        std::unique_lock lock(mMutex);
         const std::wstring command(text ? text : L"");
         mCommands.push_back(command);
         mChanged.notify_all();
+        // A connection's first text can come before the server announced the connection.
+        mChanged.wait_for(lock, std::chrono::seconds(5), [this] { return mClient != nullptr; });
         if (!mClient || mSilent.count(command))
             return;
         const auto fixed = mAnswers.find(command);
@@ -173,6 +176,7 @@ public:
         mClient = static_cast<device::transceiver::tcpip::Client*>(client);
         mClosed = false;
         ++mAccepted;
+        mChanged.notify_all();
     }
     void OnDisconnect(ICSocket* client) override
     {
@@ -275,7 +279,8 @@ private:
                 out += std::wstring(L"0") + mSeparator + path.substr(folder.size()) + mSeparator + mDate +
                        mSeparator + std::to_wstring(content.size()) + L"|";
             }
-        return out;
+        // The link sends no empty text: an empty folder is a text without any record.
+        return out.empty() ? L" " : out;
     }
 
     mutable std::mutex mMutex;  // guards everything below; held while a command is answered
