@@ -161,9 +161,44 @@ inline bytes FileFrame(const wchar_t* name, const bytes& content)
     return Header(content.size(), Message::eFile) + NameBlock(name) + content;
 }
 
+// Calls recorded in order by whatever threads make them; waits are bounded.
+template <class Call>
+class CallLog {
+public:
+    void Add(Call call)
+    {
+        std::lock_guard lock(mMutex);
+        mCalls.push_back(std::move(call));
+        mChanged.notify_all();
+    }
+    std::vector<Call> Calls() const
+    {
+        std::lock_guard lock(mMutex);
+        return mCalls;
+    }
+    size_t Count(const Call& call) const
+    {
+        std::lock_guard lock(mMutex);
+        return _Count(call);
+    }
+    // Waits until call was made at least n times.
+    bool WaitFor(const Call& call, size_t n = 1, int ms = kWaitMs)
+    {
+        std::unique_lock lock(mMutex);
+        return mChanged.wait_for(lock, std::chrono::milliseconds(ms), [&] { return _Count(call) >= n; });
+    }
+
+private:
+    size_t _Count(const Call& call) const { return static_cast<size_t>(std::count(mCalls.begin(), mCalls.end(), call)); }
+
+    mutable std::mutex mMutex;
+    std::condition_variable mChanged;
+    std::vector<Call> mCalls;
+};
+
 // Records every receiver call; the folder for received files is a fresh temporary folder
 // inside a fresh parent, so a file written outside the folder shows in the parent.
-class Recorder : public IReceiver {
+class Recorder : public IReceiver, public CallLog<std::wstring> {
 public:
     Recorder()
     {
@@ -178,37 +213,13 @@ public:
         std::filesystem::remove_all(mParent, ignored);
     }
 
-    void OnConnect() override { _Add(L"connect"); }
-    void OnDisconnect() override { _Add(L"disconnect"); }
-    void OnReceiveText(const wchar_t* text) override { _Add(std::wstring(L"text:") + text); }
-    void OnReceiveFile(const wchar_t* path) override { _Add(std::wstring(L"file:") + path); }
+    void OnConnect() override { Add(L"connect"); }
+    void OnDisconnect() override { Add(L"disconnect"); }
+    void OnReceiveText(const wchar_t* text) override { Add(std::wstring(L"text:") + text); }
+    void OnReceiveFile(const wchar_t* path) override { Add(std::wstring(L"file:") + path); }
     tools::string CurrentFolder() override
     {
         return tools::string::converter::Unicode(mFolder + "/");
-    }
-
-    std::vector<std::wstring> Calls() const
-    {
-        std::lock_guard lock(mMutex);
-        return mCalls;
-    }
-    bool WaitFor(const std::wstring& call, int ms = kWaitMs)
-    {
-        std::unique_lock lock(mMutex);
-        return mChanged.wait_for(lock, std::chrono::milliseconds(ms), [&] {
-            for (const auto& c : mCalls)
-                if (c == call)
-                    return true;
-            return false;
-        });
-    }
-    size_t Count(const std::wstring& call) const
-    {
-        std::lock_guard lock(mMutex);
-        size_t n = 0;
-        for (const auto& c : mCalls)
-            n += c == call;
-        return n;
     }
 
     std::wstring FolderW() const { return tools::string::converter::Unicode(mFolder + "/").ToStdWString(); }
@@ -227,16 +238,7 @@ private:
         std::sort(names.begin(), names.end());
         return names;
     }
-    void _Add(std::wstring call)
-    {
-        std::lock_guard lock(mMutex);
-        mCalls.push_back(std::move(call));
-        mChanged.notify_all();
-    }
 
-    mutable std::mutex mMutex;
-    std::condition_variable mChanged;
-    std::vector<std::wstring> mCalls;
     std::string mParent;
     std::string mFolder;
 };

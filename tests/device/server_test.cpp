@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -19,43 +20,13 @@ using zel::device::transceiver::tcpip::Client;
 using zel::device::transceiver::tcpip::Server;
 using namespace zel::device::test;
 
-// Records the listener's calls in order ("open", "accept", "disconnect", "close").
-class Listener : public zel::IListener {
+// Records the listener's calls ("open", "accept", "disconnect", "close").
+class Listener : public zel::IListener, public CallLog<std::string> {
 public:
-    void OnOpen() override { _Add("open"); }
-    void OnClose() override { _Add("close"); }
-    void OnAccept(zel::ICSocket*) override { _Add("accept"); }
-    void OnDisconnect(zel::ICSocket*) override { _Add("disconnect"); }
-
-    size_t Count(const std::string& call) const
-    {
-        std::lock_guard lock(mMutex);
-        size_t n = 0;
-        for (const auto& c : mCalls)
-            n += c == call;
-        return n;
-    }
-    bool WaitCount(const std::string& call, size_t n, int ms = kWaitMs)
-    {
-        std::unique_lock lock(mMutex);
-        return mChanged.wait_for(lock, std::chrono::milliseconds(ms), [&] {
-            size_t seen = 0;
-            for (const auto& c : mCalls)
-                seen += c == call;
-            return seen >= n;
-        });
-    }
-
-private:
-    void _Add(const char* call)
-    {
-        std::lock_guard lock(mMutex);
-        mCalls.push_back(call);
-        mChanged.notify_all();
-    }
-    mutable std::mutex mMutex;
-    std::condition_variable mChanged;
-    std::vector<std::string> mCalls;
+    void OnOpen() override { Add("open"); }
+    void OnClose() override { Add("close"); }
+    void OnAccept(zel::ICSocket*) override { Add("accept"); }
+    void OnDisconnect(zel::ICSocket*) override { Add("disconnect"); }
 };
 
 bool WaitUntil(const std::function<bool()>& done, int ms = kWaitMs)
@@ -88,6 +59,17 @@ struct Served {
             return nullptr;
         return client;
     }
+    // Two clients that record what reaches them, both counted by the server.
+    bool ConnectTwo(std::unique_ptr<Client>& a, Recorder& first, std::unique_ptr<Client>& b, Recorder& second)
+    {
+        a = Connect();
+        b = Connect();
+        if (!a || !b)
+            return false;
+        a->Receiver(&first);
+        b->Receiver(&second);
+        return WaitUntil([&] { return server.ConnectionCount() == 2; });
+    }
 };
 
 TEST(ServerThreads, OpenListensAndAFailedBindCallsNoListener)
@@ -111,12 +93,8 @@ TEST(ServerThreads, TwoPeersJoinAndAreAnnouncedAndBroadcastReachesBoth)
     Served served;
     ASSERT_TRUE(served.Open());
     Recorder first, second;
-    auto a = served.Connect();
-    auto b = served.Connect();
-    ASSERT_TRUE(a && b);
-    a->Receiver(&first);
-    b->Receiver(&second);
-    ASSERT_TRUE(WaitUntil([&] { return served.server.ConnectionCount() == 2; }));
+    std::unique_ptr<Client> a, b;
+    ASSERT_TRUE(served.ConnectTwo(a, first, b, second));
     EXPECT_EQ(served.listener.Count("accept"), 2u);
     EXPECT_EQ(served.receiver.Count(L"connect"), 2u);
 
@@ -138,7 +116,7 @@ TEST(ServerThreads, APeerThatLeavesIsRemovedAndAnnouncedOnce)
     ASSERT_TRUE(a && b);
     ASSERT_TRUE(WaitUntil([&] { return served.server.ConnectionCount() == 2; }));
     a->Close();
-    EXPECT_TRUE(served.listener.WaitCount("disconnect", 1));
+    EXPECT_TRUE(served.listener.WaitFor("disconnect"));
     EXPECT_TRUE(WaitUntil([&] { return served.server.ConnectionCount() == 1; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(served.listener.Count("disconnect"), 1u);
@@ -152,14 +130,10 @@ TEST(ServerThreads, CloseEndsEveryClientThenTheServer)
     Served served;
     ASSERT_TRUE(served.Open());
     Recorder first, second;
-    auto a = served.Connect();
-    auto b = served.Connect();
-    ASSERT_TRUE(a && b);
-    a->Receiver(&first);
-    b->Receiver(&second);
-    ASSERT_TRUE(WaitUntil([&] { return served.server.ConnectionCount() == 2; }));
+    std::unique_ptr<Client> a, b;
+    ASSERT_TRUE(served.ConnectTwo(a, first, b, second));
     served.server.Close();
-    ASSERT_TRUE(served.listener.WaitCount("close", 1));
+    ASSERT_TRUE(served.listener.WaitFor("close"));
     EXPECT_EQ(served.listener.Count("disconnect"), 2u);
     EXPECT_EQ(served.listener.Count("close"), 1u);
     EXPECT_EQ(served.server.ConnectionCount(), 0);
@@ -206,7 +180,7 @@ TEST(ServerThreads, ChurnWhileClosingLeavesNoClient)
         clients.push_back(std::move(client));
     }
     served.server.Close();
-    ASSERT_TRUE(served.listener.WaitCount("close", 1));
+    ASSERT_TRUE(served.listener.WaitFor("close"));
     EXPECT_EQ(served.server.ConnectionCount(), 0);
     EXPECT_EQ(served.listener.Count("accept"), served.listener.Count("disconnect"));
     for (auto& client : clients)
