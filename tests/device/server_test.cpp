@@ -51,9 +51,11 @@ struct Served {
         server.Receiver(&receiver);
         return server.Open(0, L"127.0.0.1");
     }
-    std::unique_ptr<Client> Connect()
+    // The receiver is set before Open, as the owner of a socket must.
+    std::unique_ptr<Client> Connect(zel::IReceiver* receiver = nullptr)
     {
         auto client = std::make_unique<Client>();
+        client->Receiver(receiver);
         client->TimeOut(2000);
         if (!client->Open(L"127.0.0.1", server.Port()))
             return nullptr;
@@ -62,12 +64,10 @@ struct Served {
     // Two clients that record what reaches them, both counted by the server.
     bool ConnectTwo(std::unique_ptr<Client>& a, Recorder& first, std::unique_ptr<Client>& b, Recorder& second)
     {
-        a = Connect();
-        b = Connect();
+        a = Connect(&first);
+        b = Connect(&second);
         if (!a || !b)
             return false;
-        a->Receiver(&first);
-        b->Receiver(&second);
         return WaitUntil([&] { return server.ConnectionCount() == 2; });
     }
 };
