@@ -7,8 +7,9 @@ namespace zel {
 
 class ICSocket;
 
-// What a server socket reports. OnOpen and OnAccept run on the server's accepting worker,
-// OnDisconnect and OnClose on its disconnecting worker.
+// What a server socket reports. OnOpen runs on the thread that opened the server, OnAccept on
+// its accepting worker, OnDisconnect and OnClose on its disconnecting worker. A client handed
+// to OnAccept stays valid until OnDisconnect with it has returned.
 class IListener {
 public:
     IListener() : mSockets(false, 10) {}

@@ -64,6 +64,17 @@ void IMessage::Buffer(const unsigned char* bytes, int count)
     mSize = static_cast<size_t>(count);
 }
 
+unsigned char* IMessage::_Allocate(size_t size)
+{
+    mBuffer.reset();
+    mSize = 0;
+    if (size == 0)
+        return nullptr;
+    mBuffer = std::make_unique<unsigned char[]>(size);
+    mSize = size;
+    return mBuffer.get();
+}
+
 void IMessage::MakeCommand(const wchar_t* format, ...)
 {
     tools::string text;

@@ -51,6 +51,10 @@ protected:
     // different threads at once never share a number.
     static std::atomic<uint32_t> mCount;
 
+    // Replaces the buffer with size zero bytes for a message that fills it in place (a frame
+    // read from the wire); null for a size of 0.
+    unsigned char* _Allocate(size_t size);
+
 private:
     uint32_t mCounter;
     std::unique_ptr<unsigned char[]> mBuffer;

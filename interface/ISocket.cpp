@@ -8,20 +8,34 @@
 
 namespace zel {
 
-// The descriptor shared by the copies of one socket. Swapping it out atomically makes a
+ISocket::link::~link()
+{
+    ::close(mFd);
+}
+
+void ISocket::link::Shutdown() noexcept
+{
+    ::shutdown(mFd, SHUT_RDWR);
+}
+
+// The connection shared by the copies of one socket. Taking it out under the lock makes a
 // close happen once, whichever copy or thread asks first.
 struct ISocket::handle {
-    std::atomic<int> mValue{kNoHandle};
+    mutable std::mutex mMutex;
+    hold mCurrent;
 
-    ~handle() { Close(); }
-
-    void Close() noexcept
+    // Takes the present connection out and shuts it down; the caller's reference goes with
+    // the returned hold.
+    hold Take() noexcept
     {
-        const int fd = mValue.exchange(kNoHandle);
-        if (fd < 0)
-            return;
-        ::shutdown(fd, SHUT_RDWR);
-        ::close(fd);
+        hold old;
+        {
+            std::lock_guard lock(mMutex);
+            old.swap(mCurrent);
+        }
+        if (old)
+            old->Shutdown();
+        return old;
     }
 };
 
@@ -33,7 +47,7 @@ ISocket::ISocket()
 
 ISocket::ISocket(const ISocket& other)
     : mHandle(other.mHandle), mReceiver(other.mReceiver), mConnect(other.mConnect.load()),
-      mTimeOut(other.mTimeOut)
+      mTimeOut(other.mTimeOut.load())
 {
 }
 
@@ -43,7 +57,7 @@ ISocket& ISocket::operator=(const ISocket& other)
         mHandle = other.mHandle;
         mReceiver = other.mReceiver;
         mConnect.store(other.mConnect.load());
-        mTimeOut = other.mTimeOut;
+        mTimeOut.store(other.mTimeOut.load());
     }
     return *this;
 }
@@ -52,18 +66,25 @@ ISocket::~ISocket() = default;
 
 int ISocket::Handle() const noexcept
 {
-    return mHandle->mValue.load();
+    std::lock_guard lock(mHandle->mMutex);
+    return mHandle->mCurrent ? mHandle->mCurrent->Fd() : kNoHandle;
+}
+
+ISocket::hold ISocket::_Hold() const
+{
+    std::lock_guard lock(mHandle->mMutex);
+    return mHandle->mCurrent;
 }
 
 void ISocket::Close()
 {
     mConnect.store(false);
-    mHandle->Close();
+    mHandle->Take();
 }
 
 bool ISocket::_Create()
 {
-    mHandle->Close();
+    mHandle->Take();
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
     if (fd < 0)
         return false;
@@ -73,37 +94,41 @@ bool ISocket::_Create()
 
 void ISocket::_Attach(int fd)
 {
-    const int old = mHandle->mValue.exchange(fd);
-    if (old >= 0 && old != fd) {
-        ::shutdown(old, SHUT_RDWR);
-        ::close(old);
+    hold fresh = fd >= 0 ? std::make_shared<link>(fd) : hold();
+    hold old;
+    {
+        std::lock_guard lock(mHandle->mMutex);
+        if (mHandle->mCurrent && mHandle->mCurrent->Fd() == fd)
+            return;
+        old.swap(mHandle->mCurrent);
+        mHandle->mCurrent = std::move(fresh);
     }
+    if (old)
+        old->Shutdown();
 }
 
-int64_t ISocket::_Send(const void* data, size_t size)
+int64_t ISocket::_Send(const hold& connection, const void* data, size_t size)
 {
-    const int fd = Handle();
-    if (fd < 0) {
+    if (!connection) {
         errno = EBADF;
         return -1;
     }
     ssize_t sent;
     do
-        sent = ::send(fd, data, size, MSG_NOSIGNAL);
+        sent = ::send(connection->Fd(), data, size, MSG_NOSIGNAL);
     while (sent < 0 && errno == EINTR);
     return static_cast<int64_t>(sent);
 }
 
-int64_t ISocket::_Receive(void* data, size_t size)
+int64_t ISocket::_Receive(const hold& connection, void* data, size_t size)
 {
-    const int fd = Handle();
-    if (fd < 0) {
+    if (!connection) {
         errno = EBADF;
         return -1;
     }
     ssize_t got;
     do
-        got = ::recv(fd, data, size, 0);
+        got = ::recv(connection->Fd(), data, size, 0);
     while (got < 0 && errno == EINTR);
     return static_cast<int64_t>(got);
 }

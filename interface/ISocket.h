@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace zel {
 
@@ -15,8 +16,14 @@ class IReceiver;
 // The handle is a POSIX descriptor, -1 while there is none (0 is standard input). Copies name
 // the same socket: they share one handle record, so closing through any copy closes the
 // socket once and every copy then sees -1. The socket is also closed when the last copy goes
-// without Close(). Close() may be called from any thread, also while a worker is blocked in
-// a send or receive on the handle (the shutdown wakes it).
+// without Close().
+//
+// Closing and threads: Close() may be called from any thread, also while a worker is blocked
+// in a send or receive on the handle. It shuts the connection down at once (which wakes such
+// a worker), but the descriptor itself is closed only when no thread uses it any more. A
+// thread that works on one connection takes a hold on it (_Hold) and sends and receives
+// through that hold: while the hold lives the descriptor's number cannot be handed to a new
+// socket, so a reconnect never lets an old thread read or write the new connection.
 class ISocket {
 public:
     static constexpr int kNoHandle = -1;
@@ -27,9 +34,9 @@ public:
     ISocket& operator=(const ISocket& other);
     virtual ~ISocket();
 
-    // Clears the connected flag, shuts the connection down both ways and closes the handle,
-    // which is -1 afterwards. Failures of the system calls are ignored; closing a socket
-    // without a handle does nothing but clear the flag.
+    // Clears the connected flag and shuts the connection down both ways; the handle is -1
+    // afterwards. The descriptor is closed now, or when the last hold on it goes. Failures of
+    // the system calls are ignored; closing a socket without a handle only clears the flag.
     virtual void Close();
 
     int Handle() const noexcept;
@@ -37,11 +44,27 @@ public:
 
     void Receiver(IReceiver* receiver) noexcept { mReceiver = receiver; }
     bool IsConnect() const noexcept { return mConnect.load(); }
-    // How long a synchronous request waits for its reply, in milliseconds.
-    int TimeOut() const noexcept { return mTimeOut; }
-    void TimeOut(int ms) noexcept { mTimeOut = ms; }
+    // How long a synchronous request (and a connect) waits, in milliseconds.
+    int TimeOut() const noexcept { return mTimeOut.load(); }
+    void TimeOut(int ms) noexcept { mTimeOut.store(ms); }
 
 protected:
+    // One connection's descriptor. It is closed when the last hold on it goes.
+    class link {
+    public:
+        explicit link(int fd) noexcept : mFd(fd) {}
+        link(const link&) = delete;
+        link& operator=(const link&) = delete;
+        ~link();
+        int Fd() const noexcept { return mFd; }
+        // Both directions; a thread blocked on the descriptor returns.
+        void Shutdown() noexcept;
+
+    private:
+        const int mFd;
+    };
+    using hold = std::shared_ptr<link>;
+
     // Makes a new IPv4 TCP socket into the handle (close-on-exec). A handle still open is
     // closed first. False when the system refuses; the handle is then -1.
     bool _Create();
@@ -49,17 +72,24 @@ protected:
     void _Attach(int handle);
     void _Connect(bool on) noexcept { mConnect.store(on); }
 
-    // One send on the handle. A peer that has gone raises no SIGPIPE: the call fails with
-    // EPIPE instead. Returns the bytes sent, or -1.
-    int64_t _Send(const void* data, size_t size);
-    // One receive on the handle: the bytes read, 0 when the peer closed, -1 on failure.
-    int64_t _Receive(void* data, size_t size);
+    // A hold on the present connection, empty when there is none.
+    hold _Hold() const;
+
+    // One send on a connection. A peer that has gone raises no SIGPIPE: the call fails with
+    // EPIPE instead. Returns the bytes sent, or -1 (EBADF without a connection).
+    static int64_t _Send(const hold& connection, const void* data, size_t size);
+    // One receive: the bytes read, 0 when the peer closed or the connection was shut down,
+    // -1 on failure.
+    static int64_t _Receive(const hold& connection, void* data, size_t size);
+    // The same on the present connection, held for the length of the call.
+    int64_t _Send(const void* data, size_t size) { return _Send(_Hold(), data, size); }
+    int64_t _Receive(void* data, size_t size) { return _Receive(_Hold(), data, size); }
 
     struct handle;
     std::shared_ptr<handle> mHandle;
-    IReceiver* mReceiver;  // not owned
+    IReceiver* mReceiver;  // not owned; set before the socket opens
     std::atomic<bool> mConnect;
-    int mTimeOut;
+    std::atomic<int> mTimeOut;
 };
 
 }  // namespace zel

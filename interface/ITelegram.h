@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include <QEvent>
+
 #include "interface/container/set.h"
 #include "tools/string.h"
 #include "tools/thread/event.h"
@@ -16,6 +18,28 @@ class IBaseInfo;
 namespace tools::thread {
 class worker;
 }
+
+// The progress of a backup (the window message WM_USER+101), posted to the window given to
+// ITelegram::Backup. A non-zero WParam() is the number of entries at the top of the backed-up
+// folder (the wait window's range); LParam() the number of entries handled so far at the
+// level that runs now. The event carries its values by copy.
+class BackupProgressEvent : public QEvent {
+public:
+    static constexpr int kMessage = 0x0400 + 101;  // WM_USER+101
+    // Window messages map onto Qt's user event range by their number.
+    static QEvent::Type EventType() noexcept { return static_cast<QEvent::Type>(QEvent::User + kMessage); }
+
+    BackupProgressEvent(uintptr_t wParam, intptr_t lParam)
+        : QEvent(EventType()), mWParam(wParam), mLParam(lParam)
+    {
+    }
+    uintptr_t WParam() const noexcept { return mWParam; }
+    intptr_t LParam() const noexcept { return mLParam; }
+
+private:
+    uintptr_t mWParam;
+    intptr_t mLParam;
+};
 
 // The command protocol to the microscope's file server, implemented by the device link over
 // a client socket given by Socket() (kept, not owned) before any request. Requests that

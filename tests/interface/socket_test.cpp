@@ -330,3 +330,60 @@ TEST(Message, StampOfANewMessageIsNow)
 }
 
 }  // namespace
+
+namespace {
+
+// Opens the hold on a connection for the test.
+class HoldingSocket : public ProbeSocket {
+public:
+    using ISocket::_Hold;
+    using ISocket::_Receive;
+    using ISocket::_Send;
+    using ISocket::hold;
+};
+
+// A thread that took a hold keeps the descriptor's number from being handed out again: Close
+// shuts the connection down at once (the blocked receive returns 0), but the number is closed
+// only when the hold goes. So a socket made meanwhile gets another number, and the old
+// thread's receive can never read the new connection. Closing the number at once (as Close
+// used to) let the system hand it to the next socket while the thread still meant the old one.
+TEST(SocketThreads, CloseShutsDownAtOnceButKeepsTheNumberWhileHeld)
+{
+    int first[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, first), 0);
+    HoldingSocket socket;
+    socket._Attach(first[0]);
+    socket._Connect(true);
+    HoldingSocket::hold held = socket._Hold();
+    ASSERT_TRUE(held);
+
+    int64_t got = -2;
+    std::thread reader([&] {
+        char byte;
+        got = HoldingSocket::_Receive(held, &byte, 1);
+    });
+    // Whether the reader is already blocked or not, the shutdown ends its receive.
+    socket.Close();
+    reader.join();
+    EXPECT_EQ(got, 0);
+    EXPECT_EQ(socket.Handle(), -1);
+    EXPECT_FALSE(socket.IsConnect());
+    EXPECT_TRUE(IsOpen(first[0]));  // still reserved for the holder
+
+    int second[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, second), 0);
+    socket._Attach(second[0]);
+    EXPECT_NE(socket.Handle(), first[0]);
+    ASSERT_EQ(::send(second[1], "new", 3, MSG_NOSIGNAL), 3);
+    char buffer[8];
+    EXPECT_EQ(HoldingSocket::_Receive(held, buffer, sizeof buffer), 0);  // never the new bytes
+    EXPECT_EQ(socket._Receive(buffer, sizeof buffer), 3);
+
+    held.reset();
+    EXPECT_FALSE(IsOpen(first[0]));
+    socket.Close();
+    ::close(first[1]);
+    ::close(second[1]);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+
+#include "interface/ICSocket.h"
+#include "interface/ITelegram.h"
+#include "tools/string.h"
+
+namespace zel::device::transceiver::tcpip {
+
+// The command protocol to the microscope's file server over a client socket (Socket(), kept,
+// not owned). Commands are short texts whose fields are joined by the separator: "," until
+// the device's version is above 100, a TAB from then on. Requests wait for the answer for at
+// most the socket's time-out; posts return at once and the device answers with a file.
+//
+// Arguments are never allowed to add fields: an argument holding the separator or a control
+// character (a line break, a TAB) is refused, and the request answers eInvalid without
+// sending anything (a post sends nothing). Nothing is logged, passwords least of all.
+//
+// Threads: requests run on the caller's thread (the folder views' workers, the backup
+// worker, the user-interface thread for the connection sequence); the socket allows one
+// waiting request at a time. The separator, the backup flag, the backup folder and the
+// download name are read by the socket's receive thread while other threads change them:
+// each is atomic or guarded.
+class Telegram : public ITelegram {
+public:
+    using string = tools::string;
+    using node_set = tools::container::set<IBaseInfo>;
+    using worker = tools::thread::worker;
+
+    Telegram();
+    ~Telegram() override;
+
+    void Socket(ICSocket* socket) override;
+    // "VERSION": eTrue whenever an answer came; an answer above 100 switches the separator to
+    // TAB for good. eNoAnswer without answer.
+    eResult Version() override;
+    eResult UserAccess() override;
+    eResult Login(const wchar_t* user, const wchar_t* password) override;
+    // Listings: each record closed by "|" becomes a microscope node (from the factory) with
+    // parent as its parent, appended to nodes; a record that is not a valid listing record or
+    // names no plain file name is dropped; text after the last "|" is ignored. "FALSE" gives
+    // eFalse, no answer eNoAnswer, every other answer eTrue.
+    eResult Dir(const wchar_t* path, node_set& list, IBaseInfo* parent) override;
+    eResult DirFolder(const wchar_t* path, node_set& list, IBaseInfo* parent) override;
+    eResult DirFile(const wchar_t* path, node_set& list) override;
+    eResult Current(const wchar_t* path) override;
+    eResult MakeFolder(const wchar_t* path) override;
+    // Remembers the file name of path as the download name and posts "GET".
+    void Get(const wchar_t* path) override;
+    // Posts "THUMBNAIL" with path; local is not used.
+    void Thumbnail(const wchar_t* path, const wchar_t* local) override;
+    // name is the download name, compared without regard to case.
+    bool IsDownloadFile(const wchar_t* name) const override;
+    void GetCalibrationFile() override;
+    bool IsBackup() const override { return mBackup.load(); }
+    // Copies the device folder path (ending with "/") into local/<its name>/ and its
+    // sub-folders likewise, on the calling worker. eTrue when every file was handed over,
+    // eFalse when the device could not start the backup, a listing or a file failed, a folder
+    // could not be made or the connection went; eInvalid when cancelled (the cancel event,
+    // which is reset, or the worker told to end). Progress goes to window as
+    // BackupProgressEvent; window must outlive the call.
+    eResult Backup(string path, string local, worker* w, QWidget* window) override;
+    // The local folder into which received files go during a backup (ending with "/"). The
+    // reference stays valid and unchanged for the telegram's life: a new folder is a new text.
+    const string& BackupFolder() override;
+    void Capture() override;
+
+    // "GETBACKUP": the device answers and sends the file.
+    virtual eResult GetBackup(const wchar_t* path);
+    // One level of Backup: the files of path into local, then each sub-folder. eTrue, eFalse
+    // (something failed) or eInvalid (cancelled; the whole backup stops).
+    virtual eResult BackupRecursive(string path, string local, worker* w, QWidget* window);
+    virtual eResult BackupStart();
+    virtual eResult BackupEnd();
+
+    wchar_t Separator() const noexcept { return mSeparator.load(); }
+
+protected:
+    // How long Backup pauses before it asks the device again, in milliseconds.
+    static constexpr unsigned long kRetryPause = 1000;
+
+    eResult _Result(bool answered, const string& answer) const;
+    eResult _Dir(const wchar_t* command, node_set& list, IBaseInfo* parent);
+    // A request with one argument (or none); eInvalid for a refused argument.
+    eResult _Ask(const wchar_t* command, const wchar_t* argument);
+    bool _Send(const string& command, string& answer);
+    void _Post(const wchar_t* command, const wchar_t* argument);
+    // The command text, or empty when an argument is refused.
+    string _Command(const wchar_t* command, const wchar_t* first, const wchar_t* second = nullptr) const;
+    bool _IsArgument(const wchar_t* text) const;
+    // Between entries: true when the backup must stop (cancelled, told to end, connection
+    // gone); sets mCancelled for the first two.
+    bool _Stop(worker* w);
+    // Pauses kRetryPause; false when cancelled or told to end meanwhile.
+    bool _Pause(worker* w);
+    void _Folder(const string& folder);
+    void _Progress(QWidget* window, uintptr_t wParam, intptr_t lParam) const;
+
+    ICSocket* mSocket = nullptr;  // not owned
+    mutable std::mutex mMutex;    // guards mDownload and mFolders
+    string mDownload;
+    std::atomic<bool> mBackup{false};
+    std::deque<string> mFolders;  // every backup folder used, so references stay valid
+    std::atomic<const string*> mBackupFolder{nullptr};
+    string mBackupRoot;
+    std::atomic<wchar_t> mSeparator{L','};
+    std::atomic<bool> mCancelled{false};
+};
+
+}  // namespace zel::device::transceiver::tcpip

@@ -1,0 +1,368 @@
+#include "device/transceiver/tcpip/Telegram.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "device/transceiver/tcpip/Client.h"
+#include "interface/info/I5169FileInfo.h"
+#include "tests/device/loopback.h"
+#include "tests/fakes/ScriptedMicroscope.h"
+#include "tools/thread/manager.h"
+
+namespace {
+
+using zel::ITelegram;
+using zel::device::transceiver::tcpip::Client;
+using zel::device::transceiver::tcpip::Telegram;
+using zel::fakes::ScriptedMicroscope;
+using namespace zel::device::test;
+using Clock = std::chrono::steady_clock;
+
+// A telegram on a client connected to a scripted microscope. The receiver stores files in
+// the backup folder during a backup, as the server connector does.
+class Device : public Recorder {
+public:
+    explicit Device(int version = 100, int timeOut = 2000) : microscope(version)
+    {
+        EXPECT_TRUE(microscope.Start());
+        client.Receiver(this);
+        client.TimeOut(timeOut);
+        telegram.Socket(&client);
+    }
+    ~Device() override { client.Close(); }
+
+    bool Connect() { return client.Open(L"127.0.0.1", microscope.Port()); }
+    zel::tools::string CurrentFolder() override
+    {
+        return telegram.IsBackup() ? telegram.BackupFolder() : Recorder::CurrentFolder();
+    }
+    std::wstring Last() const
+    {
+        const auto sent = microscope.Commands();
+        return sent.empty() ? L"" : sent.back();
+    }
+
+    ScriptedMicroscope microscope;
+    Telegram telegram;
+    Client client;  // goes first: its receive worker calls CurrentFolder, which reads the telegram
+};
+
+std::string Read(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(TelegramThreads, LoginFieldsAreCommaSeparatedUntilVersion101)
+{
+    struct Case {
+        int version;
+        const wchar_t* separator;
+    } cases[] = {{100, L","}, {101, L"\t"}};
+    for (const Case& c : cases) {
+        Device device(c.version);
+        ASSERT_TRUE(device.Connect());
+        EXPECT_EQ(device.telegram.Login(L"user", L"secret"), ITelegram::eTrue);
+        EXPECT_EQ(device.Last(), L"LOGIN,user,secret");
+        EXPECT_EQ(device.telegram.Version(), ITelegram::eTrue);
+        EXPECT_EQ(device.telegram.Login(L"user", L"wrong"), ITelegram::eFalse);
+        EXPECT_EQ(device.Last(), std::wstring(L"LOGIN") + c.separator + L"user" + c.separator + L"wrong");
+    }
+}
+
+TEST(TelegramThreads, VersionAnswersKeepOrSwitchTheSeparator)
+{
+    struct Case {
+        const wchar_t* answer;
+        wchar_t separator;
+    } cases[] = {{L"100", L','}, {L"abc", L','}, {L"101", L'\t'}, {L"250", L'\t'}};
+    for (const Case& c : cases) {
+        Device device;
+        device.microscope.Answer(L"VERSION", c.answer);
+        ASSERT_TRUE(device.Connect());
+        EXPECT_EQ(device.telegram.Version(), ITelegram::eTrue) << c.answer;
+        EXPECT_EQ(device.telegram.Separator(), c.separator) << c.answer;
+    }
+}
+
+TEST(TelegramThreads, AnswerWordsMapToResults)
+{
+    Device device(100, 300);
+    ASSERT_TRUE(device.Connect());
+    struct Case {
+        const wchar_t* answer;
+        ITelegram::eResult result;
+    } cases[] = {
+        {L"TRUE", ITelegram::eTrue},           {L"FALSE", ITelegram::eFalse},
+        {L"INVALID", ITelegram::eInvalid},     {L"true", ITelegram::eInvalid},
+        {L"MAYBE", ITelegram::eInvalid},       {L"BACKUPSTART", ITelegram::eBackupStart},
+        {L"BACKUPEND", ITelegram::eBackupEnd},
+    };
+    for (const Case& c : cases) {
+        device.microscope.Answer(L"USERACCESS", c.answer);
+        EXPECT_EQ(device.telegram.UserAccess(), c.result) << c.answer;
+    }
+    device.microscope.Silence(L"CURRENT,Public/");
+    EXPECT_EQ(device.telegram.Current(L"Public/"), ITelegram::eNoAnswer);
+    device.client.Close();
+    EXPECT_EQ(device.telegram.MakeFolder(L"Public/new/"), ITelegram::eNoAnswer);
+}
+
+TEST(TelegramThreads, ListingsBecomeNodesInRecordOrder)
+{
+    Device device;
+    ASSERT_TRUE(device.Connect());
+    struct Case {
+        const wchar_t* answer;
+        ITelegram::eResult result;
+        std::vector<std::wstring> names;
+    } cases[] = {
+        {L"1,sub,2024/03/05,1|0,a.jpg,2024/03/05,2048|", ITelegram::eTrue, {L"sub", L"a.jpg"}},
+        {L"FALSE", ITelegram::eFalse, {}},
+        {L" ", ITelegram::eTrue, {}},
+        {L"0,a.jpg,d,1|0,b.jpg,d,2", ITelegram::eTrue, {L"a.jpg"}},
+        {L"0,..,d,1|0,../x,d,1|0,c.jpg,d,1|short|", ITelegram::eTrue, {L"c.jpg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.names.size());
+        device.microscope.Answer(L"DIR,Public/", c.answer);
+        zel::tools::container::set<zel::IBaseInfo> nodes;
+        zel::I5169FileInfo parent(static_cast<ITelegram*>(&device.telegram));
+        EXPECT_EQ(device.telegram.Dir(L"Public/", nodes, &parent), c.result);
+        ASSERT_EQ(static_cast<size_t>(nodes.Size()), c.names.size());
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            EXPECT_EQ(std::wstring(nodes[static_cast<int>(i)]->Name().Safe()), c.names[i]);
+            EXPECT_EQ(nodes[static_cast<int>(i)]->Parent(), &parent);
+            EXPECT_EQ(nodes[static_cast<int>(i)]->Type(), zel::IBaseInfo::e5169File);
+        }
+    }
+    zel::tools::container::set<zel::IBaseInfo> files;
+    device.microscope.AddFile(L"Public/a.jpg", "aaaa");
+    device.microscope.AddFolder(L"Public/sub/");
+    EXPECT_EQ(device.telegram.DirFile(L"Public/", files), ITelegram::eTrue);
+    ASSERT_EQ(files.Size(), 1);
+    EXPECT_EQ(files[0]->Size(), 4);
+    EXPECT_EQ(files[0]->Parent(), nullptr);
+    EXPECT_EQ(device.Last(), L"DIRFILE,Public/");
+}
+
+// A device may also answer with a text of no characters at all: a listing without records.
+TEST(TelegramThreads, AnEmptyAnswerIsAnEmptyListing)
+{
+    RawPeer peer;
+    Recorder receiver;
+    Client client;
+    client.Receiver(&receiver);
+    Telegram telegram;
+    telegram.Socket(&client);
+    ASSERT_TRUE(client.Open(L"127.0.0.1", peer.Port()));
+    ASSERT_TRUE(peer.Accept());
+    std::thread device([&] {
+        if (peer.ReadText() == L"DIRFOLDER,Public/")
+            peer.Write(TextFrame(L""));
+    });
+    zel::tools::container::set<zel::IBaseInfo> nodes;
+    EXPECT_EQ(telegram.DirFolder(L"Public/", nodes, nullptr), ITelegram::eTrue);
+    device.join();
+    EXPECT_EQ(nodes.Size(), 0);
+    client.Close();
+}
+
+// An argument may not add fields or lines to a command: it is refused and nothing is sent.
+TEST(TelegramThreads, ArgumentsThatWouldInjectFieldsAreRefused)
+{
+    Device device(101);
+    ASSERT_TRUE(device.Connect());
+    ASSERT_EQ(device.telegram.Version(), ITelegram::eTrue);  // TAB from now on
+    zel::tools::container::set<zel::IBaseInfo> nodes;
+    const size_t before = device.microscope.Commands().size();
+    EXPECT_EQ(device.telegram.Login(L"user\tadmin", L"x"), ITelegram::eInvalid);
+    EXPECT_EQ(device.telegram.Login(L"user", L"pw\nDIR\tPrivate/"), ITelegram::eInvalid);
+    EXPECT_EQ(device.telegram.Dir(L"Public/\x01", nodes, nullptr), ITelegram::eInvalid);
+    EXPECT_EQ(device.telegram.MakeFolder(L"a\rb"), ITelegram::eInvalid);
+    device.telegram.Get(L"Public/a.jpg\nCAPTURE");
+    // A comma is an ordinary character once the separator is a TAB.
+    EXPECT_EQ(device.telegram.Current(L"Public/a,b/"), ITelegram::eTrue);
+    ASSERT_TRUE(device.microscope.WaitCommands(before + 1));
+    EXPECT_EQ(device.microscope.Commands().size(), before + 1);
+    EXPECT_EQ(device.Last(), L"CURRENT\tPublic/a,b/");
+
+    Device comma;
+    ASSERT_TRUE(comma.Connect());
+    EXPECT_EQ(comma.telegram.Login(L"us,er", L"x"), ITelegram::eInvalid);
+    EXPECT_TRUE(comma.microscope.Commands().empty());
+}
+
+TEST(TelegramThreads, GetKeepsTheDownloadNameAndTheFileArrives)
+{
+    Device device;
+    device.microscope.AddFile(L"Public/sub/IMG_01.JPG", "picture");
+    ASSERT_TRUE(device.Connect());
+    device.telegram.Get(L"Public/sub/IMG_01.JPG");
+    EXPECT_TRUE(device.telegram.IsDownloadFile(L"img_01.jpg"));
+    EXPECT_FALSE(device.telegram.IsDownloadFile(L"IMG_02.JPG"));
+    EXPECT_TRUE(device.WaitFor(L"file:" + device.FolderW() + L"IMG_01.JPG"));
+    device.telegram.Thumbnail(L"Public/sub/IMG_01.JPG", L"ignored");
+    EXPECT_TRUE(device.WaitFor(L"file:" + device.FolderW() + L"IMG_01.jpg"));
+    EXPECT_EQ(device.Last(), L"THUMBNAIL,Public/sub/IMG_01.JPG");
+}
+
+// Runs a backup on a worker as the backup dialog does and returns its result.
+ITelegram::eResult RunBackup(Device& device, const wchar_t* path, const std::string& local,
+                             const std::function<void()>& meanwhile = nullptr)
+{
+    zel::tools::thread::manager manager;
+    std::atomic<int> result{-1};
+    auto* w = new zel::tools::thread::worker(manager, L"BACKUP");
+    const zel::tools::string target = zel::tools::string::converter::Unicode(local);
+    w->Begin(zel::tools::thread::worker::function([&](zel::tools::thread::worker& self) {
+        result = device.telegram.Backup(path, target, &self, nullptr);
+    }));
+    if (meanwhile)
+        meanwhile();
+    const auto end = Clock::now() + std::chrono::seconds(20);
+    while (result.load() < 0 && Clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    manager.End();
+    return static_cast<ITelegram::eResult>(result.load());
+}
+
+TEST(TelegramThreads, BackupCopiesTheFolderTreeIntoTheLocalFolder)
+{
+    Device device;
+    device.microscope.AddFile(L"Public/a.jpg", "first");
+    device.microscope.AddFile(L"Public/b.jpg", "second");
+    device.microscope.AddFile(L"Public/N/c.jpg", "deeper");
+    device.microscope.AddFile(L"Public/N/M/d.jpg", "deepest");
+    device.microscope.AddFolder(L"Public/Empty/");
+    device.microscope.AddFile(L"Private/secret.jpg", "not asked for");
+    ASSERT_TRUE(device.Connect());
+
+    EXPECT_EQ(RunBackup(device, L"Public/", device.Folder()), ITelegram::eTrue);
+    const std::filesystem::path root = std::filesystem::path(device.Folder()) / "Public";
+    EXPECT_EQ(Read(root / "a.jpg"), "first");
+    EXPECT_EQ(Read(root / "b.jpg"), "second");
+    EXPECT_EQ(Read(root / "N" / "c.jpg"), "deeper");
+    EXPECT_EQ(Read(root / "N" / "M" / "d.jpg"), "deepest");
+    EXPECT_TRUE(std::filesystem::is_directory(root / "Empty"));
+    EXPECT_FALSE(std::filesystem::exists(root / "secret.jpg"));
+    EXPECT_FALSE(device.telegram.IsBackup());
+
+    const auto sent = device.microscope.Commands();
+    const auto has = [&](const std::wstring& c) { return std::find(sent.begin(), sent.end(), c) != sent.end(); };
+    EXPECT_EQ(sent.front(), L"BACKUPSTART");
+    EXPECT_EQ(sent.back(), L"BACKUPEND");
+    EXPECT_TRUE(has(L"GETBACKUP,Public/\\a.jpg"));
+    EXPECT_TRUE(has(L"DIRFILE,Public/N/"));
+    EXPECT_TRUE(has(L"GETBACKUP,Public/N/\\c.jpg"));
+    EXPECT_TRUE(has(L"GETBACKUP,Public/N/M/\\d.jpg"));
+    // Nothing received during the backup was reported as an ordinary download.
+    EXPECT_EQ(device.FolderEntries(), std::vector<std::string>{"Public"});
+}
+
+TEST(TelegramThreads, BackupAsksAgainOnceASecondWhileTheDeviceIsBusy)
+{
+    Device device;
+    device.microscope.mBusyStarts = 2;
+    device.microscope.AddFile(L"Public/a.jpg", "first");
+    ASSERT_TRUE(device.Connect());
+    const auto start = Clock::now();
+    EXPECT_EQ(RunBackup(device, L"Public/", device.Folder()), ITelegram::eTrue);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(1900));
+    const auto sent = device.microscope.Commands();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), L"BACKUPSTART"), 3);
+}
+
+// The ways a backup must end although the device never agrees or stops answering.
+TEST(TelegramThreads, BackupEndsOnCancelLostConnectionAndFailedFiles)
+{
+    {
+        SCOPED_TRACE("never agrees, cancelled");
+        Device device;
+        device.microscope.mBusyStarts = 1000;
+        ASSERT_TRUE(device.Connect());
+        EXPECT_EQ(RunBackup(device, L"Public/", device.Folder(), [&] {
+                      device.microscope.WaitCommands(2);
+                      device.telegram.CancelEvent().Set();
+                  }),
+                  ITelegram::eInvalid);
+        EXPECT_FALSE(device.telegram.CancelEvent().IsEnable());
+    }
+    {
+        SCOPED_TRACE("never answers");
+        Device device(100, 300);
+        device.microscope.Silence(L"BACKUPSTART");
+        ASSERT_TRUE(device.Connect());
+        EXPECT_EQ(RunBackup(device, L"Public/", device.Folder()), ITelegram::eFalse);
+    }
+    {
+        SCOPED_TRACE("connection lost before the backup");
+        Device device;
+        ASSERT_TRUE(device.Connect());
+        device.client.Close();
+        EXPECT_EQ(RunBackup(device, L"Public/", device.Folder()), ITelegram::eFalse);
+    }
+    {
+        SCOPED_TRACE("a file the device refuses");
+        Device device;
+        device.microscope.AddFile(L"Public/a.jpg", "first");
+        device.microscope.AddFile(L"Public/b.jpg", "second");
+        device.microscope.Answer(L"GETBACKUP,Public/\\a.jpg", L"FALSE");
+        ASSERT_TRUE(device.Connect());
+        EXPECT_EQ(RunBackup(device, L"Public/", device.Folder()), ITelegram::eFalse);
+        EXPECT_EQ(Read(std::filesystem::path(device.Folder()) / "Public" / "b.jpg"), "second");
+    }
+    {
+        SCOPED_TRACE("cancelled between files");
+        Device device(100, 1000);
+        for (int i = 0; i < 5; ++i)
+            device.microscope.AddFile(L"Public/f" + std::to_wstring(i) + L".jpg", "x");
+        device.microscope.AddFile(L"Public/N/later.jpg", "x");
+        // The second file keeps the backup waiting until the user has cancelled.
+        device.microscope.Silence(L"GETBACKUP,Public/\\f1.jpg");
+        ASSERT_TRUE(device.Connect());
+        EXPECT_EQ(RunBackup(device, L"Public/", device.Folder(), [&] {
+                      const auto seen = [&] {
+                          const auto sent = device.microscope.Commands();
+                          return std::find(sent.begin(), sent.end(), L"GETBACKUP,Public/\\f1.jpg") != sent.end();
+                      };
+                      for (int i = 0; i < 500 && !seen(); ++i)
+                          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                      device.telegram.CancelEvent().Set();
+                  }),
+                  ITelegram::eInvalid);
+        const auto sent = device.microscope.Commands();
+        EXPECT_EQ(sent.back(), L"BACKUPEND");  // the device's backup is still ended
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), L"GETBACKUP,Public/\\f2.jpg"), 0);
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), L"DIRFILE,Public/N/"), 0);
+    }
+}
+
+// Names from the device's listings never lead out of the backup folder.
+TEST(TelegramThreads, HostileListingNamesStayInsideTheBackupFolder)
+{
+    Device device;
+    device.microscope.AddFile(L"Public/good.jpg", "good");
+    device.microscope.Answer(L"DIRFOLDER,Public/", L"1,..,d,1|1,../../out,d,1|1,ok,d,0|");
+    device.microscope.Answer(L"DIRFILE,Public/", L"0,../x.jpg,d,4|0,good.jpg,d,4|");
+    device.microscope.AddFolder(L"Public/ok/");
+    ASSERT_TRUE(device.Connect());
+    RunBackup(device, L"Public/", device.Folder());
+    EXPECT_EQ(device.ParentEntries(), std::vector<std::string>{"in"});
+    EXPECT_EQ(device.FolderEntries(), std::vector<std::string>{"Public"});
+    std::vector<std::string> inside;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(device.Folder()))
+        inside.push_back(std::filesystem::relative(entry.path(), device.Folder()).string());
+    std::sort(inside.begin(), inside.end());
+    EXPECT_EQ(inside, (std::vector<std::string>{"Public", "Public/good.jpg", "Public/ok"}));
+    for (const auto& c : device.microscope.Commands())
+        EXPECT_EQ(c.find(L".."), std::wstring::npos) << std::string(c.begin(), c.end());
+}
+
+}  // namespace
