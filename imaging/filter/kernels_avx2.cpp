@@ -1,27 +1,7 @@
 // The vector kernels eight pixels wide, for processors with AVX2 (chosen at run time).
-// Everything the kernel body uses from the standard library and the intrinsics is declared here,
-// before the instruction-set pragma, so that only this unit's own functions take the wider set.
-#include <cstddef>
-#include <type_traits>
-
-#include <emmintrin.h>
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
-
-#include "imaging/filter/kernels.h"
+#include "imaging/filter/kernels_prelude.h"
 
 #pragma GCC target("avx2")
 #define ZEL_LANES_AVX2
 #include "imaging/filter/lanes.h"
 #include "imaging/filter/kernels_body.h"
-
-namespace zel::imaging::filter::detail {
-
-const VectorKernels& Avx2Kernels()
-{
-    return Table<Avx2Lanes>();
-}
-
-}  // namespace zel::imaging::filter::detail

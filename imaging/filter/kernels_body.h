@@ -55,49 +55,33 @@ void ConvertRow(Ring& ring, const unsigned char* s, int count)
     }
 }
 
-// 2 x kWidth outputs from the window rows' float planes, exactly: six interleaved sums.
-template <class V, int N>
-inline void ExactPair(const float* const* rows, int i, const float* k, unsigned char* out)
+// G x kWidth outputs from the window rows' float planes, exactly: 3 x G interleaved sums.
+template <class V, int N, int G>
+inline void ExactGroups(const float* const* rows, int i, const float* k, unsigned char* out)
 {
     constexpr int W = V::kWidth;
-    typename V::F b0 = V::Zero(), g0 = V::Zero(), r0 = V::Zero();
-    typename V::F b1 = V::Zero(), g1 = V::Zero(), r1 = V::Zero();
-    // The window rows stay a loop: unrolled, the compiler would run each of the six sums to its
-    // end before starting the next, one long chain of dependent adds.
+    typename V::F sum[G][3];
+    for (int g = 0; g < G; ++g) {
+        sum[g][0] = sum[g][1] = sum[g][2] = V::Zero();
+    }
+    // The window rows stay a loop: unrolled, the compiler would run each sum to its end before
+    // starting the next, one long chain of dependent adds.
 #pragma GCC unroll 1
     for (int r = 0; r < N; ++r) {
         const float* p = rows[r] + i;
 #pragma GCC unroll 8
         for (int c = 0; c < N; ++c) {
             const typename V::F kv = V::Splat(k + (r * N + c) * 4);
-            b0 = V::Add(b0, V::Mul(kv, V::Load(p + c)));
-            g0 = V::Add(g0, V::Mul(kv, V::Load(p + kPlane + c)));
-            r0 = V::Add(r0, V::Mul(kv, V::Load(p + 2 * kPlane + c)));
-            b1 = V::Add(b1, V::Mul(kv, V::Load(p + c + W)));
-            g1 = V::Add(g1, V::Mul(kv, V::Load(p + kPlane + c + W)));
-            r1 = V::Add(r1, V::Mul(kv, V::Load(p + 2 * kPlane + c + W)));
+            for (int g = 0; g < G; ++g) {
+                for (int ch = 0; ch < 3; ++ch) {
+                    sum[g][ch] = V::Add(sum[g][ch], V::Mul(kv, V::Load(p + ch * kPlane + c + g * W)));
+                }
+            }
         }
     }
-    V::StorePixels(out + i * 4, V::Truncate(b0), V::Truncate(g0), V::Truncate(r0));
-    V::StorePixels(out + (i + W) * 4, V::Truncate(b1), V::Truncate(g1), V::Truncate(r1));
-}
-
-// kWidth outputs exactly.
-template <class V, int N>
-inline void ExactOne(const float* const* rows, int i, const float* k, unsigned char* out)
-{
-    typename V::F b = V::Zero(), g = V::Zero(), r = V::Zero();
-    for (int y = 0; y < N; ++y) {
-        const float* p = rows[y] + i;
-#pragma GCC unroll 8
-        for (int c = 0; c < N; ++c) {
-            const typename V::F kv = V::Splat(k + (y * N + c) * 4);
-            b = V::Add(b, V::Mul(kv, V::Load(p + c)));
-            g = V::Add(g, V::Mul(kv, V::Load(p + kPlane + c)));
-            r = V::Add(r, V::Mul(kv, V::Load(p + 2 * kPlane + c)));
-        }
+    for (int g = 0; g < G; ++g) {
+        V::StorePixels(out + (i + g * W) * 4, V::Truncate(sum[g][0]), V::Truncate(sum[g][1]), V::Truncate(sum[g][2]));
     }
-    V::StorePixels(out + i * 4, V::Truncate(b), V::Truncate(g), V::Truncate(r));
 }
 
 template <int N>
@@ -120,7 +104,7 @@ template <class V, int N>
 void ExactTail(const float* const* rows, int i, int n, const float* k, unsigned char* out)
 {
     for (; i + V::kWidth <= n; i += V::kWidth) {
-        ExactOne<V, N>(rows, i, k, out);
+        ExactGroups<V, N, 1>(rows, i, k, out);
     }
     if constexpr (kHasNarrow<V>) {
         ExactTail<typename V::Narrow, N>(rows, i, n, k, out);
@@ -161,7 +145,7 @@ void ConvolveExact(unsigned char* dst, const unsigned char* src, int width, int 
             unsigned char* out = dst + static_cast<ptrdiff_t>(y) * stride + x0 * 4;
             int i = 0;
             for (; i + 2 * V::kWidth <= n; i += 2 * V::kWidth) {
-                ExactPair<V, N>(rows, i, k, out);
+                ExactGroups<V, N, 2>(rows, i, k, out);
             }
             ExactTail<V, N>(rows, i, n, k, out);
         }
@@ -272,7 +256,7 @@ void ConvolveVerified(unsigned char* dst, const unsigned char* src, int width, i
             // of their groups take it directly, and every eighth row looks again.
             if (direct && y % 8 != 0) {
                 for (; i + 2 * W <= n; i += 2 * W) {
-                    ExactPair<V, N>(rows, i, k, out);
+                    ExactGroups<V, N, 2>(rows, i, k, out);
                 }
             } else {
                 int groups = 0;
@@ -286,7 +270,7 @@ void ConvolveVerified(unsigned char* dst, const unsigned char* src, int width, i
                         V::StorePixels(out + i * 4, V::Truncate(b), V::Truncate(g), V::Truncate(r));
                     } else {
                         ++fallbacks;
-                        ExactOne<V, N>(rows, i, k, out);
+                        ExactGroups<V, N, 1>(rows, i, k, out);
                     }
                 }
                 if (groups > 0) {
@@ -407,4 +391,22 @@ const VectorKernels& Table()
 }
 
 }  // namespace
+
+#if defined(ZEL_LANES_AVX512)
+const VectorKernels& Avx512Kernels()
+{
+    return Table<Avx512Lanes>();
+}
+#elif defined(ZEL_LANES_AVX2)
+const VectorKernels& Avx2Kernels()
+{
+    return Table<Avx2Lanes>();
+}
+#else
+const VectorKernels& Sse2Kernels()
+{
+    return Table<Sse2Lanes>();
+}
+#endif
+
 }  // namespace zel::imaging::filter::detail

@@ -10,12 +10,7 @@
 // kWidth is the number of pixels (and float lanes) a vector holds; Narrow is the next smaller
 // lane type, or void, for the tails of rows.
 
-#include <emmintrin.h>
-// GCC 12 reports its own AVX-512 wrappers' undefined-value placeholders as maybe uninitialised.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
+#include "imaging/filter/kernels_prelude.h"
 
 namespace zel::imaging::filter::detail {
 namespace {
