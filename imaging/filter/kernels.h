@@ -25,11 +25,20 @@ using Exact = void (*)(unsigned char* dst, const unsigned char* src, int width, 
 using Verified = void (*)(unsigned char* dst, const unsigned char* src, int width, int height, int stride,
                           const float* k, const Split& s);
 using Median = void (*)(unsigned char* dst, const unsigned char* src, int width, int height, int stride);
+// One byte a pixel into dst, rows `width` bytes apart: trunc(kGreyRed * red + kGreyGreen * green
+// + kGreyBlue * blue), summed in that order in single precision; 0 read as 1 when raised.
+using Grey = void (*)(unsigned char* dst, const unsigned char* src, int width, int height, int stride);
+
+constexpr float kGreyRed = 0.298912f;
+constexpr float kGreyGreen = 0.586611f;
+constexpr float kGreyBlue = 0.114478f;
 
 struct VectorKernels {
     Exact exact[3];        // N = 3, 5, 7
     Verified verified[3];  // N = 3, 5, 7
     Median median3;
+    Grey grey;        // monotone8
+    Grey greyRaised;  // monotone8fz: no 0
 };
 
 const VectorKernels& Sse2Kernels();

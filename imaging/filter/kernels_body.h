@@ -379,6 +379,39 @@ void Median3(unsigned char* dst, const unsigned char* src, int width, int height
     }
 }
 
+// The grey value of each pixel; every lane computes the scalar form's products and sums in its
+// order. trunc(max(s, 1)) = max(trunc(s), 1), so raising before truncating changes only 0.
+template <class V, bool Raised>
+void Grey(unsigned char* dst, const unsigned char* src, int width, int height, int stride)
+{
+    constexpr int W = V::kWidth;
+    const typename V::F red = V::Set(kGreyRed), green = V::Set(kGreyGreen), blue = V::Set(kGreyBlue);
+    auto grey = [&](const unsigned char* p) {
+        typename V::F b, g, r;
+        V::Channels(p, b, g, r);
+        typename V::F s = V::Add(V::Add(V::Mul(r, red), V::Mul(g, green)), V::Mul(b, blue));
+        if constexpr (Raised) {
+            s = V::Max(s, V::Set(1.0f));
+        }
+        return V::Truncate(s);
+    };
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* s = src + static_cast<ptrdiff_t>(y) * stride;
+        unsigned char* d = dst + static_cast<ptrdiff_t>(y) * width;
+        int x = 0;
+        for (; x + 4 * W <= width; x += 4 * W) {
+            const unsigned char* p = s + x * 4;
+            V::StoreBytes(d + x, grey(p), grey(p + 4 * W), grey(p + 8 * W), grey(p + 12 * W));
+        }
+        for (; x < width; ++x) {
+            const unsigned char* p = s + x * 4;
+            const int g = static_cast<int>(kGreyRed * static_cast<float>(p[2]) + kGreyGreen * static_cast<float>(p[1]) +
+                                           kGreyBlue * static_cast<float>(p[0]));
+            d[x] = static_cast<unsigned char>(Raised && g == 0 ? 1 : g);
+        }
+    }
+}
+
 template <class V>
 const VectorKernels& Table()
 {
@@ -386,6 +419,8 @@ const VectorKernels& Table()
         {&ConvolveExact<V, 3>, &ConvolveExact<V, 5>, &ConvolveExact<V, 7>},
         {&ConvolveVerified<V, 3>, &ConvolveVerified<V, 5>, &ConvolveVerified<V, 7>},
         &Median3<V>,
+        &Grey<V, false>,
+        &Grey<V, true>,
     };
     return table;
 }

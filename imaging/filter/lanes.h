@@ -31,6 +31,7 @@ struct Sse2Lanes {
     static F Add(F a, F b) { return _mm_add_ps(a, b); }
     static F Sub(F a, F b) { return _mm_sub_ps(a, b); }
     static F Mul(F a, F b) { return _mm_mul_ps(a, b); }
+    static F Max(F a, F b) { return _mm_max_ps(a, b); }
 
     // Blue, green and red of kWidth pixels as floats.
     static void Channels(const unsigned char* s, F& b, F& g, F& r)
@@ -60,6 +61,12 @@ struct Sse2Lanes {
         return _mm_movemask_epi8(same) == 0xFFFF;
     }
 
+    // 4 x kWidth whole numbers 0..255 as bytes, in order.
+    static void StoreBytes(unsigned char* d, I a, I b, I c, I e)
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, e)));
+    }
+
     static B LoadBytes(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
     static void StoreOpaque(unsigned char* p, B v)
     {
@@ -85,6 +92,7 @@ struct Avx2Lanes {
     static F Add(F a, F b) { return _mm256_add_ps(a, b); }
     static F Sub(F a, F b) { return _mm256_sub_ps(a, b); }
     static F Mul(F a, F b) { return _mm256_mul_ps(a, b); }
+    static F Max(F a, F b) { return _mm256_max_ps(a, b); }
 
     static void Channels(const unsigned char* s, F& b, F& g, F& r)
     {
@@ -114,6 +122,14 @@ struct Avx2Lanes {
         return _mm256_testz_si256(differ, differ);
     }
 
+    // The packs work within 128-bit halves; one permutation puts the four groups in order.
+    static void StoreBytes(unsigned char* d, I a, I b, I c, I e)
+    {
+        const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(a, b), _mm256_packs_epi32(c, e));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
+                            _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
+    }
+
     static B LoadBytes(const unsigned char* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
     static void StoreOpaque(unsigned char* p, B v)
     {
@@ -141,6 +157,7 @@ struct Avx512Lanes {
     static F Add(F a, F b) { return _mm512_add_ps(a, b); }
     static F Sub(F a, F b) { return _mm512_sub_ps(a, b); }
     static F Mul(F a, F b) { return _mm512_mul_ps(a, b); }
+    static F Max(F a, F b) { return _mm512_max_ps(a, b); }
 
     static void Channels(const unsigned char* s, F& b, F& g, F& r)
     {
@@ -172,6 +189,15 @@ struct Avx512Lanes {
     static bool Certain(F b, F g, F r, F delta)
     {
         return (Apart(b, delta) & Apart(g, delta) & Apart(r, delta)) == 0xFFFF;
+    }
+
+    static void StoreBytes(unsigned char* d, I a, I b, I c, I e)
+    {
+        __m512i v = _mm512_castsi128_si512(_mm512_cvtepi32_epi8(a));
+        v = _mm512_inserti32x4(v, _mm512_cvtepi32_epi8(b), 1);
+        v = _mm512_inserti32x4(v, _mm512_cvtepi32_epi8(c), 2);
+        v = _mm512_inserti32x4(v, _mm512_cvtepi32_epi8(e), 3);
+        _mm512_storeu_si512(d, v);
     }
 
     static B LoadBytes(const unsigned char* p) { return _mm512_loadu_si512(p); }
