@@ -1,4 +1,5 @@
-// Blob labeling of a 4096 x 3072 picture with about 5,000 blobs, and the search of a
+// Blob labeling of a 4096 x 3072 picture with about 5,000 blobs and of one of fine particles,
+// and the search of a
 // 480 x 360 model in 1280 x 960 and 4096 x 3072 pictures, beside OpenCV's
 // connectedComponentsWithStats and matchTemplate (TM_CCOEFF_NORMED) on one thread.
 
@@ -126,6 +127,41 @@ void BM_FzLabelingWithPicture(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FzLabelingWithPicture)->Unit(benchmark::kMillisecond);
+
+// Fine particles: one pixel in three dark, at random, on a light ground; some two million runs.
+const Picture& ParticlePicture()
+{
+    static const Picture picture = [] {
+        Picture p;
+        p.width = 4096;
+        p.height = 3072;
+        p.bytes.assign(static_cast<size_t>(p.width) * p.height * 4, 255);
+        std::mt19937 random(5);
+        for (int y = 0; y < p.height; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                unsigned char* px = p.At(x, y);
+                px[0] = px[1] = px[2] = random() % 3 == 0 ? 40 : 220;
+            }
+        }
+        return p;
+    }();
+    return picture;
+}
+
+void BM_FzLabelingFineParticles(benchmark::State& state)
+{
+    const Picture& p = ParticlePicture();
+    zel::fzmodule::measure::Labeling labeling;
+    const zel::fzmodule::Rect rect{0, 0, p.width - 1, p.height - 1};
+    bool ok = false;
+    for (auto _ : state) {
+        ok = labeling.Exec(nullptr, p.View(), rect, 128, false, 1);
+        benchmark::DoNotOptimize(ok);
+    }
+    state.counters["labelled"] = ok ? 1 : 0;
+    state.counters["blobs"] = static_cast<double>(labeling.Area().Size());
+}
+BENCHMARK(BM_FzLabelingFineParticles)->Unit(benchmark::kMillisecond);
 
 void BM_FzSearch(benchmark::State& state)
 {

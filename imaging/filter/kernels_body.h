@@ -34,6 +34,26 @@ inline void Prefetch(const unsigned char* s, int count)
     }
 }
 
+// Copies a finished row of outputs to the picture. Whole pictures do not stay in the caches, so
+// the aligned middle goes past them: no line of the picture is read only to be overwritten.
+// The kernels end with a fence, after which the stores are seen as ordinary ones.
+template <class V>
+inline void PutRow(unsigned char* d, const unsigned char* line, int bytes)
+{
+    constexpr int kBytes = V::kWidth * 4;
+    const int head = Least(bytes, static_cast<int>((kBytes - reinterpret_cast<uintptr_t>(d) % kBytes) % kBytes));
+    if (head % 4 != 0) {
+        std::memcpy(d, line, static_cast<size_t>(bytes));  // a picture of unaligned pixels
+        return;
+    }
+    std::memcpy(d, line, static_cast<size_t>(head));
+    int j = head;
+    for (; j + kBytes <= bytes; j += kBytes) {
+        V::Stream(d + j, line + j);
+    }
+    std::memcpy(d + j, line + j, static_cast<size_t>(bytes - j));
+}
+
 template <class V>
 constexpr bool kHasNarrow = !std::is_void_v<typename V::Narrow>;
 
@@ -123,6 +143,7 @@ void ConvolveExact(unsigned char* dst, const unsigned char* src, int width, int 
         return;
     }
     alignas(64) Ring ring[N];
+    alignas(64) unsigned char line[kTile * 4];
     for (int x0 = R; x0 < width - R; x0 += kTile - (N - 1)) {
         // Outputs x0 .. x0 + n - 1, reading count columns from x0 - R on.
         const int n = Least(x0 + kTile - (N - 1), width - R) - x0;
@@ -142,14 +163,16 @@ void ConvolveExact(unsigned char* dst, const unsigned char* src, int width, int 
             for (int r = 0; r < N; ++r) {
                 rows[r] = ring[(y - R + r) % N][0];
             }
-            unsigned char* out = dst + static_cast<ptrdiff_t>(y) * stride + x0 * 4;
+            unsigned char* out = line;
             int i = 0;
             for (; i + 2 * V::kWidth <= n; i += 2 * V::kWidth) {
                 ExactGroups<V, N, 2>(rows, i, k, out);
             }
             ExactTail<V, N>(rows, i, n, k, out);
+            PutRow<V>(dst + static_cast<ptrdiff_t>(y) * stride + x0 * 4, line, n * 4);
         }
     }
+    _mm_sfence();
 }
 
 // The certified estimate (see SplitKernel in gaussian.cpp): the horizontal sums of each
@@ -221,6 +244,7 @@ void ConvolveVerified(unsigned char* dst, const unsigned char* src, int width, i
     }
     alignas(64) Ring ring[N];
     alignas(64) Ring sums[N];
+    alignas(64) unsigned char line[kTile * 4];
     const typename V::F delta = V::Set(s.delta);
     const typename V::F centre = V::Set(s.centre);
     bool direct = false;
@@ -249,7 +273,7 @@ void ConvolveVerified(unsigned char* dst, const unsigned char* src, int width, i
                 hrows[r] = sums[(y - R + r) % N][0];
             }
             const float* middle = rows[R] + R;
-            unsigned char* out = dst + static_cast<ptrdiff_t>(y) * stride + x0 * 4;
+            unsigned char* out = line;
             int i = 0;
             // Pictures whose sums sit on whole numbers (flat areas under a box kernel) would take
             // both roads for most pixels; rows that needed the exact sum for more than a quarter
@@ -278,8 +302,10 @@ void ConvolveVerified(unsigned char* dst, const unsigned char* src, int width, i
                 }
             }
             ExactTail<V, N>(rows, i, n, k, out);
+            PutRow<V>(dst + static_cast<ptrdiff_t>(y) * stride + x0 * 4, line, n * 4);
         }
     }
+    _mm_sfence();
 }
 
 // The 3 x 3 median from three sorted columns: the median of the largest column minimum, the

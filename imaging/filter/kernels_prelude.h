@@ -3,6 +3,8 @@
 // What the kernel body uses from the standard library and the intrinsics, declared before a
 // kernel unit's instruction-set pragma so that only the unit's own functions take the wider set.
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include <emmintrin.h>

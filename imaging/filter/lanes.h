@@ -67,6 +67,9 @@ struct Sse2Lanes {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, e)));
     }
 
+    // One vector from `s` to an aligned `d`, past the caches.
+    static void Stream(unsigned char* d, const unsigned char* s) { _mm_stream_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s))); }
+
     static B LoadBytes(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
     static void StoreOpaque(unsigned char* p, B v)
     {
@@ -129,6 +132,9 @@ struct Avx2Lanes {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
                             _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
     }
+
+    // One vector from `s` to an aligned `d`, past the caches.
+    static void Stream(unsigned char* d, const unsigned char* s) { _mm256_stream_si256(reinterpret_cast<__m256i*>(d), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s))); }
 
     static B LoadBytes(const unsigned char* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
     static void StoreOpaque(unsigned char* p, B v)
@@ -199,6 +205,9 @@ struct Avx512Lanes {
         v = _mm512_inserti32x4(v, _mm512_cvtepi32_epi8(e), 3);
         _mm512_storeu_si512(d, v);
     }
+
+    // One vector from `s` to an aligned `d`, past the caches.
+    static void Stream(unsigned char* d, const unsigned char* s) { _mm512_stream_si512(reinterpret_cast<__m512i*>(d), _mm512_loadu_si512(s)); }
 
     static B LoadBytes(const unsigned char* p) { return _mm512_loadu_si512(p); }
     static void StoreOpaque(unsigned char* p, B v)
