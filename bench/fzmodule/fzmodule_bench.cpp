@@ -32,24 +32,30 @@ struct Picture {
     unsigned char* At(int x, int y) { return bytes.data() + (static_cast<size_t>(y) * width + x) * 4; }
 };
 
+// A grey picture whose pixels take the values of `grey`, row after row.
+template <class F>
+Picture Grey(int width, int height, F grey)
+{
+    Picture p;
+    p.width = width;
+    p.height = height;
+    p.bytes.assign(static_cast<size_t>(width) * height * 4, 255);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            unsigned char* px = p.At(x, y);
+            px[0] = px[1] = px[2] = static_cast<unsigned char>(grey());
+        }
+    }
+    return p;
+}
+
 // Dark discs and rings (some with bright centres, the holes) on a light, slightly noisy
 // ground.
 const Picture& BlobPicture()
 {
     static const Picture picture = [] {
-        Picture p;
-        p.width = 4096;
-        p.height = 3072;
-        p.bytes.assign(static_cast<size_t>(p.width) * p.height * 4, 0);
         std::mt19937 random(42);
-        for (int y = 0; y < p.height; ++y) {
-            for (int x = 0; x < p.width; ++x) {
-                unsigned char* px = p.At(x, y);
-                const auto v = static_cast<unsigned char>(200 + random() % 40);
-                px[0] = px[1] = px[2] = v;
-                px[3] = 255;
-            }
-        }
+        Picture p = Grey(4096, 3072, [&] { return 200 + random() % 40; });
         for (int i = 0; i < 7000; ++i) {
             const int cx = static_cast<int>(random() % p.width);
             const int cy = static_cast<int>(random() % p.height);
@@ -132,18 +138,8 @@ BENCHMARK(BM_FzLabelingWithPicture)->Unit(benchmark::kMillisecond);
 const Picture& ParticlePicture()
 {
     static const Picture picture = [] {
-        Picture p;
-        p.width = 4096;
-        p.height = 3072;
-        p.bytes.assign(static_cast<size_t>(p.width) * p.height * 4, 255);
         std::mt19937 random(5);
-        for (int y = 0; y < p.height; ++y) {
-            for (int x = 0; x < p.width; ++x) {
-                unsigned char* px = p.At(x, y);
-                px[0] = px[1] = px[2] = random() % 3 == 0 ? 40 : 220;
-            }
-        }
-        return p;
+        return Grey(4096, 3072, [&] { return random() % 3 == 0 ? 40 : 220; });
     }();
     return picture;
 }
