@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "imaging/align16.h"
+#include "tools/align16.h"
 
 namespace zel::imaging {
 
@@ -33,7 +33,7 @@ public:
     // First element of a plane.
     T* Dimension(int plane) const
     {
-        return reinterpret_cast<T*>(buffer.Data() + static_cast<size_t>(Dimension()) * plane);
+        return reinterpret_cast<T*>(buffer.As<unsigned char>() + static_cast<size_t>(Dimension()) * plane);
     }
 
     // The element at column x, row y of a plane; x counts elements of T, stride bytes.
@@ -42,7 +42,7 @@ public:
         const size_t offset = static_cast<size_t>(stride) * (static_cast<size_t>(plane) * height + y) +
                               sizeof(T) * static_cast<size_t>(x);
         T value;
-        std::memcpy(&value, buffer.Data() + offset, sizeof(T));
+        std::memcpy(&value, buffer.As<unsigned char>() + offset, sizeof(T));
         return value;
     }
 
@@ -65,7 +65,7 @@ protected:
         buffer.Alloc(static_cast<size_t>(s) * static_cast<size_t>(h) * static_cast<size_t>(planes));
     }
 
-    align16 buffer;
+    tools::align16 buffer;
     int width = 0;
     int height = 0;
     int stride = 0;

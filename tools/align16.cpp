@@ -1,14 +1,27 @@
 #include "tools/align16.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
+
+#include <sys/mman.h>
 
 namespace zel::tools {
 
 namespace {
 constexpr std::align_val_t kAlignment{16};
+
+// Blocks of whole pictures come straight from the kernel as zero pages; asking for huge pages
+// turns the first touch of a 50 MB plane from thousands of page faults into a few dozen.
+constexpr size_t kMapped = size_t{4} << 20;
+constexpr size_t kHugePage = size_t{2} << 20;
+
+size_t MappedLength(size_t bytes)
+{
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
 }
+}  // namespace
 
 align16::align16(align16&& other) noexcept
     : mData(std::exchange(other.mData, nullptr)), mSize(std::exchange(other.mSize, 0))
@@ -31,8 +44,20 @@ void* align16::Alloc(size_t bytes)
         Free();
         return nullptr;
     }
-    void* fresh = ::operator new(bytes, kAlignment);
-    std::memset(fresh, 0, bytes);
+    void* fresh = nullptr;
+    if (bytes >= kMapped) {
+        if (bytes > SIZE_MAX - kHugePage) {
+            throw std::bad_alloc();
+        }
+        fresh = mmap(nullptr, MappedLength(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (fresh == MAP_FAILED) {
+            throw std::bad_alloc();
+        }
+        madvise(fresh, MappedLength(bytes), MADV_HUGEPAGE);
+    } else {
+        fresh = ::operator new(bytes, kAlignment);
+        std::memset(fresh, 0, bytes);
+    }
     Free();
     mData = fresh;
     mSize = bytes;
@@ -41,7 +66,9 @@ void* align16::Alloc(size_t bytes)
 
 void align16::Free() noexcept
 {
-    if (mData)
+    if (mData && mSize >= kMapped)
+        munmap(mData, MappedLength(mSize));
+    else if (mData)
         ::operator delete(mData, kAlignment);
     mData = nullptr;
     mSize = 0;

@@ -1,4 +1,5 @@
-// Blob labeling of a 4096 x 3072 picture with about 5,000 blobs, and the search of a
+// Blob labeling of a 4096 x 3072 picture with about 5,000 blobs and of one of fine particles,
+// and the search of a
 // 480 x 360 model in 1280 x 960 and 4096 x 3072 pictures, beside OpenCV's
 // connectedComponentsWithStats and matchTemplate (TM_CCOEFF_NORMED) on one thread.
 
@@ -31,24 +32,30 @@ struct Picture {
     unsigned char* At(int x, int y) { return bytes.data() + (static_cast<size_t>(y) * width + x) * 4; }
 };
 
+// A grey picture whose pixels take the values of `grey`, row after row.
+template <class F>
+Picture Grey(int width, int height, F grey)
+{
+    Picture p;
+    p.width = width;
+    p.height = height;
+    p.bytes.assign(static_cast<size_t>(width) * height * 4, 255);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            unsigned char* px = p.At(x, y);
+            px[0] = px[1] = px[2] = static_cast<unsigned char>(grey());
+        }
+    }
+    return p;
+}
+
 // Dark discs and rings (some with bright centres, the holes) on a light, slightly noisy
 // ground.
 const Picture& BlobPicture()
 {
     static const Picture picture = [] {
-        Picture p;
-        p.width = 4096;
-        p.height = 3072;
-        p.bytes.assign(static_cast<size_t>(p.width) * p.height * 4, 0);
         std::mt19937 random(42);
-        for (int y = 0; y < p.height; ++y) {
-            for (int x = 0; x < p.width; ++x) {
-                unsigned char* px = p.At(x, y);
-                const auto v = static_cast<unsigned char>(200 + random() % 40);
-                px[0] = px[1] = px[2] = v;
-                px[3] = 255;
-            }
-        }
+        Picture p = Grey(4096, 3072, [&] { return 200 + random() % 40; });
         for (int i = 0; i < 7000; ++i) {
             const int cx = static_cast<int>(random() % p.width);
             const int cy = static_cast<int>(random() % p.height);
@@ -126,6 +133,31 @@ void BM_FzLabelingWithPicture(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FzLabelingWithPicture)->Unit(benchmark::kMillisecond);
+
+// Fine particles: one pixel in three dark, at random, on a light ground; some two million runs.
+const Picture& ParticlePicture()
+{
+    static const Picture picture = [] {
+        std::mt19937 random(5);
+        return Grey(4096, 3072, [&] { return random() % 3 == 0 ? 40 : 220; });
+    }();
+    return picture;
+}
+
+void BM_FzLabelingFineParticles(benchmark::State& state)
+{
+    const Picture& p = ParticlePicture();
+    zel::fzmodule::measure::Labeling labeling;
+    const zel::fzmodule::Rect rect{0, 0, p.width - 1, p.height - 1};
+    bool ok = false;
+    for (auto _ : state) {
+        ok = labeling.Exec(nullptr, p.View(), rect, 128, false, 1);
+        benchmark::DoNotOptimize(ok);
+    }
+    state.counters["labelled"] = ok ? 1 : 0;
+    state.counters["blobs"] = static_cast<double>(labeling.Area().Size());
+}
+BENCHMARK(BM_FzLabelingFineParticles)->Unit(benchmark::kMillisecond);
 
 void BM_FzSearch(benchmark::State& state)
 {

@@ -30,7 +30,7 @@ bool ClampRegion(const image::PixelView& in, const Rect& rect, Rect& region)
 // Selection, run coding and hole filling: `objects` receives the runs of the region's
 // pixels that are not selected or lie in a selected area that does not reach the edge.
 bool FillHoles(Table& objects, const image::PixelView& in, const Rect& region, int low,
-               int high, bool reverse, size_t capacity, std::pmr::memory_resource* memory)
+               int high, bool reverse, std::pmr::memory_resource* memory)
 {
     const int w = region.Width();
     const int h = region.Height();
@@ -41,7 +41,7 @@ bool FillHoles(Table& objects, const image::PixelView& in, const Rect& region, i
         runs::SelectRows(rows, in, region, low, high, reverse);
         runs::Transpose(columns, rows, h, runs::RowWords(w), w);
         Words().swap(rows);
-        if (!runs::Code(background, columns, w, h, capacity)) {
+        if (!runs::Code(background, columns, w, h)) {
             return false;
         }
     }
@@ -366,9 +366,8 @@ bool Labeling::_Exec(image::Picture32* out, const image::PixelView& in, const Re
     }
     {
         const int64_t pixels = static_cast<int64_t>(in.width) * in.height;
-        const size_t capacity = runs::RunCapacity(pixels);
         Table objects(mMemory);
-        if (!FillHoles(objects, in, region, 1, threshold, reverse, capacity, mMemory)) {
+        if (!FillHoles(objects, in, region, 1, threshold, reverse, mMemory)) {
             return false;
         }
 
@@ -376,7 +375,7 @@ bool Labeling::_Exec(image::Picture32* out, const image::PixelView& in, const Re
         // value lies in the range and nothing is an object.
         std::pmr::vector<Blob> blobs(mMemory);
         if (threshold < 255) {
-            if (objects.runs.size() > capacity) {
+            if (objects.runs.size() > runs::kMaxRuns) {
                 return false;
             }
             runs::Label(objects, blobs);
@@ -433,10 +432,8 @@ bool Labeling::BinaryImage(image::Picture32& out, const image::PixelView& in, co
         return false;
     }
     try {
-        const int64_t pixels = static_cast<int64_t>(in.width) * in.height;
         Table objects(mMemory);
-        if (!FillHoles(objects, in, region, min, max, reverse, runs::RunCapacity(pixels),
-                       mMemory)) {
+        if (!FillHoles(objects, in, region, min, max, reverse, mMemory)) {
             return false;
         }
         image::Image8 plane(in.width, in.height, mMemory);

@@ -34,8 +34,8 @@ public:
     // Holes are filled, blobs below `minArea` dropped, at most 30,000 kept, largest
     // first. `rect` is clamped to the picture. When `out` is not null it receives the
     // hole-filled picture (see BinaryImage). False, with no results and `out` untouched,
-    // when the threshold is outside 1..255, the rectangle misses the picture, the runs
-    // exceed the call's run capacity or memory cannot be had.
+    // when the threshold is outside 1..255, the rectangle misses the picture or memory
+    // cannot be had (every picture that fits in memory is labelled whole).
     bool Exec(image::Picture32* out, const image::PixelView& in, const Rect& rect,
               int threshold, bool reverse, int minArea);
     // The same on a picture of the tool library, locked for reading.

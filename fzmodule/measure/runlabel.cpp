@@ -60,11 +60,6 @@ void Transpose64(uint64_t a[64])
 
 }  // namespace
 
-size_t RunCapacity(int64_t imagePixels)
-{
-    return imagePixels <= 2304000 ? 250000 : 1536000;
-}
-
 int Grey(const unsigned char* bgra)
 {
     float s = kRed * static_cast<float>(bgra[2]) + kGreen * static_cast<float>(bgra[1]);
@@ -135,7 +130,7 @@ void Transpose(Words& dst, const Words& src, int lines, int words, int columns)
     }
 }
 
-bool Code(Table& table, const Words& columns, int width, int height, size_t capacity)
+bool Code(Table& table, const Words& columns, int width, int height)
 {
     table.Reset(width, height);
     const int words = (height + 63) / 64;
@@ -160,7 +155,7 @@ bool Code(Table& table, const Words& columns, int width, int height, size_t capa
                     start = k * 64 + b;
                     inRun = true;
                 } else {
-                    if (table.runs.size() >= capacity) {
+                    if (table.runs.size() >= kMaxRuns) {
                         return false;
                     }
                     table.runs.push_back(Run{start, k * 64 + b, x, -1});
@@ -169,7 +164,7 @@ bool Code(Table& table, const Words& columns, int width, int height, size_t capa
             }
         }
         if (inRun) {
-            if (table.runs.size() >= capacity) {
+            if (table.runs.size() >= kMaxRuns) {
                 return false;
             }
             table.runs.push_back(Run{start, height, x, -1});

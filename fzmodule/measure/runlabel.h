@@ -10,6 +10,7 @@
 #include "fzmodule/image/pixelview.h"
 
 #include <cstddef>
+#include <climits>
 #include <cstdint>
 #include <memory_resource>
 #include <vector>
@@ -57,8 +58,10 @@ struct Blob {
 
 using Words = std::pmr::vector<uint64_t>;
 
-// How many runs one call may code: a bound on the memory a call takes.
-size_t RunCapacity(int64_t imagePixels);
+// The most runs a table can number: labels and column starts are 32-bit. Every picture of
+// fewer than four thousand million pixels stays below it; the store itself grows with the
+// picture, bounded only by memory.
+constexpr size_t kMaxRuns = INT32_MAX;
 
 // The grey value of a blue, green, red pixel, never 0 (black reads as 1).
 int Grey(const unsigned char* bgra);
@@ -75,8 +78,8 @@ void SelectRows(Words& bits, const image::PixelView& in, const Rect& region, int
 void Transpose(Words& dst, const Words& src, int lines, int words, int columns);
 
 // Codes column-major bits (column x at word x * ((height + 63) / 64)) into runs.
-// False when the runs would exceed `capacity`.
-bool Code(Table& table, const Words& columns, int width, int height, size_t capacity);
+// False when the runs would exceed kMaxRuns; std::bad_alloc when memory cannot be had.
+bool Code(Table& table, const Words& columns, int width, int height);
 
 // Labels the runs into 4-connected components (adjacent columns join through shared
 // rows only), numbered in the order of their first provisional label; run labels become

@@ -5,6 +5,9 @@
 namespace zel::imaging::edge {
 namespace {
 
+using tools::align16;
+using tools::graphic::pointd;
+
 inline const unsigned char* Pixel(const unsigned char* bits, int stride, int x, int y)
 {
     return bits + static_cast<ptrdiff_t>(y) * stride + static_cast<ptrdiff_t>(x) * 4;
@@ -16,16 +19,22 @@ inline bool Inside(const unsigned char* band, const unsigned char* p)
            p[2] < band[4];
 }
 
+// Positions are whole pixels, held in the tool library's point.
+inline pointd At(int x, int y)
+{
+    return pointd(x, y);
+}
+
 inline bool Usable(const align16& cond, const unsigned char* bits, int stride)
 {
-    return cond.Data() && cond.Size() >= 6 && bits && stride > 0;
+    return cond.As<unsigned char>() && cond.Size() >= 6 && bits && stride > 0;
 }
 
 }  // namespace
 
 void search_condition(align16& cond, unsigned char* bits, int stride, unsigned char tolerance, int x, int y)
 {
-    unsigned char* band = cond.Alloc(6);
+    auto* band = static_cast<unsigned char*>(cond.Alloc(6));
     if (!bits || x < 0 || y < 0) {
         return;
     }
@@ -39,43 +48,43 @@ void search_condition(align16& cond, unsigned char* bits, int stride, unsigned c
     }
 }
 
-point search_horz(align16& cond, unsigned char* bits, int width, int stride, int x, int y, bool, bool forward)
+pointd search_horz(align16& cond, unsigned char* bits, int width, int stride, int x, int y, bool, bool forward)
 {
     if (!Usable(cond, bits, stride) || x < 0 || x >= width || y < 0) {
-        return {-1, y};
+        return At(-1, y);
     }
-    const unsigned char* band = cond.Data();
+    const unsigned char* band = cond.As<unsigned char>();
     const int step = forward ? 1 : -1;
     for (int i = x + step; i >= 0 && i < width; i += step) {
         if (!Inside(band, Pixel(bits, stride, i, y))) {
-            return {i, y};
+            return At(i, y);
         }
     }
-    return {-1, y};
+    return At(-1, y);
 }
 
-point search_vert(align16& cond, unsigned char* bits, int height, int stride, int x, int y, bool, bool forward)
+pointd search_vert(align16& cond, unsigned char* bits, int height, int stride, int x, int y, bool, bool forward)
 {
     if (!Usable(cond, bits, stride) || y < 0 || y >= height || x < 0) {
-        return {x, -1};
+        return At(x, -1);
     }
-    const unsigned char* band = cond.Data();
+    const unsigned char* band = cond.As<unsigned char>();
     const int step = forward ? 1 : -1;
     for (int i = y + step; i >= 0 && i < height; i += step) {
         if (!Inside(band, Pixel(bits, stride, x, i))) {
-            return {x, i};
+            return At(x, i);
         }
     }
-    return {x, -1};
+    return At(x, -1);
 }
 
-point search_angle(align16& cond, unsigned char* bits, int width, int height, int stride, int x, int y, bool,
+pointd search_angle(align16& cond, unsigned char* bits, int width, int height, int stride, int x, int y, bool,
                    double dx, double dy)
 {
     if (!Usable(cond, bits, stride) || x < 0 || y < 0 || x >= width || y >= height) {
-        return {-1, -1};
+        return At(-1, -1);
     }
-    const unsigned char* band = cond.Data();
+    const unsigned char* band = cond.As<unsigned char>();
     double px = x;
     double py = y;
     for (;;) {
@@ -91,7 +100,7 @@ point search_angle(align16& cond, unsigned char* bits, int width, int height, in
             break;
         }
     }
-    return {static_cast<int>(px), static_cast<int>(py)};
+    return At(static_cast<int>(px), static_cast<int>(py));
 }
 
 }  // namespace zel::imaging::edge

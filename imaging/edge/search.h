@@ -1,29 +1,29 @@
 #pragma once
 
-#include "imaging/align16.h"
-#include "imaging/point.h"
+#include "tools/align16.h"
+#include "tools/graphic/pointd.h"
 
 namespace zel::imaging::edge {
 
 // Walks over 32-bit blue, green, red, alpha pixels (rows `stride` bytes apart; alpha is never
 // looked at) that leave a seed pixel until the colour leaves a band around the seed's colour.
-// Coordinates in image pixels, y downward. The band lives in a six-byte block the caller owns:
+// Coordinates in whole image pixels, y downward; -1 in a coordinate means nothing was found. The band lives in a six-byte block the caller owns:
 // upper and lower blue, upper and lower green, upper and lower red; a colour is inside when
 // lower < value < upper on all three channels. The walks change neither the band nor the pixels.
 // A start outside the picture finds nothing and reads no pixel. The bool before the direction
 // has no effect. Called on any thread; no state.
 
 // Allocates six bytes in `cond` and writes the band of `tolerance` around pixel (x, y).
-void search_condition(align16& cond, unsigned char* bits, int stride, unsigned char tolerance, int x, int y);
+void search_condition(tools::align16& cond, unsigned char* bits, int stride, unsigned char tolerance, int x, int y);
 
 // Along row y from x (right when forward, else left), the start not examined: (x', y) for the
 // first pixel outside the band, or (-1, y) when the row ends first.
-point search_horz(align16& cond, unsigned char* bits, int width, int stride, int x, int y, bool, bool forward);
+tools::graphic::pointd search_horz(tools::align16& cond, unsigned char* bits, int width, int stride, int x, int y, bool, bool forward);
 // The same down (forward) or up column x: (x, y'), y' = -1 when the column ends first.
-point search_vert(align16& cond, unsigned char* bits, int height, int stride, int x, int y, bool, bool forward);
+tools::graphic::pointd search_vert(tools::align16& cond, unsigned char* bits, int height, int stride, int x, int y, bool, bool forward);
 // From (x, y) in steps of (dx, dy): the truncated position of the first pixel outside the band,
 // or of the first position past a border. A zero step tests the start alone.
-point search_angle(align16& cond, unsigned char* bits, int width, int height, int stride, int x, int y, bool,
+tools::graphic::pointd search_angle(tools::align16& cond, unsigned char* bits, int width, int height, int stride, int x, int y, bool,
                    double dx, double dy);
 
 }  // namespace zel::imaging::edge

@@ -139,7 +139,7 @@ void hls::Load(const dib& src)
 void hls::Save(dib& dst) const
 {
     if (dst.Width() != width || dst.Height() != height ||
-        !detail::ValidPicture(dst.Bits(), buffer.Data(), width, height, dst.Stride())) {
+        !detail::ValidPicture(dst.Bits(), buffer.As<unsigned char>(), width, height, dst.Stride())) {
         return;
     }
     for (int y = 0; y < height; ++y) {
@@ -219,7 +219,7 @@ void hls::Edge(float& x, float& y, float dx, float dy, float range, float thresh
     auto inside = [this](float px, float py) {
         return px >= 0.0f && py >= 0.0f && px < static_cast<float>(width) && py < static_cast<float>(height);
     };
-    if (!buffer.Data() || !inside(x, y)) {
+    if (!buffer.As<unsigned char>() || !inside(x, y)) {
         return;
     }
     const int lane = saturation ? 1 : 0;

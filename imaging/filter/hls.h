@@ -45,7 +45,7 @@ public:
 private:
     unsigned char* _Element(int x, int y) const
     {
-        return buffer.Data() + static_cast<size_t>(stride) * y + static_cast<size_t>(x) * 4;
+        return buffer.As<unsigned char>() + static_cast<size_t>(stride) * y + static_cast<size_t>(x) * 4;
     }
     template <typename F>
     void _ForEach(F f);

@@ -25,13 +25,13 @@ void matrix::Release()
 float matrix::At(int row, int column) const
 {
     float v;
-    std::memcpy(&v, buffer.Data() + (static_cast<size_t>(row) * size + column) * 16, sizeof v);
+    std::memcpy(&v, buffer.As<unsigned char>() + (static_cast<size_t>(row) * size + column) * 16, sizeof v);
     return v;
 }
 
 void matrix::Set(int row, int column, float value)
 {
-    unsigned char* p = buffer.Data() + (static_cast<size_t>(row) * size + column) * 16;
+    unsigned char* p = buffer.As<unsigned char>() + (static_cast<size_t>(row) * size + column) * 16;
     for (int lane = 0; lane < 4; ++lane) {
         std::memcpy(p + lane * sizeof(float), &value, sizeof value);
     }

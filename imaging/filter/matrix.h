@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/align16.h"
+#include "tools/align16.h"
 
 namespace zel::imaging::filter {
 
@@ -21,7 +21,7 @@ public:
     void Release();
 
     int Size() const { return size; }
-    operator float*() const { return reinterpret_cast<float*>(buffer.Data()); }
+    operator float*() const { return buffer.As<float>(); }
 
     // Coefficient (row, column), the first of its four copies.
     float At(int row, int column) const;
@@ -39,7 +39,7 @@ protected:
     float _Gaussian(float x, float y, float sigma);
 
 private:
-    align16 buffer;
+    tools::align16 buffer;
     int size = 0;
 };
 

@@ -1,18 +1,13 @@
 #include "imaging/filter/median.h"
 
 #include <emmintrin.h>
-// GCC 12 reports its own AVX-512 wrappers' undefined-value placeholders as maybe uninitialised.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
 
 #include <cstddef>
 #include <cstring>
 
 #include "imaging/filter/guard.h"
 #include "imaging/filter/median_network.h"
-#include "imaging/filter/simd.h"
+#include "imaging/filter/kernels.h"
 
 namespace zel::imaging::filter {
 namespace {
@@ -39,8 +34,8 @@ void CountingSort(unsigned char* values, int count)
     }
 }
 
-// Copies the pixels the window cannot reach, with alpha 255.
-void CopyBorder(unsigned char* dst, const unsigned char* src, int width, int height, int stride, int r)
+// Copies the pixels the window cannot reach, with alpha 255 like every output pixel.
+void CopyOuterPixelsOpaque(unsigned char* dst, const unsigned char* src, int width, int height, int stride, int r)
 {
     auto copy = [](unsigned char* d, const unsigned char* s, int pixels) {
         for (int x = 0; x < pixels; ++x) {
@@ -85,7 +80,7 @@ template <int N>
 void MedianCpp(unsigned char* dst, const unsigned char* src, int width, int height, int stride)
 {
     constexpr int R = (N - 1) / 2;
-    CopyBorder(dst, src, width, height, stride, R);
+    CopyOuterPixelsOpaque(dst, src, width, height, stride, R);
     for (int y = R; y < height - R; ++y) {
         unsigned char* d = dst + static_cast<ptrdiff_t>(y) * stride;
         for (int x = R; x < width - R; ++x) {
@@ -99,283 +94,17 @@ inline __m128i Load(const unsigned char* p)
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
-// The median of nine from three sorted columns: the median of the largest column minimum, the
-// median of the column medians and the smallest column maximum.
-inline __m128i Median9(const unsigned char* top, int stride)
-{
-    __m128i lo[3], mid[3], hi[3];
-    for (int c = 0; c < 3; ++c) {
-        const __m128i a = Load(top + c * 4);
-        const __m128i b = Load(top + stride + c * 4);
-        const __m128i e = Load(top + 2 * stride + c * 4);
-        const __m128i l = _mm_min_epu8(a, b);
-        const __m128i h = _mm_max_epu8(a, b);
-        lo[c] = _mm_min_epu8(l, e);
-        const __m128i m = _mm_max_epu8(l, e);
-        mid[c] = _mm_min_epu8(m, h);
-        hi[c] = _mm_max_epu8(m, h);
-    }
-    auto med3 = [](__m128i a, __m128i b, __m128i c) {
-        return _mm_max_epu8(_mm_min_epu8(a, b), _mm_min_epu8(_mm_max_epu8(a, b), c));
-    };
-    const __m128i l = _mm_max_epu8(_mm_max_epu8(lo[0], lo[1]), lo[2]);
-    const __m128i h = _mm_min_epu8(_mm_min_epu8(hi[0], hi[1]), hi[2]);
-    return med3(l, med3(mid[0], mid[1], mid[2]), h);
-}
-
-inline __m128i Med3(__m128i a, __m128i b, __m128i c)
-{
-    return _mm_max_epu8(_mm_min_epu8(a, b), _mm_min_epu8(_mm_max_epu8(a, b), c));
-}
-
-// Two rows of 3 x 3 medians at once: the windows of rows y and y + 1 share the sorted pair of
-// source rows y and y + 1 in every column.
-inline void Median9Pair(const unsigned char* top, int stride, __m128i& first, __m128i& second)
-{
-    __m128i lo0[3], mid0[3], hi0[3], lo1[3], mid1[3], hi1[3];
-    for (int c = 0; c < 3; ++c) {
-        const __m128i a = Load(top + c * 4);
-        const __m128i b = Load(top + stride + c * 4);
-        const __m128i e = Load(top + 2 * stride + c * 4);
-        const __m128i f = Load(top + 3 * stride + c * 4);
-        const __m128i pl = _mm_min_epu8(b, e);
-        const __m128i ph = _mm_max_epu8(b, e);
-        lo0[c] = _mm_min_epu8(a, pl);
-        const __m128i t0 = _mm_max_epu8(a, pl);
-        mid0[c] = _mm_min_epu8(t0, ph);
-        hi0[c] = _mm_max_epu8(t0, ph);
-        lo1[c] = _mm_min_epu8(f, pl);
-        const __m128i t1 = _mm_max_epu8(f, pl);
-        mid1[c] = _mm_min_epu8(t1, ph);
-        hi1[c] = _mm_max_epu8(t1, ph);
-    }
-    first = Med3(_mm_max_epu8(_mm_max_epu8(lo0[0], lo0[1]), lo0[2]), Med3(mid0[0], mid0[1], mid0[2]),
-                 _mm_min_epu8(_mm_min_epu8(hi0[0], hi0[1]), hi0[2]));
-    second = Med3(_mm_max_epu8(_mm_max_epu8(lo1[0], lo1[1]), lo1[2]), Med3(mid1[0], mid1[1], mid1[2]),
-                  _mm_min_epu8(_mm_min_epu8(hi1[0], hi1[1]), hi1[2]));
-}
-
-void Median3Sse2(unsigned char* dst, const unsigned char* src, int width, int height, int stride)
-{
-    CopyBorder(dst, src, width, height, stride, 1);
-    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    int y = 1;
-    for (; y + 1 < height - 1; y += 2) {
-        unsigned char* d0 = dst + static_cast<ptrdiff_t>(y) * stride;
-        unsigned char* d1 = d0 + stride;
-        const unsigned char* top = src + static_cast<ptrdiff_t>(y - 1) * stride;
-        int x = 1;
-        for (; x + 4 <= width - 1; x += 4) {
-            __m128i m0, m1;
-            Median9Pair(top + (x - 1) * 4, stride, m0, m1);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d0 + x * 4), _mm_or_si128(m0, alpha));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d1 + x * 4), _mm_or_si128(m1, alpha));
-        }
-        for (; x < width - 1; ++x) {
-            MedianPixel<3>(d0, src, x, y, stride);
-            MedianPixel<3>(d1, src, x, y + 1, stride);
-        }
-    }
-    for (; y < height - 1; ++y) {
-        unsigned char* d = dst + static_cast<ptrdiff_t>(y) * stride;
-        const unsigned char* top = src + static_cast<ptrdiff_t>(y - 1) * stride;
-        int x = 1;
-        for (; x + 4 <= width - 1; x += 4) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), _mm_or_si128(Median9(top + (x - 1) * 4, stride), alpha));
-        }
-        for (; x < width - 1; ++x) {
-            MedianPixel<3>(d, src, x, y, stride);
-        }
-    }
-}
-
-// The 3 x 3 median eight pixels wide, for processors with AVX2 (chosen at run time; the library
-// itself is built for SSE2). The same minima and maxima as the 4-lane form, so the same bytes.
-#define ZEL_AVX2 __attribute__((target("avx2")))
-
-ZEL_AVX2 inline __m256i Load8(const unsigned char* p)
-{
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-
-ZEL_AVX2 inline __m256i Med3x8(__m256i a, __m256i b, __m256i c)
-{
-    return _mm256_max_epu8(_mm256_min_epu8(a, b), _mm256_min_epu8(_mm256_max_epu8(a, b), c));
-}
-
-// The medians of rows y and y + 1 from source rows y - 1 .. y + 2, as Median9Pair.
-ZEL_AVX2 inline void Median9PairAvx2(const unsigned char* top, int stride, __m256i& first, __m256i& second)
-{
-    __m256i lo0[3], mid0[3], hi0[3], lo1[3], mid1[3], hi1[3];
-#pragma GCC unroll 3
-    for (int c = 0; c < 3; ++c) {
-        const __m256i a = Load8(top + c * 4);
-        const __m256i b = Load8(top + stride + c * 4);
-        const __m256i e = Load8(top + 2 * stride + c * 4);
-        const __m256i f = Load8(top + 3 * stride + c * 4);
-        const __m256i pl = _mm256_min_epu8(b, e);
-        const __m256i ph = _mm256_max_epu8(b, e);
-        lo0[c] = _mm256_min_epu8(a, pl);
-        const __m256i t0 = _mm256_max_epu8(a, pl);
-        mid0[c] = _mm256_min_epu8(t0, ph);
-        hi0[c] = _mm256_max_epu8(t0, ph);
-        lo1[c] = _mm256_min_epu8(f, pl);
-        const __m256i t1 = _mm256_max_epu8(f, pl);
-        mid1[c] = _mm256_min_epu8(t1, ph);
-        hi1[c] = _mm256_max_epu8(t1, ph);
-    }
-    first = Med3x8(_mm256_max_epu8(_mm256_max_epu8(lo0[0], lo0[1]), lo0[2]), Med3x8(mid0[0], mid0[1], mid0[2]),
-                   _mm256_min_epu8(_mm256_min_epu8(hi0[0], hi0[1]), hi0[2]));
-    second = Med3x8(_mm256_max_epu8(_mm256_max_epu8(lo1[0], lo1[1]), lo1[2]), Med3x8(mid1[0], mid1[1], mid1[2]),
-                    _mm256_min_epu8(_mm256_min_epu8(hi1[0], hi1[1]), hi1[2]));
-}
-
-ZEL_AVX2 void Median3Avx2(unsigned char* dst, const unsigned char* src, int width, int height, int stride)
-{
-    CopyBorder(dst, src, width, height, stride, 1);
-    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    int y = 1;
-    for (; y + 1 < height - 1; y += 2) {
-        unsigned char* d0 = dst + static_cast<ptrdiff_t>(y) * stride;
-        unsigned char* d1 = d0 + stride;
-        const unsigned char* top = src + static_cast<ptrdiff_t>(y - 1) * stride;
-        int x = 1;
-        for (; x + 8 <= width - 1; x += 8) {
-            __m256i m0, m1;
-            Median9PairAvx2(top + (x - 1) * 4, stride, m0, m1);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d0 + x * 4), _mm256_or_si256(m0, alpha));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d1 + x * 4), _mm256_or_si256(m1, alpha));
-        }
-        for (; x + 4 <= width - 1; x += 4) {
-            __m128i m0, m1;
-            Median9Pair(top + (x - 1) * 4, stride, m0, m1);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d0 + x * 4), _mm_or_si128(m0, _mm256_castsi256_si128(alpha)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d1 + x * 4), _mm_or_si128(m1, _mm256_castsi256_si128(alpha)));
-        }
-        for (; x < width - 1; ++x) {
-            MedianPixel<3>(d0, src, x, y, stride);
-            MedianPixel<3>(d1, src, x, y + 1, stride);
-        }
-    }
-    for (; y < height - 1; ++y) {
-        unsigned char* d = dst + static_cast<ptrdiff_t>(y) * stride;
-        const unsigned char* top = src + static_cast<ptrdiff_t>(y - 1) * stride;
-        int x = 1;
-        for (; x + 4 <= width - 1; x += 4) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4),
-                             _mm_or_si128(Median9(top + (x - 1) * 4, stride), _mm256_castsi256_si128(alpha)));
-        }
-        for (; x < width - 1; ++x) {
-            MedianPixel<3>(d, src, x, y, stride);
-        }
-    }
-}
-
-#undef ZEL_AVX2
-
-// Sixteen pixels wide with AVX-512 (byte/word instructions): the same minima and maxima again.
-#define ZEL_AVX512 __attribute__((target("avx2,avx512f,avx512bw")))
-
-ZEL_AVX512 inline __m512i Med3x16(__m512i a, __m512i b, __m512i c)
-{
-    return _mm512_max_epu8(_mm512_min_epu8(a, b), _mm512_min_epu8(_mm512_max_epu8(a, b), c));
-}
-
-ZEL_AVX512 inline void Median9PairAvx512(const unsigned char* top, int stride, __m512i& first, __m512i& second)
-{
-    __m512i lo0[3], mid0[3], hi0[3], lo1[3], mid1[3], hi1[3];
-#pragma GCC unroll 3
-    for (int c = 0; c < 3; ++c) {
-        const __m512i a = _mm512_loadu_si512(top + c * 4);
-        const __m512i b = _mm512_loadu_si512(top + stride + c * 4);
-        const __m512i e = _mm512_loadu_si512(top + 2 * stride + c * 4);
-        const __m512i f = _mm512_loadu_si512(top + 3 * stride + c * 4);
-        const __m512i pl = _mm512_min_epu8(b, e);
-        const __m512i ph = _mm512_max_epu8(b, e);
-        lo0[c] = _mm512_min_epu8(a, pl);
-        const __m512i t0 = _mm512_max_epu8(a, pl);
-        mid0[c] = _mm512_min_epu8(t0, ph);
-        hi0[c] = _mm512_max_epu8(t0, ph);
-        lo1[c] = _mm512_min_epu8(f, pl);
-        const __m512i t1 = _mm512_max_epu8(f, pl);
-        mid1[c] = _mm512_min_epu8(t1, ph);
-        hi1[c] = _mm512_max_epu8(t1, ph);
-    }
-    first = Med3x16(_mm512_max_epu8(_mm512_max_epu8(lo0[0], lo0[1]), lo0[2]), Med3x16(mid0[0], mid0[1], mid0[2]),
-                    _mm512_min_epu8(_mm512_min_epu8(hi0[0], hi0[1]), hi0[2]));
-    second = Med3x16(_mm512_max_epu8(_mm512_max_epu8(lo1[0], lo1[1]), lo1[2]), Med3x16(mid1[0], mid1[1], mid1[2]),
-                     _mm512_min_epu8(_mm512_min_epu8(hi1[0], hi1[1]), hi1[2]));
-}
-
-ZEL_AVX512 void Median3Avx512(unsigned char* dst, const unsigned char* src, int width, int height, int stride)
-{
-    CopyBorder(dst, src, width, height, stride, 1);
-    const __m512i alpha = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m256i alpha8 = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m128i alpha4 = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    int y = 1;
-    for (; y + 1 < height - 1; y += 2) {
-        unsigned char* d0 = dst + static_cast<ptrdiff_t>(y) * stride;
-        unsigned char* d1 = d0 + stride;
-        const unsigned char* top = src + static_cast<ptrdiff_t>(y - 1) * stride;
-        int x = 1;
-        for (; x + 16 <= width - 1; x += 16) {
-            __m512i m0, m1;
-            Median9PairAvx512(top + (x - 1) * 4, stride, m0, m1);
-            _mm512_storeu_si512(d0 + x * 4, _mm512_or_si512(m0, alpha));
-            _mm512_storeu_si512(d1 + x * 4, _mm512_or_si512(m1, alpha));
-        }
-        for (; x + 8 <= width - 1; x += 8) {
-            __m256i m0, m1;
-            Median9PairAvx2(top + (x - 1) * 4, stride, m0, m1);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d0 + x * 4), _mm256_or_si256(m0, alpha8));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d1 + x * 4), _mm256_or_si256(m1, alpha8));
-        }
-        for (; x + 4 <= width - 1; x += 4) {
-            __m128i m0, m1;
-            Median9Pair(top + (x - 1) * 4, stride, m0, m1);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d0 + x * 4), _mm_or_si128(m0, alpha4));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d1 + x * 4), _mm_or_si128(m1, alpha4));
-        }
-        for (; x < width - 1; ++x) {
-            MedianPixel<3>(d0, src, x, y, stride);
-            MedianPixel<3>(d1, src, x, y + 1, stride);
-        }
-    }
-    for (; y < height - 1; ++y) {
-        unsigned char* d = dst + static_cast<ptrdiff_t>(y) * stride;
-        const unsigned char* top = src + static_cast<ptrdiff_t>(y - 1) * stride;
-        int x = 1;
-        for (; x + 4 <= width - 1; x += 4) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), _mm_or_si128(Median9(top + (x - 1) * 4, stride), alpha4));
-        }
-        for (; x < width - 1; ++x) {
-            MedianPixel<3>(d, src, x, y, stride);
-        }
-    }
-}
-
-#undef ZEL_AVX512
-
 void Median3(unsigned char* dst, const unsigned char* src, int width, int height, int stride)
 {
-    switch (detail::Level()) {
-    case detail::Simd::Avx512:
-        Median3Avx512(dst, src, width, height, stride);
-        break;
-    case detail::Simd::Avx2:
-        Median3Avx2(dst, src, width, height, stride);
-        break;
-    default:
-        Median3Sse2(dst, src, width, height, stride);
-        break;
-    }
+    CopyOuterPixelsOpaque(dst, src, width, height, stride, 1);
+    detail::Vector().median3(dst, src, width, height, stride);
 }
 
+// The 5 x 5 and 7 x 7 medians go through the generated networks, four pixels at a time.
 // Two rows of 5 x 5 medians at once: the windows share four source rows, sorted once.
 void Median5Sse2(unsigned char* dst, const unsigned char* src, int width, int height, int stride)
 {
-    CopyBorder(dst, src, width, height, stride, 2);
+    CopyOuterPixelsOpaque(dst, src, width, height, stride, 2);
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     int y = 2;
     for (; y + 1 < height - 2; y += 2) {
@@ -423,7 +152,7 @@ void Median5Sse2(unsigned char* dst, const unsigned char* src, int width, int he
 void Median7Sse2(unsigned char* dst, const unsigned char* src, int width, int height, int stride)
 {
     constexpr int R = 3;
-    CopyBorder(dst, src, width, height, stride, R);
+    CopyOuterPixelsOpaque(dst, src, width, height, stride, R);
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (int y = R; y < height - R; ++y) {
         unsigned char* d = dst + static_cast<ptrdiff_t>(y) * stride;
@@ -445,6 +174,11 @@ void Median7Sse2(unsigned char* dst, const unsigned char* src, int width, int he
 }
 
 }  // namespace
+
+void detail::MedianPixel3(unsigned char* d, const unsigned char* src, int x, int y, int stride)
+{
+    MedianPixel<3>(d, src, x, y, stride);
+}
 
 void median(unsigned char* dst, unsigned char* src, int width, int height, int stride, int n)
 {

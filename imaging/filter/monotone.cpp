@@ -5,13 +5,14 @@
 #include <cstddef>
 
 #include "imaging/filter/guard.h"
+#include "imaging/filter/kernels.h"
 
 namespace zel::imaging::filter {
 namespace {
 
-constexpr float kRed = 0.298912f;
-constexpr float kGreen = 0.586611f;
-constexpr float kBlue = 0.114478f;
+constexpr float kRed = detail::kGreyRed;
+constexpr float kGreen = detail::kGreyGreen;
+constexpr float kBlue = detail::kGreyBlue;
 
 // Blue, green and red of four pixels as floats.
 inline void Channels(__m128i v, __m128& b, __m128& g, __m128& r)
@@ -20,51 +21,6 @@ inline void Channels(__m128i v, __m128& b, __m128& g, __m128& r)
     b = _mm_cvtepi32_ps(_mm_and_si128(v, mask));
     g = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(v, 8), mask));
     r = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(v, 16), mask));
-}
-
-// The single sum of monotone8, four pixels: the same products and additions, in the same order,
-// as the scalar form, so every lane is bit-identical to it.
-inline __m128i Grey8(__m128i v)
-{
-    __m128 b, g, r;
-    Channels(v, b, g, r);
-    const __m128 s = _mm_add_ps(_mm_add_ps(_mm_mul_ps(r, _mm_set1_ps(kRed)), _mm_mul_ps(g, _mm_set1_ps(kGreen))),
-                                _mm_mul_ps(b, _mm_set1_ps(kBlue)));
-    return _mm_cvttps_epi32(s);
-}
-
-inline int Grey8(const unsigned char* p)
-{
-    return static_cast<int>(kRed * static_cast<float>(p[2]) + kGreen * static_cast<float>(p[1]) +
-                            kBlue * static_cast<float>(p[0]));
-}
-
-template <bool NoZero>
-void Monotone8(unsigned char* dst, const unsigned char* src, int width, int height, int stride)
-{
-    const __m128i one = _mm_set1_epi8(1);
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* s = src + static_cast<ptrdiff_t>(y) * stride;
-        unsigned char* d = dst + static_cast<ptrdiff_t>(y) * width;
-        int x = 0;
-        for (; x + 16 <= width; x += 16) {
-            const __m128i* p = reinterpret_cast<const __m128i*>(s + x * 4);
-            const __m128i lo = _mm_packs_epi32(Grey8(_mm_loadu_si128(p)), Grey8(_mm_loadu_si128(p + 1)));
-            const __m128i hi = _mm_packs_epi32(Grey8(_mm_loadu_si128(p + 2)), Grey8(_mm_loadu_si128(p + 3)));
-            __m128i g = _mm_packus_epi16(lo, hi);
-            if constexpr (NoZero) {
-                g = _mm_max_epu8(g, one);
-            }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), g);
-        }
-        for (; x < width; ++x) {
-            int g = Grey8(s + x * 4);
-            if (NoZero && g == 0) {
-                g = 1;
-            }
-            d[x] = static_cast<unsigned char>(g);
-        }
-    }
 }
 
 }  // namespace
@@ -108,14 +64,14 @@ void monotone(unsigned char* dst, unsigned char* src, int width, int height, int
 void monotone8(unsigned char* dst, unsigned char* src, int width, int height, int stride)
 {
     if (detail::ValidPicture(dst, src, width, height, stride)) {
-        Monotone8<false>(dst, src, width, height, stride);
+        detail::Vector().grey(dst, src, width, height, stride);
     }
 }
 
 void monotone8fz(unsigned char* dst, unsigned char* src, int width, int height, int stride)
 {
     if (detail::ValidPicture(dst, src, width, height, stride)) {
-        Monotone8<true>(dst, src, width, height, stride);
+        detail::Vector().greyRaised(dst, src, width, height, stride);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "imaging/filter/simd.h"
 
+#include "imaging/filter/kernels.h"
+
 #include <atomic>
 
 namespace zel::imaging::filter::detail {
@@ -30,6 +32,18 @@ Simd Level()
         return widest;
     }
     return choice;
+}
+
+const VectorKernels& Vector()
+{
+    switch (Level()) {
+    case Simd::Avx512:
+        return Avx512Kernels();
+    case Simd::Avx2:
+        return Avx2Kernels();
+    default:
+        return Sse2Kernels();
+    }
 }
 
 }  // namespace zel::imaging::filter::detail

@@ -2,9 +2,9 @@
 
 namespace zel::imaging::filter::detail {
 
-// Which vector width the convolution and median kernels use. Every width computes the same
-// single-precision operations in the same order per pixel (and the same certified bounds), so
-// results do not depend on it; the choice only lets tests exercise each form. Automatic takes
+// Which vector width the convolution, median and grey-plane kernels use. Every width computes
+// the same single-precision operations in the same order per pixel (and the same certified
+// bounds), so results do not depend on it; the choice only lets tests exercise each form. Automatic takes
 // the widest the processor has: AVX-512 (foundation and byte/word instructions), else AVX2,
 // else SSE2. Forcing a width the processor lacks gives the widest it has below that one.
 // Process-wide; change it only while no kernel runs.

@@ -64,7 +64,7 @@ void ycrcb::Load(const dib& src)
     }
     _Allocate(w, h, (w + 15) / 16 * 16 * 4, 3);
     for (int y = 0; y < h; ++y) {
-        argb_ycrcb_cpp(buffer.Data() + static_cast<size_t>(y) * stride,
+        argb_ycrcb_cpp(buffer.As<unsigned char>() + static_cast<size_t>(y) * stride,
                        src.Bits() + static_cast<size_t>(y) * src.Stride(), w, 1, stride);
     }
 }
@@ -72,12 +72,12 @@ void ycrcb::Load(const dib& src)
 void ycrcb::Save(dib& dst) const
 {
     if (dst.Width() != width || dst.Height() != height ||
-        !detail::ValidPicture(dst.Bits(), buffer.Data(), width, height, dst.Stride())) {
+        !detail::ValidPicture(dst.Bits(), buffer.As<unsigned char>(), width, height, dst.Stride())) {
         return;
     }
     for (int y = 0; y < height; ++y) {
         ycrcb_argb_cpp(dst.Bits() + static_cast<size_t>(y) * dst.Stride(),
-                       buffer.Data() + static_cast<size_t>(y) * stride, width, 1, stride);
+                       buffer.As<unsigned char>() + static_cast<size_t>(y) * stride, width, 1, stride);
     }
 }
 

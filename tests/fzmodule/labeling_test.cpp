@@ -370,9 +370,10 @@ TEST(FzLabeling, LargeBlobHasAnExactCentre)
     EXPECT_DOUBLE_EQ(1000.0, Ys(l)[0]);
 }
 
-TEST(FzLabeling, RunCapacityIsReportedNotTruncated)
+TEST(FzLabeling, BusyPicturesAreLabelledWhole)
 {
-    // One-pixel stripes: every column holds one run per stripe pair.
+    // Pictures with far more runs than a fixed store would hold: every column of a stripe
+    // picture holds one run per stripe, a checkerboard one run per pixel.
     auto stripes = [](int size) {
         Canvas c(size, size);
         for (int y = 1; y < size; y += 2) {
@@ -380,19 +381,42 @@ TEST(FzLabeling, RunCapacityIsReportedNotTruncated)
         }
         return c;
     };
-    Labeling l;
-    const Canvas fits = stripes(600);  // 600 columns x 300 runs = 180,000 runs
-    ASSERT_TRUE(l.Exec(nullptr, fits.View(), Whole(fits), 128, false, 0));
-    EXPECT_EQ(300u, Areas(l).size());
-    const Canvas full = stripes(1000);  // 500,000 runs, more than the call may code
-    Picture32 out;
-    ASSERT_TRUE(out.Create(1000, 1000));
-    out.Bits()[4000] = 9;
-    EXPECT_FALSE(l.Exec(&out, full.View(), Whole(full), 128, false, 0));
-    EXPECT_EQ(9, out.Bits()[4000]) << "a picture of the right size is not touched either";
-    EXPECT_TRUE(Areas(l).empty());
-    EXPECT_TRUE(Xs(l).empty());
-    EXPECT_TRUE(Ys(l).empty());
+    auto checkerboard = [](int size) {
+        Canvas c(size, size);
+        for (int y = 0; y < size; ++y) {
+            for (int x = (y + 1) % 2; x < size; x += 2) {
+                c.FillRect(x, y, x, y, 0);
+            }
+        }
+        return c;
+    };
+    struct Case {
+        const char* name;
+        Canvas canvas;
+        size_t blobs;
+        int largest;
+        double x;
+        double y;
+    };
+    // In the checkerboard every white pixel off the edge is a hole: the filled board is one
+    // blob, less the 1,998 white pixels of its edge and the two black corners they cut off.
+    const Case cases[] = {
+        {"600 stripes", stripes(600), 300, 600, 299.5, 1.0},
+        {"1000 stripes", stripes(1000), 500, 1000, 499.5, 1.0},
+        {"1000 checkerboard", checkerboard(1000), 3, 1000 * 1000 - 1998 - 2, 499.5, 499.5},
+    };
+    for (const Case& t : cases) {
+        Labeling l;
+        Picture32 out;
+        ASSERT_TRUE(l.Exec(&out, t.canvas.View(), Whole(t.canvas), 128, false, 0)) << t.name;
+        ASSERT_EQ(t.blobs, Areas(l).size()) << t.name;
+        EXPECT_EQ(t.largest, Areas(l)[0]) << t.name;
+        EXPECT_DOUBLE_EQ(t.x, Xs(l)[0]) << t.name;
+        if (t.y != 1.0) {  // the stripes tie in area, so their order is open
+            EXPECT_DOUBLE_EQ(t.y, Ys(l)[0]) << t.name;
+        }
+        EXPECT_EQ(t.canvas.Width(), out.Width()) << t.name;
+    }
 }
 
 TEST(FzLabeling, RegionIsClampedToThePicture)

@@ -2,12 +2,14 @@
 
 #include <vector>
 
-#include "imaging/align16.h"
 #include "imaging/edge/search.h"
+#include "tools/align16.h"
 #include "imaging/enclosed/binary.h"
 #include "tests/imaging/picture.h"
 
 using namespace zel::imaging;
+using zel::tools::align16;
+using point = zel::tools::graphic::pointd;
 
 namespace {
 
@@ -18,7 +20,7 @@ TEST(ImagingEdgeBand, SeedColourPlusAndMinusTheTolerance)
     align16 cond;
     edge::search_condition(cond, pic.bits(), pic.stride, 20, 1, 2);
     ASSERT_GE(cond.Size(), 6u);
-    const std::vector<unsigned char> band(cond.Data(), cond.Data() + 6);
+    const std::vector<unsigned char> band(cond.As<unsigned char>(), cond.As<unsigned char>() + 6);
     EXPECT_EQ(band, (std::vector<unsigned char>{30, 0, 220, 180, 255, 230}));
 }
 

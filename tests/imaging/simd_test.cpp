@@ -6,6 +6,7 @@
 #include "imaging/filter/gaussian.h"
 #include "imaging/filter/matrix.h"
 #include "imaging/filter/median.h"
+#include "imaging/filter/monotone.h"
 #include "imaging/filter/simd.h"
 #include "tests/imaging/picture.h"
 
@@ -152,6 +153,41 @@ TEST_P(ImagingSimd, MediansMatchThePlainForm)
             c.plain(b.bits(), input.bits(), src.width, src.height, src.stride);
             ASSERT_EQ(a.bytes, b.bytes) << "median " << c.n << " on " << src.width << "x" << src.height;
         }
+    }
+}
+
+TEST_P(ImagingSimd, GreyPlanesMatchTheSingleSum)
+{
+    // Every colour on a grid of step 3 (black included, whose grey 0 the raised form makes 1),
+    // beside the pictures of odd widths.
+    std::vector<Picture> pictures = Pictures();
+    Picture grid(86 * 86, 86, 4);
+    for (int r = 0; r < 86; ++r) {
+        for (int g = 0; g < 86; ++g) {
+            for (int b = 0; b < 86; ++b) {
+                grid.set(r * 86 + g, b, 3 * b, 3 * g, 3 * r);
+            }
+        }
+    }
+    pictures.push_back(grid);
+    for (const Picture& src : pictures) {
+        Picture input = src;
+        const size_t count = static_cast<size_t>(src.width) * src.height;
+        std::vector<unsigned char> plane(count, 0xEE), raised(count, 0xEE), expected(count);
+        monotone8(plane.data(), input.bits(), src.width, src.height, src.stride);
+        monotone8fz(raised.data(), input.bits(), src.width, src.height, src.stride);
+        for (int y = 0; y < src.height; ++y) {
+            for (int x = 0; x < src.width; ++x) {
+                const unsigned char* p = src.bytes.data() + static_cast<size_t>(y) * src.stride + x * 4;
+                const float sum = 0.298912f * p[2] + 0.586611f * p[1] + 0.114478f * p[0];
+                expected[static_cast<size_t>(y) * src.width + x] = static_cast<unsigned char>(sum);
+            }
+        }
+        ASSERT_EQ(plane, expected) << src.width << "x" << src.height;
+        for (unsigned char& v : expected) {
+            v = v == 0 ? 1 : v;
+        }
+        ASSERT_EQ(raised, expected) << "raised, " << src.width << "x" << src.height;
     }
 }
 

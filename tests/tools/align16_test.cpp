@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -15,7 +16,8 @@ TEST(Align16, AllocGivesAlignedZeroedMemoryOfEverySize)
 {
     align16 buffer;
     EXPECT_TRUE(buffer.IsEmpty());
-    for (size_t bytes : {size_t{1}, size_t{3}, size_t{15}, size_t{16}, size_t{17}, size_t{1000}, size_t{1} << 20}) {
+    for (size_t bytes : {size_t{1}, size_t{3}, size_t{15}, size_t{16}, size_t{17}, size_t{1000}, size_t{1} << 20,
+                         size_t{5} << 20, (size_t{9} << 20) + 3}) {  // picture-sized: mapped pages
         void* p = buffer.Alloc(bytes);
         ASSERT_NE(nullptr, p);
         EXPECT_EQ(p, buffer.Get());
@@ -48,4 +50,19 @@ TEST(Align16, MoveHandsOverOwnership)
     EXPECT_TRUE(b.IsEmpty());
     c = std::move(c);
     EXPECT_EQ(p, c.Get());
+}
+
+TEST(Align16, FailedAllocLeavesTheOldBufferAsItWas)
+{
+    // Both kinds of block: the small one from the heap, the picture-sized one mapped.
+    for (size_t bytes : {size_t{64}, size_t{6} << 20}) {
+        align16 buffer(bytes);
+        buffer.As<unsigned char>()[5] = 42;
+        void* p = buffer.Get();
+        EXPECT_THROW(buffer.Alloc(SIZE_MAX - 8), std::bad_alloc) << bytes;
+        EXPECT_THROW(buffer.Alloc(SIZE_MAX / 2), std::bad_alloc) << bytes;
+        EXPECT_EQ(p, buffer.Get()) << bytes;
+        EXPECT_EQ(bytes, buffer.Size()) << bytes;
+        EXPECT_EQ(42, buffer.As<unsigned char>()[5]) << bytes;
+    }
 }

@@ -1,0 +1,17 @@
+#pragma once
+
+// What the kernel body uses from the standard library and the intrinsics, declared before a
+// kernel unit's instruction-set pragma so that only the unit's own functions take the wider set.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include <emmintrin.h>
+// GCC 12 reports its own AVX-512 wrappers' undefined-value placeholders as maybe uninitialised.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+
+#include "imaging/filter/kernels.h"
