@@ -9,9 +9,10 @@
 namespace zel::shape::image {
 namespace {
 
-QPoint ToQPoint(const imaging::point& p)
+// The walks answer whole pixel positions, or (-1, -1) for none.
+QPoint ToQPoint(const tools::graphic::pointd& p)
 {
-    return QPoint(p.x, p.y);
+    return QPoint(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
 }
 
 const QPoint kNothing(-1, -1);

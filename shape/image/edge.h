@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "imaging/align16.h"
+#include "tools/align16.h"
 #include "tools/direct2d/wic.h"
 #include "tools/graphic/pointd.h"
 
@@ -47,7 +47,7 @@ protected:
 
 private:
     std::optional<tools::direct2d::wic::lock> lock;
-    imaging::align16 condition;   // six bytes: upper and lower blue, green, red
+    tools::align16 condition;   // six bytes: upper and lower blue, green, red
     QPoint seed;
 };
 

@@ -7,7 +7,7 @@
 
 #include <emmintrin.h>
 
-#include "imaging/align16.h"
+#include "tools/align16.h"
 #include "imaging/edge/search.h"
 #include "shape/image/maskmemory.h"
 #include "tools/exception.h"
@@ -189,7 +189,7 @@ bool enclosed::_Initialize(tools::direct2d::wic& picture, const QPoint& at, int 
         if (w <= 0 || h <= 0 || at.x() < 0 || at.y() < 0 || at.x() >= w || at.y() >= h) {
             return false;
         }
-        imaging::align16 band;
+        tools::align16 band;
         imaging::edge::search_condition(band, pixels.Bits(), pixels.Stride(),
                                         static_cast<unsigned char>(tolerance & 0xFF), at.x(), at.y());
         const size_t rowBytes = static_cast<size_t>(w) + 2;
