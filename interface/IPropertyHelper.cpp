@@ -52,6 +52,31 @@ void SetRGB(color& c, uint32_t colorref)
     c.b = rgb.b;
 }
 
+// Optional blanks and sign, digits with at most one decimal point (at least one digit), blanks.
+bool IsNumberText(const wchar_t* text)
+{
+    if (!text)
+        return false;
+    const wchar_t* p = text;
+    while (*p == L' ' || *p == L'\t')
+        ++p;
+    if (*p == L'+' || *p == L'-')
+        ++p;
+    int digits = 0;
+    bool point = false;
+    for (; *p; ++p) {
+        if (*p >= L'0' && *p <= L'9')
+            ++digits;
+        else if (*p == L'.' && !point)
+            point = true;
+        else
+            break;
+    }
+    while (*p == L' ' || *p == L'\t')
+        ++p;
+    return digits > 0 && *p == L'\0';
+}
+
 bool IsAutoCount(IShape::eType t)
 {
     return t == IShape::eMeasureACount || t == IShape::eMeasureACountPickup;
@@ -364,7 +389,10 @@ void IPropertyHelper::LineStyle(IShape::eType t, tools::direct2d::dash_style das
 
 void IPropertyHelper::SetLineWidth(IShape::eType t, const wchar_t* text)
 {
-    const float v = string::converter::Float(text ? text : L"");
+    // Only a plain decimal number is a width; "abc" or "2px" would otherwise read as 0 or 2.
+    if (!IsNumberText(text))
+        return;
+    const float v = string::converter::Float(text);
     if (!std::isfinite(v))
         return;
     const float width = v == 0.5f ? 1.0f : v + 1.0f;
