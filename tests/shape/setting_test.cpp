@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
+#include <QImage>
+#include <QPixmap>
+
+#include <filesystem>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -230,6 +236,40 @@ TEST_F(SettingWorld, FontNameFallsBackByLanguage)
         EXPECT_STREQ(c.fallback, s.DefaultShapeProperty(IShape::eSystemGrid).mFontName.Safe());
         TearDown();
         SetUp();
+    }
+}
+
+// The cursor files of the program: pictures decoded, hot spots from each file's directory.
+TEST_F(SettingWorld, CursorsComeFromTheirFiles)
+{
+    const auto source = zel::test::SourceRoot() / "program" / "resource" / "cursor";
+    const auto folder = mProgram / "resource" / "cursor";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(source / "cursor23.cur", folder / "cursor23.cur");
+    std::filesystem::copy_file(source / "colorpicker.cur", folder / "colorpicker.cur");
+    const std::string whole = zel::test::ReadFile(source / "cursor11.cur");
+    zel::test::WriteFile(folder / "cursor11.cur", whole.substr(0, 100));  // cut short
+    zel::test::WriteFile(folder / "cursor12.cur", std::string(whole.size(), '\0'));
+
+    Setting& s = Begin(InstalledLocal());
+    s.CursorType() = 2;
+    s.CursorColor() = 3;
+    const QCursor* cursor = s.Cursor();
+    ASSERT_NE(nullptr, cursor);
+    EXPECT_EQ(QPoint(15, 15), cursor->hotSpot());
+    const QImage picture = cursor->pixmap().toImage();
+    ASSERT_EQ(QSize(32, 32), picture.size());
+    EXPECT_EQ(qRgba(255, 255, 0, 255), picture.pixel(15, 10));  // the small cross, in yellow
+    EXPECT_EQ(0, qAlpha(picture.pixel(2, 2)));
+
+    ASSERT_NE(nullptr, s.PickupCursor());
+    EXPECT_EQ(QPoint(2, 29), s.PickupCursor()->hotSpot());
+    EXPECT_EQ(Qt::PointingHandCursor, s.DragCursor()->shape());
+
+    for (auto [type, colour] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{1, 2}}) {
+        s.CursorType() = type;
+        s.CursorColor() = colour;
+        EXPECT_EQ(nullptr, s.Cursor()) << type << colour;
     }
 }
 
