@@ -273,6 +273,40 @@ TEST_F(SettingWorld, CursorsComeFromTheirFiles)
     }
 }
 
+TEST_F(SettingWorld, InitializeLogsItsStepsInOrder)
+{
+    Begin(InstalledLocal());
+    const std::vector<std::string> lines = zel::test::Lines(zel::test::ReadFile(Vistrel() / "application.log"));
+    const std::vector<std::string> expected = {
+        "MeasureSetting PropertyHelper",
+        "MeasureSetting xmlpath",
+        "MeasureSetting enum font",
+        "MeasureSetting Load shape settingLOCAL/COMMENT",
+        "MeasureSetting Load shape settingLOCAL/MEASURE",
+        "MeasureSetting Load shape settingLOCAL/MEASURE/LABEL",
+        "MeasureSetting Load shape settingLOCAL/SYSTEM/IMAGEINFO",
+        "MeasureSetting Load shape settingLOCAL/SYSTEM/GRID",
+        "MeasureSetting Load shape settingLOCAL/SYSTEM/SCALE",
+        "MeasureSetting Load shape settingLOCAL/SYSTEM/SCALEINFO",
+        "MeasureSetting Load shape settingLOCAL/SYSTEM/CALIBINFO",
+        "MeasureSetting Load shape settingLOCAL/SYSTEM/CALENDAR",
+        "MeasureSetting Load shape settingLOCAL/SYSTEM/LINE",
+        "MeasureSetting Load shape settingLOCAL/SYSTEM/RECTANGLE",
+        "MeasureSetting Load measuer setting",
+        "MeasureSetting Load system option grid",
+        "MeasureSetting Load system option scale",
+        "MeasureSetting Load system option calibinfo",
+        "MeasureSetting Load system option imageinfo",
+        "MeasureSetting Load system option calender",
+        "MeasureSetting Load cursor",
+    };
+    std::vector<std::string> ours;
+    for (const std::string& line : lines)
+        if (line.find("MeasureSetting") != std::string::npos)
+            ours.push_back(line);
+    EXPECT_EQ(expected, ours);
+}
+
 // A new shape's record copies its type's default: each record class its own fields.
 TEST_F(SettingWorld, NewRecordsCopyTheirTypesDefault)
 {
