@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <QFile>
 #include <QFontDatabase>
@@ -300,39 +301,62 @@ void Setting::_SaveRecord(const string& root, const Property& record) const
     SetFlag(root + L"/FONT/ITALIC", record.mItalic);
 }
 
+// The measurement keys below "LOCAL/MEASURE" that hold a number or a flag, each with the value
+// it loads into and, for numbers, the range the value is held within when read.
+struct Setting::MeasureKeys {
+    struct Number {
+        const wchar_t* key;
+        int Setting::*value;
+        int low, high;
+    };
+    struct Flag {
+        const wchar_t* key;
+        bool Setting::*value;
+    };
+    static constexpr int kAny = std::numeric_limits<int>::max();
+    static constexpr Number kNumbers[] = {
+        {L"/LABELFORMAT/TYPE", &Setting::mLabelDisp, -kAny, kAny},
+        {L"/DISPLAY/DECIMAL", &Setting::mDecimal, 0, kMaxDecimal},
+        {L"/DISPLAY/ORDER", &Setting::mOrder, -kAny, kAny},
+        {L"/CURSOR/TYPE", &Setting::mCursorType, 0, kCursorTypes - 1},
+        {L"/CURSOR/COLOR", &Setting::mCursorColor, 0, kCursorColors - 1},
+        {L"/CURSOR/EDGEDISTANCE", &Setting::mEdgeDistance, 0, kMaxEdgeDistance},
+        {L"/CURSOR/EDGETHRESHOLD", &Setting::mEdgeThreshold, -kAny, kAny},
+        {L"/OPTION/CIRCLE/MODE", &Setting::mCircleMode, -kAny, kAny},
+        {L"/OPTION/ANGLE/MODE", &Setting::mAngleMode, -kAny, kAny},
+        {L"/OPTION/AUTOAREA/GRADATION", &Setting::mAutoAreaGradation, -kAny, kAny},
+        {L"/OPTION/AUTOAREA/SMOOTH", &Setting::mAutoAreaSmooth, 0, kMaxSmooth},
+        {L"/OPTION/AUTOWIDTH/MODE", &Setting::mAutoWidthMode, -kAny, kAny},
+        {L"/OPTION/AUTOWIDTH/GRADATION", &Setting::mAutoWidthGradation, -kAny, kAny},
+        {L"/OPTION/MCOUNT/DOTSTYLE", &Setting::mMCountDotStyle, -kAny, kAny},
+        {L"/OPTION/ACOUNT/SMOOTH", &Setting::mAutoCountSmooth, 0, kMaxSmooth},
+        {L"/OPTION/ACOUNT/AREAMIN", &Setting::mAutoCountAreaMin, -kAny, kAny},
+    };
+    static constexpr Flag kFlags[] = {
+        {L"/LABELFORMAT/DISPKIND", &Setting::mLabelName},
+        {L"/LABELFORMAT/AUTOCOUNT", &Setting::mLabelAll},
+        {L"/CURSOR/EDGE", &Setting::mEdge},
+        {L"/OPTION/CIRCLE/DRAWCENTER", &Setting::mCircleDrawCenter},
+        {L"/OPTION/ARC/CLOSE", &Setting::mArcClose},
+        {L"/OPTION/ARC/DRAWCENTER", &Setting::mArcDrawCenter},
+        {L"/OPTION/ANGLE/LARGE", &Setting::mAngleLarge},
+        {L"/OPTION/CIRCLEDISTANCE/CTOC", &Setting::mCircleDistanceCtoC},
+        {L"/OPTION/CIRCLEDISTANCE/DRAWCENTER", &Setting::mCircleDistanceDrawCenter},
+        {L"/OPTION/POLYLINE/CLOSE", &Setting::mPolyLineClose},
+        {L"/OPTION/MCOUNT/SHOWNUMBER", &Setting::mMCountShowNumber},
+    };
+};
+
 void Setting::_LoadMeasure()
 {
     const string root = L"LOCAL/MEASURE";
     for (int i = 0; i < kDispItems; ++i)
         mDispFlg[static_cast<size_t>(i)] = GetFlag(root + string::Formatter(L"/LIST/ITEM%d", i + 1));
-    mLabelDisp = GetInt(root + L"/LABELFORMAT/TYPE");
-    mLabelName = GetFlag(root + L"/LABELFORMAT/DISPKIND");
-    mLabelAll = GetFlag(root + L"/LABELFORMAT/AUTOCOUNT");
-    mDecimal = Bound(GetInt(root + L"/DISPLAY/DECIMAL"), 0, kMaxDecimal);
+    for (const MeasureKeys::Number& k : MeasureKeys::kNumbers)
+        this->*k.value = Bound(GetInt(root + k.key), k.low, k.high);
+    for (const MeasureKeys::Flag& k : MeasureKeys::kFlags)
+        this->*k.value = GetFlag(root + k.key);
     mUnit = UnitOf(GetInt(root + L"/DISPLAY/UNIT"));
-    mOrder = GetInt(root + L"/DISPLAY/ORDER");
-    mCursorType = Bound(GetInt(root + L"/CURSOR/TYPE"), 0, kCursorTypes - 1);
-    mCursorColor = Bound(GetInt(root + L"/CURSOR/COLOR"), 0, kCursorColors - 1);
-    mEdge = GetFlag(root + L"/CURSOR/EDGE");
-    mEdgeDistance = Bound(GetInt(root + L"/CURSOR/EDGEDISTANCE"), 0, kMaxEdgeDistance);
-    mEdgeThreshold = GetInt(root + L"/CURSOR/EDGETHRESHOLD");
-    mCircleMode = GetInt(root + L"/OPTION/CIRCLE/MODE");
-    mCircleDrawCenter = GetFlag(root + L"/OPTION/CIRCLE/DRAWCENTER");
-    mArcClose = GetFlag(root + L"/OPTION/ARC/CLOSE");
-    mArcDrawCenter = GetFlag(root + L"/OPTION/ARC/DRAWCENTER");
-    mAngleMode = GetInt(root + L"/OPTION/ANGLE/MODE");
-    mAngleLarge = GetFlag(root + L"/OPTION/ANGLE/LARGE");
-    mPolyLineClose = GetFlag(root + L"/OPTION/POLYLINE/CLOSE");
-    mCircleDistanceCtoC = GetFlag(root + L"/OPTION/CIRCLEDISTANCE/CTOC");
-    mCircleDistanceDrawCenter = GetFlag(root + L"/OPTION/CIRCLEDISTANCE/DRAWCENTER");
-    mAutoAreaGradation = GetInt(root + L"/OPTION/AUTOAREA/GRADATION");
-    mAutoAreaSmooth = Bound(GetInt(root + L"/OPTION/AUTOAREA/SMOOTH"), 0, kMaxSmooth);
-    mAutoWidthMode = GetInt(root + L"/OPTION/AUTOWIDTH/MODE");
-    mAutoWidthGradation = GetInt(root + L"/OPTION/AUTOWIDTH/GRADATION");
-    mMCountDotStyle = GetInt(root + L"/OPTION/MCOUNT/DOTSTYLE");
-    mMCountShowNumber = GetFlag(root + L"/OPTION/MCOUNT/SHOWNUMBER");
-    mAutoCountSmooth = Bound(GetInt(root + L"/OPTION/ACOUNT/SMOOTH"), 0, kMaxSmooth);
-    mAutoCountAreaMin = GetInt(root + L"/OPTION/ACOUNT/AREAMIN");
     mAutoCountAreaMaxRatio = converter::Float(Get(root + L"/OPTION/ACOUNT/MAXRATIO").Safe());
 }
 
@@ -341,34 +365,11 @@ void Setting::_SaveMeasure() const
     const string root = L"LOCAL/MEASURE";
     for (int i = 0; i < kDispItems; ++i)
         SetFlag(root + string::Formatter(L"/LIST/ITEM%d", i + 1), mDispFlg[static_cast<size_t>(i)]);
-    SetInt(root + L"/LABELFORMAT/TYPE", mLabelDisp);
-    SetFlag(root + L"/LABELFORMAT/DISPKIND", mLabelName);
-    SetFlag(root + L"/LABELFORMAT/AUTOCOUNT", mLabelAll);
-    SetInt(root + L"/DISPLAY/DECIMAL", mDecimal);
+    for (const MeasureKeys::Number& k : MeasureKeys::kNumbers)
+        SetInt(root + k.key, this->*k.value);
+    for (const MeasureKeys::Flag& k : MeasureKeys::kFlags)
+        SetFlag(root + k.key, this->*k.value);
     SetInt(root + L"/DISPLAY/UNIT", static_cast<int>(mUnit));
-    SetInt(root + L"/DISPLAY/ORDER", mOrder);
-    SetInt(root + L"/CURSOR/TYPE", mCursorType);
-    SetInt(root + L"/CURSOR/COLOR", mCursorColor);
-    SetFlag(root + L"/CURSOR/EDGE", mEdge);
-    SetInt(root + L"/CURSOR/EDGEDISTANCE", mEdgeDistance);
-    SetInt(root + L"/CURSOR/EDGETHRESHOLD", mEdgeThreshold);
-    SetInt(root + L"/OPTION/CIRCLE/MODE", mCircleMode);
-    SetFlag(root + L"/OPTION/CIRCLE/DRAWCENTER", mCircleDrawCenter);
-    SetFlag(root + L"/OPTION/ARC/CLOSE", mArcClose);
-    SetFlag(root + L"/OPTION/ARC/DRAWCENTER", mArcDrawCenter);
-    SetInt(root + L"/OPTION/ANGLE/MODE", mAngleMode);
-    SetFlag(root + L"/OPTION/ANGLE/LARGE", mAngleLarge);
-    SetFlag(root + L"/OPTION/CIRCLEDISTANCE/CTOC", mCircleDistanceCtoC);
-    SetFlag(root + L"/OPTION/CIRCLEDISTANCE/DRAWCENTER", mCircleDistanceDrawCenter);
-    SetFlag(root + L"/OPTION/POLYLINE/CLOSE", mPolyLineClose);
-    SetInt(root + L"/OPTION/AUTOAREA/GRADATION", mAutoAreaGradation);
-    SetInt(root + L"/OPTION/AUTOAREA/SMOOTH", mAutoAreaSmooth);
-    SetInt(root + L"/OPTION/AUTOWIDTH/MODE", mAutoWidthMode);
-    SetInt(root + L"/OPTION/AUTOWIDTH/GRADATION", mAutoWidthGradation);
-    SetInt(root + L"/OPTION/MCOUNT/DOTSTYLE", mMCountDotStyle);
-    SetFlag(root + L"/OPTION/MCOUNT/SHOWNUMBER", mMCountShowNumber);
-    SetInt(root + L"/OPTION/ACOUNT/SMOOTH", mAutoCountSmooth);
-    SetInt(root + L"/OPTION/ACOUNT/AREAMIN", mAutoCountAreaMin);
     Set(root + L"/OPTION/ACOUNT/MAXRATIO", converter::Text(static_cast<double>(mAutoCountAreaMaxRatio), 4));
 }
 

@@ -116,6 +116,7 @@ private:
     void _SaveOverlays() const;
     void _CopyValues(const Setting& other);
 
+    struct MeasureKeys;
     struct Root {
         IShape::eType type;
         tools::string path;
