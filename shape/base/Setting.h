@@ -36,9 +36,10 @@ public:
 
     Setting();
     // A copy shares the roots, the records and the helper and copies every other value; it is
-    // not registered.
-    Setting(const Setting& other);
-    Setting& operator=(const Setting& other);
+    // not registered (the shared parts are held by shared pointers, so member-wise copying
+    // gives exactly that sharing).
+    Setting(const Setting& other) = default;
+    Setting& operator=(const Setting& other) = default;
     ~Setting() override;
 
     void Terminate() override;
@@ -114,7 +115,6 @@ private:
     void _SaveMeasure() const;
     void _LoadOverlays();
     void _SaveOverlays() const;
-    void _CopyValues(const Setting& other);
 
     struct MeasureKeys;
     struct Root {

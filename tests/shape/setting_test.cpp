@@ -307,6 +307,17 @@ TEST_F(SettingWorld, InitializeLogsItsStepsInOrder)
     EXPECT_EQ(expected, ours);
 }
 
+TEST_F(SettingWorld, CopySharesTheRecordsAndIsNotRegistered)
+{
+    Setting& s = Begin(InstalledLocal());
+    Setting copy(s);
+    EXPECT_EQ(&s, IMeasureSetting::Instance());
+    EXPECT_EQ(&s.DefaultShapeProperty(IShape::eComment), &copy.DefaultShapeProperty(IShape::eComment));
+    EXPECT_EQ(s.Helper(), copy.Helper());
+    copy.CircleMode() = 1;
+    EXPECT_EQ(3, s.CircleMode());
+}
+
 // A new shape's record copies its type's default: each record class its own fields.
 TEST_F(SettingWorld, NewRecordsCopyTheirTypesDefault)
 {
