@@ -39,7 +39,7 @@ public:
     QPoint Gradient(const tools::graphic::pointd& toward, bool forward);
 
     // Whether the seed lay inside the picture, so that the walks have a band to compare with.
-    bool IsValid() const { return condition.Data() != nullptr; }
+    bool IsValid() const { return !condition.IsEmpty(); }
 
 protected:
     QPoint _SearchHorz(bool forward);

@@ -201,7 +201,7 @@ bool enclosed::_Initialize(tools::direct2d::wic& picture, const QPoint& at, int 
             block[j * rowBytes] = 0;
             block[j * rowBytes + rowBytes - 1] = 0;
         }
-        FillMask(block, static_cast<int>(rowBytes), pixels.Bits(), w, h, pixels.Stride(), band.Data());
+        FillMask(block, static_cast<int>(rowBytes), pixels.Bits(), w, h, pixels.Stride(), band.As<unsigned char>());
         mask = block;
         maskBytes = bytes;
         stride = static_cast<int>(rowBytes);

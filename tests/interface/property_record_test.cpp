@@ -10,7 +10,7 @@
 
 #include "interface/IArchive.h"
 #include "interface/IMeasureSetting.h"
-#include "tests/interface/coreif_qt_app.h"
+#include "tests/fakes/TestApplication.h"
 #include "tools/direct2d/factory.h"
 
 namespace {
@@ -103,7 +103,7 @@ const SaveCase kSaveCases[] = {
 
 TEST(PropertyRecord, EachClassSavesItsValuesInOrderAndReadsTheSameCountBack)
 {
-    CoreifApp();
+    zel::fakes::TestApplication();
     for (const SaveCase& c : kSaveCases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<zel::IShapeProperty> record(c.make());
@@ -140,7 +140,7 @@ TEST(PropertyRecord, LoadRestoresEveryArchivedValue)
 // A pasted text keeps its font when the next edit rebuilds the font from the four fields.
 TEST(PropertyRecord, LoadedFontFieldsFollowTheLoadedFont)
 {
-    CoreifApp();
+    zel::fakes::TestApplication();
     zel::IFontProperty source;
     source.mFontName = L"Noto Sans";
     source.mFontSize = 18.5f;
@@ -188,7 +188,7 @@ TEST(PropertyRecord, LoadDefaultWithoutOwnerKeepsTheValues)
 
 TEST(PropertyRecord, CreateFontRequestsWeightStyleAndTheDefaultName)
 {
-    CoreifApp();
+    zel::fakes::TestApplication();
     zel::IFontProperty record;
     record.mFontName = L"";
     record.mBold = true;
