@@ -17,6 +17,7 @@ struct GuiColorPicker : ::testing::Test {
         App();
         picker.Initialize();
         picker.resize(200, 150);
+        picker.show();
         picker.Color().Add(0x00FF00);
         picker.Update();
         picker.SetPixelSource([](const QPoint&) { return uint32_t(0x0000FF); });  // pure red
