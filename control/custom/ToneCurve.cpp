@@ -54,6 +54,11 @@ void ToneCurve::Mode(int channel)
     update();
 }
 
+void ToneCurve::LocationStatic(QLabel* label)
+{
+    mLocation = label;
+}
+
 void ToneCurve::PickupColor(const uint32_t& colour)
 {
     mPicked = colour;

@@ -47,7 +47,7 @@ public:
     bool& ShowPickupColor() { return mShowPickupColor; }
     bool& Adsorption() { return mAdsorption; }
     // The label that shows the curve point under the mouse; not owned.
-    void LocationStatic(QLabel* label) { mLocation = label; }
+    void LocationStatic(QLabel* label);
     // A colour 0x00BBGGRR.
     void PickupColor(const uint32_t& colour);
     void Image(const tools::direct2d::wic& image);

@@ -127,6 +127,9 @@ TEST(HistogramRange, WheelStepsNeedAnActivePartAndStayInRange)
 }
 
 struct GuiHistogram : ::testing::Test {
+    // Made before the widgets below.
+    QApplication& app = App();
+
     void SetUp() override
     {
         App();

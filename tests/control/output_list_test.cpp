@@ -14,6 +14,9 @@ using control::custom::CommandState;
 using control::custom::OutputListCtrl;
 
 struct GuiOutputList : ::testing::Test {
+    // Made before the widgets below.
+    QApplication& app = App();
+
     void SetUp() override
     {
         App();
@@ -91,7 +94,7 @@ public:
 
 TEST_F(GuiOutputList, RemoveCommandsArePostedToTheActiveView)
 {
-    auto* application = new FakeApplication;
+    auto* application = new fakes::FakeApplication;
     CommandView view;
     application->mActiveView = &view;
     EXPECT_TRUE(list.OnCommand(OutputListCtrl::kMeasureRemove));

@@ -12,6 +12,9 @@ namespace {
 using namespace control::custom;
 
 struct GuiColorPicker : ::testing::Test {
+    // Made before the widgets below.
+    QApplication& app = App();
+
     void SetUp() override
     {
         App();
@@ -90,6 +93,9 @@ public:
 };
 
 struct GuiFilterList : ::testing::Test {
+    // Made before the widgets below.
+    QApplication& app = App();
+
     void SetUp() override
     {
         App();

@@ -2,7 +2,6 @@
 // the formatted values, and how often the grid hears of a change.
 
 #include <QLineEdit>
-#include <QSignalSpy>
 
 #include "control/custom/PropertyGrid.h"
 #include "control/custom/PropertyItems.h"
@@ -14,6 +13,9 @@ namespace {
 using namespace control::custom;
 
 struct GuiPropertyGrid : ::testing::Test {
+    // Made before the widgets below.
+    QApplication& app = App();
+
     void SetUp() override
     {
         App();
@@ -23,7 +25,7 @@ struct GuiPropertyGrid : ::testing::Test {
     }
     QPoint BoxCentre(PropertyItem* item) { return CheckBoxRect(grid.ColumnRect(item, 0)).center(); }
     void ClickAt(QPoint at) { Click(grid.viewport(), at); }
-    bool Editing() const { return grid.state() == QAbstractItemView::EditingState; }
+    bool Editing() const { return grid.findChild<QLineEdit*>() != nullptr; }
 
     PropertyGrid grid;
     std::vector<PropertyItem*> changed;

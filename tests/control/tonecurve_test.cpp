@@ -97,6 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 struct GuiToneCurve : ::testing::Test {
+    // Made before the widgets below.
+    QApplication& app = App();
+
     void SetUp() override
     {
         App();
