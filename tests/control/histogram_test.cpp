@@ -184,3 +184,33 @@ TEST_F(GuiHistogram, DragReportsAtReleaseAndAutoThresholdIsSilent)
 
 }  // namespace
 }  // namespace zel::test
+
+namespace zel::test {
+namespace {
+
+TEST(GuiHistogramDrawing, NothingBeforeThePictureThenTheRangeInWhite)
+{
+    App();
+    Owner owner;
+    control::custom::Histogram histogram(owner);
+    histogram.resize(275, 100);
+    const QColor silver(192, 192, 192), white(255, 255, 255);
+    // Range 100..150 spans x 110..160 of the plot.
+    const QPoint inside(135, 30), outside(60, 30);
+    histogram.SetRange(100, 150);
+    QImage before = histogram.grab().toImage();
+    EXPECT_NE(silver, before.pixelColor(outside));
+
+    tools::direct2d::wic picture;
+    picture.Create(8, 8);
+    histogram.Image(picture);
+    QImage after = histogram.grab().toImage();
+    EXPECT_EQ(white, after.pixelColor(inside));
+    EXPECT_EQ(silver, after.pixelColor(outside));
+    histogram.Reverse(true);
+    after = histogram.grab().toImage();
+    EXPECT_EQ(silver, after.pixelColor(inside));
+}
+
+}  // namespace
+}  // namespace zel::test

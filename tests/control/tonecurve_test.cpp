@@ -173,3 +173,33 @@ TEST_F(GuiToneCurve, PickedColourAddsItsPointOnTheChannel)
 
 }  // namespace
 }  // namespace zel::test
+
+namespace zel::test {
+namespace {
+
+TEST(GuiToneCurveDrawing, RedChannelFillsItsHistogramInLightRed)
+{
+    App();
+    Owner owner;
+    control::custom::ToneCurve curve(owner);
+    curve.resize(255, 100);
+    tools::direct2d::wic picture;
+    picture.Create(4, 4);
+    {
+        tools::direct2d::wic::lock lock(picture, tools::direct2d::wic::lock::write);
+        for (int y = 0; y < lock.Height(); ++y)
+            for (int x = 0; x < lock.Width(); ++x) {
+                uint8_t* p = lock.Bits() + y * lock.Stride() + 4 * x;
+                p[0] = 0, p[1] = 0, p[2] = 200, p[3] = 255;  // red 200
+            }
+    }
+    curve.Image(picture);
+    curve.Mode(1);
+    const QImage drawn = curve.grab().toImage();
+    // The only count sits at red 200 and reaches the top: the column there is filled.
+    EXPECT_EQ(QColor(255, 192, 204), drawn.pixelColor(200, 50));
+    EXPECT_NE(QColor(255, 192, 204), drawn.pixelColor(100, 50));
+}
+
+}  // namespace
+}  // namespace zel::test
