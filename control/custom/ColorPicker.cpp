@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include "control/custom/ColorRef.h"
 #include "control/custom/Event.h"
 #include "control/custom/QtText.h"
 
@@ -24,8 +25,7 @@ uint32_t ScreenPixel(const QPoint& global)
     const QImage image = screen->grabWindow(0, local.x(), local.y(), 1, 1).toImage();
     if (image.isNull())
         return 0;
-    const QRgb c = image.pixel(0, 0);
-    return uint32_t(qRed(c)) | uint32_t(qGreen(c)) << 8 | uint32_t(qBlue(c)) << 16;
+    return ToColorRef(image.pixelColor(0, 0));
 }
 
 }  // namespace
@@ -80,9 +80,8 @@ void ColorPicker::_AddColor(uint32_t colour)
     if (!item(row, 1))
         setItem(row, 1, new QTableWidgetItem);
     item(row, 0)->setData(Qt::UserRole, colour);
-    item(row, 0)->setBackground(QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
-    item(row, 1)->setText(QString::asprintf("R:%d G:%d B:%d", int(colour & 0xFF), int((colour >> 8) & 0xFF),
-                                            int((colour >> 16) & 0xFF)));
+    item(row, 0)->setBackground(FromColorRef(colour));
+    item(row, 1)->setText(ColorRefText(colour));
 }
 
 void ColorPicker::_EndPick()

@@ -9,26 +9,12 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include "control/custom/ColorRef.h"
 #include "control/custom/QtText.h"
 
 namespace zel::control::custom {
 
 namespace {
-
-QString FromWide(const wchar_t* text)
-{
-    return text ? QString::fromWCharArray(text) : QString();
-}
-
-QColor FromColorRef(uint32_t c)
-{
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
-uint32_t ToColorRef(const QColor& c)
-{
-    return uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16;
-}
 
 // The name column less its box: the grid draws the name there.
 void PaintName(QPainter* painter, const QStyleOptionViewItem& option, const QString& name, const QRect& box, bool checked,
@@ -64,7 +50,7 @@ void DrawCheckBox(QPainter* painter, const QStyleOptionViewItem& option, const Q
 
 CCheckEditProp::CCheckEditProp(const QString& name, const wchar_t* value, bool check, const wchar_t* description,
                                quintptr data)
-    : PropertyItem(name, FromWide(value), FromWide(description), data), mCheck(check)
+    : PropertyItem(name, ToQString(value), ToQString(description), data), mCheck(check)
 {
 }
 
@@ -115,7 +101,7 @@ bool CCheckEditProp::Paint(QPainter* painter, const QStyleOptionViewItem& option
 // --- CCheckBoxProp
 
 CCheckBoxProp::CCheckBoxProp(const QString& name, bool value, const wchar_t* description, quintptr data)
-    : PropertyItem(name, qlonglong(value ? 1 : 0), FromWide(description), data)
+    : PropertyItem(name, qlonglong(value ? 1 : 0), ToQString(description), data)
 {
     setText(1, FormatProperty());
 }
@@ -169,7 +155,7 @@ CIconCombo::CIconCombo(const QList<QPixmap>& images, const QStringList* names, Q
 
 CIconListProp::CIconListProp(const QString& name, const QList<QPixmap>& images, int selected, const QStringList* names,
                              const wchar_t* description, quintptr data)
-    : PropertyItem(name, QString::number(selected), FromWide(description), data), mImages(images)
+    : PropertyItem(name, QString::number(selected), ToQString(description), data), mImages(images)
 {
     if (names)
         mNames = *names;
@@ -239,7 +225,7 @@ CPropSliderCtrl::CPropSliderCtrl(CSliderProp& item, QWidget* parent) : QSlider(Q
 }
 
 CSliderProp::CSliderProp(const QString& name, long value, const wchar_t* description, quintptr data)
-    : PropertyItem(name, qlonglong(value), FromWide(description), data)
+    : PropertyItem(name, qlonglong(value), ToQString(description), data)
 {
 }
 
@@ -275,15 +261,14 @@ void CSliderProp::SetEditorData(QWidget* editor) const
 // --- CColorSelectProp
 
 CColorSelectProp::CColorSelectProp(const QString& name, const uint32_t& colour, const wchar_t* description, quintptr data)
-    : PropertyItem(name, uint(colour), FromWide(description), data)
+    : PropertyItem(name, uint(colour), ToQString(description), data)
 {
     setText(1, FormatProperty());
 }
 
 QString CColorSelectProp::FormatProperty() const
 {
-    const uint32_t c = Color();
-    return QString::asprintf("R:%d G:%d B:%d", int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    return ColorRefText(Color());
 }
 
 bool CColorSelectProp::OnDblClk(const QRect&, const QPoint&)
@@ -313,7 +298,7 @@ bool CColorSelectProp::Paint(QPainter* painter, const QStyleOptionViewItem& opti
 // --- CFontProp
 
 CFontProp::CFontProp(const QString& name, const QFont& font, const wchar_t* description, quintptr data)
-    : PropertyItem(name, font, FromWide(description), data)
+    : PropertyItem(name, font, ToQString(description), data)
 {
     setText(1, FormatProperty());
 }
@@ -339,7 +324,7 @@ bool CFontProp::OnDblClk(const QRect&, const QPoint&)
 
 COptionProp::COptionProp(const QString& name, const QStringList& options, int selected, const wchar_t* description,
                          quintptr data)
-    : PropertyItem(name, selected, FromWide(description), data), mOptions(options)
+    : PropertyItem(name, selected, ToQString(description), data), mOptions(options)
 {
     setText(1, FormatProperty());
 }
