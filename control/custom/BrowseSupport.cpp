@@ -4,7 +4,11 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QHeaderView>
+#include <QListView>
 #include <QPainter>
+#include <QStackedLayout>
+#include <QTreeView>
 
 #include "control/custom/QtText.h"
 #include "interface/IEnvironment.h"
@@ -21,6 +25,56 @@ QString Suffix(const QString& name)
 }
 
 }  // namespace
+
+const ListColumn kListColumns[4] = {
+    {L"ファイル名", Qt::AlignLeft, 200},
+    {L"サイズ", Qt::AlignRight, 100},
+    {L"種別", Qt::AlignLeft, 100},
+    {L"BROWSER_更新日時", Qt::AlignLeft, 120},
+};
+
+TwinViews MakeTwinViews(QWidget* owner, QAbstractItemModel* model, const QString& name, std::function<void(int row)> open,
+                        std::function<void()> selected)
+{
+    auto* report = new QTreeView(owner);
+    report->setRootIsDecorated(false);
+    report->setItemsExpandable(false);
+    report->setUniformRowHeights(true);
+    report->setAllColumnsShowFocus(true);
+    report->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    report->setSelectionBehavior(QAbstractItemView::SelectRows);
+    report->setModel(model);
+    report->setIconSize(QSize(16, 16));
+    for (int i = 0; i < 4; ++i)
+        report->header()->resizeSection(i, kListColumns[i].width);
+
+    auto* icon = new QListView(owner);
+    icon->setViewMode(QListView::IconMode);
+    icon->setMovement(QListView::Static);
+    icon->setResizeMode(QListView::Adjust);
+    icon->setUniformItemSizes(true);
+    icon->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    icon->setModel(model);
+    icon->setSelectionModel(report->selectionModel());
+
+    const std::wstring openName = (name + " open").toStdWString();
+    const std::wstring selectName = (name + " select").toStdWString();
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(report), static_cast<QAbstractItemView*>(icon)}) {
+        view->viewport()->installEventFilter(owner);
+        view->setContextMenuPolicy(Qt::NoContextMenu);
+        QObject::connect(view, &QAbstractItemView::doubleClicked, owner, [open, openName](const QModelIndex& index) {
+            Guarded(openName.c_str(), [&] { open(index.row()); });
+        });
+    }
+    QObject::connect(report->selectionModel(), &QItemSelectionModel::currentRowChanged, owner,
+                     [selected, selectName] { Guarded(selectName.c_str(), selected); });
+
+    auto* stack = new QStackedLayout(owner);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(report);
+    stack->addWidget(icon);
+    return TwinViews{report, icon, stack};
+}
 
 bool IsPictureName(const QString& name)
 {

@@ -8,10 +8,37 @@
 #include <functional>
 
 #include <QImage>
+#include <Qt>
+
+class QAbstractItemModel;
+class QListView;
+class QStackedLayout;
+class QTreeView;
+class QWidget;
 #include <QSize>
 #include <QString>
 
 namespace zel::control::custom {
+
+// The columns of the file lists: title key, alignment, width.
+struct ListColumn {
+    const wchar_t* key;
+    Qt::Alignment alignment;
+    int width;
+};
+extern const ListColumn kListColumns[4];
+
+// The report view and the icon view of a file list, over one model with one selection, in a
+// stacked layout of the owner. The owner watches both viewports (for Ctrl + wheel); a double
+// click and a change of the current row reach the callbacks, whose exceptions are logged under
+// name.
+struct TwinViews {
+    QTreeView* report;
+    QListView* icon;
+    QStackedLayout* stack;
+};
+TwinViews MakeTwinViews(QWidget* owner, QAbstractItemModel* model, const QString& name, std::function<void(int row)> open,
+                        std::function<void()> selected);
 
 // By the extension after the last "." without case.
 bool IsPictureName(const QString& name);

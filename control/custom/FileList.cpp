@@ -31,19 +31,6 @@ namespace zel::control::custom {
 
 namespace {
 
-struct Column {
-    const wchar_t* key;
-    Qt::Alignment alignment;
-    int width;
-};
-
-const Column kColumns[] = {
-    {L"ファイル名", Qt::AlignLeft, 200},
-    {L"サイズ", Qt::AlignRight, 100},
-    {L"種別", Qt::AlignLeft, 100},
-    {L"BROWSER_更新日時", Qt::AlignLeft, 120},
-};
-
 using Compare = int (*)(const void*, const void*);
 const Compare kAscending[] = {IBaseInfo::CompareName, IBaseInfo::CompareSize, IBaseInfo::CompareType, IBaseInfo::CompareDate};
 const Compare kDescending[] = {IBaseInfo::CompareNameR, IBaseInfo::CompareSizeR, IBaseInfo::CompareTypeR,
@@ -66,9 +53,9 @@ public:
         if (orientation != Qt::Horizontal || section < 0 || section >= 4)
             return QVariant();
         if (role == Qt::DisplayRole)
-            return Lookup(kColumns[section].key);
+            return Lookup(kListColumns[section].key);
         if (role == Qt::TextAlignmentRole)
-            return QVariant::fromValue(kColumns[section].alignment | Qt::AlignVCenter);
+            return QVariant::fromValue(kListColumns[section].alignment | Qt::AlignVCenter);
         return QVariant();
     }
     void Reset()
@@ -90,48 +77,18 @@ private:
 FileList::FileList(QWidget* parent) : QWidget(parent)
 {
     mModel = new FileListModel(this);
-    mReportView = new QTreeView(this);
-    mReportView->setRootIsDecorated(false);
-    mReportView->setItemsExpandable(false);
-    mReportView->setUniformRowHeights(true);
-    mReportView->setAllColumnsShowFocus(true);
-    mReportView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    mReportView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    mReportView->setModel(mModel);
-    mReportView->setIconSize(QSize(16, 16));
+    const TwinViews views = MakeTwinViews(
+        this, mModel, "FileList", [this](int row) { OnDoubleClick(row); }, [this] { _SelectionChanged(); });
+    mReportView = views.report;
+    mIconView = views.icon;
+    mStack = views.stack;
     QHeaderView* header = mReportView->header();
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
     header->setStretchLastSection(false);
-    for (int i = 0; i < 4; ++i)
-        header->resizeSection(i, kColumns[i].width);
     connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
         Guarded(L"FileList sort", [&] { OnColumnClick(column); });
     });
-
-    mIconView = new QListView(this);
-    mIconView->setViewMode(QListView::IconMode);
-    mIconView->setMovement(QListView::Static);
-    mIconView->setResizeMode(QListView::Adjust);
-    mIconView->setUniformItemSizes(true);
-    mIconView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    mIconView->setModel(mModel);
-    mIconView->setSelectionModel(mReportView->selectionModel());
-
-    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(mReportView), static_cast<QAbstractItemView*>(mIconView)}) {
-        view->viewport()->installEventFilter(this);
-        view->setContextMenuPolicy(Qt::NoContextMenu);
-        connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-            Guarded(L"FileList open", [&] { OnDoubleClick(index.row()); });
-        });
-    }
-    connect(mReportView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { Guarded(L"FileList select", [&] { _SelectionChanged(); }); });
-
-    mStack = new QStackedLayout(this);
-    mStack->setContentsMargins(0, 0, 0, 0);
-    mStack->addWidget(mReportView);
-    mStack->addWidget(mIconView);
     mStack->setCurrentWidget(mReportView);
     _UpdateHeader();
 }
@@ -281,7 +238,7 @@ QVariant FileList::_Data(int row, int column, int role)
     if (role == Qt::DisplayRole)
         return Text(row, column);
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(kColumns[column].alignment | Qt::AlignVCenter);
+        return QVariant::fromValue(kListColumns[column].alignment | Qt::AlignVCenter);
     if (role != Qt::DecorationRole || column != 0)
         return QVariant();
     const IBaseInfo& node = *mNodes[row];

@@ -25,19 +25,6 @@ namespace zel::control::custom {
 
 namespace {
 
-struct Column {
-    const wchar_t* key;
-    Qt::Alignment alignment;
-    int width;
-};
-
-const Column kColumns[] = {
-    {L"ファイル名", Qt::AlignLeft, 200},
-    {L"サイズ", Qt::AlignRight, 100},
-    {L"種別", Qt::AlignLeft, 100},
-    {L"BROWSER_更新日時", Qt::AlignLeft, 120},
-};
-
 const QStringList kPictureFilters = {"*.bmp", "*.jpg", "*.jpeg", "*.png", "*.gif", "*.tif", "*.tiff"};
 
 }  // namespace
@@ -61,9 +48,9 @@ public:
     {
         if (orientation == Qt::Horizontal && section >= 0 && section < 4) {
             if (role == Qt::DisplayRole)
-                return Lookup(kColumns[section].key);
+                return Lookup(kListColumns[section].key);
             if (role == Qt::TextAlignmentRole)
-                return QVariant::fromValue(kColumns[section].alignment | Qt::AlignVCenter);
+                return QVariant::fromValue(kListColumns[section].alignment | Qt::AlignVCenter);
         }
         return QIdentityProxyModel::headerData(section, orientation, role);
     }
@@ -82,41 +69,13 @@ ShellList::ShellList(QWidget* parent) : QWidget(parent), mFiles(new QFileSystemM
     mModel = new ShellListModel(this);
     mModel->setSourceModel(mFiles);
 
-    mReportView = new QTreeView(this);
-    mReportView->setRootIsDecorated(false);
-    mReportView->setItemsExpandable(false);
-    mReportView->setUniformRowHeights(true);
-    mReportView->setAllColumnsShowFocus(true);
-    mReportView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    mReportView->setModel(mModel);
+    const TwinViews views = MakeTwinViews(
+        this, mModel, "ShellList", [this](int row) { OnDoubleClick(row); }, [this] { _SelectionChanged(); });
+    mReportView = views.report;
+    mIconView = views.icon;
+    mStack = views.stack;
     mReportView->setSortingEnabled(true);
     mReportView->sortByColumn(0, Qt::AscendingOrder);
-    for (int i = 0; i < 4; ++i)
-        mReportView->header()->resizeSection(i, kColumns[i].width);
-
-    mIconView = new QListView(this);
-    mIconView->setViewMode(QListView::IconMode);
-    mIconView->setMovement(QListView::Static);
-    mIconView->setResizeMode(QListView::Adjust);
-    mIconView->setUniformItemSizes(true);
-    mIconView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    mIconView->setModel(mModel);
-    mIconView->setSelectionModel(mReportView->selectionModel());
-
-    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(mReportView), static_cast<QAbstractItemView*>(mIconView)}) {
-        view->viewport()->installEventFilter(this);
-        view->setContextMenuPolicy(Qt::NoContextMenu);
-        connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-            Guarded(L"ShellList open", [&] { OnDoubleClick(index.row()); });
-        });
-    }
-    connect(mReportView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { Guarded(L"ShellList select", [&] { _SelectionChanged(); }); });
-
-    mStack = new QStackedLayout(this);
-    mStack->setContentsMargins(0, 0, 0, 0);
-    mStack->addWidget(mReportView);
-    mStack->addWidget(mIconView);
     // The icon view until the host chooses.
     ReportMode(false);
     _InitializeImageList();

@@ -2,12 +2,17 @@
 // log-in and log-out, the paths of items and the selection notification.
 
 #include <fstream>
+#include <atomic>
 #include <memory>
+#include <thread>
+
+#include <QThread>
 
 #include "control/custom/FileList.h"
 #include "control/custom/FolderTree.h"
 #include "control/custom/QtText.h"
 #include "tests/control/control_fixture.h"
+#include "tests/fakes/FakeFactory.h"
 #include "tests/fakes/FakeNodes.h"
 #include "tests/fakes/FakeTelegram.h"
 
@@ -221,6 +226,64 @@ TEST_F(GuiFolderTreeMicroscope, SelectLocaRootClearsTheSelection)
     mTree->Select5169Root();
     mTree->SelectLocaRoot();
     EXPECT_EQ(nullptr, mTree->currentItem());
+}
+
+// A network whose walk takes a while and names two servers; it notes the thread it walked on.
+class SlowNetwork : public IBaseInfo {
+public:
+    explicit SlowNetwork(std::atomic<QThread*>& walker) : IBaseInfo(eNetworkRoot), mWalker(walker)
+    {
+        Name(tools::string(L"network"));
+        Folder(true);
+    }
+    void ListFolder(node_set& nodes) override
+    {
+        mWalker = QThread::currentThread();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        fakes::Empty(nodes);
+        for (const wchar_t* name : {L"server1", L"server2"}) {
+            auto* node = new fakes::DiskNode(fs::path("/nonexistent") / fs::path(name));
+            node->Parent(this);
+            nodes.Add(node);
+        }
+    }
+    std::atomic<QThread*>& mWalker;
+};
+
+class GuiFolderTreeNetwork : public GuiFolderTree {
+protected:
+    void SetUp() override
+    {
+        GuiFolderTree::SetUp();
+        mFactory = new fakes::FakeFactory;
+        mFactory->mBaseInfo = new SlowNetwork(mWalker);
+    }
+    void TearDown() override
+    {
+        GuiFolderTree::TearDown();
+        delete mFactory->mBaseInfo;
+        IFactory::Instance()->Terminate();
+    }
+    fakes::FakeFactory* mFactory = nullptr;
+    std::atomic<QThread*> mWalker{nullptr};
+};
+
+TEST_F(GuiFolderTreeNetwork, WalkRunsOnTheWorkerAndItemsComeOnTheGuiThread)
+{
+    mTree->AddNetwork();
+    EXPECT_EQ(0, mTree->topLevelItemCount());
+    ASSERT_TRUE(SpinUntil([&] { return mTree->topLevelItemCount() == 1; }, 5000));
+    EXPECT_NE(nullptr, mWalker.load());
+    EXPECT_NE(QThread::currentThread(), mWalker.load());
+    EXPECT_EQ((QStringList{"server1", "server2"}), Texts(mTree->topLevelItem(0)));
+}
+
+TEST_F(GuiFolderTreeNetwork, TreeGoneDuringTheWalkLeavesNothingBehind)
+{
+    mTree->AddNetwork();
+    ASSERT_TRUE(SpinUntil([&] { return mWalker.load() != nullptr; }, 5000));
+    mTree.reset();
+    Pump(200);  // the walk's result arrives for a tree that is gone
 }
 
 }  // namespace
