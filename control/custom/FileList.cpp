@@ -419,14 +419,9 @@ tools::container::array<tools::string> FileList::SelectItemsInfo(int& bytes) con
     return paths;
 }
 
-void FileList::UpdateFolder(unsigned code, const wchar_t* path)
+void FileList::UpdateFolder(unsigned, const wchar_t*)
 {
-    if (code != 3 || !path)
-        return;
-    // Only compared: whether a match should refresh the list is left to the caller.
-    QString current = ToQString(mPath);
-    current.chop(1);
-    (void)(current.compare(ToQString(path).replace(u'\\', u'/'), Qt::CaseInsensitive) == 0);
+    // Nothing reports folder changes to the list yet; the folder tree lists again on its own.
 }
 
 void FileList::OnDownloadFile(const QString& path)

@@ -76,7 +76,7 @@ public:
     // UTF-16 with its terminator.
     tools::container::array<tools::string> SelectItemsInfo(int& bytes) const;
 
-    // Folder-change notification; code 3 compares the path with the current one and no more.
+    // Folder-change notification: takes no step.
     virtual void UpdateFolder(unsigned code, const wchar_t* path);
 
     // The server connection's "file arrived": opens it when it is a picture that exists.
