@@ -1,0 +1,106 @@
+#include "control/custom/ShellTree.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+
+#include "control/custom/BrowseSupport.h"
+#include "control/custom/QtText.h"
+#include "control/custom/ShellList.h"
+
+namespace zel::control::custom {
+
+ShellTree::ShellTree(QWidget* parent) : QTreeView(parent), mModel(new QFileSystemModel(this))
+{
+    mModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    mModel->setRootPath(QDir::rootPath());
+    setModel(mModel);
+    setRootIndex(mModel->index(QDir::rootPath()));
+    for (int column = 1; column < mModel->columnCount(); ++column)
+        hideColumn(column);
+    setHeaderHidden(true);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+ShellTree::~ShellTree() = default;
+
+void ShellTree::Create(QWidget* parent, unsigned id)
+{
+    setParent(parent);
+    setObjectName(QString::number(id));
+    show();
+}
+
+tools::string ShellTree::MakePath() const
+{
+    QModelIndex index = currentIndex();
+    if (!index.isValid())
+        index = mModel->index(0, 0, rootIndex());
+    QStringList names;
+    for (; index.isValid() && index != rootIndex(); index = index.parent())
+        names.prepend(index.data(Qt::DisplayRole).toString());
+    return FromQString(names.join(u'/'));
+}
+
+QModelIndex ShellTree::_Find(const QModelIndex& first, const tools::container::array<tools::string>& names, int index)
+{
+    // The names are display names below the root: each level is a folder of that exact name.
+    QString path = mModel->filePath(first);
+    for (int i = index; i < names.Size(); ++i) {
+        const QString name = ToQString(names[i]);
+        if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/'))
+            return QModelIndex();
+        path = QDir(path).filePath(name);
+        if (!QFileInfo(path).isDir())
+            return QModelIndex();
+    }
+    return mModel->index(path);
+}
+
+void ShellTree::SetPath(const wchar_t* path)
+{
+    tools::container::array<tools::string> names;
+    for (const QString& name : ToQString(path).split(u'/', Qt::SkipEmptyParts))
+        names.Add(FromQString(name));
+    if (names.Size() == 0)
+        return;
+    const QModelIndex found = _Find(rootIndex(), names, 0);
+    if (!found.isValid())
+        return;
+    for (QModelIndex up = found.parent(); up.isValid() && up != rootIndex(); up = up.parent())
+        expand(up);
+    setCurrentIndex(found);
+    scrollTo(found);
+}
+
+QString ShellTree::SelectedFolder() const
+{
+    const QModelIndex index = currentIndex();
+    return index.isValid() ? mModel->filePath(index) : QString();
+}
+
+void ShellTree::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTreeView::currentChanged(current, previous);
+    if (mList && current.isValid())
+        mList->DisplayFolder(mModel->filePath(current));
+}
+
+void ShellTree::NewFolder()
+{
+    const QString folder = SelectedFolder();
+    if (folder.isEmpty())
+        return;
+    const QString base = QDir(folder).filePath(Lookup(L"BROWSER_新規フォルダ"));
+    QString candidate = base;
+    for (int n = 1; QFileInfo::exists(candidate); ++n)
+        candidate = QString("%1(%2)").arg(base).arg(n);
+    // A folder that cannot be made leaves the tree as it was.
+    QDir().mkdir(candidate);
+    setUpdatesEnabled(false);
+    setUpdatesEnabled(true);
+}
+
+}  // namespace zel::control::custom

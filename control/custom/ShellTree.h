@@ -1,0 +1,50 @@
+#pragma once
+
+// ShellTree: the folders of the local file system as a tree, from the file system's root. A
+// folder path of display names (the item texts from a top item down, joined by "/") is what
+// the host stores and restores; NewFolder makes a folder in the selected one. The related
+// shell list shows the selected folder. GUI thread only.
+
+#include <QTreeView>
+
+#include "interface/container/array.h"
+#include "tools/string.h"
+
+class QFileSystemModel;
+
+namespace zel::control::custom {
+
+class ShellList;
+
+class ShellTree : public QTreeView {
+    Q_OBJECT
+public:
+    explicit ShellTree(QWidget* parent = nullptr);
+    ~ShellTree() override;
+
+    void Create(QWidget* parent, unsigned id);
+    // The list that shows the selected folder (not owned).
+    void SetRelatedList(ShellList* list) { mList = list; }
+
+    tools::string MakePath() const;
+    // Selects the folder of such a path and shows it in the related list; nothing when a level
+    // of it is missing.
+    void SetPath(const wchar_t* path);
+    // Makes "New folder", or "New folder(1)", "(2)"... while the name is taken, in the selected
+    // folder.
+    void NewFolder();
+
+    // The file-system folder of the selected item; empty without one.
+    QString SelectedFolder() const;
+    QFileSystemModel* Model() const { return mModel; }
+
+protected:
+    QModelIndex _Find(const QModelIndex& first, const tools::container::array<tools::string>& names, int index);
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    QFileSystemModel* mModel;
+    ShellList* mList = nullptr;
+};
+
+}  // namespace zel::control::custom

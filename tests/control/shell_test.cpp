@@ -1,0 +1,202 @@
+// The shell tree and list: paths of display names, new folders, pictures only, thumbnails
+// made on the worker and dropped when their folder is gone.
+
+#include <fstream>
+#include <memory>
+#include <set>
+
+#include <QFileSystemModel>
+#include <QImage>
+#include <QListView>
+#include <QThread>
+#include <QTreeView>
+
+#include "control/custom/BrowseSupport.h"
+#include "control/custom/QtText.h"
+#include "control/custom/ShellList.h"
+#include "control/custom/ShellTree.h"
+#include "tests/control/control_fixture.h"
+
+namespace zel::test {
+namespace {
+
+using control::custom::ShellList;
+using control::custom::ShellTree;
+using control::ToQString;
+
+QString Q(const fs::path& path)
+{
+    return QString::fromStdString(path.string());
+}
+
+void WritePicture(const fs::path& path, int size = 16)
+{
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(Q(path), "JPG"));
+}
+
+class GuiShell : public SettingsWorld {
+protected:
+    void SetUp() override
+    {
+        SettingsWorld::SetUp();
+        mFolder = mRoot / "shell";
+        fs::create_directories(mFolder);
+    }
+    fs::path mFolder;
+};
+
+TEST_F(GuiShell, MakePathAndSetPathRoundTrip)
+{
+    fs::create_directories(mFolder / "one" / "two");
+    ShellTree tree;
+    tree.show();
+    const tools::string path = control::FromQString(Q(mFolder / "one" / "two").mid(1));
+    tree.SetPath(path.Safe());
+    EXPECT_EQ(Q(mFolder / "one" / "two"), tree.SelectedFolder());
+    const tools::string made = tree.MakePath();
+    EXPECT_EQ(ToQString(path), ToQString(made));
+
+    tree.setCurrentIndex(QModelIndex());
+    tree.SetPath(made.Safe());
+    EXPECT_EQ(Q(mFolder / "one" / "two"), tree.SelectedFolder());
+
+    // A level that is gone selects nothing new.
+    tree.setCurrentIndex(QModelIndex());
+    fs::remove(mFolder / "one" / "two");
+    tree.SetPath(made.Safe());
+    EXPECT_TRUE(tree.SelectedFolder().isEmpty());
+    for (const wchar_t* hostile : {L"", L"..", L"tmp/../etc"}) {
+        tree.SetPath(hostile);
+        EXPECT_TRUE(tree.SelectedFolder().isEmpty());
+    }
+}
+
+TEST_F(GuiShell, NewFolderTwiceNumbersTheSecond)
+{
+    ShellTree tree;
+    tree.SetPath(control::FromQString(Q(mFolder).mid(1)).Safe());
+    ASSERT_EQ(Q(mFolder), tree.SelectedFolder());
+    tree.NewFolder();
+    tree.NewFolder();
+    const QString base = control::Lookup(L"BROWSER_新規フォルダ");
+    EXPECT_TRUE(fs::is_directory(mFolder / base.toStdString()));
+    EXPECT_TRUE(fs::is_directory(mFolder / (base + "(1)").toStdString()));
+    EXPECT_FALSE(fs::exists(mFolder / (base + "(2)").toStdString()));
+}
+
+TEST_F(GuiShell, TreeSelectionShowsTheFolderInTheList)
+{
+    fs::create_directories(mFolder / "pics");
+    WritePicture(mFolder / "pics" / "a.jpg");
+    ShellTree tree;
+    ShellList list;
+    tree.SetRelatedList(&list);
+    tree.SetPath(control::FromQString(Q(mFolder / "pics").mid(1)).Safe());
+    EXPECT_EQ(Q(mFolder / "pics"), list.Folder());
+}
+
+TEST_F(GuiShell, ListShowsPicturesOnlyAndOpensThem)
+{
+    WritePicture(mFolder / "a.jpg");
+    WritePicture(mFolder / "B.PNG");
+    std::ofstream(mFolder / "c.txt") << "text";
+    fs::create_directories(mFolder / "sub.jpg");
+    ShellList list;
+    list.resize(500, 400);
+    list.show();
+    std::vector<QString> opened;
+    QObject::connect(&list, &ShellList::OpenDocument, [&](const QString& path) { opened.push_back(path); });
+    list.DisplayFolder(Q(mFolder));
+    ASSERT_TRUE(SpinUntil([&] { return list.Count() == 2; }, 5000)) << list.Count();
+    std::set<QString> names;
+    for (int row = 0; row < list.Count(); ++row)
+        names.insert(QFileInfo(list.FilePath(row)).fileName());
+    EXPECT_EQ((std::set<QString>{"a.jpg", "B.PNG"}), names);
+    list.OnDoubleClick(0);
+    ASSERT_EQ(1u, opened.size());
+    EXPECT_TRUE(opened[0].startsWith(Q(mFolder)));
+}
+
+TEST_F(GuiShell, FiveHundredPicturesListAtOnceAndGetThumbnails)
+{
+    for (int i = 0; i < 500; ++i)
+        WritePicture(mFolder / ("p" + std::to_string(1000 + i) + ".jpg"), 8);
+    ShellList list;
+    list.resize(600, 400);
+    list.show();
+    list.DisplayFolder(Q(mFolder));
+    ASSERT_TRUE(SpinUntil([&] { return list.Count() == 500; }, 10000));
+    EXPECT_TRUE(SpinUntil([&] { return list.ThumbnailCount() == 500; }, 30000)) << list.ThumbnailCount();
+    const QPixmap shown = list.IconView()->model()->index(0, 0, list.IconView()->rootIndex()).data(Qt::DecorationRole).value<QPixmap>();
+    EXPECT_EQ(QSize(80, 60), shown.size());
+}
+
+TEST_F(GuiShell, ThumbnailsOfTheOldFolderNeverLandInTheNewOne)
+{
+    const fs::path old = mFolder / "old";
+    const fs::path fresh = mFolder / "new";
+    fs::create_directories(old);
+    fs::create_directories(fresh);
+    for (int i = 0; i < 300; ++i)
+        WritePicture(old / ("o" + std::to_string(i) + ".jpg"), 64);
+    WritePicture(fresh / "n.jpg");
+    ShellList list;
+    list.show();
+    list.DisplayFolder(Q(old));
+    // Some of the old folder's results are on their way while the folder changes.
+    SpinUntil([&] { return list.ThumbnailCount() > 3; }, 5000);
+    QThread::msleep(30);
+    list.DisplayFolder(Q(fresh));
+    EXPECT_EQ(0, list.ThumbnailCount());
+    ASSERT_TRUE(SpinUntil([&] { return list.HasThumbnail(Q(fresh / "n.jpg")); }, 5000));
+    Pump(200);
+    EXPECT_EQ(1, list.ThumbnailCount());
+}
+
+TEST_F(GuiShell, CtrlWheelSizesAndKeeps80x60ForTheWayBack)
+{
+    ShellList list;
+    list.show();
+    list.DisplayFolder(Q(mFolder));
+    auto wheel = [&](int delta) {
+        QWidget* viewport = static_cast<QAbstractScrollArea*>(list.ActiveView())->viewport();
+        QWheelEvent event(QPointF(5, 5), viewport->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
+    };
+    EXPECT_FALSE(list.ReportMode());
+    wheel(+120);
+    EXPECT_EQ(160, list.ThumbnailSize());
+    EXPECT_EQ(QSize(160, 120), list.IconView()->iconSize());
+    wheel(-120);
+    wheel(-120);
+    EXPECT_TRUE(list.ReportMode());
+    EXPECT_EQ(80, list.ThumbnailSize());
+    wheel(+120);
+    EXPECT_FALSE(list.ReportMode());
+    EXPECT_EQ(QSize(80, 60), list.IconView()->iconSize());
+}
+
+TEST(WheelStep, SizesTable)
+{
+    using control::custom::ViewSize;
+    using control::custom::WheelStep;
+    struct Case {
+        ViewSize now;
+        int delta;
+        ViewSize next;
+    };
+    const Case cases[] = {
+        {{true, 80, 60}, +120, {false, 80, 60}},    {{true, 80, 60}, -120, {true, 80, 60}},
+        {{false, 80, 60}, +120, {false, 160, 120}}, {{false, 80, 60}, -120, {true, 80, 60}},
+        {{false, 720, 540}, +1, {false, 800, 600}}, {{false, 800, 600}, +120, {false, 800, 600}},
+        {{false, 400, 300}, -120, {false, 320, 240}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.next, WheelStep(c.now, c.delta)) << c.now.width << " " << c.delta;
+}
+
+}  // namespace
+}  // namespace zel::test
