@@ -36,6 +36,15 @@ foreach(language Japanese English)
   string(TOLOWER ${language} name)
   install(FILES ${CMAKE_SOURCE_DIR}/cmake/package/copyright ${CMAKE_BINARY_DIR}/package/changelog.gz
           DESTINATION usr/share/doc/measure-${name} COMPONENT ${language})
+  # What lintian reports of the package's layout by design.
+  file(WRITE ${CMAKE_BINARY_DIR}/package/${language}/measure-${name}
+"# The program is an add-on package that keeps its whole folder in /opt/measure.
+measure-${name}: dir-or-file-in-opt
+# The environment library calls only into the C++ and Qt runtimes.
+measure-${name}: library-not-linked-against-libc [opt/measure/libZelEnvironment.so]
+")
+  install(FILES ${CMAKE_BINARY_DIR}/package/${language}/measure-${name}
+          DESTINATION usr/share/lintian/overrides COMPONENT ${language})
 endforeach()
 
 set(CPACK_GENERATOR DEB)

@@ -126,7 +126,7 @@ TEST_F(PackageDeb, LintianAndTheDesktopEntryValidatorFindNoError)
     ASSERT_FALSE(lintian.isEmpty()) << "scripts/install-deps installs lintian";
     ASSERT_FALSE(validate.isEmpty()) << "scripts/install-deps installs desktop-file-utils";
 
-    const Output l = Exec(lintian, {"--fail-on", "error", "--suppress-tags", "dir-or-file-in-opt", Deb("English")});
+    const Output l = Exec(lintian, {"--fail-on", "error", Deb("English")});
     EXPECT_EQ(l.code, 0) << l.text.toStdString();
 
     QTemporaryDir root;
