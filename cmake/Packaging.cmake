@@ -69,4 +69,7 @@ list(JOIN MEASURE_OPENGL_PACKAGES ", " gl_depends)
 list(JOIN MEASURE_RUNTIME_PACKAGES ", " runtime_depends)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${gl_depends}, ${runtime_depends}")
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/package/PerLanguage.cmake)
+# cpack installs what the build made; it does not build (scripts/package builds first, and the
+# package tests run on a built tree).
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 include(CPack)

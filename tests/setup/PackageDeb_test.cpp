@@ -39,28 +39,24 @@ QString Architecture()
     return Exec("dpkg", {"--print-architecture"}).text.trimmed();
 }
 
+// ctest runs each test in a process of its own: a test makes the packages it looks at,
+// each once, into its own folder.
 class PackageDeb : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
+    QString Deb(const QString& language)
     {
-        out_ = new QTemporaryDir;
-        for (const char* language : {"Japanese", "English"}) {
-            const Output o = Exec(MEASURE_CPACK, {"-G", "DEB", "-D", QString("CPACK_MEASURE_LANGUAGE=") + language,
-                                                 "-D", "CPACK_DEBIAN_COMPRESSION_TYPE=gzip", "-B", out_->path()},
-                                 MEASURE_BUILD_DIR);
-            ASSERT_EQ(o.code, 0) << o.text.toStdString();
+        const QString deb = out_.filePath(language + "-" + Architecture() + ".deb");
+        if (!QFile::exists(deb)) {
+            const Output o = Exec(MEASURE_CPACK, {"-G", "DEB", "-D", "CPACK_MEASURE_LANGUAGE=" + language,
+                                                  "-D", "CPACK_DEBIAN_COMPRESSION_TYPE=gzip", "-B", out_.path()},
+                                  MEASURE_BUILD_DIR);
+            EXPECT_EQ(o.code, 0) << o.text.toStdString();
         }
+        return deb;
     }
-    static void TearDownTestSuite()
-    {
-        delete out_;
-        out_ = nullptr;
-    }
-    static QString Deb(const QString& language) { return out_->filePath(language + "-" + Architecture() + ".deb"); }
 
-    static QTemporaryDir* out_;
+    QTemporaryDir out_;
 };
-QTemporaryDir* PackageDeb::out_ = nullptr;
 
 TEST_F(PackageDeb, EachLanguageHasItsPackageWithTheRuntimeDependencies)
 {
