@@ -14,6 +14,8 @@ function(zel_library target folder)
   endif()
   add_library(${target} SHARED ${srcs} ${ARGN})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  # The packages hold the program folder as the build lays it out (cmake/Packaging.cmake).
+  install(TARGETS ${target} LIBRARY DESTINATION opt/measure COMPONENT program)
 endfunction()
 
 # zel_test(<target> <folder under tests/> LIBS <libs...>)

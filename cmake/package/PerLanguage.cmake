@@ -1,0 +1,23 @@
+# Read by cpack for each package it makes: `cpack -D CPACK_MEASURE_LANGUAGE=Japanese` makes
+# the Japanese package, English is the default. The two hold the same program and differ in
+# the language the settings start with; they replace each other.
+if(NOT CPACK_MEASURE_LANGUAGE)
+  set(CPACK_MEASURE_LANGUAGE English)
+endif()
+if(NOT CPACK_MEASURE_LANGUAGE MATCHES "^(Japanese|English)$")
+  message(FATAL_ERROR "CPACK_MEASURE_LANGUAGE must be Japanese or English, not ${CPACK_MEASURE_LANGUAGE}")
+endif()
+string(TOLOWER ${CPACK_MEASURE_LANGUAGE} language)
+if(language STREQUAL "japanese")
+  set(other english)
+else()
+  set(other japanese)
+endif()
+execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE arch OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(CPACK_COMPONENTS_ALL program ${CPACK_MEASURE_LANGUAGE})
+set(CPACK_DEBIAN_PACKAGE_NAME measure-${language})
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${arch})
+set(CPACK_DEBIAN_FILE_NAME ${CPACK_MEASURE_LANGUAGE}-${arch}.deb)
+set(CPACK_DEBIAN_PACKAGE_PROVIDES measure)
+set(CPACK_DEBIAN_PACKAGE_CONFLICTS measure-${other})
+set(CPACK_DEBIAN_PACKAGE_REPLACES measure-${other})
