@@ -58,6 +58,7 @@ protected:
         mView.mCalibration = &mCalibration;
         mView.mPresenter.mZoom = 2.0;
         mView.mPresenter.mImageSize = tools::graphic::pointd(100.0, 50.0);
+        mApplication.mMeasureSetting = &mSetting;
         mApplication.mMeasureList = &mMeasureList;
         mApplication.mStatisticsList = &mStatisticsList;
         mApplication.mActiveCameraView = &mView;
