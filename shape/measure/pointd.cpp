@@ -124,24 +124,7 @@ void pointd::Load(archive::Archive& archive)
 
 tools::direct2d::rectf pointd::OutsideRect(const array<pointd>& points, float margin)
 {
-    if (points.IsEmpty())
-        return {};
-    double left = points[0].x, top = points[0].y, right = left, bottom = top;
-    for (int i = 1; i < points.Size(); ++i) {
-        left = std::min(left, points[i].x);
-        top = std::min(top, points[i].y);
-        right = std::max(right, points[i].x);
-        bottom = std::max(bottom, points[i].y);
-    }
-    tools::direct2d::rectf r(static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
-                             static_cast<float>(bottom));
-    if (margin > 0.0f) {
-        r.left -= margin;
-        r.top -= margin;
-        r.right += margin;
-        r.bottom += margin;
-    }
-    return r;
+    return algorithm::OutsideRect(Convert(points), margin);
 }
 
 void pointd::Offset(array<pointd>& points, double dx, double dy, double scale, double stageX, double stageY,
