@@ -304,6 +304,24 @@ TEST_F(MeasureManager, PointsAreTakenRelativeToTheShownImage)
     EXPECT_EQ(mPlane.get(), mPlane->QueryInterfaceMeasurePlane());
 }
 
+// A plane whose view is gone gives no calibration: recalculating leaves the results, and
+// nothing reaches for a view.
+TEST_F(MeasureManager, WithoutACameraViewARecalculationKeepsTheResults)
+{
+    measure::Plane lonely(nullptr, nullptr);
+    lonely.Initialize();
+    auto* line = new measure::Line(At(0.0f, 0.0f));
+    lonely.Add(line);
+    line->Plot(1, At(100.0f, 0.0f));
+    line->EndCreate();
+    ASSERT_DOUBLE_EQ(100.0, line->Results()[0]->RawValue());
+    line->measure::Shape::Recalc();
+    EXPECT_DOUBLE_EQ(100.0, line->Results()[0]->RawValue());
+    lonely.MeasureManager().Update(&lonely, true);
+    EXPECT_EQ(L"L1", line->Name().ToStdWString());
+    EXPECT_EQ(tools::direct2d::sizef(), lonely.Size());
+}
+
 TEST(MeasureShape, CopiesOfMeasurementsCannotBeMade)
 {
     static_assert(!std::is_copy_constructible_v<measure::Line>);
