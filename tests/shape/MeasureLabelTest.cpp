@@ -117,6 +117,17 @@ protected:
         mPainter.End();
     }
 
+    // Pixels drawn (alpha above 0) inside a box of the picture.
+    int Painted(const tools::direct2d::rectf& box)
+    {
+        tools::direct2d::wic::lock pixels(mPainter.Bitmap(), tools::direct2d::wic::lock::read);
+        int count = 0;
+        for (int y = static_cast<int>(box.top); y < static_cast<int>(box.bottom); ++y)
+            for (int x = static_cast<int>(box.left); x < static_cast<int>(box.right); ++x)
+                count += pixels.Bits()[y * pixels.Stride() + x * 4 + 3] > 0 ? 1 : 0;
+        return count;
+    }
+
     static float Width(const measure::Label& label)
     {
         return static_cast<float>(label.Outline()[2].x - label.Outline()[0].x);
@@ -156,6 +167,21 @@ TEST_F(GuiMeasureLabel, TheFormatDecidesWhatTheLabelShows)
     EXPECT_EQ(1, label.Items().Size());
     EXPECT_FALSE(label.IsShown());
     EXPECT_EQ(nullptr, label.HitTest(inside));
+}
+
+// The line runs at y 100; the label box lies below it.
+TEST_F(GuiMeasureLabel, FormatZeroDrawsNoLabel)
+{
+    measure::Line* line = DrawLine(10, 100, 110, 100);
+    Draw(*line);
+    const auto& outline = line->ResultLabel().Outline();
+    const tools::direct2d::rectf below(static_cast<float>(outline[0].x), 104.0f, static_cast<float>(outline[2].x),
+                                       static_cast<float>(outline[2].y) + 2.0f);
+    EXPECT_GT(Painted(below), 0);
+    mSetting.LabelDisp() = 0;
+    Draw(*line);
+    EXPECT_EQ(0, Painted(below));
+    EXPECT_GT(Painted(tools::direct2d::rectf(20.0f, 98.0f, 100.0f, 103.0f)), 0);  // the line itself
 }
 
 TEST_F(GuiMeasureLabel, AShapeWithoutShownResultsShowsItsNameOnly)
