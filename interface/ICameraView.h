@@ -51,6 +51,8 @@ public:
     virtual IImageFile& ImageFile() = 0;
     // The selection or the mode of the controller changed.
     virtual void ChangeSelect() = 0;
+    // The document the view shows, whose lists show its results; null when none.
+    virtual measure::main::Document* Document() { return nullptr; }
 
 protected:
     tools::string _InterfaceName() const { return tools::string(L"ICameraView"); }

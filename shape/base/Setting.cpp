@@ -12,6 +12,9 @@
 #include "interface/IEnvironment.h"
 #include "interface/ILanguage.h"
 #include "interface/IPropertyHelper.h"
+#include "shape/measure/MeasureItem.h"
+#include "shape/measure/Shape.h"
+#include "shape/measure/StatisticsList.h"
 #include "tools/converter.h"
 
 namespace zel::shape::base {
@@ -159,6 +162,13 @@ void Setting::Initialize()
 
     Log(L"MeasureSetting PropertyHelper");
     mHelper = std::make_shared<IPropertyHelper>();
+
+    Log(L"MeasureSetting Measure");
+    measure::MeasureItem::Initialize();
+    Log(L"MeasureSetting Statistics");
+    measure::StatisticsList::Initialize();
+    Log(L"MeasureSetting shape");
+    measure::Shape::Initialize();
 
     Log(L"MeasureSetting xmlpath");
     mRoots->clear();

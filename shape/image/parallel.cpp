@@ -7,6 +7,7 @@
 #include "fzmodule/geometry.h"
 #include "fzmodule/measure/labeling.h"
 #include "shape/image/multi.h"
+#include "shape/measure/pointd.h"
 #include "tools/exception.h"
 #include "tools/graphic/angle.h"
 #include "tools/graphic/line.h"
@@ -29,26 +30,6 @@ constexpr float kBandHeight = 150.0f;
 constexpr double kDuplicate = 10.0;
 constexpr double kTolerance = 0.075;
 constexpr int kSmooth = 3;
-
-// The path reduced to its corners: its first point, every point at which it turns, its last
-// point. A point that lies on one straight run with both its neighbours is left out.
-void ThinnerCopy(array<QPoint>& out, const array<QPoint>& in)
-{
-    out = array<QPoint>(0, in.Size() < 1 ? 1 : in.Size());
-    const int n = in.Size();
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && i + 1 < n) {
-            const QPoint a = in[i] - in[i - 1];
-            const QPoint b = in[i + 1] - in[i];
-            const long long cross = static_cast<long long>(a.x()) * b.y() - static_cast<long long>(a.y()) * b.x();
-            const long long dot = static_cast<long long>(a.x()) * b.x() + static_cast<long long>(a.y()) * b.y();
-            if (cross == 0 && dot > 0) {
-                continue;
-            }
-        }
-        out.Add(in[i]);
-    }
-}
 
 // Removes the marked entries of a set (which deletes what it owns).
 void RemoveMarked(parallel::lines& set, const std::vector<bool>& marked)
@@ -114,7 +95,7 @@ double parallel::Search(tools::direct2d::wic& picture, int threshold)
                 }
                 ++taken;
                 array<QPoint> corners;
-                ThinnerCopy(corners, outlines[i]);
+                measure::pointd::ThinnerCopy(corners, outlines[i]);
                 _SearchVerticalSegment(corners, segments);
             }
 

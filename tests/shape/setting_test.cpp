@@ -279,6 +279,9 @@ TEST_F(SettingWorld, InitializeLogsItsStepsInOrder)
     const std::vector<std::string> lines = zel::test::Lines(zel::test::ReadFile(Vistrel() / "application.log"));
     const std::vector<std::string> expected = {
         "MeasureSetting PropertyHelper",
+        "MeasureSetting Measure",
+        "MeasureSetting Statistics",
+        "MeasureSetting shape",
         "MeasureSetting xmlpath",
         "MeasureSetting enum font",
         "MeasureSetting Load shape settingLOCAL/COMMENT",

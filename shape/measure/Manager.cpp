@@ -1,0 +1,202 @@
+#include "shape/measure/Manager.h"
+
+#include <algorithm>
+
+#include "interface/IApplication.h"
+#include "interface/ICameraView.h"
+#include "interface/IMeasureSetting.h"
+#include "interface/IOutputList.h"
+#include "shape/measure/Label.h"
+#include "shape/measure/MeasureItem.h"
+#include "shape/measure/Plane.h"
+#include "shape/measure/Shape.h"
+
+namespace zel::shape::measure {
+
+using tools::container::set;
+
+namespace {
+
+bool IsChildType(const Shape* shape)
+{
+    return shape->Type() >= IShape::eMeasureChildBase;
+}
+
+Shape* ParentOf(Shape* shape)
+{
+    return shape && IsChildType(shape) ? dynamic_cast<Shape*>(shape->ParentMeasure()) : nullptr;
+}
+
+::zel::measure::main::Document* DocumentOf(const Plane* plane)
+{
+    ICameraView* view = plane ? plane->CameraView() : nullptr;
+    return view ? view->Document() : nullptr;
+}
+
+}  // namespace
+
+void Manager::Add(Shape* shape)
+{
+    if (!shape)
+        return;
+    const int before = mAdapters.Size();
+    if (!shape->CreateAdapter(mAdapters))
+        return;
+    mStatistics.Enable() = false;
+    if (mAdapters.Size() > before) {
+        const Adapter* last = mAdapters.Last();
+        mNumbering.Assign(last->mShape, last->mPlane, last->mParent);
+    }
+    set<MeasureItem>& results = shape->Results();
+    for (int i = 0; i < results.Size(); ++i)
+        if (results[i] && results[i]->IsEnable())
+            mOutput.Add(results[i]);
+}
+
+template <class Test>
+void Manager::_Remove(Test test)
+{
+    for (int i = mAdapters.Size() - 1; i >= 0; --i) {
+        Adapter* adapter = mAdapters[i];
+        if (!adapter || !test(adapter->mShape))
+            continue;
+        for (int k = mOutput.Size() - 1; k >= 0; --k)
+            if (mOutput[k] == adapter->mItem)
+                mOutput.Remove(k);
+        mAdapters.Remove(i);
+    }
+}
+
+void Manager::RemoveShape(Shape* shape)
+{
+    if (!shape)
+        return;
+    _Remove([shape](const Shape* s) { return s == shape; });
+    // An item that never had an adapter (a shape added before its results) is dropped too.
+    set<MeasureItem>& results = shape->Results();
+    for (int k = mOutput.Size() - 1; k >= 0; --k)
+        if (results.Find(static_cast<MeasureItem*>(mOutput[k])) >= 0)
+            mOutput.Remove(k);
+}
+
+void Manager::RemoveChildren(Shape* parent)
+{
+    if (!parent)
+        return;
+    _Remove([parent](Shape* s) { return s && s != parent && ParentOf(s) == parent; });
+}
+
+void Manager::UpdateResult(Shape* shape)
+{
+    if (!shape || shape->Results().IsEmpty())
+        return;
+    if (!shape->IsConstruction())
+        mStatistics.Collect(mAdapters);
+    UpdateLabel(shape, ParentOf(shape), false);
+}
+
+void Manager::Update(Plane* plane, bool renumber)
+{
+    mStatistics.Enable() = true;
+    mStatistics.Collect(mAdapters);
+    if (renumber) {
+        mNumbering.Renumber(plane, mAdapters);
+        UpdateCaptions();
+    }
+    UpdateList();
+    mStatistics.Collect(mAdapters);
+    UpdateStatisticsList();
+}
+
+bool Manager::Less(const Adapter* a, const Adapter* b)
+{
+    auto type = [](const Adapter* x) {
+        return IsChildType(x->mShape) && x->mParent ? x->mParent->Type() : x->mShape->Type();
+    };
+    auto number = [](const Adapter* x) {
+        const long long own = x->mShape->Number();
+        return IsChildType(x->mShape) && x->mParent ? x->mParent->Number() * 65536LL + own : own * 65536LL;
+    };
+    if (type(a) != type(b))
+        return type(a) < type(b);
+    if (number(a) != number(b))
+        return number(a) < number(b);
+    return a->mItem->StatisticsType() < b->mItem->StatisticsType();
+}
+
+void Manager::UpdateList()
+{
+    IMeasureSetting* setting = IMeasureSetting::Instance();
+    if (setting && setting->Order() && mAdapters.Size() > 1) {
+        // Stable: the results of one shape that share a key keep their own order.
+        Adapter** first = mAdapters.Offset(0);
+        std::stable_sort(first, first + mAdapters.Size(), &Manager::Less);
+    }
+    // In place: the lists hold a handle on this very buffer.
+    mOutput.Size(0);
+    for (int i = 0; i < mAdapters.Size(); ++i)
+        if (MeasureItem* item = mAdapters[i] ? mAdapters[i]->mItem : nullptr; item && item->IsEnable())
+            mOutput.Add(item);
+    IApplication* application = IApplication::Instance();
+    if (IOutputList* list = application ? application->MeasureList() : nullptr)
+        list->UpdateList(DocumentOf(mPlane));
+}
+
+void Manager::UpdateStatisticsList()
+{
+    IApplication* application = IApplication::Instance();
+    if (IOutputList* list = application ? application->StatisticsList() : nullptr)
+        list->UpdateList(DocumentOf(mPlane));
+}
+
+void Manager::UpdateCaptions()
+{
+    const Shape* previous = nullptr;
+    for (int i = 0; i < mAdapters.Size(); ++i) {
+        const Adapter* adapter = mAdapters[i];
+        if (!adapter || adapter->mShape == previous)
+            continue;
+        previous = adapter->mShape;
+        UpdateLabel(adapter->mShape, adapter->mParent, true);
+    }
+}
+
+void Manager::UpdateLabel(Shape* shape, Shape* parent, bool captions)
+{
+    if (!shape)
+        return;
+    IMeasureSetting* setting = IMeasureSetting::Instance();
+    const int format = setting ? setting->LabelDisp() : 1;
+    if (format < 1 || format > 3)
+        return;
+    tools::string header;
+    if (format != 3)
+        header = parent ? tools::string::Formatter(L"%s - %s", parent->Name(), shape->Name()) : shape->Name();
+    set<MeasureItem> shown(true);
+    set<MeasureItem>& results = shape->Results();
+    for (int i = 0; i < results.Size(); ++i) {
+        MeasureItem* item = results[i];
+        if (!item || !item->IsEnable())
+            continue;
+        if (captions)
+            item->_UpdateCaption();
+        shown.Add(item);
+    }
+    Label& label = shape->ResultLabel();
+    if (format == 1 && !shown.IsEmpty()) {
+        label.Items(shown);
+        label.Text(tools::string());
+        label.Title(header);
+    } else if (format == 3) {
+        label.Items(shown);
+        label.Text(tools::string());
+        label.Title(tools::string());
+    } else {
+        label.Items(set<MeasureItem>(true));
+        label.Text(header);
+        label.Title(tools::string());
+    }
+    label.Invalidate();
+}
+
+}  // namespace zel::shape::measure

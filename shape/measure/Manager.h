@@ -1,0 +1,79 @@
+#pragma once
+
+#include "interface/container/array.h"
+#include "interface/container/set.h"
+#include "shape/measure/Adapter.h"
+#include "shape/measure/Numbering.h"
+#include "shape/measure/StatisticsList.h"
+
+namespace zel {
+class IOutputItem;
+}
+
+namespace zel::shape::base {
+class Controller;
+}
+
+namespace zel::shape::measure {
+
+class Plane;
+class Shape;
+
+// The results of all measurements of one view: one adapter per result item in list order,
+// the statistics, the numbering, the items the measure list shows and what each label shows.
+// After a change it has the view's document's measure and statistics lists updated through
+// the application.
+//
+// Ownership: owned by its measure plane; owns the adapters, not the shapes or items they
+// point at. The output list is shared with the lists that asked for it (the items stay the
+// shapes'); it is always changed in place, so a list never keeps an item that was removed.
+// Threads: under the shape controller's lock.
+class Manager {
+public:
+    Manager(base::Controller* controller, Plane* plane) : mController(controller), mPlane(plane) {}
+    Manager(const Manager&) = delete;
+    Manager& operator=(const Manager&) = delete;
+    ~Manager() = default;
+
+    // A new measurement of the plane: its adapters, its number and its shown items.
+    void Add(Shape* shape);
+    // Every adapter of the shape and its items in the output list go.
+    void RemoveShape(Shape* shape);
+    // The same for the children of a group measurement.
+    void RemoveChildren(Shape* parent);
+    // After a shape's results changed: statistics (unless it is being created), its label.
+    void UpdateResult(Shape* shape);
+    // Statistics, numbering when asked, captions, the lists.
+    void Update(Plane* plane, bool renumber);
+    // Sorts when the order setting is on, rebuilds the output list, updates the measure list.
+    void UpdateList();
+    void UpdateCaptions();
+    void UpdateLabel(Shape* shape, Shape* parent, bool captions);
+    // The statistics list window of the view's document.
+    void UpdateStatisticsList();
+
+    // Shares the buffer of the shown items.
+    tools::container::array<IOutputItem*> MeasureList() const { return mOutput; }
+    StatisticsList& Statistics() noexcept { return mStatistics; }
+    Numbering& GetNumbering() noexcept { return mNumbering; }
+    const tools::container::set<Adapter>& Adapters() const noexcept { return mAdapters; }
+    base::Controller* Controller() const noexcept { return mController; }
+
+    // The list order: type (a child's by its parent), number (a child's under its parent's),
+    // statistics type. True when a comes before b.
+    static bool Less(const Adapter* a, const Adapter* b);
+
+private:
+    // Takes out every adapter whose shape passes the test, and its item from the output.
+    template <class Test>
+    void _Remove(Test test);
+
+    base::Controller* mController;
+    Plane* mPlane;
+    tools::container::set<Adapter> mAdapters;
+    StatisticsList mStatistics;
+    Numbering mNumbering;
+    tools::container::array<IOutputItem*> mOutput;
+};
+
+}  // namespace zel::shape::measure

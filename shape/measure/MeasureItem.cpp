@@ -1,0 +1,299 @@
+#include "shape/measure/MeasureItem.h"
+
+#include <cmath>
+
+#include "interface/ICalibration.h"
+#include "interface/IEnvironment.h"
+#include "interface/IMeasureSetting.h"
+#include "shape/base/TextSize.h"
+#include "shape/measure/Shape.h"
+#include "tools/converter.h"
+#include "tools/direct2d/factory.h"
+
+namespace zel::shape::measure {
+
+using tools::string;
+using converter = tools::string::converter;
+using namespace tools::direct2d;
+
+namespace {
+
+std::array<string, MeasureItem::kNamedTypes>& TypeNames()
+{
+    static std::array<string, MeasureItem::kNamedTypes> names = {
+        L"長さ", L"周囲", L"円周", L"面積", L"半径", L"直径",
+        L"角度", L"水平線", L"垂直線", L"対角線", L"面積率", L"数",
+    };
+    return names;
+}
+
+const IUnit* Units()
+{
+    return IUnit::Instance();
+}
+
+bool IsSquare(StatisticsList::eType type)
+{
+    return type == StatisticsList::eArea || type == StatisticsList::eAreaOnly;
+}
+
+bool IsPercent(StatisticsList::eType type)
+{
+    return type == StatisticsList::eAreaRatio || type == StatisticsList::eRatioOnly;
+}
+
+}  // namespace
+
+void UnitName(string& out, StatisticsList::eType type, IUnit::eType unit)
+{
+    const IUnit* units = Units();
+    switch (type) {
+        case StatisticsList::eArea:
+        case StatisticsList::eAreaOnly: out = units ? units->NameSquare(unit) : string(); break;
+        case StatisticsList::eAreaRatio:
+        case StatisticsList::eRatioOnly: out = L"%"; break;
+        case StatisticsList::eAngle: out = L"°"; break;
+        case StatisticsList::eCount: out = string(); break;
+        default: out = units ? units->Name(unit) : string(); break;
+    }
+}
+
+double ConvertValue(StatisticsList::eType type, IUnit::eType from, double value, IUnit::eType to)
+{
+    const IUnit* units = Units();
+    if (from == to || type > StatisticsList::eAreaOnly || !units)
+        return value;
+    switch (type) {
+        case StatisticsList::eLength:
+        case StatisticsList::ePerimeter:
+        case StatisticsList::eRadius:
+        case StatisticsList::eDiameter: return units->Convert(from, value, to);
+        case StatisticsList::eArea:
+        case StatisticsList::eAreaOnly: return units->ConvertSquare(from, value, to);
+        default: return value;
+    }
+}
+
+MeasureItem::MeasureItem(measure::Shape* owner, eType type, StatisticsList::eType statistics)
+    : mOwner(owner), mType(type), mStatisticsType(statistics)
+{
+}
+
+MeasureItem::MeasureItem(const MeasureItem* source)
+    : mOwner(source->mOwner), mType(source->mType), mStatisticsType(source->mStatisticsType),
+      mPixel(source->mPixel), mValue(source->mValue), mUnit(source->mUnit), mEnable(source->mEnable)
+{
+}
+
+MeasureItem::MeasureItem(const MeasureItem& other) : IOutputItem()
+{
+    *this = other;
+}
+
+MeasureItem& MeasureItem::operator=(const MeasureItem& other)
+{
+    if (this != &other) {
+        mOwner = other.mOwner;
+        mType = other.mType;
+        mStatisticsType = other.mStatisticsType;
+        mPixel = other.mPixel;
+        mValue = other.mValue;
+        mUnit = other.mUnit;
+        mEnable = other.mEnable;
+        mCaptionValue = other.mCaptionValue;
+        mText = other.mText;
+    }
+    return *this;
+}
+
+IUnit::eType MeasureItem::DisplayUnit()
+{
+    IMeasureSetting* setting = IMeasureSetting::Instance();
+    return setting ? setting->Unit() : IUnit::um;
+}
+
+int MeasureItem::Decimal()
+{
+    IMeasureSetting* setting = IMeasureSetting::Instance();
+    return setting ? setting->Decimal() : 2;
+}
+
+bool MeasureItem::DisplayFlag(int type)
+{
+    IMeasureSetting* setting = IMeasureSetting::Instance();
+    return setting && type >= 0 && type < kNamedTypes && setting->DispFlg(type);
+}
+
+double MeasureItem::Round(double value, int decimals)
+{
+    const double p = decimals >= 0 ? std::pow(10.0, decimals) : 1.0 / std::pow(10.0, -decimals);
+    const double scaled = value * p;
+    const double sign = scaled >= 0.0 ? 1.0 : -1.0;
+    return sign * std::floor(std::fabs(scaled) + 0.5) / p;
+}
+
+void MeasureItem::Initialize()
+{
+    const IEnvironment* e = IEnvironment::Instance();
+    if (!e)
+        return;
+    auto& names = TypeNames();
+    names[0] = e->Lookup(L"長さ");
+    names[1] = e->Lookup(L"周囲");
+    names[2] = e->Lookup(L"円周");
+    names[3] = e->Lookup(L"面積");
+    names[4] = e->Lookup(L"半径");
+    names[5] = e->Lookup(L"直径");
+    names[6] = e->Lookup(L"角度");
+    names[7] = e->Lookup(L"水平線");
+    names[8] = e->Lookup(L"垂直線");
+    names[9] = e->Lookup(L"対角線");
+    names[10] = e->Lookup(L"面積率");
+    names[11] = e->Lookup(L"数");
+}
+
+void MeasureItem::Set(double pixel, const IUnit::eType& unit, double resolution, double ratio)
+{
+    mPixel = pixel;
+    const bool square = _IsAreaType();
+    mValue = square ? pixel * resolution * resolution : pixel * resolution;
+    mUnit = unit;
+    if (ratio != 1.0)
+        mValue *= square ? ratio * ratio : ratio;
+    _UpdateCaption();
+}
+
+void MeasureItem::Set(double value)
+{
+    mValue = value;
+    mPixel = 0.0;
+    mUnit = static_cast<IUnit::eType>(-1);
+    _UpdateCaption();
+}
+
+void MeasureItem::ChangeCalibration(const ICalibration* calibration)
+{
+    if (!calibration || mStatisticsType == StatisticsList::eAngle ||
+        mStatisticsType == StatisticsList::eCount || IsPercent(mStatisticsType))
+        return;
+    Set(mPixel, calibration->Unit(), calibration->Resolution(), calibration->RealImageRatio());
+}
+
+double MeasureItem::Value() const
+{
+    if (mType == eAngle)
+        return mValue;
+    return ConvertValue(mStatisticsType, mUnit, mValue, DisplayUnit());
+}
+
+const string& MeasureItem::Name() const
+{
+    static const string none;
+    return mType >= 0 && mType < kNamedTypes ? TypeNames()[mType] : none;
+}
+
+string MeasureItem::CaptionNameValue() const
+{
+    return string::Formatter(L"%s = %s", Name(), mCaptionValue);
+}
+
+bool MeasureItem::IsEnable() const
+{
+    return mEnable && DisplayFlag(mType);
+}
+
+IShape* MeasureItem::Shape()
+{
+    return mOwner;
+}
+
+void MeasureItem::ToString(tools::container::array<const wchar_t*>& columns)
+{
+    columns.Size(kColumns);
+    for (int i = 0; i < kColumns; ++i)
+        columns[i] = mText[i].Safe();
+}
+
+void MeasureItem::_UpdateCaption()
+{
+    const IUnit::eType display = DisplayUnit();
+    if (mStatisticsType == StatisticsList::eCount) {
+        mCaptionValue = converter::Text(mValue, 0);
+    } else {
+        const double v = mStatisticsType == StatisticsList::eAngle
+                             ? mValue
+                             : ConvertValue(mStatisticsType, mUnit, mValue, display);
+        const int d = Decimal();
+        mCaptionValue = converter::Text(Round(v, d), d < 0 ? 0 : d);
+    }
+
+    string owner;
+    if (mOwner) {
+        owner = mOwner->Name();
+        if (mOwner->IsChild())
+            if (auto* parent = dynamic_cast<measure::Shape*>(mOwner->ParentMeasure()))
+                owner = parent->Name() + L" - " + owner;
+    }
+    mText[eColumnShape] = owner;
+    mText[eColumnName] = Name();
+    mText[eColumnValue] = mCaptionValue;
+
+    const IUnit* units = Units();
+    switch (mType) {
+        case eCount: break;
+        case eArea: mText[eColumnUnit] = units ? units->NameSquare(display) : string(); break;
+        case eAngle: mText[eColumnUnit] = L"°"; break;
+        case eAreaRatio: mText[eColumnUnit] = L"%"; break;
+        default: mText[eColumnUnit] = units ? units->Name(display) : string(); break;
+    }
+}
+
+namespace {
+
+// The font of the raised "2": the same family, weight and style at 0.7 times the size.
+font SuperscriptFont(const font& f)
+{
+    return factory::Factory().CreateFontW(f.FamilyName().c_str(), f.Size() * 0.7f, f.Weight(), f.Style(),
+                                          f.Stretch());
+}
+
+}  // namespace
+
+void MeasureItem::RenderUnitName(const rectf& box, target& t, font& f, const brush& b) const
+{
+    const IUnit::eType display = DisplayUnit();
+    if (IsSquare(mStatisticsType)) {
+        const IUnit* units = Units();
+        const string name = units ? units->Name(display) : string();
+        f.TextAlignment(text_alignment::leading);
+        t.DrawText(name.Safe(), f, box, b);
+        const sizef size = algorithm::TextSize(f, name, algorithm::kTextBox);
+        const font small = SuperscriptFont(f);
+        const float x = box.left + size.width;
+        const float y = box.top + (box.Height() - size.height) / 2.0f;
+        t.DrawText(L"2", small, rectf(x, y, box.right + box.Width(), y + box.Height()), b);
+        return;
+    }
+    string name;
+    UnitName(name, mStatisticsType, display);
+    if (!name.IsEmpty())
+        t.DrawText(name.Safe(), f, box, b);
+}
+
+sizef MeasureItem::SizeUnitName(font& f) const
+{
+    const IUnit::eType display = DisplayUnit();
+    if (IsSquare(mStatisticsType)) {
+        const IUnit* units = Units();
+        const string name = units ? units->Name(display) : string();
+        sizef size = algorithm::TextSize(f, name, algorithm::kTextBox);
+        font small = SuperscriptFont(f);
+        size.width += algorithm::TextSize(small, L"2", algorithm::kTextBox).width;
+        return size;
+    }
+    string name;
+    UnitName(name, mStatisticsType, display);
+    return algorithm::TextSize(f, name, algorithm::kTextBox);
+}
+
+}  // namespace zel::shape::measure

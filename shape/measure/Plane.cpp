@@ -1,0 +1,63 @@
+#include "shape/measure/Plane.h"
+
+#include "interface/ICameraView.h"
+#include "interface/IMouseEvent.h"
+#include "interface/IPresenter.h"
+
+namespace zel::shape::measure {
+
+Plane::Plane(ICameraView* view, base::Controller* controller)
+    : base::Plane(base::Plane::eMeasure, view), mManager(controller, this)
+{
+}
+
+Plane::~Plane()
+{
+    // Each measurement leaves the manager as it goes, so the shapes go before it.
+    mShapes.Release();
+}
+
+void Plane::Initialize()
+{
+    mManager.Statistics().Plane(this);
+    mManager.Statistics().UpdateImageArea();
+    mNumberingData = mManager.GetNumbering().AddPlane();
+}
+
+bool Plane::RemoveAll()
+{
+    const bool removed = base::Plane::RemoveAll();
+    if (removed)
+        mManager.Update(this, true);
+    return removed;
+}
+
+tools::direct2d::sizef Plane::Size() const
+{
+    if (!mView)
+        return {};
+    const tools::direct2d::wic& image = mView->Image();
+    return tools::direct2d::sizef(static_cast<float>(image.Width()), static_cast<float>(image.Height()));
+}
+
+tools::graphic::pointd Plane::Convert(const IMouseEvent* mouse) const
+{
+    const tools::graphic::pointd p = base::Plane::Convert(mouse);
+    IPresenter* presenter = mView ? mView->Presenter() : nullptr;
+    return presenter ? presenter->ToLocal(p) : p;
+}
+
+bool Plane::ChangeCalibration(double scale, const ICalibration* calibration)
+{
+    const bool told = base::Plane::ChangeCalibration(scale, calibration);
+    StatisticsList& statistics = mManager.Statistics();
+    statistics.Enable() = true;
+    statistics.Collect(mManager.Adapters());
+    mManager.UpdateList();
+    statistics.Collect(mManager.Adapters());
+    mManager.UpdateStatisticsList();
+    statistics.UpdateImageArea();
+    return told;
+}
+
+}  // namespace zel::shape::measure

@@ -1,0 +1,243 @@
+#include "shape/measure/Shape.h"
+
+#include "interface/ICalibration.h"
+#include "interface/ICameraView.h"
+#include "interface/IShapeProperty.h"
+#include "shape/base/Tracker.h"
+#include "shape/measure/Adapter.h"
+#include "shape/measure/Manager.h"
+#include "shape/measure/Plane.h"
+
+namespace zel::shape::measure {
+
+using tools::container::set;
+using plain = tools::graphic::pointd;
+
+namespace {
+
+std::array<tools::string, IShape::kPrefixCount>& Names()
+{
+    static std::array<tools::string, IShape::kPrefixCount> names = [] {
+        std::array<tools::string, IShape::kPrefixCount> table;
+        for (int i = 0; i < IShape::kPrefixCount; ++i)
+            table[i] = IShape::Prefix(static_cast<IShape::eType>(IShape::eMeasureLine + i));
+        return table;
+    }();
+    return names;
+}
+
+}  // namespace
+
+Shape::Shape(IShape::eType type, IShapeProperty* property)
+    : base::Shape(type, property), mLabel(this, new IFontProperty)
+{
+}
+
+Shape::~Shape()
+{
+    if (Manager* manager = MeasureManager())
+        manager->RemoveShape(this);
+}
+
+const tools::string& Shape::Prefix(IShape::eType type)
+{
+    static const tools::string none;
+    const int i = Index(type);
+    return i >= 0 && i < IShape::kPrefixCount ? Names()[i] : none;
+}
+
+void Shape::Initialize()
+{
+    for (int i = 0; i < IShape::kPrefixCount; ++i)
+        Names()[i] = IShape::Prefix(static_cast<IShape::eType>(IShape::eMeasureLine + i));
+}
+
+Manager* Shape::MeasureManager() const
+{
+    Plane* plane = mParent ? mParent->QueryInterfaceMeasurePlane() : nullptr;
+    return plane ? &plane->MeasureManager() : nullptr;
+}
+
+void Shape::Parent(base::Plane* plane)
+{
+    mParent = plane;
+    mLabel.Parent(plane);
+    if (Manager* manager = MeasureManager())
+        manager->Add(this);
+}
+
+bool Shape::CreateAdapter(set<Adapter>& adapters)
+{
+    Plane* plane = mParent ? mParent->QueryInterfaceMeasurePlane() : nullptr;
+    for (int i = 0; i < mResults.Size(); ++i)
+        adapters.Add(new Adapter(plane, nullptr, this, mResults[i]));
+    return !mResults.IsEmpty();
+}
+
+void Shape::Recalc()
+{
+    ICameraView* view = mParent ? mParent->CameraView() : nullptr;
+    if (!view) {
+        _Calculate(-1.0, nullptr);
+        return;
+    }
+    _Calculate(mParent->Scale(), view->Calibration());
+}
+
+double Shape::_PixelValue(double quantity, double scale, bool area)
+{
+    const double k = scale == 0.0 ? 0.0 : 1.0 / scale;
+    return area ? quantity * k * k : quantity * k;
+}
+
+base::Shape* Shape::_Plot(int index, const ability::IPlot::Param& param)
+{
+    if (index < mPoints.Size()) {
+        if (index >= 0)
+            mPoints[index].Set(param);
+    } else if (PlotMax() == -1 || index < PlotMax()) {
+        mPoints.Add(point(param));
+    }
+    _UpdatePoint();
+    return nullptr;
+}
+
+base::Shape* Shape::Plot(int index, const ability::IPlot::Param& param)
+{
+    mConstruction = true;
+    base::Shape* result = _Plot(index, param);
+    _UpdatePoint();
+    if (index == mLabel.Anchor())
+        mLabel.SetAnchor(plain(param.mPoint.x, param.mPoint.y), param.mScale, param.mStage);
+    _Calculate(param.mScale, param.mCalibration);
+    return result;
+}
+
+base::Shape* Shape::EndCreate()
+{
+    mConstruction = false;
+    if (Manager* manager = MeasureManager())
+        manager->UpdateResult(this);
+    return this;
+}
+
+void Shape::CancelPlot(const ability::Parameter& param)
+{
+    if (!mPoints.IsEmpty())
+        mPoints.Remove(mPoints.Size() - 1);
+    _UpdatePoint();
+    _Calculate(param.mScale, param.mCalibration);
+}
+
+void Shape::Destroy()
+{
+    if (Manager* manager = MeasureManager())
+        manager->RemoveShape(this);
+    if (!mParent) {
+        delete this;
+        return;
+    }
+    auto shapes = mParent->List();  // shares the plane's set: removing deletes this shape
+    if (shapes.Find(this) >= 0)
+        shapes.Remove(this);
+    else
+        delete this;
+}
+
+void Shape::ChangeScale(const ability::Parameter& parameter)
+{
+    for (int i = 0; i < mPoints.Size(); ++i)
+        mPoints[i].Scale(parameter.mScale, parameter.mCalibration, parameter.mStage);
+    mLabel.ChangeScale(parameter);
+    _UpdatePoint();
+}
+
+void Shape::ChangeCalibration(const ability::Parameter& parameter)
+{
+    for (int i = 0; i < mResults.Size(); ++i)
+        if (mResults[i])
+            mResults[i]->ChangeCalibration(parameter.mCalibration);
+    // The values' texts changed, and with them the lines' widths.
+    mLabel.Recalc();
+}
+
+void Shape::_UpdateTracker()
+{
+    if (!mTracker)
+        return;
+    auto& grips = mTracker->Grip();
+    for (int i = 0; i < grips.Size() && i < mPoints.Size(); ++i)
+        grips[i].Place(mPoints[i]);
+}
+
+void Shape::_SetGrip()
+{
+    if (mTracker)
+        mTracker->Grip().Size(mPoints.Size());
+}
+
+tools::direct2d::rectf Shape::_OutsideRect(float margin)
+{
+    return point::OutsideRect(mPoints, margin);
+}
+
+base::Shape* Shape::_HitTestLabel(const plain& p)
+{
+    return mLabel.IsVisible() ? mLabel.HitTest(p) : nullptr;
+}
+
+plain Shape::_AnchorPoint() const
+{
+    const int i = mLabel.Anchor();
+    return i >= 0 && i < mPoints.Size() ? plain(mPoints[i].x, mPoints[i].y) : plain();
+}
+
+void Shape::_SimpleMove(const ability::IDrag::Param& param)
+{
+    const plain before = _AnchorPoint();
+    for (int i = 0; i < mPoints.Size(); ++i)
+        mPoints[i].Offset(param);
+    _UpdatePoint();
+    _MoveLabel(param, before, _AnchorPoint());
+}
+
+void Shape::_SimpleTransform(const ability::IDrag::Param& param)
+{
+    const plain before = _AnchorPoint();
+    const int grip = mTracker ? mTracker->Select() : -1;
+    if (grip >= 0 && grip < mPoints.Size())
+        mPoints[grip].Offset(param);
+    _UpdatePoint();
+    _Calculate(param.mScale, param.mCalibration);
+    _MoveLabel(param, before, _AnchorPoint());
+}
+
+void Shape::_MoveLabel(const ability::IDrag::Param& param, const plain& before, const plain& after)
+{
+    if (mLabel.Tracker())
+        return;  // dragged on its own
+    ability::IDrag::Param follow = param;
+    const plain d = before.Size(after);
+    follow.mDrag = tools::direct2d::sizef(static_cast<float>(d.x), static_cast<float>(d.y));
+    mLabel.Move(follow);
+}
+
+void Shape::_Path(tools::direct2d::path& geometry, const tools::container::array<point>& points, bool closed)
+{
+    if (points.IsEmpty())
+        return;
+    auto sink = geometry.Open();
+    sink.BeginFigure(tools::direct2d::pointf(static_cast<float>(points[0].x), static_cast<float>(points[0].y)), true);
+    for (int i = 1; i < points.Size(); ++i)
+        sink.AddLine(tools::direct2d::pointf(static_cast<float>(points[i].x), static_cast<float>(points[i].y)));
+    sink.EndFigure(closed);
+    sink.Close();
+}
+
+void Shape::Number(int n)
+{
+    mNumber = n;
+    mName = tools::string::Formatter(L"%s%d", Prefix(mType), n);
+}
+
+}  // namespace zel::shape::measure

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <array>
+
+#include "interface/container/array.h"
+#include "interface/container/set.h"
+#include "shape/ability/IDestroy.h"
+#include "shape/ability/INotify.h"
+#include "shape/ability/IPlot.h"
+#include "shape/base/Shape.h"
+#include "shape/measure/Label.h"
+#include "shape/measure/MeasureItem.h"
+#include "shape/measure/pointd.h"
+#include "tools/direct2d/path.h"
+#include "tools/string.h"
+
+namespace zel::shape::measure {
+
+class Adapter;
+class Manager;
+class Plane;
+
+// The base of every measurement: its plotted points, its result items with the one rule
+// that turns pixel quantities into calibrated values, its number and name from the measure
+// manager (L1, BC2 ...), and its result label. Plotted, destroyed, told of zoom and
+// calibration changes and selected; each measurement adds its geometry, drawing, hit test
+// and _Calculate.
+//
+// Ownership: the measure plane owns the shape; the shape owns its points, its items and its
+// label. Copies are not made: a copy would share the items that the manager's adapters and
+// the output list point at.
+// Coordinates: view pixels (image pixels times the zoom at which each point was set).
+// Threads: no lock of its own; under the shape controller's lock.
+class Shape : public base::Shape,
+              public ability::IPlot,
+              public ability::IDestroy,
+              public ability::INotify {
+public:
+    using point = measure::pointd;
+
+    Shape(IShape::eType type, IShapeProperty* property);
+    Shape(const Shape&) = delete;
+    Shape& operator=(const Shape&) = delete;
+    // Leaves the manager of its plane (no adapter of it stays behind).
+    ~Shape() override;
+
+    IShape* Label() override { return &mLabel; }
+    // Recalculates with the view's calibration and zoom (-1 and none without a view).
+    void Recalc() override;
+    // Joins the plane and its manager, which numbers the shape.
+    void Parent(base::Plane* plane) override;
+    using base::Shape::Parent;
+    bool IsProtrude() const override { return true; }
+    ability::IPlot* QueryInterfaceIPlot() override { return this; }
+    ability::IDestroy* QueryInterfaceIDestroy() override { return this; }
+    ability::INotify* QueryInterfaceINotify() override { return this; }
+
+    // One adapter per result item; false without items.
+    virtual bool CreateAdapter(tools::container::set<Adapter>& adapters);
+    virtual base::Shape* _Plot(int index, const ability::IPlot::Param& param);
+    // Recomputes the results from the points, then has the manager update.
+    virtual void _Calculate(double scale, const ICalibration* calibration) = 0;
+    virtual tools::direct2d::rectf _OutsideRect(float margin);
+
+    // IPlot.
+    base::Shape* Plot(int index, const ability::IPlot::Param& param) override;
+    base::Shape* EndCreate() override;
+    void CancelPlot(const ability::Parameter& param) override;
+    ability::IDestroy* QueryInterfaceIDestroyAsIPlot() override { return this; }
+
+    // IDestroy: out of the manager, then out of the plane (which deletes it).
+    void Destroy() override;
+
+    // INotify. Pixel values do not depend on the zoom; a calibration change recalibrates
+    // every item from its pixels.
+    void ChangeScale(const ability::Parameter& parameter) override;
+    void ChangeCalibration(const ability::Parameter& parameter) override;
+
+    // ISelect: one grip per point.
+    void _UpdateTracker() override;
+    void _SetGrip() override;
+
+    void Number(int n);
+    int Number() const noexcept { return mNumber; }
+    const tools::string& Name() const noexcept { return mName; }
+    tools::container::set<MeasureItem>& Results() noexcept { return mResults; }
+    tools::container::array<point>& Points() noexcept { return mPoints; }
+    measure::Label& ResultLabel() noexcept { return mLabel; }
+    // The manager of the plane's measure plane; null outside one.
+    Manager* MeasureManager() const;
+
+    static int Index(IShape::eType type) { return static_cast<int>(type) - static_cast<int>(IShape::eMeasureLine); }
+    static const tools::string& Prefix(IShape::eType type);
+    static void Initialize();
+
+    // A measured quantity in view pixels as image pixels: / scale for lengths, / scale^2 for
+    // areas, 0 at scale 0.
+    static double _PixelValue(double quantity, double scale, bool area);
+    static void _Path(tools::direct2d::path& geometry, const tools::container::array<point>& points, bool closed);
+
+protected:
+    base::Shape* _HitTestLabel(const tools::graphic::pointd& p);
+    // Moves every point by the drag; the label follows its anchor.
+    void _SimpleMove(const ability::IDrag::Param& param);
+    // Moves the point under the held grip and recalculates; the label follows its anchor.
+    void _SimpleTransform(const ability::IDrag::Param& param);
+    void _MoveLabel(const ability::IDrag::Param& param, const tools::graphic::pointd& before,
+                    const tools::graphic::pointd& after);
+    // The label's anchor point; (0, 0) before it is plotted.
+    tools::graphic::pointd _AnchorPoint() const;
+
+    tools::container::array<point> mPoints;
+    measure::Label mLabel;
+    int mNumber = 0;
+    tools::container::set<MeasureItem> mResults;
+    tools::string mName;
+};
+
+}  // namespace zel::shape::measure

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QPoint>
+
+#include "interface/IUnit.h"
+#include "interface/container/array.h"
+#include "shape/ability/IDrag.h"
+#include "shape/ability/IPlot.h"
+#include "tools/direct2d/types.h"
+#include "tools/graphic/pointd.h"
+#include "tools/string.h"
+
+namespace zel {
+class ICalibration;
+}
+
+namespace zel::shape::archive {
+class Archive;
+}
+
+namespace zel::shape::measure {
+
+// The point of every measurement shape. x, y are view pixels: the image pixel times the zoom
+// at which the point was last set. The point keeps that position (the origin) with its zoom,
+// so that any later zoom rescales from the stored origin without drift, and the XY-stage
+// position (stage steps) at which it was taken, so that a stage move shifts it by the
+// equivalent number of pixels. A plain value, copied whole.
+class pointd : public tools::graphic::pointd {
+public:
+    using base = tools::graphic::pointd;
+
+    pointd() = default;
+    pointd(double x, double y, double scale, double stageX, double stageY);
+    pointd(const QPoint& p, double scale, double stageX, double stageY);
+    pointd(const tools::direct2d::pointf& p, double scale, double stageX, double stageY);
+    explicit pointd(const ability::IPlot::Param& param);
+    pointd(const pointd&) = default;
+    pointd& operator=(const pointd&) = default;
+    ~pointd() override = default;
+
+    double Scale() const noexcept { return mScale; }
+    base Stage() const { return mStage; }
+    base Origin() const { return mOrigin; }
+
+    void Set(double x, double y, double scale, double stageX, double stageY);
+    void Set(const ability::IPlot::Param& param);
+
+    // Moves the origin, rescaled to the new zoom, by (dx, dy) and by the pixels of the stage
+    // difference; the result becomes the new origin at that zoom and stage.
+    void Offset(double dx, double dy, double scale, double stageX, double stageY,
+                const ICalibration* calibration);
+    void Offset(const ability::IDrag::Param& param);
+    // Rotates the current position; the result becomes the origin at scale.
+    void Rotation(double angle, const base& centre, double scale);
+    // The stored origin at a new zoom, corrected for the stage difference; the origin, its
+    // zoom and its stage stay, so repeated zoom changes never accumulate rounding.
+    void Scale(double scale, const ICalibration* calibration, const base& stage);
+    void ChangeStagePos(const base& stage, const ICalibration* calibration, double scale);
+    void OffsetStagePos(const base& delta, const ICalibration* calibration, double scale);
+
+    // The origin and its zoom; the stage position is not stored.
+    void Save(archive::Archive& archive) const;
+    void Load(archive::Archive& archive);
+    tools::string Text() const { return tools::string(); }
+
+    // The bounding rectangle of the current positions, grown by margin when it is above 0;
+    // (0, 0, 0, 0) for no points.
+    static tools::direct2d::rectf OutsideRect(const tools::container::array<pointd>& points, float margin);
+    static void Offset(tools::container::array<pointd>& points, double dx, double dy, double scale,
+                       double stageX, double stageY, const ICalibration* calibration);
+    // A traced contour reduced to its corners: the first point, each point where the
+    // direction changes, the last point. One point gives itself, none gives none.
+    static void ThinnerCopy(tools::container::array<QPoint>& out, const tools::container::array<QPoint>& in);
+    static void ThinnerCopy(tools::container::array<pointd>& out, const tools::container::array<QPoint>& in,
+                            double scale, double stageX, double stageY);
+    // Of each run of consecutive equal points (compared as floats) only the last stays.
+    static void RemoveOverlap(tools::container::array<pointd>& points);
+    static tools::container::array<base> Convert(const tools::container::array<pointd>& points);
+
+    static void StageResolution(double x, double y, IUnit::eType unit);
+    static double StageResolutionX() noexcept { return sStageResolutionX; }
+    static double StageResolutionY() noexcept { return sStageResolutionY; }
+    static IUnit::eType StageUnit() noexcept { return sStageUnit; }
+
+    // Whether the steps a to b and b to c run the same way.
+    static bool IsSameDirection(const base& a, const base& b, const base& c);
+
+protected:
+    // A stage difference in view pixels at scale; (0, 0) without a resolution.
+    static base _ToPix(const base& stageDelta, double scale, const ICalibration* calibration);
+    // The origin at a new zoom; (0, 0) when the origin's zoom is 0.
+    base _Rescaled(double scale) const;
+
+    base mOrigin;
+    double mScale = 0.0;
+    base mStage;
+
+private:
+    static inline double sStageResolutionX = 0.1;
+    static inline double sStageResolutionY = 0.1;
+    static inline IUnit::eType sStageUnit = IUnit::um;
+};
+
+}  // namespace zel::shape::measure

@@ -1,0 +1,127 @@
+// The measurement point: rescaling from its stored origin, stage corrections, the point-array
+// helpers and the contour thinning.
+
+#include <gtest/gtest.h>
+
+#include "interface/ICalibration.h"
+#include "interface/IUnit.h"
+#include "shape/measure/pointd.h"
+#include "tests/shape/MeasureWorld.h"
+
+namespace zel::shape::test {
+namespace {
+
+using measure::pointd;
+using tools::container::array;
+using plain = tools::graphic::pointd;
+
+std::vector<QPoint> Vector(const array<QPoint>& a)
+{
+    return std::vector<QPoint>(a.Offset(0), a.Offset(0) + a.Size());
+}
+
+TEST(MeasurePoint, ZoomChangesRescaleFromTheStoredOrigin)
+{
+    pointd p(10.0, 6.0, 2.0, 0.0, 0.0);
+    p.Scale(4.0, nullptr, plain());
+    EXPECT_EQ(plain(20.0, 12.0), plain(p.x, p.y));
+    // Many zooms in a row never drift: each starts from the origin.
+    for (double zoom : {0.3, 7.1, 1.7, 0.9})
+        p.Scale(zoom, nullptr, plain());
+    p.Scale(2.0, nullptr, plain());
+    EXPECT_EQ(plain(10.0, 6.0), plain(p.x, p.y));
+    EXPECT_EQ(2.0, p.Scale());
+}
+
+TEST(MeasurePoint, APointTakenAtZoomZeroRescalesToTheStageCorrectionOnly)
+{
+    IUnit units;
+    ICalibration calibration;
+    Calibrate(calibration, 2.0);
+    pointd p(10.0, 6.0, 0.0, 40.0, 0.0);
+    p.Scale(3.0, &calibration, plain());
+    // 40 stage steps = 4 um = 2 pixels of 2 um, at zoom 3.
+    EXPECT_DOUBLE_EQ(6.0, p.x);
+    EXPECT_DOUBLE_EQ(0.0, p.y);
+    ICalibration none;
+    Calibrate(none, 0.0);
+    p.Scale(3.0, &none, plain());
+    EXPECT_EQ(plain(0.0, 0.0), plain(p.x, p.y));
+}
+
+TEST(MeasurePoint, OffsetMakesTheMovedPositionTheNewOrigin)
+{
+    pointd p(10.0, 6.0, 2.0, 0.0, 0.0);
+    p.Offset(1.0, -1.0, 4.0, 0.0, 0.0, nullptr);
+    EXPECT_EQ(plain(21.0, 11.0), plain(p.x, p.y));
+    EXPECT_EQ(4.0, p.Scale());
+    p.Scale(2.0, nullptr, plain());
+    EXPECT_EQ(plain(10.5, 5.5), plain(p.x, p.y));
+}
+
+TEST(MeasurePoint, OutsideRectOfOnePointGrowsOnlyWithAPositiveMargin)
+{
+    array<pointd> one;
+    one.Add(pointd(10.0, 20.0, 1.0, 0.0, 0.0));
+    EXPECT_EQ(tools::direct2d::rectf(5.0f, 15.0f, 15.0f, 25.0f), pointd::OutsideRect(one, 5.0f));
+    for (float margin : {0.0f, -3.0f})
+        EXPECT_EQ(tools::direct2d::rectf(10.0f, 20.0f, 10.0f, 20.0f), pointd::OutsideRect(one, margin));
+    EXPECT_EQ(tools::direct2d::rectf(), pointd::OutsideRect(array<pointd>(), 5.0f));
+}
+
+TEST(MeasurePoint, RemoveOverlapKeepsOneOfEachRunOfEqualPoints)
+{
+    array<pointd> points;
+    for (double x : {1.0, 1.0, 2.0, 3.0, 3.0, 3.0, 1.0})
+        points.Add(pointd(x, 0.0, 1.0, 0.0, 0.0));
+    pointd::RemoveOverlap(points);
+    std::vector<double> xs;
+    for (int i = 0; i < points.Size(); ++i)
+        xs.push_back(points[i].x);
+    EXPECT_EQ((std::vector<double>{1.0, 2.0, 3.0, 1.0}), xs);
+}
+
+struct ThinCase {
+    const char* name;
+    std::vector<QPoint> in;
+    std::vector<QPoint> out;
+};
+
+class MeasurePointThinning : public ::testing::TestWithParam<ThinCase> {};
+
+TEST_P(MeasurePointThinning, KeepsTheEndsAndEveryTurn)
+{
+    const ThinCase& c = GetParam();
+    array<QPoint> in;
+    for (const QPoint& p : c.in)
+        in.Add(p);
+    array<QPoint> out;
+    pointd::ThinnerCopy(out, in);
+    EXPECT_EQ(c.out, Vector(out));
+
+    array<pointd> scaled;
+    pointd::ThinnerCopy(scaled, in, 2.0, 5.0, 6.0);
+    ASSERT_EQ(static_cast<int>(c.out.size()), scaled.Size());
+    for (int i = 0; i < scaled.Size(); ++i) {
+        EXPECT_EQ(plain(c.out[i].x(), c.out[i].y()), plain(scaled[i].x, scaled[i].y));
+        EXPECT_EQ(2.0, scaled[i].Scale());
+        EXPECT_EQ(plain(5.0, 6.0), scaled[i].Stage());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MeasurePointThinning,
+    ::testing::Values(
+        ThinCase{"None", {}, {}},
+        ThinCase{"One", {{3, 4}}, {{3, 4}}},
+        ThinCase{"Two", {{0, 0}, {5, 0}}, {{0, 0}, {5, 0}}},
+        ThinCase{"StraightAlongX", {{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {{0, 0}, {3, 0}}},
+        ThinCase{"StraightAlongY", {{0, 0}, {0, 1}, {0, 2}}, {{0, 0}, {0, 2}}},
+        ThinCase{"Diagonal", {{0, 0}, {1, 1}, {2, 2}, {3, 3}}, {{0, 0}, {3, 3}}},
+        ThinCase{"TurnsBack", {{0, 0}, {1, 0}, {2, 0}, {1, 0}, {0, 0}}, {{0, 0}, {2, 0}, {0, 0}}},
+        ThinCase{"Corner", {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}}, {{0, 0}, {2, 0}, {2, 2}}},
+        ThinCase{"EveryPointTurns", {{0, 0}, {1, 0}, {1, 1}, {2, 1}}, {{0, 0}, {1, 0}, {1, 1}, {2, 1}}}),
+    [](const ::testing::TestParamInfo<ThinCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zel::shape::test
