@@ -309,6 +309,30 @@ TEST_F(ReportWorld, AFailedReportLeavesTheFileUnderItsNameAsItWas)
     EXPECT_EQ(1, files) << "only the template";
 }
 
+// Converts a file with LibreOffice into `folder` by a filter; false when that fails. The
+// profile is the test's own, so that runs side by side do not share one.
+bool Convert(const QString& soffice, const fs::path& file, const QString& filter, const fs::path& folder)
+{
+    QProcess process;
+    process.setProgram(soffice);
+    process.setArguments({QStringLiteral("-env:UserInstallation=file://%1/profile").arg(QString::fromStdString(folder.string())),
+                          QStringLiteral("--headless"), QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"),
+                          QString::fromStdString(folder.string()), QString::fromStdString(file.string())});
+    process.start();
+    return process.waitForFinished(180000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+std::vector<std::string> CsvLines(const fs::path& file)
+{
+    std::vector<std::string> lines = Lines(ReadFile(file));
+    for (std::string& line : lines)
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+    return lines;
+}
+
+const QString kCsvUtf8 = QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76");
+
 // The written workbook as a spreadsheet program reads it.
 TEST_F(ReportWorld, LibreOfficeReadsTheCellsBack)
 {
@@ -317,26 +341,45 @@ TEST_F(ReportWorld, LibreOfficeReadsTheCellsBack)
         GTEST_SKIP() << "LibreOffice is not installed";
     Excel excel(&mMeasureView, &mStatisticsView);
     ASSERT_TRUE(Create(excel));
-    QProcess process;
-    process.setProgram(soffice);
-    // A profile of the test's own, so that runs side by side do not share one.
-    process.setArguments({QStringLiteral("-env:UserInstallation=file://%1/profile").arg(QString::fromStdString(mRoot.string())),
-                          QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                          QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), QStringLiteral("--outdir"),
-                          QString::fromStdString(mRoot.string()), QString::fromStdString(mOutput.string())});
-    process.start();
-    ASSERT_TRUE(process.waitForFinished(180000));
-    ASSERT_EQ(0, process.exitCode()) << process.readAllStandardError().toStdString();
-    std::vector<std::string> lines = Lines(ReadFile(mRoot / "out.csv"));
+    ASSERT_TRUE(Convert(soffice, mOutput, kCsvUtf8, mRoot));
+    std::vector<std::string> lines = CsvLines(mRoot / "out.csv");
     ASSERT_GE(lines.size(), 30u);
-    for (std::string& line : lines)
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
     EXPECT_EQ(",ラベル名,結果", lines[24]);
     EXPECT_EQ(",L1,12.340", lines[25]);
     EXPECT_EQ(",L2,-3", lines[26]);
     EXPECT_EQ(",C1,n/a", lines[27]);
     EXPECT_EQ(",Statistics,", lines[29]);
+}
+
+// A template as a spreadsheet program saves it (a two-cell anchor for the picture, its own
+// styles and strings) serves as well as the generated one.
+TEST_F(ReportWorld, ATemplateSavedByLibreOfficeServesToo)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const fs::path copy = mRoot / "saved" / "resaved.xlsx";
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(mTemplate, copy);
+    const fs::path saved = mRoot / "saved" / "out";
+    ASSERT_TRUE(Convert(soffice, copy, QStringLiteral("xlsx:Calc MS Excel 2007 XML"), saved));
+    fs::rename(saved / "resaved.xlsx", mTemplate);
+    ASSERT_NE(std::string::npos, ZipEntries(ReadFile(mTemplate))["xl/drawings/drawing1.xml"].find("twoCellAnchor"));
+
+    Excel excel(&mMeasureView, &mStatisticsView);
+    ASSERT_TRUE(Create(excel));
+    EXPECT_TRUE(excel.Missing().empty());
+    auto entries = Written();
+    Part drawing(entries, "xl/drawings/drawing1.xml");
+    pugi::xml_node anchor = drawing.Root().first_child();
+    EXPECT_STREQ("xdr:oneCellAnchor", anchor.name());
+    EXPECT_FALSE(anchor.child("xdr:to"));
+    EXPECT_EQ(anchor.child("xdr:ext").attribute("cx").as_llong(), 2 * anchor.child("xdr:ext").attribute("cy").as_llong());
+
+    ASSERT_TRUE(Convert(soffice, mOutput, kCsvUtf8, mRoot));
+    std::vector<std::string> lines = CsvLines(mRoot / "out.csv");
+    ASSERT_GE(lines.size(), 26u);
+    EXPECT_EQ(",L1,12.340", lines[25]);
 }
 
 }  // namespace
