@@ -281,54 +281,41 @@ struct Workbook::Parts {
     static int RowNumber(pugi::xml_node row) { return ToInt(row.attribute("r").value(), 0); }
     static int ColumnNumber(pugi::xml_node cell) { return Range::FromAddress(cell.attribute("r").value()).Column(); }
 
-    pugi::xml_node Row(int r, bool create)
+    // The child of parent named local whose number is n, the children kept in the order of
+    // their numbers; made in its place, with ref as its address, when create.
+    template <class NumberOf>
+    pugi::xml_node Ordered(pugi::xml_node parent, const char* local, int n, NumberOf number, const std::string& ref,
+                           bool create)
     {
-        pugi::xml_node data = SheetData();
-        for (pugi::xml_node row : data.children()) {
-            if (!Is(row, "row"))
+        pugi::xml_node before;
+        for (pugi::xml_node child : parent.children()) {
+            if (!Is(child, local))
                 continue;
-            int n = RowNumber(row);
-            if (n == r)
-                return row;
-            if (n > r) {
-                if (!create)
-                    return {};
-                pugi::xml_node made = data.insert_child_before((sheetPrefix + "row").c_str(), row);
-                made.append_attribute("r") = r;
-                return made;
+            const int k = number(child);
+            if (k == n)
+                return child;
+            if (k > n) {
+                before = child;
+                break;
             }
         }
         if (!create)
             return {};
-        pugi::xml_node made = data.append_child((sheetPrefix + "row").c_str());
-        made.append_attribute("r") = r;
+        const std::string name = sheetPrefix + local;
+        pugi::xml_node made = before ? parent.insert_child_before(name.c_str(), before) : parent.append_child(name.c_str());
+        made.append_attribute("r") = ref.c_str();
         return made;
+    }
+
+    pugi::xml_node Row(int r, bool create)
+    {
+        return Ordered(SheetData(), "row", r, RowNumber, std::to_string(r), create);
     }
 
     pugi::xml_node Cell(int r, int c, bool create)
     {
         pugi::xml_node row = Row(r, create);
-        if (!row)
-            return {};
-        for (pugi::xml_node cell : row.children()) {
-            if (!Is(cell, "c"))
-                continue;
-            int n = ColumnNumber(cell);
-            if (n == c)
-                return cell;
-            if (n > c) {
-                if (!create)
-                    return {};
-                pugi::xml_node made = row.insert_child_before((sheetPrefix + "c").c_str(), cell);
-                made.append_attribute("r") = Range(r, c).Address().c_str();
-                return made;
-            }
-        }
-        if (!create)
-            return {};
-        pugi::xml_node made = row.append_child((sheetPrefix + "c").c_str());
-        made.append_attribute("r") = Range(r, c).Address().c_str();
-        return made;
+        return row ? Ordered(row, "c", c, ColumnNumber, Range(r, c).Address(), create) : pugi::xml_node();
     }
 
     // Gives every row and cell its number, so that the edits can rely on them.
