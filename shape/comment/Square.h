@@ -32,11 +32,13 @@ public:
     void _UpdateTracker() override;
     void _SetGrip() override;
 
+    // The corners after the grip (0 top-left .. 7 bottom-right) moved by the drag; the
+    // cut-and-save frame reshapes the same way.
+    static void _Reshape(int grip, const tools::direct2d::sizef& drag, pointd& p0, pointd& p1);
+
 protected:
     // The default box centred on point 0, moved into the plane's view.
     void _DefaultBox();
-    // The corners after the held grip moved by the drag.
-    static void _Reshape(int grip, const tools::direct2d::sizef& drag, pointd& p0, pointd& p1);
     // The box with a margin: left and top inclusive, right and bottom exclusive.
     bool _InBox(const pointd& p, float margin);
 };
