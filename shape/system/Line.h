@@ -43,6 +43,7 @@ public:
 
     // The two ends.
     tools::direct2d::pointf Points(int end) const;
+    bool IsAxisAligned() const noexcept { return mAxisAligned; }
 
 protected:
     // Event 500: the line announces itself again, when shown, under its view's lock.

@@ -36,8 +36,9 @@ TEST_F(OverlayPlane, EveryOverlayCodeMakesItsClassHiddenOrShownByItsDefault)
         ASSERT_TRUE(s) << std::hex << code;
         EXPECT_EQ(s->Type(), code);
         // The scale text has no default of its own: it shows while the bar does.
-        if (code != IShape::eSystemScaleInfo)
+        if (code != IShape::eSystemScaleInfo) {
             EXPECT_FALSE(s->IsVisible()) << std::hex << code;
+        }
         EXPECT_EQ(s->QueryInterfaceIPlot(), nullptr);
         EXPECT_EQ(s->QueryInterfaceIDestroy(), nullptr);
         EXPECT_NE(s->QueryInterfaceIMove(), nullptr);
