@@ -110,13 +110,20 @@ base::Shape* Line::HitTest(const pointd& p)
     return _HitLine(p, mPoints, mStart, mEnd, _HitTestMarginLine()) ? this : nullptr;
 }
 
+bool Line::_MoveHeldPoint(const base::Tracker* tracker, tools::container::array<pointd>& points,
+                          const IDrag::Param& param)
+{
+    const int grip = tracker ? tracker->Select() : -1;
+    if (grip < 0 || grip >= points.Size())
+        return false;
+    points[grip].Offset(param.mDrag.width, param.mDrag.height);
+    return true;
+}
+
 void Line::Transform(const IDrag::Param& param)
 {
-    const int grip = mTracker ? mTracker->Select() : -1;
-    if (grip < 0 || grip >= mPoints.Size())
-        return;
-    mPoints[grip].Offset(param.mDrag.width, param.mDrag.height);
-    _UpdatePoint();
+    if (_MoveHeldPoint(mTracker, mPoints, param))
+        _UpdatePoint();
 }
 
 void Line::_SaveCaps(archive::Archive& archive, const base::Cap& start, const base::Cap& end)

@@ -52,6 +52,10 @@ public:
                          const base::Cap& start, const base::Cap& end, float margin);
     static void _SaveCaps(archive::Archive& archive, const base::Cap& start, const base::Cap& end);
     static void _LoadCaps(archive::Archive& archive, base::Cap& start, base::Cap& end);
+    // The point under the tracker's held grip moves by the drag; false (nothing moved)
+    // without a held grip on a point.
+    static bool _MoveHeldPoint(const base::Tracker* tracker, tools::container::array<pointd>& points,
+                               const IDrag::Param& param);
     // A cap's point array for its style: five points for the crosses, three otherwise.
     static void _SizeCap(base::Cap& cap);
 

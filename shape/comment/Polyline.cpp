@@ -4,6 +4,7 @@
 #include "interface/IShapeProperty.h"
 #include "shape/base/Geometry.h"
 #include "shape/base/Tracker.h"
+#include "shape/comment/Line.h"
 
 namespace zel::shape::comment {
 
@@ -60,11 +61,8 @@ base::Shape* Polyline::HitTest(const pointd& p)
 
 void Polyline::Transform(const IDrag::Param& param)
 {
-    const int grip = mTracker ? mTracker->Select() : -1;
-    if (grip < 0 || grip >= mPoints.Size())
-        return;
-    mPoints[grip].Offset(param.mDrag.width, param.mDrag.height);
-    _UpdatePoint();
+    if (Line::_MoveHeldPoint(mTracker, mPoints, param))
+        _UpdatePoint();
 }
 
 }  // namespace zel::shape::comment

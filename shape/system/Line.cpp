@@ -83,11 +83,8 @@ base::Shape* Line::HitTest(const pointd& p)
 
 void Line::Transform(const IDrag::Param& param)
 {
-    const int grip = mTracker ? mTracker->Select() : -1;
-    if (grip < 0 || grip >= mPoints.Size())
-        return;
-    mPoints[grip].Offset(param.mDrag.width, param.mDrag.height);
-    _UpdatePoint();
+    if (comment::Line::_MoveHeldPoint(mTracker, mPoints, param))
+        _UpdatePoint();
 }
 
 void Line::Save(archive::Archive& archive) const

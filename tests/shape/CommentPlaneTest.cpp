@@ -14,9 +14,12 @@
 #include "shape/comment/Rectangle.h"
 #include "shape/comment/Text.h"
 #include "tests/fakes/FakeCameraView.h"
+#include "tests/shape/CommentFixtures.h"
 
 namespace {
 
+using zel::shape::test::At;
+using zel::shape::test::DragBy;
 using zel::IShape;
 using zel::shape::ability::IDrag;
 using zel::shape::ability::IPlot;
@@ -29,11 +32,6 @@ using zel::tools::direct2d::pointf;
 using zel::tools::direct2d::sizef;
 using zel::tools::graphic::pointd;
 namespace comment = zel::shape::comment;
-
-IPlot::Param At(double x, double y)
-{
-    return IPlot::Param(pointf(static_cast<float>(x), static_cast<float>(y)), nullptr, 1.0, true, pointd());
-}
 
 // Two views with their comment planes; copy in one, paste in either. The test stands in
 // for the controller: it selects (makes trackers) and moves pasted shapes by the offset.

@@ -10,10 +10,13 @@
 #include "shape/comment/Polygon.h"
 #include "shape/comment/Text.h"
 #include "tests/fakes/FakeCameraView.h"
+#include "tests/shape/CommentFixtures.h"
 #include "tests/shape/shape_fixtures.h"
 
 namespace {
 
+using zel::shape::test::At;
+using zel::shape::test::DragBy;
 using zel::IPainter;
 using zel::IShape;
 using zel::shape::ability::IPlot;
@@ -23,11 +26,6 @@ using zel::tools::direct2d::dash_style;
 using zel::tools::direct2d::pointf;
 using zel::tools::graphic::pointd;
 namespace comment = zel::shape::comment;
-
-IPlot::Param At(double x, double y)
-{
-    return IPlot::Param(pointf(static_cast<float>(x), static_cast<float>(y)), nullptr, 1.0, true, pointd());
-}
 
 struct Pixels {
     int opaque = 0;

@@ -19,9 +19,12 @@
 #include "shape/comment/Rectangle.h"
 #include "shape/comment/Text.h"
 #include "tests/fakes/FakeCameraView.h"
+#include "tests/shape/CommentFixtures.h"
 
 namespace {
 
+using zel::shape::test::At;
+using zel::shape::test::DragBy;
 using zel::IShape;
 using zel::shape::ability::IDrag;
 using zel::shape::ability::IPlot;
@@ -33,19 +36,6 @@ using zel::tools::direct2d::pointf;
 using zel::tools::direct2d::sizef;
 using zel::tools::graphic::pointd;
 namespace comment = zel::shape::comment;
-
-IPlot::Param At(double x, double y)
-{
-    return IPlot::Param(pointf(static_cast<float>(x), static_cast<float>(y)), nullptr, 1.0, true, pointd());
-}
-
-IDrag::Param Drag(double dx, double dy)
-{
-    IDrag::Param p;
-    p.mDrag = sizef(static_cast<float>(dx), static_cast<float>(dy));
-    p.mSize = sizef(800, 600);
-    return p;
-}
 
 // One 800 x 600 view with its comment plane; shapes are added to the plane, which owns them.
 class CommentShapes : public ::testing::Test {
@@ -146,17 +136,17 @@ TEST_F(CommentShapes, GripDraggedPastTheOppositeCornerSwapsAndKeepsFollowing)
 {
     Shape* r = Draw(IShape::eCommentRectangle, {100, 100}, {200, 200});
     Tracker* t = Hold(r, 0);
-    r->QueryInterfaceITransform()->Transform(Drag(150, 130));
+    r->QueryInterfaceITransform()->Transform(DragBy(150, 130));
     EXPECT_EQ(P(r)[0], pointd(200, 200));
     EXPECT_EQ(P(r)[1], pointd(250, 230));
     EXPECT_EQ(t->Select(), 7);
-    r->QueryInterfaceITransform()->Transform(Drag(10, 10));  // the mouse goes on
+    r->QueryInterfaceITransform()->Transform(DragBy(10, 10));  // the mouse goes on
     EXPECT_EQ(P(r)[1], pointd(260, 240));
     EXPECT_EQ(t->Grip()[7].mCenter, pointd(260, 240));
 
     // An edge grip mirrors only its own axis.
     Tracker* e = Hold(r, 3);
-    r->QueryInterfaceITransform()->Transform(Drag(100, 0));
+    r->QueryInterfaceITransform()->Transform(DragBy(100, 0));
     EXPECT_EQ(P(r)[0], pointd(260, 200));
     EXPECT_EQ(P(r)[1], pointd(300, 240));
     EXPECT_EQ(e->Select(), 4);
@@ -166,9 +156,9 @@ TEST_F(CommentShapes, TextRefusesABoxUnderFivePixels)
 {
     auto* t = static_cast<comment::Text*>(Draw(IShape::eCommentText, {100, 100}, {200, 200}));
     Hold(t, 6);
-    t->Transform(Drag(0, -97));
+    t->Transform(DragBy(0, -97));
     EXPECT_EQ(P(t)[1], pointd(200, 200));
-    t->Transform(Drag(0, -90));
+    t->Transform(DragBy(0, -90));
     EXPECT_EQ(P(t)[1], pointd(200, 110));
     // The text is drawn inside the frame's line.
     const float w = t->Property()->mWidth;
@@ -187,7 +177,7 @@ TEST_F(CommentShapes, CircleStaysSquare)
 
     // The middle-right grip grows the box from its top-left corner both ways.
     Hold(c, 4);
-    c->QueryInterfaceITransform()->Transform(Drag(10, 3));
+    c->QueryInterfaceITransform()->Transform(DragBy(10, 3));
     EXPECT_EQ(P(c)[0], pointd(100, 100));
     EXPECT_EQ(P(c)[1], pointd(140, 140));
 
@@ -318,7 +308,7 @@ TEST_F(CommentShapes, DotIsHitTwoPixelsBeyondItsBox)
     Tracker* t = Hold(dot, -1);
     EXPECT_EQ(t->Grip()[0].mHalfSize, 1.5);
     EXPECT_EQ(t->Grip()[7].mCenter, pointd(119.5, 119.5));
-    dot->Move(Drag(5, 0));
+    dot->Move(DragBy(5, 0));
     EXPECT_EQ(dot->Marker().mCenter, pointd(105, 100));
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "interface/ICalibration.h"
 #include "interface/IUnit.h"
 #include "shape/ability/IDrag.h"
@@ -18,7 +20,7 @@
 #include "shape/system/ScaleInfo.h"
 #include "shape/system/SystemCatalogue.h"
 #include "tests/fakes/FakeCameraView.h"
-#include "tests/shape/OverlayFakes.h"
+#include "tests/shape/property_fixtures.h"
 
 namespace zel::shape::test {
 
@@ -81,6 +83,18 @@ protected:
         info.Unit(unit);
         mCalibration.Setup(L"", L"", L"", info, -1, -1);
     }
+    // 5 March 2024, 09:07:03.
+    static std::tm FixedTime()
+    {
+        std::tm t{};
+        t.tm_year = 2024 - 1900;
+        t.tm_mon = 2;
+        t.tm_mday = 5;
+        t.tm_hour = 9;
+        t.tm_min = 7;
+        t.tm_sec = 3;
+        return t;
+    }
     static ability::IDrag::Param Drag(double dx, double dy, pointd mouse = pointd(-1, -1))
     {
         ability::IDrag::Param p;
@@ -92,7 +106,7 @@ protected:
 
     IUnit mUnits;
     ICalibration mCalibration;
-    IdleController mController;
+    PropertyController mController;  // only its lock matters here
     fakes::FakeCameraView mView;
     system::Plane mPlane{&mView};
 };

@@ -12,18 +12,6 @@ using zel::tools::direct2d::sizef;
 using zel::tools::graphic::pointd;
 namespace system = zel::shape::system;
 
-std::tm FixedTime()
-{
-    std::tm t{};
-    t.tm_year = 124;
-    t.tm_mon = 2;
-    t.tm_mday = 5;
-    t.tm_hour = 9;
-    t.tm_min = 7;
-    t.tm_sec = 3;
-    return t;
-}
-
 // Boxes whose size follows their text, drawn into a painter of the view's size.
 class GuiOverlay : public zel::shape::test::OverlayWorld {
 protected:

@@ -154,18 +154,6 @@ TEST_F(OverlayTools, FrameGripSwapsPastTheOppositeEdgeAndStaysInThePicture)
 
 // ---- date stamp
 
-std::tm FixedTime()
-{
-    std::tm t{};
-    t.tm_year = 2024 - 1900;
-    t.tm_mon = 2;
-    t.tm_mday = 5;
-    t.tm_hour = 9;
-    t.tm_min = 7;
-    t.tm_sec = 3;
-    return t;
-}
-
 TEST_F(OverlayTools, DateStampTextsOfAFixedClock)
 {
     system::Calendar::SetClock(&FixedTime);
