@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "interface/ICameraView.h"
 #include "shape/base/Geometry.h"
 #include "shape/base/Plane.h"
 #include "shape/base/Tracker.h"
@@ -42,7 +43,7 @@ void Square::_DefaultBox()
     const pointd c = mPoints[0];
     pointd p0(c.x - s.width / 2.0, c.y - s.height / 2.0);
     pointd p1(c.x + s.width / 2.0, c.y + s.height / 2.0);
-    if (mParent && mParent->CameraView())
+    if (mParent && mParent->CameraView() && mParent->CameraView()->Presenter())
         algorithm::ClampBox(p0, p1, mParent->Size());
     mPoints[0] = p0;
     mPoints[1] = p1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "interface/ICameraView.h"
 #include "interface/IPainter.h"
 #include "interface/IShapeOption.h"
 #include "shape/archive/Archive.h"
@@ -75,7 +76,8 @@ void Text::_UpdatePoint()
 
 void Text::UpdateSize(bool growOnly)
 {
-    if ((mText.Length() == 0) || mPoints.Size() < 2 || !mParent || !mParent->CameraView())
+    if ((mText.Length() == 0) || mPoints.Size() < 2 || !mParent || !mParent->CameraView() ||
+        !mParent->CameraView()->Presenter())
         return;
     const sizef view = mParent->Size();
     auto* option = static_cast<ICommentTextOption*>(mProperty.Get());

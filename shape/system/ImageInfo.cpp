@@ -101,7 +101,7 @@ tools::container::array<string> ImageInfo::Values() const
     return values;
 }
 
-void ImageInfo::InitializePosition()
+void ImageInfo::_Place()
 {
     ICameraView* view = mParent ? mParent->CameraView() : nullptr;
     IPresenter* presenter = view ? view->Presenter() : nullptr;
@@ -112,6 +112,15 @@ void ImageInfo::InitializePosition()
     const double right = (size.width + display.x) / 2.0;
     const double bottom = (size.height + display.y) / 2.0;
     _PlaceBottomRight(pointd(right - 20.0, bottom - 150.0));
+    _UpdatePoint();
+}
+
+void ImageInfo::InitializePosition()
+{
+    _Place();
+    ICameraView* view = mParent ? mParent->CameraView() : nullptr;
+    if (!view)
+        return;
     auto& option = *static_cast<IImageInfoOption*>(mProperty.Get());
     option.MetaData(view->MetaData());
     if (QWidget* window = view->View()) {
@@ -134,7 +143,7 @@ void ImageInfo::Render(IPainter* painter)
             mPoints[0] = mDefPoint[0];
             mPoints[1] = pointd(mPoints[0].x + size.width, mPoints[0].y + size.height);
         } else {
-            InitializePosition();
+            _Place();  // the drawing thread touches no window: the file name came with InitializePosition
         }
     }
     _UpdatePoint();

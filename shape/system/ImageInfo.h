@@ -24,7 +24,7 @@ public:
     void Render(IPainter* painter) override;
     void _UpdatePoint() override { _UpdateTracker(); }
     // The box 20 px left of the picture's right edge and 150 px above its bottom edge; the
-    // option takes the view's metadata and file name.
+    // option takes the view's metadata and file name (the window's title). GUI thread.
     void InitializePosition() override;
     base::Shape* HitTest(const pointd& p) override { return _InBox2(p) ? this : nullptr; }
     void _UpdateTracker() override { _UpdateBoxTracker(); }
@@ -42,6 +42,9 @@ public:
     static inline pointd mDefPoint[2] = {};
 
 private:
+    // The box's place only (any thread that holds the controller's lock).
+    void _Place();
+
     tools::container::array<bool> mShow;
     base::TextList mTable;
     bool mPlaced = false;
