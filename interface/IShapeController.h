@@ -97,6 +97,10 @@ public:
     virtual int& EdgeDistance() = 0;
     virtual int& EdgeThreshold() = 0;
 
+    // The controller's lock, for code that reaches its shapes outside its operations (a bus
+    // event delivered to a shape).
+    tools::thread::critical& Section() noexcept { return mSection; }
+
 protected:
     tools::thread::critical mSection;
 };

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "shape/comment/CommentCatalogue.h"
 #include "tests/shape/shape_fixtures.h"
 
 namespace {
@@ -44,7 +45,10 @@ TEST(ShapeFactory, TableByTypeCode)
 
 TEST(ShapeFactory, EmptyRowGivesNull)
 {
+    // The catalogue fills the comment rows when the library loads: empty one for the test.
+    base::InstallShapeCreator(IShape::eCommentEllipse, nullptr);
     EXPECT_EQ(base::ShapeFactory(IShape::eCommentEllipse), nullptr);
+    zel::shape::comment::InstallCommentShapes();
     EXPECT_EQ(base::MeasureShapeFactory(IShape::eMeasureArc, ability::IPlot::Param()), nullptr);
 }
 
