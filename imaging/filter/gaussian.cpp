@@ -63,20 +63,22 @@ void ConvolveCpp(unsigned char* dst, const unsigned char* src, int width, int he
 }
 
 // The fast forms (imaging/filter/kernels_body.h) keep a few converted rows of the picture as
-// floats on the stack, a tile of columns at a time; each output then costs N * N multiply-adds
-// per channel on a vector of pixels. Every lane performs the reference's operations in the
-// reference's order, so the results are identical to the last bit.
+// floats; the exact form then costs N * N multiply-adds per output and channel on a vector of
+// pixels. Every lane performs the reference's operations in the reference's order, so the
+// results are identical to the last bit.
 //
 // Gaussian-like kernels go faster through a certified estimate. Such a kernel is, but for
 // rounding and its centre, an outer product a (x) b (u = 2^-24 below): the estimate
-//     E = sum_i a_i * (sum_j b_j * v_ij) + e * v_centre
-// costs 2N multiply-adds per channel instead of N * N. Its distance from the exact sum, and the
-// exact sum's distance from the reference's rounded sequential sum, are bounded below (error
-// bounds of floating-point dot products: |fl(x.y) - x.y| <= gamma_n |x|.|y|, gamma_n = nu/(1-nu)).
-// Where the whole interval E +- delta truncates to one value, that value is the reference's
-// result; where it does not (the sum lies within delta of a whole number), that vector of pixels is
-// computed exactly. So the output stays identical to the reference while most pixels take the
-// short road. Kernels that are no such product, or not mirror-symmetric, take the exact form.
+//     E = sum_j b_j * (sum_i a_i * v_ij) + e * v_centre
+// costs about N multiply-adds per channel instead of N * N (mirrored taps paired, products
+// fused where the processor can: the bound holds either way). Its distance from the exact sum,
+// and the exact sum's distance from the reference's rounded sequential sum, are bounded below
+// (error bounds of floating-point dot products: |fl(x.y) - x.y| <= gamma_n |x|.|y|,
+// gamma_n = nu/(1-nu)). Where the whole interval E +- delta truncates to one value, that value is
+// the reference's result; where it does not (the sum lies within delta of a whole number), that
+// channel of that vector of pixels is computed exactly. So the output stays identical to the
+// reference while most pixels take the short road. Kernels that are no such product, or not
+// mirror-symmetric, take the exact form.
 template <int N>
 detail::Split SplitKernel(const float* k)
 {

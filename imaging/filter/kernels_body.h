@@ -57,21 +57,47 @@ inline void PutRow(unsigned char* d, const unsigned char* line, int bytes)
 template <class V>
 constexpr bool kHasNarrow = !std::is_void_v<typename V::Narrow>;
 
+// Converts `count` columns into the planes `plane` floats apart and fills them with zeros up to
+// `to`, so that whole vectors read past the row's end see numbers.
 template <class V>
-void ConvertRow(Ring& ring, const unsigned char* s, int count)
+void ConvertRowPadded(float* planes, int plane, const unsigned char* s, int count, int to)
 {
     int j = 0;
     for (; j + V::kWidth <= count; j += V::kWidth) {
         typename V::F b, g, r;
         V::Channels(s + j * 4, b, g, r);
-        V::Store(&ring[0][j], b);
-        V::Store(&ring[1][j], g);
-        V::Store(&ring[2][j], r);
+        V::Store(planes + j, b);
+        V::Store(planes + plane + j, g);
+        V::Store(planes + 2 * plane + j, r);
     }
     for (; j < count; ++j) {
-        ring[0][j] = static_cast<float>(s[j * 4]);
-        ring[1][j] = static_cast<float>(s[j * 4 + 1]);
-        ring[2][j] = static_cast<float>(s[j * 4 + 2]);
+        planes[j] = static_cast<float>(s[j * 4]);
+        planes[plane + j] = static_cast<float>(s[j * 4 + 1]);
+        planes[2 * plane + j] = static_cast<float>(s[j * 4 + 2]);
+    }
+    for (; j < to; ++j) {
+        planes[j] = planes[plane + j] = planes[2 * plane + j] = 0.0f;
+    }
+}
+
+// G channel vectors of kWidth outputs exactly, each the reference's sum in its order; the G
+// sums run side by side, since each alone is one long chain of dependent adds.
+template <class V, int N, int G>
+inline void ExactChannels(const float* const* rows, const int* offsets, const float* k, typename V::F* sums)
+{
+    for (int g = 0; g < G; ++g) {
+        sums[g] = V::Zero();
+    }
+#pragma GCC unroll 1
+    for (int r = 0; r < N; ++r) {
+        const float* p = rows[r];
+#pragma GCC unroll 8
+        for (int c = 0; c < N; ++c) {
+            const typename V::F kv = V::Splat(k + (r * N + c) * 4);
+            for (int g = 0; g < G; ++g) {
+                sums[g] = V::Add(sums[g], V::Mul(kv, V::Load(p + offsets[g] + c)));
+            }
+        }
     }
 }
 
@@ -80,27 +106,17 @@ template <class V, int N, int G>
 inline void ExactGroups(const float* const* rows, int i, const float* k, unsigned char* out)
 {
     constexpr int W = V::kWidth;
-    typename V::F sum[G][3];
+    int offsets[3 * G];
     for (int g = 0; g < G; ++g) {
-        sum[g][0] = sum[g][1] = sum[g][2] = V::Zero();
-    }
-    // The window rows stay a loop: unrolled, the compiler would run each sum to its end before
-    // starting the next, one long chain of dependent adds.
-#pragma GCC unroll 1
-    for (int r = 0; r < N; ++r) {
-        const float* p = rows[r] + i;
-#pragma GCC unroll 8
-        for (int c = 0; c < N; ++c) {
-            const typename V::F kv = V::Splat(k + (r * N + c) * 4);
-            for (int g = 0; g < G; ++g) {
-                for (int ch = 0; ch < 3; ++ch) {
-                    sum[g][ch] = V::Add(sum[g][ch], V::Mul(kv, V::Load(p + ch * kPlane + c + g * W)));
-                }
-            }
+        for (int ch = 0; ch < 3; ++ch) {
+            offsets[g * 3 + ch] = ch * kPlane + i + g * W;
         }
     }
+    typename V::F sum[3 * G];
+    ExactChannels<V, N, 3 * G>(rows, offsets, k, sum);
     for (int g = 0; g < G; ++g) {
-        V::StorePixels(out + (i + g * W) * 4, V::Truncate(sum[g][0]), V::Truncate(sum[g][1]), V::Truncate(sum[g][2]));
+        V::StorePixels(out + (i + g * W) * 4, V::Truncate(sum[g * 3]), V::Truncate(sum[g * 3 + 1]),
+                       V::Truncate(sum[g * 3 + 2]));
     }
 }
 
@@ -150,13 +166,13 @@ void ConvolveExact(unsigned char* dst, const unsigned char* src, int width, int 
         const int count = n + N - 1;
         const unsigned char* left = src + (x0 - R) * 4;
         for (int r = 0; r < N - 1; ++r) {
-            ConvertRow<V>(ring[r], left + static_cast<ptrdiff_t>(r) * stride, count);
+            ConvertRowPadded<V>(ring[r][0], kPlane, left + static_cast<ptrdiff_t>(r) * stride, count, count);
         }
         for (int y = R; y < height - R; ++y) {
             if (y + R + 4 < height) {
                 Prefetch(left + static_cast<ptrdiff_t>(y + R + 4) * stride, count);
             }
-            ConvertRow<V>(ring[(y + R) % N], left + static_cast<ptrdiff_t>(y + R) * stride, count);
+            ConvertRowPadded<V>(ring[(y + R) % N][0], kPlane, left + static_cast<ptrdiff_t>(y + R) * stride, count, count);
             // One pointer a window row; the channels' planes follow at fixed distances, which
             // keeps every pointer in a register.
             const float* rows[N];
@@ -223,50 +239,6 @@ private:
     const size_t bytes;
     unsigned char* const block;
 };
-
-// Converts `count` columns into the planes `plane` floats apart and fills them with zeros up to
-// `to`, so that whole vectors read past the row's end see numbers.
-template <class V>
-void ConvertRowPadded(float* planes, int plane, const unsigned char* s, int count, int to)
-{
-    int j = 0;
-    for (; j + V::kWidth <= count; j += V::kWidth) {
-        typename V::F b, g, r;
-        V::Channels(s + j * 4, b, g, r);
-        V::Store(planes + j, b);
-        V::Store(planes + plane + j, g);
-        V::Store(planes + 2 * plane + j, r);
-    }
-    for (; j < count; ++j) {
-        planes[j] = static_cast<float>(s[j * 4]);
-        planes[plane + j] = static_cast<float>(s[j * 4 + 1]);
-        planes[2 * plane + j] = static_cast<float>(s[j * 4 + 2]);
-    }
-    for (; j < to; ++j) {
-        planes[j] = planes[plane + j] = planes[2 * plane + j] = 0.0f;
-    }
-}
-
-// G channel vectors of kWidth outputs exactly, each the reference's sum in its order; the G
-// sums run side by side, since each alone is one long chain of dependent adds.
-template <class V, int N, int G>
-inline void ExactChannels(const float* const* rows, const int* offsets, const float* k, typename V::F* sums)
-{
-    for (int g = 0; g < G; ++g) {
-        sums[g] = V::Zero();
-    }
-#pragma GCC unroll 1
-    for (int r = 0; r < N; ++r) {
-        const float* p = rows[r];
-#pragma GCC unroll 8
-        for (int c = 0; c < N; ++c) {
-            const typename V::F kv = V::Splat(k + (r * N + c) * 4);
-            for (int g = 0; g < G; ++g) {
-                sums[g] = V::Add(sums[g], V::Mul(kv, V::Load(p + offsets[g] + c)));
-            }
-        }
-    }
-}
 
 // sum over i of a_i * row_i at `offset` (a_R is 1), mirrored rows paired (whole numbers: exact).
 template <class V, int N>
