@@ -63,20 +63,22 @@ void ConvolveCpp(unsigned char* dst, const unsigned char* src, int width, int he
 }
 
 // The fast forms (imaging/filter/kernels_body.h) keep a few converted rows of the picture as
-// floats on the stack, a tile of columns at a time; each output then costs N * N multiply-adds
-// per channel on a vector of pixels. Every lane performs the reference's operations in the
-// reference's order, so the results are identical to the last bit.
+// floats; the exact form then costs N * N multiply-adds per output and channel on a vector of
+// pixels. Every lane performs the reference's operations in the reference's order, so the
+// results are identical to the last bit.
 //
 // Gaussian-like kernels go faster through a certified estimate. Such a kernel is, but for
 // rounding and its centre, an outer product a (x) b (u = 2^-24 below): the estimate
-//     E = sum_i a_i * (sum_j b_j * v_ij) + e * v_centre
-// costs 2N multiply-adds per channel instead of N * N. Its distance from the exact sum, and the
-// exact sum's distance from the reference's rounded sequential sum, are bounded below (error
-// bounds of floating-point dot products: |fl(x.y) - x.y| <= gamma_n |x|.|y|, gamma_n = nu/(1-nu)).
-// Where the whole interval E +- delta truncates to one value, that value is the reference's
-// result; where it does not (the sum lies within delta of a whole number), that vector of pixels is
-// computed exactly. So the output stays identical to the reference while most pixels take the
-// short road. Kernels that are no such product, or not mirror-symmetric, take the exact form.
+//     E = sum_j b_j * (sum_i a_i * v_ij) + e * v_centre
+// costs about N multiply-adds per channel instead of N * N (mirrored taps paired, products
+// fused where the processor can: the bound holds either way). Its distance from the exact sum,
+// and the exact sum's distance from the reference's rounded sequential sum, are bounded below
+// (error bounds of floating-point dot products: |fl(x.y) - x.y| <= gamma_n |x|.|y|,
+// gamma_n = nu/(1-nu)). Where the whole interval E +- delta truncates to one value, that value is
+// the reference's result; where it does not (the sum lies within delta of a whole number), that
+// channel of that vector of pixels is computed exactly. So the output stays identical to the
+// reference while most pixels take the short road. Kernels that are no such product, or not
+// mirror-symmetric, take the exact form.
 template <int N>
 detail::Split SplitKernel(const float* k)
 {
@@ -85,14 +87,18 @@ detail::Split SplitKernel(const float* k)
     detail::Split s;
     const int p = R - 1;  // a row and a column off the centre, which sharpening changes
     const float pivot = K(p, p);
-    if (!(std::fabs(pivot) >= 1e-30f) || !std::isfinite(pivot)) {
+    const float middle = K(R, p);
+    if (!(std::fabs(pivot) >= 1e-30f) || !std::isfinite(pivot) || !(std::fabs(middle) >= 1e-30f) ||
+        !std::isfinite(middle)) {
         return s;
     }
+    // Rows scaled so that a_R is 1: the vector code starts each vertical sum with the middle row.
+    const double scale = static_cast<double>(middle) / static_cast<double>(pivot);
     double sumA = 0.0, sumB = 0.0, sumK = 0.0, residual = 0.0;
     float a[N], b[N];
     for (int i = 0; i < N; ++i) {
-        a[i] = K(i, p);
-        b[i] = static_cast<float>(static_cast<double>(K(p, i)) / static_cast<double>(pivot));
+        a[i] = static_cast<float>(static_cast<double>(K(i, p)) / static_cast<double>(middle));
+        b[i] = static_cast<float>(static_cast<double>(K(p, i)) * scale);
         sumA += std::fabs(static_cast<double>(a[i]));
         sumB += std::fabs(static_cast<double>(b[i]));
     }
@@ -107,11 +113,30 @@ detail::Split SplitKernel(const float* k)
     const double centre = static_cast<double>(K(R, R)) - static_cast<double>(a[R]) * b[R];
     s.centre = static_cast<float>(centre);
     residual += std::fabs(centre - static_cast<double>(s.centre));
+    if (a[R] != 1.0f) {
+        return s;
+    }
+    // A centre correction far below the bound (any product of two Gaussians) is left out of the
+    // estimate and counted in the bound instead.
+    if (255.0 * std::fabs(static_cast<double>(s.centre)) < 1e-5) {
+        residual += std::fabs(static_cast<double>(s.centre));
+        s.centre = 0.0f;
+    }
     const double u = 0x1p-24;
     auto gamma = [u](int n) { return n * u / (1.0 - n * u); };
+    // The reference's own rounding: each product is off by at most u times itself, each partial
+    // sum by u times itself, and a partial sum is at most the sum of its terms' magnitudes. So
+    // term m (of M, counted from 1) is weighted by M for the first, M - m + 2 for the others
+    // (every partial sum that holds it, and its product) instead of gamma(M) / u for all.
+    constexpr int M = N * N;
+    double weighted = 0.0;
+    for (int m = 1; m <= M; ++m) {
+        weighted += std::fabs(static_cast<double>(k[(m - 1) * 4])) * (m == 1 ? M : M - m + 2);
+    }
+    const double reference = u * weighted * (1.0 + 2.0 * gamma(M));
     const double delta = 255.0 * (residual + (2.0 * gamma(N) + 2.0 * u) * sumA * sumB * 1.01 +
-                                  3.0 * u * std::fabs(centre) + gamma(N * N) * sumK * 1.01) +
-                         1e-4;  // covers the rounding of E +- delta near 256
+                                  3.0 * u * std::fabs(centre) + reference * 1.01) +
+                         3e-5;  // covers the rounding of E +- delta below 256
     // The short road also pairs mirrored taps (b_j and b_(N-1-j) are equal in every Gaussian
     // kernel), and lets the final packing clamp, which needs sums well inside the int range.
     for (int i = 0; i < N / 2; ++i) {

@@ -57,21 +57,47 @@ inline void PutRow(unsigned char* d, const unsigned char* line, int bytes)
 template <class V>
 constexpr bool kHasNarrow = !std::is_void_v<typename V::Narrow>;
 
+// Converts `count` columns into the planes `plane` floats apart and fills them with zeros up to
+// `to`, so that whole vectors read past the row's end see numbers.
 template <class V>
-void ConvertRow(Ring& ring, const unsigned char* s, int count)
+void ConvertRowPadded(float* planes, int plane, const unsigned char* s, int count, int to)
 {
     int j = 0;
     for (; j + V::kWidth <= count; j += V::kWidth) {
         typename V::F b, g, r;
         V::Channels(s + j * 4, b, g, r);
-        V::Store(&ring[0][j], b);
-        V::Store(&ring[1][j], g);
-        V::Store(&ring[2][j], r);
+        V::Store(planes + j, b);
+        V::Store(planes + plane + j, g);
+        V::Store(planes + 2 * plane + j, r);
     }
     for (; j < count; ++j) {
-        ring[0][j] = static_cast<float>(s[j * 4]);
-        ring[1][j] = static_cast<float>(s[j * 4 + 1]);
-        ring[2][j] = static_cast<float>(s[j * 4 + 2]);
+        planes[j] = static_cast<float>(s[j * 4]);
+        planes[plane + j] = static_cast<float>(s[j * 4 + 1]);
+        planes[2 * plane + j] = static_cast<float>(s[j * 4 + 2]);
+    }
+    for (; j < to; ++j) {
+        planes[j] = planes[plane + j] = planes[2 * plane + j] = 0.0f;
+    }
+}
+
+// G channel vectors of kWidth outputs exactly, each the reference's sum in its order; the G
+// sums run side by side, since each alone is one long chain of dependent adds.
+template <class V, int N, int G>
+inline void ExactChannels(const float* const* rows, const int* offsets, const float* k, typename V::F* sums)
+{
+    for (int g = 0; g < G; ++g) {
+        sums[g] = V::Zero();
+    }
+#pragma GCC unroll 1
+    for (int r = 0; r < N; ++r) {
+        const float* p = rows[r];
+#pragma GCC unroll 8
+        for (int c = 0; c < N; ++c) {
+            const typename V::F kv = V::Splat(k + (r * N + c) * 4);
+            for (int g = 0; g < G; ++g) {
+                sums[g] = V::Add(sums[g], V::Mul(kv, V::Load(p + offsets[g] + c)));
+            }
+        }
     }
 }
 
@@ -80,27 +106,17 @@ template <class V, int N, int G>
 inline void ExactGroups(const float* const* rows, int i, const float* k, unsigned char* out)
 {
     constexpr int W = V::kWidth;
-    typename V::F sum[G][3];
+    int offsets[3 * G];
     for (int g = 0; g < G; ++g) {
-        sum[g][0] = sum[g][1] = sum[g][2] = V::Zero();
-    }
-    // The window rows stay a loop: unrolled, the compiler would run each sum to its end before
-    // starting the next, one long chain of dependent adds.
-#pragma GCC unroll 1
-    for (int r = 0; r < N; ++r) {
-        const float* p = rows[r] + i;
-#pragma GCC unroll 8
-        for (int c = 0; c < N; ++c) {
-            const typename V::F kv = V::Splat(k + (r * N + c) * 4);
-            for (int g = 0; g < G; ++g) {
-                for (int ch = 0; ch < 3; ++ch) {
-                    sum[g][ch] = V::Add(sum[g][ch], V::Mul(kv, V::Load(p + ch * kPlane + c + g * W)));
-                }
-            }
+        for (int ch = 0; ch < 3; ++ch) {
+            offsets[g * 3 + ch] = ch * kPlane + i + g * W;
         }
     }
+    typename V::F sum[3 * G];
+    ExactChannels<V, N, 3 * G>(rows, offsets, k, sum);
     for (int g = 0; g < G; ++g) {
-        V::StorePixels(out + (i + g * W) * 4, V::Truncate(sum[g][0]), V::Truncate(sum[g][1]), V::Truncate(sum[g][2]));
+        V::StorePixels(out + (i + g * W) * 4, V::Truncate(sum[g * 3]), V::Truncate(sum[g * 3 + 1]),
+                       V::Truncate(sum[g * 3 + 2]));
     }
 }
 
@@ -150,13 +166,13 @@ void ConvolveExact(unsigned char* dst, const unsigned char* src, int width, int 
         const int count = n + N - 1;
         const unsigned char* left = src + (x0 - R) * 4;
         for (int r = 0; r < N - 1; ++r) {
-            ConvertRow<V>(ring[r], left + static_cast<ptrdiff_t>(r) * stride, count);
+            ConvertRowPadded<V>(ring[r][0], kPlane, left + static_cast<ptrdiff_t>(r) * stride, count, count);
         }
         for (int y = R; y < height - R; ++y) {
             if (y + R + 4 < height) {
                 Prefetch(left + static_cast<ptrdiff_t>(y + R + 4) * stride, count);
             }
-            ConvertRow<V>(ring[(y + R) % N], left + static_cast<ptrdiff_t>(y + R) * stride, count);
+            ConvertRowPadded<V>(ring[(y + R) % N][0], kPlane, left + static_cast<ptrdiff_t>(y + R) * stride, count, count);
             // One pointer a window row; the channels' planes follow at fixed distances, which
             // keeps every pointer in a register.
             const float* rows[N];
@@ -175,137 +191,211 @@ void ConvolveExact(unsigned char* dst, const unsigned char* src, int width, int 
     _mm_sfence();
 }
 
-// The certified estimate (see SplitKernel in gaussian.cpp): the horizontal sums of each
-// converted row, mirrored taps paired (their values add exactly, being whole numbers), then
-// the vertical sum of those, mirrored rows paired, plus the centre's correction.
+// The certified estimate (see SplitKernel in gaussian.cpp), vertical sums first: N converted
+// rows and one row of their vertical sums, in the second-level cache for rows up to kWideTile
+// pixels; each source row is read once, in order, which the memory's prefetch follows best.
+constexpr int kWideTile = 4104;
+// Rows are asked for this many rows before they are converted.
+constexpr int kAhead = 3;
+
+inline int RoundUp(int n, int w)
+{
+    return (n + w - 1) / w * w;
+}
+
+// The rows of one call, on the heap (a few hundred kilobytes for wide pictures).
 template <class V, int N>
-inline typename V::F MirroredSum(const float* p, const Split& s)
+class VerifiedRows {
+public:
+    // Planes of `plane` floats: a tile's columns rounded up to whole vectors past the window.
+    explicit VerifiedRows(int tile)
+        : plane(RoundUp(tile, V::kWidth) + 2 * V::kWidth), tile(tile),
+          bytes(sizeof(float) * static_cast<size_t>(plane) * 3 * (N + 1) + static_cast<size_t>(plane) * 4 +
+                sizeof(int) * static_cast<size_t>(3 * plane / V::kWidth + 4)),
+          block(static_cast<unsigned char*>(::operator new(bytes, std::align_val_t(64), std::nothrow)))
+    {
+    }
+    ~VerifiedRows()
+    {
+        if (block != nullptr) {
+            ::operator delete(block, std::align_val_t(64));
+        }
+    }
+    VerifiedRows(const VerifiedRows&) = delete;
+    VerifiedRows& operator=(const VerifiedRows&) = delete;
+
+    bool Held() const { return block != nullptr; }
+    // Row slot r of the ring (blue, green, red planes one after the other); slot N holds the
+    // vertical sums.
+    float* Planes(int r) const { return reinterpret_cast<float*>(block) + static_cast<size_t>(r) * 3 * plane; }
+    unsigned char* Line() const { return block + sizeof(float) * static_cast<size_t>(plane) * 3 * (N + 1); }
+    // Channel vectors of a row still to be summed exactly (plane offsets), rounded up to fours.
+    int* Pending() const { return reinterpret_cast<int*>(Line() + static_cast<size_t>(plane) * 4); }
+
+    const int plane;
+    const int tile;
+
+private:
+    const size_t bytes;
+    unsigned char* const block;
+};
+
+// sum over i of a_i * row_i at `offset` (a_R is 1), mirrored rows paired (whole numbers: exact).
+template <class V, int N>
+inline typename V::F Mirrored(const float* const* rows, int offset, const Split& s)
 {
     constexpr int R = (N - 1) / 2;
-    typename V::F t = V::Mul(V::Splat(s.b[R]), V::Load(p + R));
+    typename V::F t = V::Load(rows[R] + offset);
 #pragma GCC unroll 4
-    for (int j = 0; j < R; ++j) {
-        const typename V::F pair = V::Add(V::Load(p + j), V::Load(p + N - 1 - j));
-        t = V::Add(t, V::Mul(V::Splat(s.b[j]), pair));
+    for (int i = 0; i < R; ++i) {
+        t = V::MulAdd(V::Splat(s.a[i]), V::Add(V::Load(rows[i] + offset), V::Load(rows[N - 1 - i] + offset)), t);
     }
     return t;
 }
 
+// sum over j of b_j * h_(x+j), mirrored taps paired.
 template <class V, int N>
-void Horizontal(Ring& out, const Ring& row, int x, int n, const Split& s)
-{
-    const float* v = row[0];
-    float* h = out[0];
-    for (; x + V::kWidth <= n; x += V::kWidth) {
-        const float* p = v + x;
-        V::Store(h + x, MirroredSum<V, N>(p, s));
-        V::Store(h + kPlane + x, MirroredSum<V, N>(p + kPlane, s));
-        V::Store(h + 2 * kPlane + x, MirroredSum<V, N>(p + 2 * kPlane, s));
-    }
-    if constexpr (kHasNarrow<V>) {
-        Horizontal<typename V::Narrow, N>(out, row, x, n, s);
-    } else {
-        for (; x < n; ++x) {
-            for (int ch = 0; ch < 3; ++ch) {
-                float t = 0.0f;
-                for (int j = 0; j < N; ++j) {
-                    t = t + s.b[j][0] * v[ch * kPlane + x + j];
-                }
-                h[ch * kPlane + x] = t;
-            }
-        }
-    }
-}
-
-template <class V, int N>
-inline typename V::F Estimate(const float* const* hrows, int offset, typename V::F centre, const float* middle,
-                              const Split& s)
+inline typename V::F MirroredAcross(const float* h, const Split& s)
 {
     constexpr int R = (N - 1) / 2;
-    typename V::F t = V::Mul(V::Splat(s.a[R]), V::Load(hrows[R] + offset));
+    typename V::F t = V::Mul(V::Splat(s.b[R]), V::Load(h + R));
 #pragma GCC unroll 4
-    for (int i = 0; i < R; ++i) {
-        const typename V::F pair = V::Add(V::Load(hrows[i] + offset), V::Load(hrows[N - 1 - i] + offset));
-        t = V::Add(t, V::Mul(V::Splat(s.a[i]), pair));
+    for (int j = 0; j < R; ++j) {
+        t = V::MulAdd(V::Splat(s.b[j]), V::Add(V::Load(h + j), V::Load(h + N - 1 - j)), t);
     }
-    return V::Add(t, V::Mul(centre, V::Load(middle + offset)));
+    return t;
 }
 
-// Where the whole certified interval truncates to one value, that value is the reference's
-// result; elsewhere the pixels are summed exactly.
-template <class V, int N>
-void ConvolveVerified(unsigned char* dst, const unsigned char* src, int width, int height, int stride,
-                      const float* k, const Split& s)
+// Where no whole number lies within the certified distance of the estimate, its truncation is
+// the reference's result; each channel vector that has a lane without that certainty is summed
+// exactly instead. Centred: the estimate carries the centre's correction.
+template <class V, int N, bool Centred>
+void ConvolveVerifiedWith(unsigned char* dst, const unsigned char* src, int width, int height, int stride,
+                          const float* k, const Split& s)
 {
     constexpr int R = (N - 1) / 2;
     constexpr int W = V::kWidth;
-    if (width < N || height < N) {
+    const VerifiedRows<V, N> buffers(Least(width, kWideTile));
+    if (!buffers.Held()) {
+        ConvolveExact<V, N>(dst, src, width, height, stride, k);  // keeps its rows on the stack
         return;
     }
-    alignas(64) Ring ring[N];
-    alignas(64) Ring sums[N];
-    alignas(64) unsigned char line[kTile * 4];
+    const int P = buffers.plane;
+    float* const sums = buffers.Planes(N);
+    unsigned char* const out = buffers.Line();
+    int* const pending = buffers.Pending();
     const typename V::F delta = V::Set(s.delta);
     const typename V::F centre = V::Set(s.centre);
     bool direct = false;
-    for (int x0 = R; x0 < width - R; x0 += kTile - (N - 1)) {
-        // Outputs x0 .. x0 + n - 1, reading count columns from x0 - R on.
-        const int n = Least(x0 + kTile - (N - 1), width - R) - x0;
+    for (int x0 = R; x0 < width - R; x0 += buffers.tile - (N - 1)) {
+        // Outputs x0 .. x0 + n - 1 (computed in whole vectors: nv), reading count columns from
+        // x0 - R on; the vertical sums cover every column those vectors reach.
+        const int n = Least(x0 + buffers.tile - (N - 1), width - R) - x0;
         const int count = n + N - 1;
+        const int nv = RoundUp(n, W);
+        const int reach = RoundUp(nv + N - 1, W);
         const unsigned char* left = src + (x0 - R) * 4;
         auto load = [&](int sy) {
-            if (sy + 4 < height) {
-                Prefetch(left + static_cast<ptrdiff_t>(sy + 4) * stride, count);
-            }
-            const int slot = sy % N;
-            ConvertRow<V>(ring[slot], left + static_cast<ptrdiff_t>(sy) * stride, count);
-            Horizontal<V, N>(sums[slot], ring[slot], 0, n, s);
+            ConvertRowPadded<V>(buffers.Planes(sy % N), P, left + static_cast<ptrdiff_t>(sy) * stride, count, reach);
         };
         for (int r = 0; r < N - 1; ++r) {
+            Prefetch(left + static_cast<ptrdiff_t>(r + N - 1) * stride, count);
             load(r);
         }
         for (int y = R; y < height - R; ++y) {
             load(y + R);
+            // The row kAhead rows on is asked for a line at a time between the sums: a burst of
+            // requests would stall on the few the processor can keep open.
+            const unsigned char* ahead =
+                y + R + kAhead < height ? left + static_cast<ptrdiff_t>(y + R + kAhead) * stride : nullptr;
+            auto prefetch = [&](int x) {
+                if (ahead != nullptr && x < count) {
+                    _mm_prefetch(reinterpret_cast<const char*>(ahead + x * 4), _MM_HINT_T0);
+                }
+            };
             const float* rows[N];
-            const float* hrows[N];
             for (int r = 0; r < N; ++r) {
-                rows[r] = ring[(y - R + r) % N][0];
-                hrows[r] = sums[(y - R + r) % N][0];
+                rows[r] = buffers.Planes((y - R + r) % N);
             }
-            const float* middle = rows[R] + R;
-            unsigned char* out = line;
-            int i = 0;
             // Pictures whose sums sit on whole numbers (flat areas under a box kernel) would take
             // both roads for most pixels; rows that needed the exact sum for more than a quarter
-            // of their groups take it directly, and every eighth row looks again.
+            // of their channel vectors take it directly, and every eighth row looks again.
+            // Whole vectors of outputs go straight to the picture; the last, which would reach
+            // past the row's outputs, goes through the line.
+            unsigned char* const row = dst + static_cast<ptrdiff_t>(y) * stride + x0 * 4;
+            const int whole = n / W * W;
+            auto target = [&](int i) { return i < whole ? row + i * 4 : out + i * 4; };
             if (direct && y % 8 != 0) {
-                for (; i + 2 * W <= n; i += 2 * W) {
-                    ExactGroups<V, N, 2>(rows, i, k, out);
+                for (int i = 0; i < reach; i += W) {
+                    prefetch(i);
+                }
+                for (int i = 0; i < nv; i += W) {
+                    const int offsets[3] = {i, i + P, i + 2 * P};
+                    typename V::F e[3];
+                    ExactChannels<V, N, 3>(rows, offsets, k, e);
+                    V::StoreSums(target(i), e[0], e[1], e[2]);
                 }
             } else {
-                int groups = 0;
-                int fallbacks = 0;
-                for (; i + W <= n; i += W) {
-                    ++groups;
-                    const typename V::F b = Estimate<V, N>(hrows, i, centre, middle, s);
-                    const typename V::F g = Estimate<V, N>(hrows, i + kPlane, centre, middle, s);
-                    const typename V::F r = Estimate<V, N>(hrows, i + 2 * kPlane, centre, middle, s);
-                    if (V::Certain(b, g, r, delta)) {
-                        V::StorePixels(out + i * 4, V::Truncate(b), V::Truncate(g), V::Truncate(r));
-                    } else {
-                        ++fallbacks;
-                        ExactGroups<V, N, 1>(rows, i, k, out);
+                for (int x = 0; x < reach; x += W) {
+                    prefetch(x);
+                    V::Store(sums + x, Mirrored<V, N>(rows, x, s));
+                    V::Store(sums + P + x, Mirrored<V, N>(rows, x + P, s));
+                    V::Store(sums + 2 * P + x, Mirrored<V, N>(rows, x + 2 * P, s));
+                }
+                // Channel vectors without certainty are stored as estimates and listed, then
+                // summed exactly four at a time and put in.
+                const float* middle = rows[R] + R;
+                int listed = 0;
+                for (int i = 0; i < nv; i += W) {
+                    typename V::F e[3];
+                    unsigned apart[3];
+                    for (int ch = 0; ch < 3; ++ch) {
+                        e[ch] = MirroredAcross<V, N>(sums + ch * P + i, s);
+                        if constexpr (Centred) {
+                            e[ch] = V::MulAdd(centre, V::Load(middle + ch * P + i), e[ch]);
+                        }
+                        apart[ch] = V::Apart(e[ch], delta);
+                    }
+                    // Lanes past the row's end need no certainty.
+                    const unsigned wanted = n - i >= W ? (1u << W) - 1 : (1u << (n - i)) - 1;
+                    if ((apart[0] & apart[1] & apart[2] & wanted) != wanted) {
+                        for (int ch = 0; ch < 3; ++ch) {
+                            if ((apart[ch] & wanted) != wanted) {
+                                pending[listed++] = ch * P + i;
+                            }
+                        }
+                    }
+                    V::StoreSums(target(i), e[0], e[1], e[2]);
+                }
+                direct = listed * 4 > 3 * (nv / W);
+                for (int j = listed; j % 4 != 0; ++j) {
+                    pending[j] = pending[listed - 1];  // put in twice, harmlessly
+                }
+                for (int j = 0; j < listed; j += 4) {
+                    typename V::F e[4];
+                    ExactChannels<V, N, 4>(rows, pending + j, k, e);
+                    for (int g = 0; g < 4; ++g) {
+                        V::PutChannel(target(pending[j + g] % P), V::Truncate(e[g]), pending[j + g] / P);
                     }
                 }
-                if (groups > 0) {
-                    direct = fallbacks * 4 > groups;
-                }
             }
-            ExactTail<V, N>(rows, i, n, k, out);
-            PutRow<V>(dst + static_cast<ptrdiff_t>(y) * stride + x0 * 4, line, n * 4);
+            std::memcpy(row + whole * 4, out + whole * 4, static_cast<size_t>(n - whole) * 4);
         }
     }
-    _mm_sfence();
+}
+
+template <class V, int N>
+void ConvolveVerified(unsigned char* dst, const unsigned char* src, int width, int height, int stride,
+                      const float* k, const Split& s)
+{
+    if (width < N || height < N) {
+        return;
+    }
+    if (s.centre != 0.0f) {
+        ConvolveVerifiedWith<V, N, true>(dst, src, width, height, stride, k, s);
+    } else {
+        ConvolveVerifiedWith<V, N, false>(dst, src, width, height, stride, k, s);
+    }
 }
 
 // The 3 x 3 median from three sorted columns: the median of the largest column minimum, the
@@ -335,8 +425,8 @@ inline void SortInto(typename V::B a, typename V::B pl, typename V::B ph, typena
     hi = V::MaxU8(t, ph);
 }
 
-// Rows y and y + 1 from `top`, source row y - 1, at outputs x .. on, kWidth at a time and then
-// narrower; x is left at the first output not written.
+// Rows y and y + 1 from `top`, source row y - 1, at outputs x .. on, kWidth at a time; x is left
+// at the first output not written.
 template <class V>
 void MedianRowPair(unsigned char* d0, unsigned char* d1, const unsigned char* top, int stride, int& x, int end)
 {
@@ -356,9 +446,6 @@ void MedianRowPair(unsigned char* d0, unsigned char* d1, const unsigned char* to
         V::StoreOpaque(d0 + x * 4, MedianOfColumns<V>(lo0, mid0, hi0));
         V::StoreOpaque(d1 + x * 4, MedianOfColumns<V>(lo1, mid1, hi1));
     }
-    if constexpr (kHasNarrow<V>) {
-        MedianRowPair<typename V::Narrow>(d0, d1, top, stride, x, end);
-    }
 }
 
 template <class V>
@@ -376,37 +463,54 @@ void MedianRow(unsigned char* d, const unsigned char* top, int stride, int& x, i
         }
         V::StoreOpaque(d + x * 4, MedianOfColumns<V>(lo, mid, hi));
     }
-    if constexpr (kHasNarrow<V>) {
-        MedianRow<typename V::Narrow>(d, top, stride, x, end);
-    }
 }
 
 template <class V>
 void Median3(unsigned char* dst, const unsigned char* src, int width, int height, int stride)
 {
+    if (width - 2 < V::kWidth) {
+        // Too narrow for a vector of outputs.
+        if constexpr (kHasNarrow<V>) {
+            Median3<typename V::Narrow>(dst, src, width, height, stride);
+        } else {
+            for (int y = 1; y < height - 1; ++y) {
+                for (int x = 1; x < width - 1; ++x) {
+                    MedianPixel3(dst + static_cast<ptrdiff_t>(y) * stride, src, x, y, stride);
+                }
+            }
+        }
+        return;
+    }
+    // The outputs the row's whole vectors leave over are taken by one more vector ending at the
+    // row's last output: it writes some outputs a second time, with the same values.
+    const int end = width - 1;
     int y = 1;
     for (; y + 1 < height - 1; y += 2) {
         unsigned char* d0 = dst + static_cast<ptrdiff_t>(y) * stride;
-        unsigned char* d1 = d0 + stride;
+        const unsigned char* top = src + static_cast<ptrdiff_t>(y - 1) * stride;
         int x = 1;
-        MedianRowPair<V>(d0, d1, src + static_cast<ptrdiff_t>(y - 1) * stride, stride, x, width - 1);
-        for (; x < width - 1; ++x) {
-            MedianPixel3(d0, src, x, y, stride);
-            MedianPixel3(d1, src, x, y + 1, stride);
+        MedianRowPair<V>(d0, d0 + stride, top, stride, x, end);
+        if (x < end) {
+            x = end - V::kWidth;
+            MedianRowPair<V>(d0, d0 + stride, top, stride, x, end);
         }
     }
-    for (; y < height - 1; ++y) {
+    if (y < height - 1) {
         unsigned char* d = dst + static_cast<ptrdiff_t>(y) * stride;
         int x = 1;
-        MedianRow<V>(d, src + static_cast<ptrdiff_t>(y - 1) * stride, stride, x, width - 1);
-        for (; x < width - 1; ++x) {
-            MedianPixel3(d, src, x, y, stride);
+        MedianRow<V>(d, src + static_cast<ptrdiff_t>(y - 1) * stride, stride, x, end);
+        if (x < end) {
+            x = end - V::kWidth;
+            MedianRow<V>(d, src + static_cast<ptrdiff_t>(y - 1) * stride, stride, x, end);
         }
     }
 }
 
 // The grey value of each pixel; every lane computes the scalar form's products and sums in its
-// order. trunc(max(s, 1)) = max(trunc(s), 1), so raising before truncating changes only 0.
+// order. trunc(max(s, 1)) = max(trunc(s), 1), so raising before truncating changes only 0. The
+// sums lie from 0 to 255.0003 (the weights add up to 1.000001), so no clamp is needed. The
+// pixels the row's whole blocks leave over are taken by one more block ending at the row's end,
+// which writes some values a second time, the same.
 template <class V, bool Raised>
 void Grey(unsigned char* dst, const unsigned char* src, int width, int height, int stride)
 {
@@ -419,15 +523,22 @@ void Grey(unsigned char* dst, const unsigned char* src, int width, int height, i
         if constexpr (Raised) {
             s = V::Max(s, V::Set(1.0f));
         }
-        return V::Truncate(s);
+        return V::Whole(s);
     };
     for (int y = 0; y < height; ++y) {
         const unsigned char* s = src + static_cast<ptrdiff_t>(y) * stride;
         unsigned char* d = dst + static_cast<ptrdiff_t>(y) * width;
-        int x = 0;
-        for (; x + 4 * W <= width; x += 4 * W) {
+        auto block = [&](int x) {
             const unsigned char* p = s + x * 4;
             V::StoreBytes(d + x, grey(p), grey(p + 4 * W), grey(p + 8 * W), grey(p + 12 * W));
+        };
+        int x = 0;
+        for (; x + 4 * W <= width; x += 4 * W) {
+            block(x);
+        }
+        if (x < width && width >= 4 * W) {
+            block(width - 4 * W);
+            x = width;
         }
         for (; x < width; ++x) {
             const unsigned char* p = s + x * 4;

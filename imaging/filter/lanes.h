@@ -32,6 +32,8 @@ struct Sse2Lanes {
     static F Sub(F a, F b) { return _mm_sub_ps(a, b); }
     static F Mul(F a, F b) { return _mm_mul_ps(a, b); }
     static F Max(F a, F b) { return _mm_max_ps(a, b); }
+    // a * b + c, rounded once where the processor fuses them. Only for estimates with a bound.
+    static F MulAdd(F a, F b, F c) { return _mm_add_ps(_mm_mul_ps(a, b), c); }
 
     // Blue, green and red of kWidth pixels as floats.
     static void Channels(const unsigned char* s, F& b, F& g, F& r)
@@ -44,21 +46,30 @@ struct Sse2Lanes {
     }
     // trunc(clamp(s, 0, 255)); max gives its second operand, 0, for a sum that is not a number.
     static I Truncate(F s) { return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(s, _mm_setzero_ps()), _mm_set1_ps(255.0f))); }
+    // trunc(s) for sums known to lie in 0 .. 256.
+    static I Whole(F s) { return _mm_cvttps_epi32(s); }
     static void StorePixels(unsigned char* out, I b, I g, I r)
     {
         __m128i p = _mm_or_si128(b, _mm_slli_epi32(g, 8));
         p = _mm_or_si128(p, _mm_slli_epi32(r, 16));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(p, _mm_set1_epi32(static_cast<int>(0xFF000000u))));
     }
-    // Whether trunc(clamp(., 0, 255)) is one value over e - delta .. e + delta in every lane
-    // of all three: it is monotone, so equal ends mean equal everywhere between.
-    static bool Certain(F b, F g, F r, F delta)
+    // Bit l set where trunc(clamp(., 0, 255)) is one value over e - delta .. e + delta in lane l.
+    static unsigned Apart(F e, F delta)
     {
-        const __m128i same = _mm_and_si128(
-            _mm_and_si128(_mm_cmpeq_epi32(Truncate(_mm_sub_ps(b, delta)), Truncate(_mm_add_ps(b, delta))),
-                          _mm_cmpeq_epi32(Truncate(_mm_sub_ps(g, delta)), Truncate(_mm_add_ps(g, delta)))),
-            _mm_cmpeq_epi32(Truncate(_mm_sub_ps(r, delta)), Truncate(_mm_add_ps(r, delta))));
-        return _mm_movemask_epi8(same) == 0xFFFF;
+        const __m128i same = _mm_cmpeq_epi32(Truncate(_mm_sub_ps(e, delta)), Truncate(_mm_add_ps(e, delta)));
+        return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(same)));
+    }
+    // trunc(clamp(., 0, 255)) of blue, green and red as pixels of alpha 255. The sums lie below
+    // 2^31 in magnitude.
+    static void StoreSums(unsigned char* out, F b, F g, F r) { StorePixels(out, Truncate(b), Truncate(g), Truncate(r)); }
+    // Channel ch (0 blue, 1 green, 2 red) of kWidth pixels at `out` becomes v (0..255 each).
+    static void PutChannel(unsigned char* out, I v, int ch)
+    {
+        const __m128i shift = _mm_cvtsi32_si128(8 * ch);
+        const __m128i keep = _mm_sll_epi32(_mm_set1_epi32(0xFF), shift);
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_andnot_si128(keep, p), _mm_sll_epi32(v, shift)));
     }
 
     // 4 x kWidth whole numbers 0..255 as bytes, in order.
@@ -80,6 +91,16 @@ struct Sse2Lanes {
 };
 
 #if defined(ZEL_LANES_AVX2) || defined(ZEL_LANES_AVX512)
+// A byte shuffle within 16 bytes that moves channel ch of each of four pixels to the pixel's
+// lowest byte and clears the three above it.
+inline __m128i ChannelBytes(int ch)
+{
+    const char z = static_cast<char>(0x80);
+    const char c = static_cast<char>(ch);
+    return _mm_setr_epi8(c, z, z, z, static_cast<char>(c + 4), z, z, z, static_cast<char>(c + 8), z, z, z,
+                         static_cast<char>(c + 12), z, z, z);
+}
+
 struct Avx2Lanes {
     static constexpr int kWidth = 8;
     using Narrow = Sse2Lanes;
@@ -96,19 +117,20 @@ struct Avx2Lanes {
     static F Sub(F a, F b) { return _mm256_sub_ps(a, b); }
     static F Mul(F a, F b) { return _mm256_mul_ps(a, b); }
     static F Max(F a, F b) { return _mm256_max_ps(a, b); }
+    static F MulAdd(F a, F b, F c) { return _mm256_fmadd_ps(a, b, c); }
 
     static void Channels(const unsigned char* s, F& b, F& g, F& r)
     {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-        const __m256i mask = _mm256_set1_epi32(0xFF);
-        b = _mm256_cvtepi32_ps(_mm256_and_si256(v, mask));
-        g = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(v, 8), mask));
-        r = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(v, 16), mask));
+        b = _mm256_cvtepi32_ps(_mm256_and_si256(v, _mm256_set1_epi32(0xFF)));
+        g = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(v, _mm256_broadcastsi128_si256(ChannelBytes(1))));
+        r = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(v, _mm256_broadcastsi128_si256(ChannelBytes(2))));
     }
     static I Truncate(F s)
     {
         return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(s, _mm256_setzero_ps()), _mm256_set1_ps(255.0f)));
     }
+    static I Whole(F s) { return _mm256_cvttps_epi32(s); }
     static void StorePixels(unsigned char* out, I b, I g, I r)
     {
         __m256i p = _mm256_or_si256(b, _mm256_slli_epi32(g, 8));
@@ -116,13 +138,29 @@ struct Avx2Lanes {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
                             _mm256_or_si256(p, _mm256_set1_epi32(static_cast<int>(0xFF000000u))));
     }
-    // As the 4-lane test.
-    static bool Certain(F b, F g, F r, F delta)
+    // As the 4-lane test, by no whole number lying within delta of e (see the 16-lane form).
+    static unsigned Apart(F e, F delta)
     {
-        __m256i differ = _mm256_xor_si256(Truncate(_mm256_sub_ps(b, delta)), Truncate(_mm256_add_ps(b, delta)));
-        differ = _mm256_or_si256(differ, _mm256_xor_si256(Truncate(_mm256_sub_ps(g, delta)), Truncate(_mm256_add_ps(g, delta))));
-        differ = _mm256_or_si256(differ, _mm256_xor_si256(Truncate(_mm256_sub_ps(r, delta)), Truncate(_mm256_add_ps(r, delta))));
-        return _mm256_testz_si256(differ, differ);
+        const __m256 nearest = _mm256_round_ps(e, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        const __m256 distance = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), _mm256_sub_ps(e, nearest));
+        return static_cast<unsigned>(_mm256_movemask_ps(_mm256_cmp_ps(distance, delta, _CMP_GT_OQ)));
+    }
+    // Truncated, then narrowed with saturation (the same as clamping first), the bytes put in
+    // pixel order within each 128-bit half, where the packs left them.
+    static void StoreSums(unsigned char* out, F b, F g, F r)
+    {
+        const __m256i bg = _mm256_packs_epi32(_mm256_cvttps_epi32(b), _mm256_cvttps_epi32(g));
+        const __m256i ra = _mm256_packs_epi32(_mm256_cvttps_epi32(r), _mm256_set1_epi32(255));
+        const __m256i order = _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_shuffle_epi8(_mm256_packus_epi16(bg, ra), order));
+    }
+    static void PutChannel(unsigned char* out, I v, int ch)
+    {
+        const __m128i shift = _mm_cvtsi32_si128(8 * ch);
+        const __m256i keep = _mm256_sll_epi32(_mm256_set1_epi32(0xFF), shift);
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                            _mm256_or_si256(_mm256_andnot_si256(keep, p), _mm256_sll_epi32(v, shift)));
     }
 
     // The packs work within 128-bit halves; one permutation puts the four groups in order.
@@ -164,19 +202,23 @@ struct Avx512Lanes {
     static F Sub(F a, F b) { return _mm512_sub_ps(a, b); }
     static F Mul(F a, F b) { return _mm512_mul_ps(a, b); }
     static F Max(F a, F b) { return _mm512_max_ps(a, b); }
+    static F MulAdd(F a, F b, F c) { return _mm512_fmadd_ps(a, b, c); }
 
     static void Channels(const unsigned char* s, F& b, F& g, F& r)
     {
+        // One byte shuffle a channel: the channel's byte to the bottom of each pixel, zeros above.
         const __m512i v = _mm512_loadu_si512(s);
-        const __m512i mask = _mm512_set1_epi32(0xFF);
-        b = _mm512_cvtepi32_ps(_mm512_and_si512(v, mask));
-        g = _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(v, 8), mask));
-        r = _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(v, 16), mask));
+        const __m512i green = _mm512_broadcast_i32x4(ChannelBytes(1));
+        const __m512i red = _mm512_broadcast_i32x4(ChannelBytes(2));
+        b = _mm512_cvtepi32_ps(_mm512_and_si512(v, _mm512_set1_epi32(0xFF)));
+        g = _mm512_cvtepi32_ps(_mm512_shuffle_epi8(v, green));
+        r = _mm512_cvtepi32_ps(_mm512_shuffle_epi8(v, red));
     }
     static I Truncate(F s)
     {
         return _mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(s, _mm512_setzero_ps()), _mm512_set1_ps(255.0f)));
     }
+    static I Whole(F s) { return _mm512_cvttps_epi32(s); }
     static void StorePixels(unsigned char* out, I b, I g, I r)
     {
         __m512i p = _mm512_or_si512(b, _mm512_slli_epi32(g, 8));
@@ -187,14 +229,25 @@ struct Avx512Lanes {
     // in floating point (e and the nearest whole number lie within a factor of two of each
     // other, or that number is 0), so no whole number lies within delta of e and
     // trunc(clamp(., 0, 255)) is one value over e - delta .. e + delta. Not a number fails.
-    static __mmask16 Apart(F e, F delta)
+    static unsigned Apart(F e, F delta)
     {
-        const __m512 nearest = _mm512_roundscale_ps(e, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-        return _mm512_cmp_ps_mask(_mm512_abs_ps(_mm512_sub_ps(e, nearest)), delta, _CMP_GT_OQ);
+        const __m512 off = _mm512_reduce_ps(e, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        return _mm512_cmp_ps_mask(_mm512_abs_ps(off), delta, _CMP_GT_OQ);
     }
-    static bool Certain(F b, F g, F r, F delta)
+    // As the 8-lane form.
+    static void StoreSums(unsigned char* out, F b, F g, F r)
     {
-        return (Apart(b, delta) & Apart(g, delta) & Apart(r, delta)) == 0xFFFF;
+        const __m512i bg = _mm512_packs_epi32(_mm512_cvttps_epi32(b), _mm512_cvttps_epi32(g));
+        const __m512i ra = _mm512_packs_epi32(_mm512_cvttps_epi32(r), _mm512_set1_epi32(255));
+        const __m512i order = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
+        _mm512_storeu_si512(out, _mm512_shuffle_epi8(_mm512_packus_epi16(bg, ra), order));
+    }
+    static void PutChannel(unsigned char* out, I v, int ch)
+    {
+        const __m128i shift = _mm_cvtsi32_si128(8 * ch);
+        const __m512i keep = _mm512_sll_epi32(_mm512_set1_epi32(0xFF), shift);
+        const __m512i p = _mm512_loadu_si512(out);
+        _mm512_storeu_si512(out, _mm512_or_si512(_mm512_andnot_si512(keep, p), _mm512_sll_epi32(v, shift)));
     }
 
     static void StoreBytes(unsigned char* d, I a, I b, I c, I e)

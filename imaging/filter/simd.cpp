@@ -18,9 +18,11 @@ void ForceSimd(Simd choice)
 
 Simd Hardware()
 {
-    static const Simd widest = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") ? Simd::Avx512
-                               : __builtin_cpu_supports("avx2")                                      ? Simd::Avx2
-                                                                                                     : Simd::Sse2;
+    static const Simd widest =
+        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq")
+            ? Simd::Avx512
+        : __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? Simd::Avx2
+                                                                          : Simd::Sse2;
     return widest;
 }
 

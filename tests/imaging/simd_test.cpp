@@ -35,14 +35,15 @@ std::string Name(const ::testing::TestParamInfo<Simd>& info)
 }
 
 // Widths around the vector groups (4, 8, 16, 32 pixels) and around the column tiles (1024 floats
-// with a window's overlap), with padded rows; random noise, and flat blocks of every value whose
-// sums sit exactly on whole numbers, where the certified estimate must give way to the exact sum.
+// of the exact form, 4104 of the certified one, each with a window's overlap), with padded rows;
+// random noise, and flat blocks of every value whose sums sit exactly on whole numbers, where the
+// certified estimate must give way to the exact sum.
 std::vector<Picture> Pictures()
 {
     std::vector<Picture> pictures;
-    const int widths[] = {1, 2, 3, 5, 7, 8, 9, 11, 12, 15, 16, 17, 19, 22, 23, 24, 25, 31, 33, 37, 38, 39, 41, 45, 1029, 1030, 1031, 1037, 2063};
+    const int widths[] = {1, 2, 3, 5, 7, 8, 9, 11, 12, 15, 16, 17, 19, 22, 23, 24, 25, 31, 33, 37, 38, 39, 41, 45, 1029, 1030, 1031, 1037, 2063, 4103, 4104, 4105, 4111, 8213};
     for (int w : widths) {
-        pictures.push_back(Picture::random(w, w > 100 ? 9 : 13, 900 + w, w % 3 == 0 ? 0 : 12));
+        pictures.push_back(Picture::random(w, w > 3000 ? 8 : w > 100 ? 9 : 13, 900 + w, w % 3 == 0 ? 0 : 12));
     }
     Picture blocks(256 * 6 + 3, 10, 4);
     std::mt19937 gen(3);
