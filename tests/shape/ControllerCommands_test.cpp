@@ -145,6 +145,18 @@ TEST_F(ControllerCommands, RemoveWhileHalfPlottedDiscardsTheHalfPlottedShape)
     EXPECT_EQ(Comment()->List().Size(), 0);
 }
 
+TEST_F(ControllerCommands, RemoveWhileAnotherShapeIsSelectedAlsoDiscardsTheHalfPlottedOne)
+{
+    PlotShape* note = Note(300, 300, 350, 330);
+    C().Mode(IShape::eCommentPolyline);
+    Click(10, 10);
+    ASSERT_TRUE(C().IsConstruction());
+    C().Selection().Add(note);
+    C().Remove();
+    EXPECT_EQ(Comment()->List().Size(), 0);  // no unfinished polyline is left behind
+    EXPECT_FALSE(C().IsConstruction());
+}
+
 TEST_F(ControllerCommands, RemoveAllWhileHalfPlottedForgetsTheShape)
 {
     Note(100, 100, 150, 130);
