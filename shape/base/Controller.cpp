@@ -99,9 +99,7 @@ Controller::~Controller()
         mType = IShape::eNone;
     Lock lock(mSection);
     // The shape under construction goes with its plane.
-    mConstruction = nullptr;
-    mConstructionShape = nullptr;
-    mCreationPlane = nullptr;
+    _ForgetConstruction();
     mPlanes.Release();
     mSelection.Purge();
 }
@@ -204,6 +202,21 @@ void Controller::_Invalidate(IShape::eType group)
     }
 }
 
+void Controller::_Redraw(IShape::eType group)
+{
+    _Invalidate(group);
+    if (mRenderer)
+        mRenderer->Render();
+}
+
+void Controller::_ForgetConstruction()
+{
+    mConstruction = nullptr;
+    mConstructionShape = nullptr;
+    mCreationPlane = nullptr;
+    mPlotCount = 0;
+}
+
 void Controller::_Render()
 {
     if (mView)
@@ -260,10 +273,7 @@ void Controller::_DiscardConstruction()
         return;
     Plane* plane = mCreationPlane;
     ability::IDestroy* destroy = mConstruction->QueryInterfaceIDestroyAsIPlot();
-    mConstruction = nullptr;
-    mConstructionShape = nullptr;
-    mCreationPlane = nullptr;
-    mPlotCount = 0;
+    _ForgetConstruction();
     if (destroy)
         destroy->Destroy();
     // A half-plotted shape may have been selected by its own plotting: its tracker has
@@ -280,10 +290,7 @@ void Controller::_ForgetDestroyedConstruction()
         return;
     if (mCreationPlane && mCreationPlane->List().Find(mConstructionShape) >= 0)
         return;
-    mConstruction = nullptr;
-    mConstructionShape = nullptr;
-    mCreationPlane = nullptr;
-    mPlotCount = 0;
+    _ForgetConstruction();
 }
 
 void Controller::Mode(IShape::eType type)
@@ -369,9 +376,15 @@ void Controller::ShowSystemShape(IShape::eType type, bool show)
         if (IMeasureSetting* setting = _Setting())
             setting->DefaultVisibleShape(type) = show;
     }
-    _Invalidate(grid ? IShape::eSystemGrid : IShape::eSystem);
-    if (mRenderer)
-        mRenderer->Render();
+    _Redraw(grid ? IShape::eSystemGrid : IShape::eSystem);
+}
+
+void Controller::_ShowPlane(Plane* plane, bool show, IShape::eType group)
+{
+    Lock lock(mSection);
+    if (plane)
+        plane->Visible() = show;
+    _Redraw(group);
 }
 
 bool Controller::ShowMeasurePlane() const
@@ -381,12 +394,7 @@ bool Controller::ShowMeasurePlane() const
 
 void Controller::ShowMeasurePlane(bool show)
 {
-    Lock lock(mSection);
-    if (mMeasurePlane)
-        mMeasurePlane->Visible() = show;
-    _Invalidate(IShape::eMeasure);
-    if (mRenderer)
-        mRenderer->Render();
+    _ShowPlane(mMeasurePlane, show, IShape::eMeasure);
 }
 
 bool Controller::ShowCommentPlane() const
@@ -396,12 +404,7 @@ bool Controller::ShowCommentPlane() const
 
 void Controller::ShowCommentPlane(bool show)
 {
-    Lock lock(mSection);
-    if (mCommentPlane)
-        mCommentPlane->Visible() = show;
-    _Invalidate(IShape::eComment);
-    if (mRenderer)
-        mRenderer->Render();
+    _ShowPlane(mCommentPlane, show, IShape::eComment);
 }
 
 bool Controller::ShowSystemPlane() const
@@ -411,12 +414,7 @@ bool Controller::ShowSystemPlane() const
 
 void Controller::ShowSystemPlane(bool show)
 {
-    Lock lock(mSection);
-    if (mFrontPlane)
-        mFrontPlane->Visible() = show;
-    _Invalidate(IShape::eSystem);
-    if (mRenderer)
-        mRenderer->Render();
+    _ShowPlane(mFrontPlane, show, IShape::eSystem);
 }
 
 IShape* Controller::SystemShape(IShape::eType type)
@@ -444,9 +442,7 @@ void Controller::UpdateMeasureView()
     Lock lock(mSection);
     if (IMeasureService* measure = _Measure())
         measure->Update(mMeasurePlane, true);
-    _Invalidate(IShape::eMeasure);
-    if (mRenderer)
-        mRenderer->Render();
+    _Redraw(IShape::eMeasure);
 }
 
 tools::container::array<IOutputItem*> Controller::MeasureList()

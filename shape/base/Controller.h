@@ -181,8 +181,16 @@ protected:
     ClipboardPlane* _Clipboard() const;
     Shape* _Find(Plane* plane, IShape::eType type) const;
     ability::Parameter _Parameter(const Plane* plane) const;
-    // Renderer calls that tolerate a controller not yet initialised.
+    // Renderer calls that tolerate a controller not yet initialised: marks the layer of a
+    // group (SelectShapeType's values; nothing for others), and the same followed by a redraw.
     void _Invalidate(IShape::eType group);
+    void _Redraw(IShape::eType group);
+    void _ShowPlane(Plane* plane, bool show, IShape::eType group);
+    void _SelectAll(Plane* plane, IShape::eType group);
+    // The properties window shows the selection's owners, or the view when nothing is selected.
+    void _UpdateProperties();
+    // No shape under construction any more (the shape itself is left as it is).
+    void _ForgetConstruction();
 
     // Fields, in the order they go: the planes (and with them every shape, whose trackers
     // lose their owner) before the selection that holds the trackers.

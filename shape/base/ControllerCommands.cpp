@@ -26,10 +26,7 @@ void Controller::Remove()
     _DiscardConstruction();
     mSelection.Destroy(group);
     mType = IShape::eNone;
-    mConstruction = nullptr;
-    mConstructionShape = nullptr;
-    mCreationPlane = nullptr;
-    mPlotCount = 0;
+    _ForgetConstruction();
     if (group == IShape::eComment) {
         _Invalidate(IShape::eComment);
     } else {
@@ -69,10 +66,7 @@ void Controller::Cut()
         mSelection.Destroy(IShape::eComment);
         _ForgetDestroyedConstruction();
     }
-    if (mRenderer) {
-        mRenderer->InvalidateCommentPlane();
-        mRenderer->Render();
-    }
+    _Redraw(IShape::eComment);
 }
 
 void Controller::Paste()
@@ -82,10 +76,7 @@ void Controller::Paste()
     if (!clipboard)
         return;
     clipboard->Paste(mSelection);
-    if (mRenderer) {
-        mRenderer->InvalidateCommentPlane();
-        mRenderer->Render();
-    }
+    _Redraw(IShape::eComment);
 }
 
 void Controller::ZOrder(bool front)
@@ -97,9 +88,7 @@ void Controller::ZOrder(bool front)
     const IShape::eType group = SelectShapeType();
     if (group != IShape::eComment && group != IShape::eMeasure)
         return;
-    _Invalidate(group);
-    if (mRenderer)
-        mRenderer->Render();
+    _Redraw(group);
 }
 
 void Controller::RemoveAll()
@@ -129,10 +118,7 @@ void Controller::RemoveMeasure()
     _ForgetDestroyedConstruction();
     if (IApplication* application = _Application())
         application->ChangeMode(IShape::eNone);
-    if (mRenderer) {
-        mRenderer->InvalidateMeasurePlane();
-        mRenderer->Render();
-    }
+    _Redraw(IShape::eMeasure);
 }
 
 void Controller::RemoveACountChildren(bool larger)
@@ -152,10 +138,7 @@ void Controller::RemoveACountChildren(bool larger)
     mSelection.Remove(nullptr);
     measure->Recount(count, particle, larger);
     mSelection.Purge();
-    if (mRenderer) {
-        mRenderer->InvalidateMeasurePlane();
-        mRenderer->Render();
-    }
+    _Redraw(IShape::eMeasure);
 }
 
 bool Controller::EnableRemoveAll() const

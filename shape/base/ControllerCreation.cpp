@@ -130,10 +130,7 @@ void Controller::_EndCreate(bool cancel)
         _Select(shape, pointf(0, 0));
     } else if (type == IShape::eMeasureACount || type == IShape::eMeasureACountPickup) {
         _DiscardConstruction();
-        if (mRenderer) {
-            mRenderer->InvalidateMeasurePlane();
-            mRenderer->Render();
-        }
+        _Redraw(IShape::eMeasure);
         return;
     }
     if (IShape::IsMeasure(type))
@@ -146,10 +143,7 @@ void Controller::_EndCreate(bool cancel)
     else if (type == IShape::eMeasureMCount)
         if (IApplication* application = _Application())
             application->UpdateManualCountGroup();
-    mConstruction = nullptr;
-    mConstructionShape = nullptr;
-    mCreationPlane = nullptr;
-    mPlotCount = 0;
+    _ForgetConstruction();
 }
 
 void Controller::_FixCreate(IMouseEvent* mouse)
@@ -160,10 +154,7 @@ void Controller::_FixCreate(IMouseEvent* mouse)
         _CancelPlot(mouse);
     _EndCreate(false);
     const IShape::eType group = SelectShapeType();
-    if (group == IShape::eComment || group == IShape::eMeasure)
-        _Invalidate(group);
-    if (mRenderer)
-        mRenderer->Render();
+    _Redraw(group == IShape::eComment || group == IShape::eMeasure ? group : IShape::eNone);
 }
 
 void Controller::_CancelPlot(IMouseEvent* mouse)
@@ -219,10 +210,7 @@ void Controller::_CommentDlg(IShape* shape)
         return;
     if (QWidget* window = mView ? mView->View() : nullptr)
         QCoreApplication::postEvent(window, new CommentDialogEvent(posted->Serial()));
-    if (mRenderer) {
-        mRenderer->InvalidateCommentPlane();
-        mRenderer->Render();
-    }
+    _Redraw(IShape::eComment);
 }
 
 }  // namespace zel::shape::base

@@ -109,10 +109,7 @@ void Controller::RButtonDown(IMouseEvent* mouse)
     }
     if (IsCreateMode()) {
         mType = IShape::eNone;
-        mConstruction = nullptr;
-        mConstructionShape = nullptr;
-        mCreationPlane = nullptr;
-        mPlotCount = 0;
+        _ForgetConstruction();
         mContextMenu = false;
         _Clear(nullptr);
         if (mRenderer)

@@ -52,31 +52,35 @@ void Controller::_Clear(Shape* shape)
 {
     const IShape::eType group = SelectShapeType();
     mSelection.Remove(shape);
-    _Invalidate(group);
-    if (mRenderer)
-        mRenderer->Render();
+    _Redraw(group);
     _ChangeSelect();
 }
 
 void Controller::_ChangeSelect()
 {
-    IApplication* application = _Application();
     // The measure list marks the selected rows itself when it is next drawn: the view's
     // document, which it is keyed by, is not reachable from here.
     if (IMeasureSetting* setting = _Setting())
         if (IPropertyHelper* helper = setting->Helper())
             helper->ChangeSelect(this);
-    if (IProperties* properties = application ? application->Properties() : nullptr) {
-        if (!mSelection.IsEmpty()) {
-            tools::container::array<IShape*> shapes;
-            SelectShapeForProperty(shapes);
-            properties->Update(shapes);
-        } else {
-            properties->Update(mView);
-        }
-    }
+    _UpdateProperties();
     if (mView)
         mView->ChangeSelect();
+}
+
+void Controller::_UpdateProperties()
+{
+    IApplication* application = _Application();
+    IProperties* properties = application ? application->Properties() : nullptr;
+    if (!properties)
+        return;
+    if (!mSelection.IsEmpty()) {
+        tools::container::array<IShape*> shapes;
+        SelectShapeForProperty(shapes);
+        properties->Update(shapes);
+    } else {
+        properties->Update(mView);
+    }
 }
 
 void Controller::_ChangeSelectCondition(IMouseEvent* mouse)
@@ -168,44 +172,30 @@ void Controller::SelectMeasureShape(const tools::container::array<IShape*>& shap
             mRenderer->InvalidateMeasurePlane();
         mRenderer->Render();
     }
-    IApplication* application = _Application();
-    if (IProperties* properties = application ? application->Properties() : nullptr) {
-        if (!mSelection.IsEmpty()) {
-            tools::container::array<IShape*> owners;
-            SelectShapeForProperty(owners);
-            properties->Update(owners);
-        } else {
-            properties->Update(mView);
-        }
-    }
+    _UpdateProperties();
     if (mView)
         mView->ChangeSelect();
 }
 
-void Controller::SelectAllMeasureShape()
+void Controller::_SelectAll(Plane* plane, IShape::eType group)
 {
     Lock lock(mSection);
     mSelection.Remove(nullptr);
-    if (mMeasurePlane)
-        for (int i = 0; i < mMeasurePlane->List().Size(); ++i)
-            mSelection.Add(mMeasurePlane->List()[i]);
-    _Invalidate(IShape::eMeasure);
-    if (mRenderer)
-        mRenderer->Render();
+    if (plane)
+        for (int i = 0; i < plane->List().Size(); ++i)
+            mSelection.Add(plane->List()[i]);
+    _Redraw(group);
     _ChangeSelect();
+}
+
+void Controller::SelectAllMeasureShape()
+{
+    _SelectAll(mMeasurePlane, IShape::eMeasure);
 }
 
 void Controller::SelectAllCommentShape()
 {
-    Lock lock(mSection);
-    mSelection.Remove(nullptr);
-    if (mCommentPlane)
-        for (int i = 0; i < mCommentPlane->List().Size(); ++i)
-            mSelection.Add(mCommentPlane->List()[i]);
-    _Invalidate(IShape::eComment);
-    if (mRenderer)
-        mRenderer->Render();
-    _ChangeSelect();
+    _SelectAll(mCommentPlane, IShape::eComment);
 }
 
 void Controller::CancelSelect()
