@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
+#include <QEvent>
+
 #include "interface/IShape.h"
 #include "interface/container/array.h"
 #include "tools/direct2d/types.h"
@@ -12,6 +16,23 @@ class IShapeRenderer;
 class IPainter;
 class IMouseEvent;
 class IOutputItem;
+
+// The request to open the text dialog of a comment text box (the window message WM_APP+3),
+// posted to the view's window. It names the shape by its serial number, never by address:
+// the view asks its controller for the shape with PostedShape() when the event arrives and
+// does nothing when the shape is gone by then.
+class CommentDialogEvent : public QEvent {
+public:
+    static constexpr int kMessage = 0x8000 + 3;  // WM_APP+3
+    // Window messages map onto Qt's user event range by their number.
+    static QEvent::Type EventType() noexcept { return static_cast<QEvent::Type>(QEvent::User + kMessage); }
+
+    explicit CommentDialogEvent(uint64_t shape) : QEvent(EventType()), mShape(shape) {}
+    uint64_t Shape() const noexcept { return mShape; }
+
+private:
+    uint64_t mShape;
+};
 
 // What an image view uses to draw, create, select, move, copy, paste and delete shapes and
 // to switch modes; implemented by the shape framework's controller, owned by the camera
@@ -96,6 +117,9 @@ public:
     virtual bool& EdgeDetection() = 0;
     virtual int& EdgeDistance() = 0;
     virtual int& EdgeThreshold() = 0;
+    // The shape a posted request named (CommentDialogEvent::Shape()), or null when the
+    // controller holds no such shape any more. GUI thread.
+    virtual IShape* PostedShape(uint64_t) { return nullptr; }
 
     // The controller's lock, for code that reaches its shapes outside its operations (a bus
     // event delivered to a shape).

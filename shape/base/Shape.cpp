@@ -1,5 +1,6 @@
 #include "shape/base/Shape.h"
 
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -37,6 +38,12 @@ Shape& Shape::operator=(const Shape& other)
         mRenderMode = other.mRenderMode;
     }
     return *this;
+}
+
+uint64_t Shape::_NextSerial() noexcept
+{
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 Shape::~Shape()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include <QPainterPath>
@@ -96,6 +97,9 @@ public:
     void SetTracker(base::Tracker* tracker) noexcept { mTracker = tracker; }
     // Clears the current tracker's owner link, then this shape's link to it.
     void ClearTracker() noexcept;
+    // A number no other shape of the process has had, copies included: what a posted
+    // request names its shape by, so that a shape gone meanwhile is never reached.
+    uint64_t Serial() const noexcept { return mSerial; }
 
     // A stroke for a dash style: none for solid (the target's default stroke), else flat
     // ends, square dash ends, miter joins with limit 10.
@@ -142,6 +146,10 @@ protected:
     bool mVisible = true;
     bool mConstruction = false;
     bool mRenderMode = true;
+
+private:
+    static uint64_t _NextSerial() noexcept;
+    uint64_t mSerial = _NextSerial();  // not taken by copies or assignment
 };
 
 }  // namespace zel::shape::base

@@ -65,6 +65,8 @@ public:
     static void SwapY8(Tracker* tracker);
 
 protected:
+    friend class TrackerPlane;  // keeps a moved selection inside the view by the grip box
+
     // The bounding box of the grip centres; (0, 0, 0, 0) without grips.
     tools::direct2d::rectf _OutsideRect() const;
     // The last grip (searching from the end) whose widened square holds the point; -1 none.
