@@ -1,0 +1,161 @@
+#include "application/window/dialog/imaging/ImagingBase1.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include "application/window/dialog/imaging/PreviewPicture.h"
+#include "control/custom/QtText.h"
+#include "control/window/MessageBoxW.h"
+#include "interface/IApplication.h"
+#include "interface/ICameraView.h"
+#include "interface/IImageFile.h"
+#include "interface/IShapeController.h"
+#include "interface/filter/IBinFilter.h"
+#include "interface/filter/IColorAdjustmentFilter.h"
+#include "interface/filter/IColorFilter.h"
+#include "interface/filter/IColorPickupFilter.h"
+#include "interface/filter/IEdgeFilter.h"
+#include "interface/filter/INoiseReductionFilter.h"
+
+namespace zel::application::window::dialog::imaging {
+
+using tools::direct2d::wic;
+
+tools::container::sptr<ImagingBase1::_Default> ImagingBase1::mDefault;
+
+ImagingBase1::ImagingBase1(unsigned templateId, QWidget* parent)
+    : Dialog(templateId, parent)
+{
+}
+
+ImagingBase1::~ImagingBase1()
+{
+    if (IShapeController* controller = _Controller())
+        controller->HideAllShape(false);
+}
+
+IShapeController* ImagingBase1::_Controller()
+{
+    IApplication* application = IApplication::Instance();
+    ICameraView* view = application ? application->ActiveCameraView() : nullptr;
+    return view ? view->ShapeController() : nullptr;
+}
+
+void ImagingBase1::SetModifiedFlag()
+{
+    IApplication* application = IApplication::Instance();
+    if (QWidget* view = application ? application->ActiveView() : nullptr)
+        view->setWindowModified(true);
+}
+
+bool ImagingBase1::_CheckImage(const wic& image)
+{
+    if (image.IsEmpty())
+        return false;
+    return float(image.Width()) <= kMaxSide && float(image.Height()) <= kMaxSide;
+}
+
+bool ImagingBase1::OnInitDialog()
+{
+    if (IShapeController* controller = _Controller())
+        controller->HideAllShape(true);
+    IApplication* application = IApplication::Instance();
+    ICameraView* view = application ? application->ActiveCameraView() : nullptr;
+    wic picture;
+    if (view) {
+        IImageFile& file = view->ImageFile();
+        picture = file.IsLarge() ? file.RealImage() : file.Image();
+    }
+    if (!_CheckImage(picture)) {
+        control::window::MessageBoxW(control::Lookup(L"対応していない画像です。").toStdWString().c_str());
+        // Ending inside the show would leave a modal loop running on a hidden dialog.
+        QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
+        return false;
+    }
+    // The view's picture is a shared handle; the chain works on its own pixels.
+    mFilters.InputImage() = picture.Clone();
+    if (mDefault.Get() == nullptr)
+        mDefault = new _Default();
+    mReady = true;
+    return Dialog::OnInitDialog();
+}
+
+void ImagingBase1::Exec()
+{
+    if (!mReady)
+        return;
+    _PreExec();
+    const wic input = mFilters.InputImage();
+    FilterCopies filters = SnapshotFilters(mFilters);
+    mJob.Request([this, input, filters]() -> PreviewJob::Done {
+        wic result = FilterPicture(input, filters);
+        if (result.IsEmpty())
+            return nullptr;
+        // Runs on the GUI thread while the dialog lives (the job is one of its members).
+        return [this, result] { _Show(result); };
+    });
+}
+
+void ImagingBase1::_Show(const wic& result)
+{
+    mFilters.OutputImage() = result;
+    _PostExec();
+    if (IApplication* application = IApplication::Instance())
+        application->Image(result);
+}
+
+void ImagingBase1::FinishPreview()
+{
+    mJob.Finish();
+}
+
+void ImagingBase1::StopPreview()
+{
+    mJob.Drop();
+}
+
+void ImagingBase1::reject()
+{
+    if (!isWindow()) {
+        QMetaObject::invokeMethod(window(), "reject", Qt::QueuedConnection);
+        return;
+    }
+    OnCancel();
+}
+
+void ImagingBase1::accept()
+{
+    if (!isWindow()) {
+        QMetaObject::invokeMethod(window(), "accept", Qt::QueuedConnection);
+        return;
+    }
+    Dialog::accept();
+}
+
+void ImagingBase1::OnCancel()
+{
+    mJob.Drop();
+    if (mReady)
+        ResetImage();
+    Dialog::reject();
+}
+
+void ImagingBase1::ResetImage()
+{
+    if (IApplication* application = IApplication::Instance())
+        application->Image(mFilters.InputImage());
+}
+
+void ImagingBase1::SaveImage()
+{
+    mJob.Finish();
+    mJob.Drop();
+    if (mFilters.OutputImage().IsEmpty())
+        return;
+    IApplication* application = IApplication::Instance();
+    ICameraView* view = application ? application->ActiveCameraView() : nullptr;
+    if (view)
+        view->ImageFile().Image() = mFilters.OutputImage();
+}
+
+}  // namespace zel::application::window::dialog::imaging

@@ -1,0 +1,34 @@
+#pragma once
+
+// One row of a setting dialog: a label, a slider, a numeric edit and a spin, linked both
+// ways, each named by its control id. The edit shows `decimals` decimals; lo and hi are the
+// shown values. While the user drags the slider, `live` (when given) runs at every move, so
+// the preview follows the thumb; the committed change still reaches the owner's Event.
+// GUI thread only.
+
+#include <functional>
+
+class QGridLayout;
+class QWidget;
+
+namespace zel::control::custom {
+class Event;
+class Slider;
+class Edit2;
+class Spin;
+}
+
+namespace zel::application::window::dialog::imaging {
+
+struct SliderRow {
+    control::custom::Slider* slider = nullptr;
+    control::custom::Edit2* edit = nullptr;
+    control::custom::Spin* spin = nullptr;
+};
+
+SliderRow AddSliderRow(QGridLayout* grid, int row, control::custom::Event& owner, QWidget* parent,
+                       const wchar_t* key, int sliderId, int editId, int spinId);
+// Links and ranges the row (numbers only).
+void RangeSliderRow(SliderRow& row, int decimals, float lo, float hi, std::function<void()> live = {});
+
+}  // namespace zel::application::window::dialog::imaging
