@@ -65,6 +65,10 @@ public:
 
     static bool _CheckImage(const tools::direct2d::wic& image);
 
+    // Enter and Escape in a page act on the dialog that holds it.
+    void reject() override;
+    void accept() override;
+
     IImageFilters& Filters() { return mFilters; }
     // Set once OnInitDialog has accepted the picture.
     bool Ready() const { return mReady; }
@@ -73,9 +77,6 @@ protected:
     virtual void _PreExec() = 0;
     virtual void _PostExec() {}
 
-    // Enter and Escape in a page act on the dialog that holds it.
-    void reject() override;
-    void accept() override;
     // The controller of the active view, or null.
     static IShapeController* _Controller();
 
