@@ -25,6 +25,7 @@ class Text : public control::window::Dialog {
     Q_OBJECT
 
 public:
+    void accept() override { OnOK(); }
     // The shape is not owned; it outlives the dialog.
     Text(IShape* comment, QWidget* parent);
     ~Text() override;
@@ -44,9 +45,6 @@ public:
     QCheckBox* Bold() const { return mBold; }
     QCheckBox* Italic() const { return mItalic; }
     QCheckBox* Resize() const { return mResize; }
-
-protected:
-    void accept() override { OnOK(); }
 
 private:
     ICommentTextOption* _Option() const;

@@ -17,6 +17,8 @@ class FileCutSave : public control::window::Dialog {
     Q_OBJECT
 
 public:
+    void accept() override { OnOK(); }
+    void reject() override { OnCancel(); }
     static constexpr unsigned ID_FILE_SAVE_AS = 0xE104;
 
     explicit FileCutSave(QWidget* parent);
@@ -27,8 +29,6 @@ public:
     void OnCancel();
 
 protected:
-    void accept() override { OnOK(); }
-    void reject() override { OnCancel(); }
     void done(int result) override;
 
 private:

@@ -18,6 +18,8 @@ class Adjustment : public control::window::Dialog {
     Q_OBJECT
 
 public:
+    void accept() override { OnOK(); }
+    void reject() override { OnCancel(); }
     explicit Adjustment(QWidget* parent);
     ~Adjustment() override;
 
@@ -30,10 +32,6 @@ public:
     Detail* DetailPage() const { return mDetail; }
     QTabBar* Tab() const { return mTab; }
     static int& CurrentPage() { return mCurrent; }
-
-protected:
-    void accept() override { OnOK(); }
-    void reject() override { OnCancel(); }
 
 private:
     ImagingBase1* _Page(int index) const;

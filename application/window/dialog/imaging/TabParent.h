@@ -46,6 +46,8 @@ class TabParent : public control::window::Dialog, public ICommunicator {
     Q_OBJECT
 
 public:
+    void accept() override { OnOK(); }
+    void reject() override { OnCancel(); }
     enum eMode { eImage = 0, eMeasure = 1 };
     enum eType { eBinarization = 0, ePickupColor = 1 };
 
@@ -88,8 +90,6 @@ public:
     bool Ready() const { return mReady; }
 
 protected:
-    void accept() override { OnOK(); }
-    void reject() override { OnCancel(); }
     void _Receive(tools::container::sptr<IEvent>& event) override;
 
 private:

@@ -32,6 +32,7 @@ class ToneCurve : public ImagingBase1, public control::custom::Event {
     Q_OBJECT
 
 public:
+    void accept() override { OnOK(); }
     ToneCurve();
     ~ToneCurve() override;
 
@@ -60,7 +61,6 @@ public:
 
 protected:
     void _PreExec() override {}
-    void accept() override { OnOK(); }
     void leaveEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
