@@ -69,6 +69,20 @@ TEST_F(GuiImagingDialogThreads, AnUnsupportedPictureEndsTheDialogAndChangesNothi
     EXPECT_EQ(0, mApp.Count("Image(wic)"));
 }
 
+TEST_F(GuiImagingDialogThreads, ALargeImageFileIsProcessedAtItsFullSize)
+{
+    UsePicture(Micrograph(7010, 24));
+    ASSERT_TRUE(mFile.IsLarge());
+    ASSERT_LT(mFile.Image().Width(), 7010);
+    ToneCurve dialog;
+    dialog.show();
+    ASSERT_TRUE(dialog.Ready());
+    EXPECT_EQ(7010, dialog.Filters().InputImage().Width());
+    dialog.Editor()->AddControlPoint(QPoint(100, 200));
+    dialog.OnOK();
+    EXPECT_EQ(7010, mFile.Image().Width());
+}
+
 // Every width keeps its size on OK: the filters' crop to a multiple of 16 stays inside the run.
 TEST_F(GuiImagingDialogThreads, SimplePageOkKeepsTheWholePictureAndTheDefaults)
 {
