@@ -155,10 +155,31 @@ TEST_F(GuiBinarizationDialogThreads, MeasurementModeEditsTheDefaultsOrTheSelecte
     third.smooth = 7;
     third.binarization.MaxThreshold() = 33;
     mController.mSelection = {&third.shape};
-    dialog.OnUpdateMeasureUI();
+    // The controller tells of the selection through the bus (event 702).
+    tools::container::sptr<IEvent> changed(new IEvent(IEvent::eSelectChanged));
+    ICommunicator::Notify(changed);
+    Spin();
     EXPECT_EQ(&third.binarization, dialog.Filter());
     EXPECT_EQ("7", page->Smooth().edit->text());
     EXPECT_EQ(33, page->HistogramControl()->MaxPos());
+    // A count finishing reaches the dialog by name (WM_APP+7).
+    third.smooth = 2;
+    QMetaObject::invokeMethod(&dialog, "OnUpdateMeasureUI", Qt::QueuedConnection);
+    Spin();
+    EXPECT_EQ("2", page->Smooth().edit->text());
+}
+
+TEST_F(GuiBinarizationDialogThreads, AnAcRectangleStartsAColourPick)
+{
+    TabParent dialog(TabParent::eMeasure, TabParent::ePickupColor, nullptr);
+    dialog.show();
+    auto* page = static_cast<TabPickupColor*>(dialog.Page(1));
+    page->Picker()->SetPixelSource([](const QPoint&) { return 0x123456u; });
+    EXPECT_FALSE(page->Picker()->Picking());
+    QMetaObject::invokeMethod(&dialog, "OnSelectColorMode", Qt::QueuedConnection);
+    Spin();
+    EXPECT_TRUE(page->Picker()->Picking());
+    dialog.OnCancel();
 }
 
 TEST_F(GuiBinarizationDialogThreads, ShiftMovesAllThreeRangesAndReturnsToZero)

@@ -47,6 +47,7 @@ TEST_F(GuiCommentDialogs, OkWritesTheOptionAndASizeNotListedIsKept)
     CommentShape comment;
     comment.text = L"scale";
     comment.Option().mFontSize = 13.0f;
+    comment.Option().mFontName = L"No Such Font Zel";
     comment.Option().mBold = true;
     comment.Option().mFontColor = tools::direct2d::color(1.0f, 0.0f, 0.0f, 1.0f);
     Text dialog(&comment.shape, nullptr);
@@ -61,6 +62,8 @@ TEST_F(GuiCommentDialogs, OkWritesTheOptionAndASizeNotListedIsKept)
     dialog.ColorBox()->SetColor(0xFF0000u);
     dialog.OnOK();
     EXPECT_EQ(std::wstring(L"10 µm"), std::wstring(comment.text.Safe()));
+    // A font this desktop lacks is kept unless the user chooses another.
+    EXPECT_EQ(std::wstring(L"No Such Font Zel"), std::wstring(comment.Option().mFontName.Safe()));
     // No size chosen: the size stays.
     EXPECT_FLOAT_EQ(13.0f, comment.Option().mFontSize);
     EXPECT_TRUE(comment.Option().mItalic);

@@ -132,5 +132,19 @@ TEST_F(ToneCurvePresetFile, AMissingFileGivesEmptyNamesAndIsSavedWhenAsked)
     EXPECT_TRUE(again.Read(9, curves));
 }
 
+// The presets the program ships all pass the checks.
+TEST(ToneCurveShippedPresets, EveryShippedPresetReads)
+{
+    namespace fs = std::filesystem;
+    const fs::path file = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "ProgramData" / "tonecurve.csv";
+    ToneCurvePresets presets;
+    ASSERT_TRUE(presets.Load(file.wstring().c_str())) << file;
+    for (int k = 0; k < ToneCurvePresets::kPresets; ++k) {
+        Curves curves;
+        EXPECT_TRUE(presets.Read(k, curves)) << k;
+        EXPECT_FALSE(presets.Name(k).isEmpty()) << k;
+    }
+}
+
 }  // namespace
 }  // namespace zel::application::window::dialog::imaging

@@ -89,6 +89,7 @@ bool Text::OnInitDialog()
     if (!option)
         return true;
     mFont->setCurrentFont(QFont(control::ToQString(option->mFontName)));
+    mShownFace = mFont->currentFont().family();
     const auto channel = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
     const tools::direct2d::color& c = option->mFontColor;
     const uint32_t argb = channel(c.a) << 24 | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
@@ -107,7 +108,7 @@ void Text::OnOK()
 {
     if (ICommentTextOption* option = _Option()) {
         const QString face = mFont->currentFont().family();
-        if (!face.isEmpty())
+        if (!face.isEmpty() && face != mShownFace)
             option->mFontName = control::FromQString(face);
         const uint32_t argb = IMeasureSetting::ConvColor(mColor->Color());
         option->mFontColor = tools::direct2d::color(float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f,

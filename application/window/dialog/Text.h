@@ -59,6 +59,9 @@ private:
     QCheckBox* mBold;
     QCheckBox* mItalic;
     QCheckBox* mResize;
+    // The face the font combo showed at the start: a font missing on this desktop shows as
+    // its substitute, which must not replace the text's own font unless the user chooses.
+    QString mShownFace;
 };
 
 }  // namespace zel::application::window::dialog

@@ -55,17 +55,21 @@ bool ImagingBase1::_CheckImage(const wic& image)
     return float(image.Width()) <= kMaxSide && float(image.Height()) <= kMaxSide;
 }
 
+wic ImagingBase1::ActivePicture()
+{
+    IApplication* application = IApplication::Instance();
+    ICameraView* view = application ? application->ActiveCameraView() : nullptr;
+    if (!view)
+        return wic();
+    IImageFile& file = view->ImageFile();
+    return file.IsLarge() ? file.RealImage() : file.Image();
+}
+
 bool ImagingBase1::OnInitDialog()
 {
     if (IShapeController* controller = _Controller())
         controller->HideAllShape(true);
-    IApplication* application = IApplication::Instance();
-    ICameraView* view = application ? application->ActiveCameraView() : nullptr;
-    wic picture;
-    if (view) {
-        IImageFile& file = view->ImageFile();
-        picture = file.IsLarge() ? file.RealImage() : file.Image();
-    }
+    const wic picture = ActivePicture();
     if (!_CheckImage(picture)) {
         control::window::MessageBoxW(control::Lookup(L"対応していない画像です。").toStdWString().c_str());
         // Ending inside the show would leave a modal loop running on a hidden dialog.
@@ -87,18 +91,31 @@ void ImagingBase1::Exec()
     _PreExec();
     const wic input = mFilters.InputImage();
     FilterCopies filters = SnapshotFilters(mFilters);
-    mJob.Request([this, input, filters]() -> PreviewJob::Done {
+    std::vector<PreviewJob::Task> stages;
+    // The stages run one after the other on the worker, so they may share the filter copies.
+    if (WantsCoarse(input)) {
+        stages.push_back([this, input, filters, buffers = mBuffers]() -> PreviewJob::Done {
+            wic result = Enlarge(FilterPicture(Reduce(input), filters), input.Width(), input.Height(), buffers.get());
+            if (result.IsEmpty())
+                return nullptr;
+            return [this, result] { _Show(result, false); };
+        });
+    }
+    stages.push_back([this, input, filters]() -> PreviewJob::Done {
         wic result = FilterPicture(input, filters);
         if (result.IsEmpty())
             return nullptr;
         // Runs on the GUI thread while the dialog lives (the job is one of its members).
-        return [this, result] { _Show(result); };
+        return [this, result] { _Show(result, true); };
     });
+    mLastFilters = filters;
+    mJob.Request(std::move(stages));
 }
 
-void ImagingBase1::_Show(const wic& result)
+void ImagingBase1::_Show(const wic& result, bool exact)
 {
     mFilters.OutputImage() = result;
+    mExact = exact;
     _PostExec();
     if (IApplication* application = IApplication::Instance())
         application->Image(result);
@@ -152,6 +169,19 @@ void ImagingBase1::SaveImage()
     mJob.Drop();
     if (mFilters.OutputImage().IsEmpty())
         return;
+    if (!mExact) {
+        // The exact run failed after its stand-in was shown: try once more here, and keep
+        // the picture as it was rather than a coarse one.
+        try {
+            wic exact = FilterPicture(mFilters.InputImage(), mLastFilters);
+            if (exact.IsEmpty())
+                return;
+            mFilters.OutputImage() = exact;
+            mExact = true;
+        } catch (const std::exception&) {
+            return;
+        }
+    }
     IApplication* application = IApplication::Instance();
     ICameraView* view = application ? application->ActiveCameraView() : nullptr;
     if (view)

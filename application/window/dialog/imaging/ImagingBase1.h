@@ -14,6 +14,7 @@
 
 #include "application/window/dialog/imaging/FilterDefaults.h"
 #include "application/window/dialog/imaging/PreviewJob.h"
+#include "application/window/dialog/imaging/PreviewPicture.h"
 #include "control/window/Dialog.h"
 #include "interface/container/sptr.h"
 #include "interface/filter/IImageFilters.h"
@@ -64,6 +65,9 @@ public:
     static void SetModifiedFlag();
 
     static bool _CheckImage(const tools::direct2d::wic& image);
+    // The picture the dialogs work on: the active view's image file at its full size (its
+    // kept full-size picture when it is shown reduced); empty without an active view.
+    static tools::direct2d::wic ActivePicture();
 
     // Enter and Escape in a page act on the dialog that holds it.
     void reject() override;
@@ -83,9 +87,15 @@ protected:
     IImageFilters mFilters;
 
 private:
-    void _Show(const tools::direct2d::wic& result);
+    void _Show(const tools::direct2d::wic& result, bool exact);
 
     PreviewJob mJob;
+    // The output is the exact result (not the coarse stand-in of a large picture).
+    bool mExact = false;
+    // The filters of the last request, for an exact run on OK when it is missing.
+    FilterCopies mLastFilters;
+    // The stand-ins' pictures; captured by the worker's tasks, used only there.
+    std::shared_ptr<CoarseBuffers> mBuffers = std::make_shared<CoarseBuffers>();
     bool mReady = false;
 };
 

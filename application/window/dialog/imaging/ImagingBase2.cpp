@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "application/window/dialog/imaging/SliderRow.h"
 #include "control/custom/FilterList.h"
 #include "control/custom/QtText.h"
 #include "interface/filter/IColorAdjustmentFilter.h"
@@ -22,23 +23,7 @@ ImagingBase2::ImagingBase2(unsigned templateId, QWidget* parent)
     mList->setObjectName("1001");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(mList, 1);
-    auto* buttons = new QHBoxLayout();
-    const struct {
-        int id;
-        const wchar_t* key;
-        void (control::custom::FilterList::*call)();
-    } rows[] = {{1100, L"上へ", &control::custom::FilterList::ArrowUp},
-                {1101, L"下へ", &control::custom::FilterList::ArrowDown},
-                {1102, L"設定", &control::custom::FilterList::Setting}};
-    for (const auto& row : rows) {
-        auto* button = new QPushButton(control::Lookup(row.key), this);
-        button->setObjectName(QString::number(row.id));
-        button->setAutoDefault(false);
-        auto call = row.call;
-        connect(button, &QPushButton::clicked, this, [this, call] { (mList->*call)(); });
-        buttons->addWidget(button);
-    }
-    layout->addLayout(buttons);
+    AddFilterListButtons(layout, mList, this);
 }
 
 ImagingBase2::~ImagingBase2() = default;

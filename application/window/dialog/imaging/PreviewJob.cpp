@@ -22,9 +22,16 @@ PreviewJob::~PreviewJob()
 
 void PreviewJob::Request(Task task)
 {
+    std::vector<Task> stages;
+    stages.push_back(std::move(task));
+    Request(std::move(stages));
+}
+
+void PreviewJob::Request(std::vector<Task> stages)
+{
     {
         std::lock_guard<std::mutex> hold(mMutex);
-        mPending = std::move(task);
+        mPending = std::move(stages);
         mPendingGeneration = ++mNext;
     }
     mWake.Set();
@@ -34,17 +41,17 @@ void PreviewJob::Drop()
 {
     {
         std::lock_guard<std::mutex> hold(mMutex);
-        mPending = nullptr;
+        mPending.clear();
     }
     // Whatever is running or queued now is older than this mark.
-    mShown = ++mNext;
+    mShown = (++mNext) * kStages;
 }
 
 bool PreviewJob::Finish(unsigned long ms)
 {
     {
         std::unique_lock<std::mutex> hold(mMutex);
-        if (!mIdle.wait_for(hold, std::chrono::milliseconds(ms), [this] { return !mPending && !mRunning; }))
+        if (!mIdle.wait_for(hold, std::chrono::milliseconds(ms), [this] { return mPending.empty() && !mRunning; }))
             return false;
     }
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
@@ -54,36 +61,42 @@ bool PreviewJob::Finish(unsigned long ms)
 bool PreviewJob::Busy() const
 {
     std::lock_guard<std::mutex> hold(mMutex);
-    return mPending || mRunning;
+    return !mPending.empty() || mRunning;
 }
 
 void PreviewJob::_Run(worker& self)
 {
     while (self.Wait(mWake, tools::thread::Infinite) != worker::WaitEnd) {
-        Task task;
+        std::vector<Task> stages;
         uint64_t generation = 0;
         {
             std::lock_guard<std::mutex> hold(mMutex);
-            if (!mPending)
+            if (mPending.empty())
                 continue;
-            task = std::move(mPending);
-            mPending = nullptr;
+            stages.swap(mPending);
             generation = mPendingGeneration;
             mRunning = true;
         }
-        Done done;
-        try {
-            done = task();
-        } catch (const std::exception& error) {
-            // A picture that cannot be made (out of memory) leaves the last preview shown.
-            qWarning("preview failed: %s", error.what());
-            done = nullptr;
+        for (size_t stage = 0; stage < stages.size() && stage < kStages; ++stage) {
+            if (stage > 0) {
+                std::lock_guard<std::mutex> hold(mMutex);
+                if (!mPending.empty())
+                    break;
+            }
+            Done done;
+            try {
+                done = stages[stage]();
+            } catch (const std::exception& error) {
+                // A picture that cannot be made (out of memory) leaves the last preview shown.
+                qWarning("preview failed: %s", error.what());
+                done = nullptr;
+            }
+            if (done) {
+                const uint64_t key = generation * kStages + stage;
+                QMetaObject::invokeMethod(this, [this, key, done] { _Deliver(key, done); }, Qt::QueuedConnection);
+            }
         }
-        task = nullptr;
-        if (done) {
-            QMetaObject::invokeMethod(
-                this, [this, generation, done] { _Deliver(generation, done); }, Qt::QueuedConnection);
-        }
+        stages.clear();
         {
             std::lock_guard<std::mutex> hold(mMutex);
             mRunning = false;
@@ -95,11 +108,11 @@ void PreviewJob::_Run(worker& self)
     mIdle.notify_all();
 }
 
-void PreviewJob::_Deliver(uint64_t generation, const Done& done)
+void PreviewJob::_Deliver(uint64_t key, const Done& done)
 {
-    if (generation <= mShown)
+    if (key <= mShown)
         return;
-    mShown = generation;
+    mShown = key;
     done();
 }
 

@@ -4,7 +4,9 @@
 // its own data (pictures are shared read-only handles, filters are copies); a new request
 // replaces one that has not started, and a result older than the one shown last is dropped,
 // so the newest request wins while a slider is dragged over a large picture and the window
-// keeps answering.
+// keeps answering. A request may come in stages (a quick coarse preview, then the exact
+// one): each stage's result is shown as it is ready, and the later stages are left out once
+// a newer request waits.
 //
 // Threads: Request, Drop, Finish and the destructor run on the GUI thread; tasks run on the
 // job's own worker ("Preview"); results reach the done callback on the GUI thread through a
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 #include <QObject>
 
@@ -41,6 +44,7 @@ public:
     ~PreviewJob() override;
 
     void Request(Task task);
+    void Request(std::vector<Task> stages);
     // Forgets the waiting request and every result not delivered yet (Cancel, OK).
     void Drop();
     // Waits until no request waits or runs, then delivers the newest result at once. False
@@ -51,7 +55,9 @@ public:
 
 private:
     void _Run(tools::thread::worker& self);
-    void _Deliver(uint64_t generation, const Done& done);
+    // A result's key: its request's generation x kStages + its stage.
+    void _Deliver(uint64_t key, const Done& done);
+    static constexpr uint64_t kStages = 4;
 
     tools::thread::manager mManager;
     tools::thread::worker* mWorker = nullptr;
@@ -60,13 +66,13 @@ private:
     // Guards the fields below it.
     mutable std::mutex mMutex;
     std::condition_variable mIdle;
-    Task mPending;
+    std::vector<Task> mPending;
     uint64_t mPendingGeneration = 0;
     bool mRunning = false;
 
     // GUI thread only.
     uint64_t mNext = 0;
-    uint64_t mShown = 0;
+    uint64_t mShown = 0;  // the key of the result shown last
 };
 
 }  // namespace zel::application::window::dialog::imaging

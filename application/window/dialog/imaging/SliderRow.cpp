@@ -1,9 +1,12 @@
 #include "application/window/dialog/imaging/SliderRow.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 
 #include "control/custom/Edit2.h"
+#include "control/custom/FilterList.h"
 #include "control/custom/QtText.h"
 #include "control/custom/Slider.h"
 #include "control/custom/Spin.h"
@@ -40,6 +43,28 @@ void RangeSliderRow(SliderRow& row, int decimals, float lo, float hi, std::funct
     row.edit->Range(lo, hi);
     if (live)
         QObject::connect(row.slider, &QSlider::sliderMoved, row.slider, [live](int) { live(); });
+}
+
+QBoxLayout* AddFilterListButtons(QBoxLayout* layout, control::custom::FilterList* list, QWidget* parent)
+{
+    auto* buttons = new QHBoxLayout();
+    const struct {
+        int id;
+        const wchar_t* key;
+        void (control::custom::FilterList::*call)();
+    } rows[] = {{1100, L"上へ", &control::custom::FilterList::ArrowUp},
+                {1101, L"下へ", &control::custom::FilterList::ArrowDown},
+                {1102, L"設定", &control::custom::FilterList::Setting}};
+    for (const auto& row : rows) {
+        auto* button = new QPushButton(control::Lookup(row.key), parent);
+        button->setObjectName(QString::number(row.id));
+        button->setAutoDefault(false);
+        auto call = row.call;
+        QObject::connect(button, &QPushButton::clicked, list, [list, call] { (list->*call)(); });
+        buttons->addWidget(button);
+    }
+    layout->addLayout(buttons);
+    return buttons;
 }
 
 }  // namespace zel::application::window::dialog::imaging

@@ -8,11 +8,13 @@
 
 #include <functional>
 
+class QBoxLayout;
 class QGridLayout;
 class QWidget;
 
 namespace zel::control::custom {
 class Event;
+class FilterList;
 class Slider;
 class Edit2;
 class Spin;
@@ -30,5 +32,9 @@ SliderRow AddSliderRow(QGridLayout* grid, int row, control::custom::Event& owner
                        const wchar_t* key, int sliderId, int editId, int spinId);
 // Links and ranges the row (numbers only).
 void RangeSliderRow(SliderRow& row, int decimals, float lo, float hi, std::function<void()> live = {});
+
+// The buttons up (1100), down (1101) and setting (1102) of a filter list, in a row added to
+// layout; the row is returned for more controls.
+QBoxLayout* AddFilterListButtons(QBoxLayout* layout, control::custom::FilterList* list, QWidget* parent);
 
 }  // namespace zel::application::window::dialog::imaging

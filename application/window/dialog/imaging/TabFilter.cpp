@@ -21,25 +21,9 @@ TabFilter::TabFilter(TabParent* parent)
     mImage->setMinimumSize(120, 90);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(mList, 1);
-    auto* buttons = new QHBoxLayout();
-    const struct {
-        int id;
-        const wchar_t* key;
-        void (control::custom::FilterList::*call)();
-    } rows[] = {{1100, L"上へ", &control::custom::FilterList::ArrowUp},
-                {1101, L"下へ", &control::custom::FilterList::ArrowDown},
-                {1102, L"設定", &control::custom::FilterList::Setting}};
-    for (const auto& row : rows) {
-        auto* button = new QPushButton(control::Lookup(row.key), this);
-        button->setObjectName(QString::number(row.id));
-        button->setAutoDefault(false);
-        auto call = row.call;
-        connect(button, &QPushButton::clicked, this, [this, call] { (mList->*call)(); });
-        buttons->addWidget(button);
-    }
+    QBoxLayout* buttons = AddFilterListButtons(layout, mList, this);
     buttons->addStretch(1);
     buttons->addWidget(mImage);
-    layout->addLayout(buttons);
 }
 
 TabFilter::~TabFilter() = default;

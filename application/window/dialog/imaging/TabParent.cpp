@@ -123,12 +123,7 @@ bool TabParent::OnInitDialog()
     _Title();
     _HideAllShape(true);
     if (mMode == eImage) {
-        ICameraView* view = _View();
-        wic picture;
-        if (view) {
-            IImageFile& file = view->ImageFile();
-            picture = file.IsLarge() ? file.RealImage() : file.Image();
-        }
+        const wic picture = ImagingBase1::ActivePicture();
         if (!_CheckImage(picture)) {
             control::window::MessageBoxW(control::Lookup(L"対応していない画像です。").toStdWString().c_str());
             QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
@@ -223,7 +218,26 @@ void TabParent::Exec()
                     own.Add(copy);
         run->Filters() = own;
         const wic source = mUnprocessed;
-        mJob.Request([this, run, source]() -> PreviewJob::Done {
+        std::vector<PreviewJob::Task> stages;
+        // The stages run one after the other on the worker, so they may share the copy.
+        if (WantsCoarse(source)) {
+            stages.push_back([this, run, source, buffers = mBuffers]() -> PreviewJob::Done {
+                const wic small = Reduce(source);
+                wic padded = PadWidth16(small);
+                wic result;
+                run->Exec(result, padded);
+                if (result.IsEmpty())
+                    return nullptr;
+                result = Enlarge(CutWidth(result, small.Width()), source.Width(), source.Height(), buffers.get());
+                return [this, result] {
+                    mResult = result;
+                    mExact = false;
+                    if (IApplication* application = IApplication::Instance())
+                        application->Image(result);
+                };
+            });
+        }
+        stages.push_back([this, run, source]() -> PreviewJob::Done {
             wic padded = PadWidth16(source);
             wic result;
             run->Exec(result, padded);
@@ -233,12 +247,14 @@ void TabParent::Exec()
             wic filtered = CutWidth(run->FilterImage(), source.Width());
             return [this, result, filtered] {
                 mResult = result;
+                mExact = true;
                 mFilterImage = filtered;
                 if (IApplication* application = IApplication::Instance())
                     application->Image(result);
                 _PostExec();
             };
         });
+        mJob.Request(std::move(stages));
         return;
     }
     auto shapes = SelectShape();
@@ -276,7 +292,8 @@ void TabParent::OnOK()
     mJob.Drop();
     QApplication::restoreOverrideCursor();
     ICameraView* view = _View();
-    if (view && !mResult.IsEmpty()) {
+    // A coarse stand-in is never kept: without the exact result the picture stays.
+    if (view && !mResult.IsEmpty() && mExact) {
         view->ImageFile().Image() = mResult;
         ImagingBase1::SetModifiedFlag();
     }

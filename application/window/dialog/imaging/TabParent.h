@@ -16,6 +16,7 @@
 
 #include "application/window/dialog/imaging/FilterDefaults.h"
 #include "application/window/dialog/imaging/PreviewJob.h"
+#include "application/window/dialog/imaging/PreviewPicture.h"
 #include "control/window/Dialog.h"
 #include "interface/ICommunicator.h"
 #include "interface/container/array.h"
@@ -65,10 +66,16 @@ public:
     void OnOK();
     void OnCancel();
     void OnSelChangeTab1(int index);
-    // WM_APP+7: the selection or a count changed.
+
+public slots:
+    // WM_APP+7: the selection or a count changed. Slots, so that a count or the camera view
+    // reaches the dialog by name with a queued call (QMetaObject::invokeMethod) from any
+    // thread, without linking this library.
     void OnUpdateMeasureUI();
     // WM_APP+9: an "AC" count wants a colour picked.
     void OnSelectColorMode();
+
+public:
 
     eMode Mode() const { return mMode; }
     eType Type() const { return mType; }
@@ -112,6 +119,9 @@ private:
     tools::direct2d::wic mFilterImage;
     tools::direct2d::wic mResult;
     PreviewJob mJob;
+    bool mExact = false;  // mResult is the exact result, not the coarse stand-in
+    // The stand-ins' pictures; captured by the worker's tasks, used only there.
+    std::shared_ptr<CoarseBuffers> mBuffers = std::make_shared<CoarseBuffers>();
     bool mReady = false;
 };
 
