@@ -124,6 +124,34 @@ TEST_F(GuiImagingDialogThreads, SimplePageOkKeepsTheWholePictureAndTheDefaults)
     EXPECT_TRUE(next.SimplePage()->SharpGroup()->button(2)->isChecked());
 }
 
+// A large picture shows a coarse stand-in first; OK keeps only the exact result.
+TEST_F(GuiImagingDialogThreads, OkKeepsTheExactResultNotTheCoarseStandIn)
+{
+    QImage stripes(1600, 8, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 1600; ++x) {
+            const int v = (x * 37) % 200;
+            stripes.setPixel(x, y, qRgb(v, v, v));
+        }
+    UsePicture(wic::FromImage(stripes));
+    Adjustment dialog(nullptr);
+    dialog.show();
+    Simple* page = dialog.SimplePage();
+    page->FinishPreview();
+    const int before = mApp.Count("Image(wic)");
+    page->Rows().brightness.edit->Value(1.5);
+    page->OnChangeControlValue(page->Rows().brightness.slider);
+    page->FinishPreview();
+    // The stand-in, then the exact picture.
+    EXPECT_EQ(before + 2, mApp.Count("Image(wic)"));
+    dialog.OnOK();
+    const QImage& kept = *mFile.Image().Image();
+    ASSERT_EQ(1600, kept.width());
+    // Neighbouring columns differ, as they do in the picture (the stand-in repeats columns).
+    for (int x = 1; x < 40; ++x)
+        EXPECT_NE(qRed(kept.pixel(x - 1, 3)), qRed(kept.pixel(x, 3))) << x;
+}
+
 TEST_F(GuiImagingDialogThreads, CancelAfterSeveralPreviewsShowsTheInputAgain)
 {
     const wic original = mApp.mImage.Clone();

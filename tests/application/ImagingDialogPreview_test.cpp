@@ -46,6 +46,48 @@ TEST(ImagingDialogPreview, FilteringKeepsTheWholePicture)
     }
 }
 
+TEST(ImagingDialogPreview, TheCoarseStandInHasThePicturesSize)
+{
+    const struct {
+        int width, height;
+        bool coarse;
+    } cases[] = {{4096, 3072, true}, {1537, 10, true}, {10, 1600, true}, {1536, 1536, false}, {700, 500, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const wic picture = Gradient(c.width, c.height);
+        EXPECT_EQ(c.coarse, WantsCoarse(picture));
+        const wic small = Reduce(picture);
+        EXPECT_LE(std::max(small.Width(), small.Height()), kCoarseSide);
+        const wic back = Enlarge(small, c.width, c.height);
+        EXPECT_EQ(c.width, back.Width());
+        EXPECT_EQ(c.height, back.Height());
+        // Nearest pixel: the top-left pixel survives both ways.
+        EXPECT_EQ(picture.Image()->pixel(0, 0), back.Image()->pixel(0, 0));
+    }
+}
+
+// A buffer the view still shows is never written again; once it is let go it is reused.
+TEST(ImagingDialogPreview, CoarseBuffersAreNotOverwrittenWhileShown)
+{
+    CoarseBuffers pool;
+    const wic small = Gradient(40, 30);
+    wic first = Enlarge(small, 400, 300, &pool);
+    const QImage kept = first.Image()->copy();
+    wic second = Enlarge(Gradient(20, 10), 400, 300, &pool);
+    EXPECT_NE(first.Image()->constBits(), second.Image()->constBits());
+    EXPECT_EQ(kept, *first.Image());
+    const uchar* reused = second.Image()->constBits();
+    second = wic();
+    wic third = Enlarge(small, 400, 300, &pool);
+    EXPECT_EQ(reused, third.Image()->constBits());
+    EXPECT_EQ(kept, *third.Image());
+    // All buffers shown: a new picture is made instead.
+    wic fourth = Enlarge(small, 400, 300, &pool);
+    wic fifth = Enlarge(small, 400, 300, &pool);
+    EXPECT_FALSE(Enlarge(small, 400, 300, &pool).IsEmpty());
+    EXPECT_EQ(kept, *first.Image());
+}
+
 // While a slow preview runs, the requests made meanwhile collapse into the newest one; a
 // result older than one already shown never reaches the window, and Drop discards what is
 // in flight.
