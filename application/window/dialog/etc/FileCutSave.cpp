@@ -4,11 +4,10 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "application/window/dialog/ActiveView.h"
 #include "application/window/dialog/DialogButtons.h"
 #include "control/custom/CommandTarget.h"
 #include "control/custom/QtText.h"
-#include "interface/IApplication.h"
-#include "interface/ICameraView.h"
 #include "interface/IShapeController.h"
 
 namespace zel::application::window::dialog::etc {
@@ -31,15 +30,12 @@ FileCutSave::~FileCutSave()
 
 void FileCutSave::_Lock(bool on)
 {
-    if (IApplication* application = IApplication::Instance())
-        application->Lock(on);
+    LockToActiveView(on);
 }
 
 IShapeController* FileCutSave::_Controller()
 {
-    IApplication* application = IApplication::Instance();
-    ICameraView* view = application ? application->ActiveCameraView() : nullptr;
-    return view ? view->ShapeController() : nullptr;
+    return ActiveController();
 }
 
 bool FileCutSave::OnInitDialog()

@@ -4,10 +4,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "application/window/dialog/ActiveView.h"
 #include "application/window/dialog/DialogButtons.h"
 #include "control/custom/QtText.h"
-#include "interface/IApplication.h"
-#include "interface/ICameraView.h"
 #include "interface/IShapeController.h"
 
 namespace zel::application::window::dialog::etc {
@@ -15,19 +14,6 @@ namespace zel::application::window::dialog::etc {
 namespace {
 
 constexpr auto kGrid = IShape::eType(0x1000001);
-
-IShapeController* _Controller()
-{
-    IApplication* application = IApplication::Instance();
-    ICameraView* view = application ? application->ActiveCameraView() : nullptr;
-    return view ? view->ShapeController() : nullptr;
-}
-
-void _Lock(bool on)
-{
-    if (IApplication* application = IApplication::Instance())
-        application->Lock(on);
-}
 
 }  // namespace
 
@@ -55,15 +41,15 @@ GridSetting::~GridSetting()
 bool GridSetting::OnInitDialog()
 {
     Dialog::OnInitDialog();
-    _Lock(true);
-    if (IShapeController* controller = _Controller())
+    LockToActiveView(true);
+    if (IShapeController* controller = ActiveController())
         controller->GridEditMode(true);
     return true;
 }
 
 void GridSetting::OnApply()
 {
-    IShapeController* controller = _Controller();
+    IShapeController* controller = ActiveController();
     if (!controller)
         return;
     if (IShape* grid = controller->SystemShape(kGrid))
@@ -84,8 +70,8 @@ void GridSetting::PostNcDestroy()
     if (mEnded)
         return;
     mEnded = true;
-    _Lock(false);
-    if (IShapeController* controller = _Controller())
+    LockToActiveView(false);
+    if (IShapeController* controller = ActiveController())
         controller->GridEditMode(false);
 }
 

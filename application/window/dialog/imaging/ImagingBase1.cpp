@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "application/window/dialog/ActiveView.h"
 #include "application/window/dialog/imaging/PreviewPicture.h"
 #include "control/custom/QtText.h"
 #include "control/window/MessageBoxW.h"
@@ -36,9 +37,7 @@ ImagingBase1::~ImagingBase1()
 
 IShapeController* ImagingBase1::_Controller()
 {
-    IApplication* application = IApplication::Instance();
-    ICameraView* view = application ? application->ActiveCameraView() : nullptr;
-    return view ? view->ShapeController() : nullptr;
+    return ActiveController();
 }
 
 void ImagingBase1::SetModifiedFlag()
@@ -57,8 +56,7 @@ bool ImagingBase1::_CheckImage(const wic& image)
 
 wic ImagingBase1::ActivePicture()
 {
-    IApplication* application = IApplication::Instance();
-    ICameraView* view = application ? application->ActiveCameraView() : nullptr;
+    ICameraView* view = ActiveCameraView();
     if (!view)
         return wic();
     IImageFile& file = view->ImageFile();

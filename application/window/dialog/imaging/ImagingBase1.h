@@ -21,12 +21,6 @@
 #include "tools/direct2d/wic.h"
 
 namespace zel {
-class IColorAdjustmentFilter;
-class INoiseReductionFilter;
-class IEdgeFilter;
-class IColorFilter;
-class IBinFilter;
-class IColorPickupFilter;
 class IShapeController;
 }
 

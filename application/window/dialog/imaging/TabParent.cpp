@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "application/window/dialog/ActiveView.h"
 #include "application/window/dialog/DialogButtons.h"
 #include "application/window/dialog/imaging/ImagingBase1.h"
 #include "application/window/dialog/imaging/PreviewPicture.h"
@@ -25,16 +26,6 @@ namespace zel::application::window::dialog::imaging {
 using tools::direct2d::wic;
 
 tools::container::sptr<TabParent::_Default> TabParent::mDefault;
-
-namespace {
-
-ICameraView* _View()
-{
-    IApplication* application = IApplication::Instance();
-    return application ? application->ActiveCameraView() : nullptr;
-}
-
-}  // namespace
 
 TabParent::TabParent(eMode mode, eType type, QWidget* parent)
     : Dialog(340, parent), mMode(mode), mType(type), mTab(new QTabBar(this))
@@ -75,8 +66,7 @@ bool TabParent::Realization(const wchar_t* name) const
 
 IShapeController* TabParent::_Controller()
 {
-    ICameraView* view = _View();
-    return view ? view->ShapeController() : nullptr;
+    return ActiveController();
 }
 
 bool TabParent::_CheckImage(const wic& image)
@@ -291,7 +281,7 @@ void TabParent::OnOK()
     mJob.Finish();
     mJob.Drop();
     QApplication::restoreOverrideCursor();
-    ICameraView* view = _View();
+    ICameraView* view = ActiveCameraView();
     // A coarse stand-in is never kept: without the exact result the picture stays.
     if (view && !mResult.IsEmpty() && mExact) {
         view->ImageFile().Image() = mResult;

@@ -31,12 +31,6 @@ namespace zel {
 class IShape;
 class IAutoCountOption;
 class IShapeController;
-class IColorAdjustmentFilter;
-class INoiseReductionFilter;
-class IEdgeFilter;
-class IColorFilter;
-class IBinFilter;
-class IColorPickupFilter;
 }
 
 namespace zel::application::window::dialog::imaging {
