@@ -1,6 +1,10 @@
 #include "interface/filter/IImageFilter.h"
 
 #include "interface/IEnvironment.h"
+#include "interface/IFactory.h"
+#include "interface/IFilterUIBase.h"
+
+#include <memory>
 
 namespace zel {
 
@@ -11,7 +15,15 @@ IImageFilter::IImageFilter(const IImageFilter& other) = default;
 IImageFilter& IImageFilter::operator=(const IImageFilter& other) = default;
 IImageFilter::~IImageFilter() = default;
 
-void IImageFilter::SettingDialog(QWidget*) {}
+void IImageFilter::SettingDialog(QWidget* parent)
+{
+    IFactory* factory = IFactory::Instance();
+    if (!factory)
+        return;
+    std::unique_ptr<IFilterUIBase> dialog(factory->CreateFilterUI(this, parent));
+    if (dialog)
+        dialog->Modal();
+}
 
 tools::string IImageFilter::String() { return tools::string(L"--"); }
 

@@ -50,8 +50,9 @@ public:
     IImageFilter& operator=(const IImageFilter& other);
     virtual ~IImageFilter();
 
-    // Shows the filter's own setting dialog, modal over parent; the dialog edits the
-    // filter's fields directly. The base has none and does nothing.
+    // Shows the filter's setting dialog, made by the object factory, modal over parent; the
+    // dialog edits the filter's fields directly. Nothing for a filter the factory has no
+    // dialog for, or without a factory.
     virtual void SettingDialog(QWidget* parent);
     // Changes the picture in place (or replaces it by a new picture of the same size). An
     // empty picture is left as it is.

@@ -1,0 +1,260 @@
+#pragma once
+
+// Fakes for the imaging dialog tests: a shape controller that records the mode switches the
+// dialogs make and hands out the selection the test gives it, a count shape with its option
+// record, and a measure setting of plain fields. Plus the picture the tests work on: a
+// synthetic micrograph of round particles on a grainy background.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+
+#include "interface/IImageFile.h"
+#include "interface/IMeasureSetting.h"
+#include "interface/IShape.h"
+#include "interface/IShapeController.h"
+#include "interface/IShapeOption.h"
+#include "interface/filter/IBinarization.h"
+#include "tests/fakes/CallLog.h"
+#include "tools/direct2d/wic.h"
+
+namespace zel::application::test {
+
+class FakeController : public IShapeController, public fakes::CallLog {
+public:
+    bool HideAllShape() const override { return mHidden; }
+    void HideAllShape(bool hide) override
+    {
+        Record(hide ? "HideAllShape(true)" : "HideAllShape(false)");
+        mHidden = hide;
+    }
+    bool AutoCountMode() const override { return mAutoCount; }
+    void AutoCountMode(bool on) override
+    {
+        Record(on ? "AutoCountMode(true)" : "AutoCountMode(false)");
+        mAutoCount = on;
+    }
+    void GridEditMode(bool on) override { Record(on ? "GridEditMode(true)" : "GridEditMode(false)"); }
+    bool FileCutSaveMode() const override { return mCutSave; }
+    void FileCutSaveMode(bool on) override
+    {
+        Record(on ? "FileCutSaveMode(true)" : "FileCutSaveMode(false)");
+        mCutSave = on;
+    }
+    IShape::eType Mode() override { return mMode; }
+    void Mode(IShape::eType type) override
+    {
+        Record("Mode(" + std::to_string(int(type)) + ")");
+        mMode = type;
+    }
+    void SelectShape(tools::container::array<IShape*>& shapes) override
+    {
+        for (IShape* shape : mSelection)
+            shapes.Add(shape);
+    }
+    IShape* SystemShape(IShape::eType type) override
+    {
+        auto it = mSystem.find(type);
+        return it == mSystem.end() ? nullptr : it->second;
+    }
+    void ShowSystemShape(IShape::eType type, bool show) override
+    {
+        Record("ShowSystemShape(" + std::to_string(int(type)) + (show ? ",true)" : ",false)"));
+    }
+    bool ShowSystemShape(IShape::eType) const override { return false; }
+
+    void Initialize(ICameraView*, IShapeRenderer*) override {}
+    void InitializeSysShapePos() override {}
+    void Terminate() override {}
+    IShapeRenderer* Renderer() override { return nullptr; }
+    void Draw(int, IPainter&) override {}
+    IShape* HitTest(IMouseEvent*) override { return nullptr; }
+    bool IsConstruction() const override { return false; }
+    bool CheckContextMenuFlag() override { return false; }
+    void ChangeScale() override {}
+    void ChangeCalibration() override {}
+    void ChangeViewSize() override {}
+    void MouseMove(IMouseEvent*) override {}
+    void LButtonDown(IMouseEvent*) override {}
+    void LButtonUp(IMouseEvent*) override {}
+    void LButtonDbl(IMouseEvent*) override {}
+    void RButtonDown(IMouseEvent*) override {}
+    void RButtonUp(IMouseEvent*) override {}
+    bool ShowMeasurePlane() const override { return false; }
+    void ShowMeasurePlane(bool) override {}
+    bool ShowCommentPlane() const override { return false; }
+    void ShowCommentPlane(bool) override {}
+    bool ShowSystemPlane() const override { return false; }
+    void ShowSystemPlane(bool) override {}
+    tools::direct2d::rectf FileCutSaveRect() override { return {}; }
+    void ManualCalibMode(bool) override {}
+    double ManualCalibLineLength() override { return {}; }
+    int ManualCountGroup() const override { return {}; }
+    void Remove() override {}
+    void Copy() override {}
+    void Cut() override {}
+    void Paste() override {}
+    void ZOrder(bool) override {}
+    void RemoveAll() override {}
+    void RemoveMeasure() override {}
+    void RemoveACountChildren(bool) override {}
+    void SelectShapeForProperty(tools::container::array<IShape*>&) override {}
+    void SelectMeasureShape(const tools::container::array<IShape*>&) override {}
+    void SelectAllMeasureShape() override {}
+    void SelectAllCommentShape() override {}
+    void CancelSelect() override {}
+    bool EnableRemoveAll() const override { return false; }
+    bool EnableRemove() const override { return false; }
+    bool EnableCopyCut() const override { return false; }
+    bool EnablePaste() const override { return false; }
+    bool EnablePan() const override { return false; }
+    IShape::eType SelectShapeType() override { return IShape::eNone; }
+    bool IsTransform() const override { return false; }
+    bool IsDrag() const override { return false; }
+    bool EnableSelectMeasure() const override { return false; }
+    bool EnableSelectComment() const override { return false; }
+    void UpdateMeasureView() override {}
+    tools::container::array<IOutputItem*> MeasureList() override { return {}; }
+    tools::container::array<IOutputItem*> StatisticsList() override { return {}; }
+    bool& EdgeDetection() override { return mEdge; }
+    int& EdgeDistance() override { return mEdgeDistance; }
+    int& EdgeThreshold() override { return mEdgeThreshold; }
+
+    std::vector<IShape*> mSelection;
+    std::map<IShape::eType, IShape*> mSystem;
+    IShape::eType mMode = IShape::eNone;
+    bool mHidden = false;
+    bool mAutoCount = false;
+    bool mCutSave = false;
+    bool mEdge = false;
+    int mEdgeDistance = 0;
+    int mEdgeThreshold = 0;
+};
+
+// A shape with the record it is given, counting its recalculations.
+class RecordShape : public IShape {
+public:
+    RecordShape(eType type, IShapeProperty* record) : IShape(type, record) {}
+    bool IsVisible() const override { return true; }
+    void Recalc() override { ++mRecalcs; }
+    int mRecalcs = 0;
+};
+
+// An automatic count: its options live here and the record points at them.
+struct CountShape {
+    CountShape() : shape(IShape::eType(0x100025), new IAutoCountOption(smooth, areaMin, maxRatio, binarization)) {}
+    int smooth = 3;
+    int areaMin = 10;
+    float maxRatio = 0.5f;
+    IBinarization binarization;
+    RecordShape shape;
+};
+
+class FakeMeasureSetting : public IMeasureSetting {
+public:
+    void Terminate() override {}
+    void Initialize() override {}
+    IPropertyHelper* Helper() override { return nullptr; }
+    Property& DefaultShapeProperty(IShape::eType) override { return mProperty; }
+    bool& DefaultVisibleShape(IShape::eType) override { return mVisible; }
+    bool& DispFlg(int) override { return mDisp; }
+    const QCursor* Cursor() const override { return nullptr; }
+    const QCursor* DragCursor() const override { return nullptr; }
+    const QCursor* PickupCursor() const override { return nullptr; }
+    int& LabelDisp() override { return mLabelDisp; }
+    bool& LabelName() override { return mLabelName; }
+    bool& LabelAll() override { return mLabelAll; }
+    int& Decimal() override { return mDecimal; }
+    IUnit::eType& Unit() override { return mUnit; }
+    int& Order() override { return mOrder; }
+    int& CursorType() override { return mCursorType; }
+    int& CursorColor() override { return mCursorColor; }
+    bool& Edge() override { return mEdge; }
+    int& EdgeDistance() override { return mEdgeDistance; }
+    int& EdgeThreshold() override { return mEdgeThreshold; }
+    int& CircleMode() override { return mCircleMode; }
+    bool& CircleDrawCenter() override { return mCircleDrawCenter; }
+    bool& ArcClose() override { return mArcClose; }
+    bool& ArcDrawCenter() override { return mArcDrawCenter; }
+    int& AngleMode() override { return mAngleMode; }
+    bool& AngleLarge() override { return mAngleLarge; }
+    bool& PolyLineClose() override { return mPolyLineClose; }
+    bool& CircleDistanceCtoC() override { return mCircleDistanceCtoC; }
+    bool& CircleDistanceDrawCenter() override { return mCircleDistanceDrawCenter; }
+    int& AutoAreaGradation() override { return mAutoAreaGradation; }
+    int& AutoAreaSmooth() override { return mAutoAreaSmooth; }
+    int& AutoWidthMode() override { return mAutoWidthMode; }
+    int& AutoWidthGradataion() override { return mAutoWidthGradataion; }
+    int& MCountGroup() override { return mMCountGroup; }
+    int& MCountDotStyle() override { return mMCountDotStyle; }
+    bool& MCountShowNumber() override { return mMCountShowNumber; }
+    int& AutoCountSmooth() override { return mAutoCountSmooth; }
+    int& AutoCountAreaMin() override { return mAutoCountAreaMin; }
+    float& AutoCountAreaMaxRatio() override { return mAutoCountAreaMaxRatio; }
+    Property mProperty;
+    bool mVisible = true;
+    bool mDisp = true;
+    int mLabelDisp{};
+    bool mLabelName{};
+    bool mLabelAll{};
+    int mDecimal{};
+    IUnit::eType mUnit{};
+    int mOrder{};
+    int mCursorType{};
+    int mCursorColor{};
+    bool mEdge{};
+    int mEdgeDistance{};
+    int mEdgeThreshold{};
+    int mCircleMode{};
+    bool mCircleDrawCenter{};
+    bool mArcClose{};
+    bool mArcDrawCenter{};
+    int mAngleMode{};
+    bool mAngleLarge{};
+    bool mPolyLineClose{};
+    bool mCircleDistanceCtoC{};
+    bool mCircleDistanceDrawCenter{};
+    int mAutoAreaGradation{};
+    int mAutoAreaSmooth{};
+    int mAutoWidthMode{};
+    int mAutoWidthGradataion{};
+    int mMCountGroup{};
+    int mMCountDotStyle{};
+    bool mMCountShowNumber{};
+    int mAutoCountSmooth{};
+    int mAutoCountAreaMin{};
+    float mAutoCountAreaMaxRatio{};
+};
+
+// A grey micrograph: a grainy background of value about 60 with bright round particles of
+// value about 200 on a regular grid, each radius 6 to 14 pixels.
+inline tools::direct2d::wic Micrograph(int width, int height, bool colour = false)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QRandomGenerator noise(7);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int v = 50 + int(noise.bounded(20));
+            line[x] = qRgb(v, v + 5, v + 10);
+        }
+    }
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    QRandomGenerator sizes(11);
+    for (int y = 20; y < height - 10; y += 40)
+        for (int x = 20; x < width - 10; x += 40) {
+            const int r = 6 + int(sizes.bounded(9));
+            painter.setBrush(colour && (x / 40 + y / 40) % 2 ? QColor(200, 80, 60) : QColor(205, 200, 190));
+            painter.drawEllipse(QPoint(x + int(sizes.bounded(8)), y + int(sizes.bounded(8))), r, r);
+        }
+    painter.end();
+    return tools::direct2d::wic::FromImage(image);
+}
+
+}  // namespace zel::application::test
