@@ -311,9 +311,24 @@ TEST_F(GuiServerConnectorThreads, ReceivedFilesReachTheListAndTheCatalogueOnlyAs
     EXPECT_TRUE(path.endsWith("thumbnail/c.png")) << path.toStdString();
     EXPECT_EQ(path, control::ToQString(mConnector->DownloadPath()));
 
-    // A thumbnail of another name does not.
-    mConnector->Telegram()->Thumbnail(L"Public/b.png", L"");
-    ASSERT_TRUE(SpinUntil([&] { return fs::exists(DocumentFolder() / "temp/thumbnail/b.jpg"); }, 5000));
+    // Thumbnails: the list asks for them when it shows the folder's pictures; each arrives
+    // under the picture's name with ".jpg" and the row then shows it, without opening.
+    QTreeWidgetItem* pub = mFolders->TreeCtrl().MicroscopeRoot()->child(0);
+    mFolders->TreeCtrl().setCurrentItem(pub);
+    control::custom::FileList& list = mFiles->ListCtrl();
+    ASSERT_TRUE(SpinUntil([&] { return list.Count() == 2; }, 5000));
+    list.ReportMode(false);
+    for (int row = 0; row < list.Count(); ++row)
+        list.HasThumbnail(row);  // what painting the row asks
+    ASSERT_TRUE(SpinUntil([&] { return fs::exists(DocumentFolder() / "temp/thumbnail/b.png.jpg"); }, 5000));
+    ASSERT_TRUE(SpinUntil(
+        [&] {
+            for (int row = 0; row < list.Count(); ++row)
+                if (!list.HasThumbnail(row))
+                    return false;
+            return true;
+        },
+        5000));
     Pump(200);
     EXPECT_EQ(1u, opened.size());
 
