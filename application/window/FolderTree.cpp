@@ -39,7 +39,7 @@ FolderTree::FolderTree(QWidget* parent) : ToolbarWnd(parent)
     mShellTree->Create(mTabs, 1005);
     mTree = new control::custom::FolderTree(mTabs);
     mTree->Create(mTabs, 1004);
-    mTabs->addTab(mShellTree, Lookup(L"Desktop"));
+    mTabs->addTab(mShellTree, Lookup(L"デスクトップ"));
     mTabs->addTab(mTree, Lookup(L"5169"));
     mTabs->setTabVisible(1, false);
     mTree->viewport()->installEventFilter(this);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "control/custom/FolderTree.h"
+#include "application/window/dialog/OkCancelButtons.h"
 #include "control/custom/QtText.h"
 #include "control/custom/ShellTree.h"
 #include "control/window/MessageBoxW.h"
@@ -45,13 +46,7 @@ Backup::Backup(std::shared_ptr<ITelegram> telegram, QWidget* parent)
     grid->addLayout(below, 2, 1);
     layout->addLayout(grid, 1);
 
-    auto* buttons = new QDialogButtonBox(this);
-    mOk = buttons->addButton(Lookup(L"OK"), QDialogButtonBox::AcceptRole);
-    mOk->setObjectName("1");
-    mCancel = buttons->addButton(Lookup(L"キャンセル"), QDialogButtonBox::RejectRole);
-    mCancel->setObjectName("2");
-    connect(buttons, &QDialogButtonBox::accepted, this, &Backup::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &Backup::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(this, &mOk);
     layout->addWidget(buttons);
 
     connect(mNewFolder, &QPushButton::clicked, this, [this] { mShellTree->NewFolder(); });

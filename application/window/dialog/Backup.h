@@ -86,7 +86,6 @@ private:
     control::custom::ShellTree* mShellTree;
     QPushButton* mNewFolder;
     QPushButton* mOk;
-    QPushButton* mCancel;
     tools::thread::manager mManager;
     tools::string mLocal;
     tools::string mDevice;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "application/window/dialog/OkCancelButtons.h"
 #include "control/custom/QtText.h"
 #include "control/window/MessageBoxW.h"
 #include "interface/ITelegram.h"
@@ -28,14 +29,7 @@ Login::Login(ITelegram* telegram, QWidget* parent) : Dialog(345, parent), mTeleg
     form->addRow(Lookup(L"ユーザ名"), mUser);
     form->addRow(Lookup(L"パスワード"), mPassword);
     layout->addLayout(form);
-    auto* buttons = new QDialogButtonBox(this);
-    mOk = buttons->addButton(Lookup(L"OK"), QDialogButtonBox::AcceptRole);
-    mOk->setObjectName("1");
-    mOk->setDefault(true);
-    QPushButton* cancel = buttons->addButton(Lookup(L"キャンセル"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName("2");
-    connect(buttons, &QDialogButtonBox::accepted, this, &Login::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &Login::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(this, &mOk);
     layout->addWidget(buttons);
     mUser->setMinimumWidth(220);
 }

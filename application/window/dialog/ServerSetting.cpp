@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "application/window/dialog/OkCancelButtons.h"
 #include "control/custom/QtText.h"
 #include "control/window/MessageBoxW.h"
 #include "interface/IEnvironment.h"
@@ -36,14 +37,7 @@ ServerSetting::ServerSetting(QWidget* parent) : Dialog(107, parent)
     auto* form = new QFormLayout;
     form->addRow(Lookup(L"IPアドレス"), address);
     layout->addLayout(form);
-    auto* buttons = new QDialogButtonBox(this);
-    mOk = buttons->addButton(Lookup(L"OK"), QDialogButtonBox::AcceptRole);
-    mOk->setObjectName("1");
-    mOk->setDefault(true);
-    QPushButton* cancel = buttons->addButton(Lookup(L"キャンセル"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName("2");
-    connect(buttons, &QDialogButtonBox::accepted, this, &ServerSetting::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &ServerSetting::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(this, &mOk);
     layout->addWidget(buttons);
 
     IEnvironment* environment = IEnvironment::Instance();
