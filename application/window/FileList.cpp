@@ -1,8 +1,9 @@
 #include "application/window/FileList.h"
 
+#include "application/window/DockingFrame.h"
+
 #include <QEvent>
 #include <QHeaderView>
-#include <QPainter>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -27,11 +28,8 @@ QHeaderView* HeaderOf(QTreeView* view)
 
 FileList::FileList(QWidget* parent) : ToolbarWnd(parent)
 {
-    mArea = new QWidget(this);
-    auto* area = new QVBoxLayout(mArea);
-    area->setContentsMargins(1, 1, 1, 1);
-    area->setSpacing(0);
-    layout()->addWidget(mArea);
+    mArea = FramedArea(this);
+    auto* area = static_cast<QVBoxLayout*>(mArea->layout());
 
     mShell = new control::custom::ShellList(mArea);
     mShell->Create(mArea, 1002);
@@ -92,10 +90,8 @@ void FileList::AdjustLayout()
 
 void FileList::FontSize(int height)
 {
-    if (height <= 0 || mList->font().pixelSize() == height)
+    if (!FontOfHeight(mList->font(), height, mFont))
         return;
-    mFont = mList->font();
-    mFont.setPixelSize(height);
     mList->setFont(mFont);
     mShell->setFont(mFont);
 }
@@ -202,9 +198,7 @@ void FileList::_SaveColumn()
 void FileList::paintEvent(QPaintEvent* event)
 {
     ToolbarWnd::paintEvent(event);
-    QPainter painter(this);
-    painter.setPen(palette().color(QPalette::Dark));
-    painter.drawRect(mArea->geometry().adjusted(0, 0, -1, -1));
+    PaintFrame(this, mArea);
 }
 
 void FileList::focusInEvent(QFocusEvent* event)

@@ -1,11 +1,11 @@
 #include "application/window/FolderTree.h"
 
 #include <QContextMenuEvent>
-#include <QPainter>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "application/window/ConnectionEvent.h"
+#include "application/window/DockingFrame.h"
 #include "control/custom/CommandTarget.h"
 #include "control/custom/FileList.h"
 #include "control/custom/FolderTree.h"
@@ -23,10 +23,8 @@ using control::Lookup;
 
 FolderTree::FolderTree(QWidget* parent) : ToolbarWnd(parent)
 {
-    mArea = new QWidget(this);
-    auto* area = new QVBoxLayout(mArea);
-    area->setContentsMargins(1, 1, 1, 1);
-    layout()->addWidget(mArea);
+    mArea = FramedArea(this);
+    auto* area = static_cast<QVBoxLayout*>(mArea->layout());
 
     mTabs = new QTabWidget(mArea);
     mTabs->setObjectName("1054");
@@ -95,10 +93,8 @@ void FolderTree::AdjustLayout()
 
 void FolderTree::FontSize(int height)
 {
-    if (height <= 0 || mTree->font().pixelSize() == height)
+    if (!FontOfHeight(mTree->font(), height, mFont))
         return;
-    mFont = mTree->font();
-    mFont.setPixelSize(height);
     mTree->setFont(mFont);
     const tools::string path = mShellTree->MakePath();
     mShellTree->setFont(mFont);
@@ -158,9 +154,7 @@ bool FolderTree::eventFilter(QObject* watched, QEvent* event)
 void FolderTree::paintEvent(QPaintEvent* event)
 {
     ToolbarWnd::paintEvent(event);
-    QPainter painter(this);
-    painter.setPen(palette().color(QPalette::Dark));
-    painter.drawRect(mArea->geometry().adjusted(0, 0, -1, -1));
+    PaintFrame(this, mArea);
 }
 
 void FolderTree::focusInEvent(QFocusEvent* event)
