@@ -105,24 +105,8 @@ private:
 
 // The settings world with a restart: local.xml is saved by Terminate and read back by the
 // next start from the same Documents folder.
-class RestartableSettings : public ::testing::Test {
+class RestartableSettings : public SettingsWorld {
 protected:
-    void SetUp() override
-    {
-        App();
-        char pattern[] = "/tmp/zel-application-XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(pattern));
-        mRoot = pattern;
-        fs::create_directories(mRoot / "Documents");
-        Start();
-    }
-    void TearDown() override
-    {
-        if (IEnvironment::Instance())
-            IEnvironment::Instance()->Terminate();
-        std::error_code error;
-        fs::remove_all(mRoot, error);
-    }
     void Start()
     {
         auto* environment = new TestEnvironment(mRoot / "Documents", SourceRoot() / "program");
@@ -134,13 +118,10 @@ protected:
         IEnvironment::Instance()->Terminate();
         Start();
     }
-    IEnvironment& Env() { return *IEnvironment::Instance(); }
     std::string Text(const wchar_t* key) { return Utf8(Env().GetLocalXmlStr(key).Safe()); }
     // The user's document folder as the environment makes it.
     fs::path DocumentFolder() { return fs::path(Utf8(Env().DocumentFolder().Safe())); }
     std::string LogText() { return ReadFile(DocumentFolder() / "application.log"); }
-
-    fs::path mRoot;
 };
 
 // Records the WM_APP+5 events a window receives, before the window handles them.
