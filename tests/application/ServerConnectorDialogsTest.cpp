@@ -44,9 +44,11 @@ protected:
     }
 };
 
+// Not a *Threads suite although the link and the backup run on workers: the dialog's shell
+// tree stands on Qt's file-system model, whose own thread the thread checker cannot follow.
 // A backup dialog over the connector's telegram, connected to the scripted microscope that
 // holds Public/a.jpg and Public/sub/b.jpg, backing up into a local folder of the test.
-class GuiBackupThreads : public ConnectorWorld {
+class GuiBackup : public ConnectorWorld {
 protected:
     void SetUp() override
     {
@@ -88,7 +90,7 @@ protected:
     std::vector<int> mResults;
 };
 
-TEST_F(GuiBackupThreads, OkIsOnlyForAFolderBelowTheDeviceRoot)
+TEST_F(GuiBackup, OkIsOnlyForAFolderBelowTheDeviceRoot)
 {
     EXPECT_EQ(mDialog->DeviceTree()->MicroscopeRoot(), mDialog->DeviceTree()->currentItem());
     EXPECT_FALSE(mDialog->OkButton()->isEnabled());
@@ -100,7 +102,7 @@ TEST_F(GuiBackupThreads, OkIsOnlyForAFolderBelowTheDeviceRoot)
     ASSERT_TRUE(SpinUntil([&] { return !mDialog->OkButton()->isEnabled(); }, 3000));
 }
 
-TEST_F(GuiBackupThreads, CopiesTheFolderWithProgressAndStaysOpen)
+TEST_F(GuiBackup, CopiesTheFolderWithProgressAndStaysOpen)
 {
     ModalAnswerer answerer;
     Start(answerer, "Public");
@@ -125,7 +127,7 @@ TEST_F(GuiBackupThreads, CopiesTheFolderWithProgressAndStaysOpen)
     EXPECT_FALSE(fs::exists(DocumentFolder() / "temp/thumbnail/a.jpg"));
 }
 
-TEST_F(GuiBackupThreads, CancelOrALostConnectionEndsTheBackupWithItsMessage)
+TEST_F(GuiBackup, CancelOrALostConnectionEndsTheBackupWithItsMessage)
 {
     struct Case {
         const char* name;

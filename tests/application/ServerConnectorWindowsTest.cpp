@@ -25,7 +25,7 @@ using application::window::ConnectionEvent;
 using application::window::FileList;
 using application::window::FolderTree;
 
-class GuiServerWindowsThreads : public RestartableSettings {};
+class GuiServerWindows : public RestartableSettings {};
 
 QHeaderView* DeviceHeader(FileList& window)
 {
@@ -44,7 +44,7 @@ void DragColumn(QHeaderView* header, int column, int width)
     Mouse(header->viewport(), QEvent::MouseButtonRelease, QPoint(2, 2));
 }
 
-TEST_F(GuiServerWindowsThreads, FileListViewAndColumnWidthsSurviveARestart)
+TEST_F(GuiServerWindows, FileListViewAndColumnWidthsSurviveARestart)
 {
     {
         FileList window;
@@ -84,7 +84,7 @@ TEST_F(GuiServerWindowsThreads, FileListViewAndColumnWidthsSurviveARestart)
     EXPECT_EQ(150, DeviceHeader(window)->sectionSize(1));
 }
 
-TEST_F(GuiServerWindowsThreads, WidthSettingsAreReadWithTheirDefaults)
+TEST_F(GuiServerWindows, WidthSettingsAreReadWithTheirDefaults)
 {
     struct Case {
         const wchar_t* stored;
@@ -111,7 +111,7 @@ void Post(FolderTree& window, bool connected, bool requested)
     QCoreApplication::sendPostedEvents(&window);
 }
 
-TEST_F(GuiServerWindowsThreads, FolderTreeFollowsTheConnectionAndSwitchesTheFileList)
+TEST_F(GuiServerWindows, FolderTreeFollowsTheConnectionAndSwitchesTheFileList)
 {
     FileList files;
     FolderTree window;
@@ -151,7 +151,7 @@ TEST_F(GuiServerWindowsThreads, FolderTreeFollowsTheConnectionAndSwitchesTheFile
     EXPECT_FALSE(window.DisconnectionBar()->isVisible());
 }
 
-TEST_F(GuiServerWindowsThreads, TheLocalFolderChosenAtExitIsSelectedAtTheNextStart)
+TEST_F(GuiServerWindows, TheLocalFolderChosenAtExitIsSelectedAtTheNextStart)
 {
     const QString folder = QString::fromStdString((mRoot / "pictures").string());
     fs::create_directories(mRoot / "pictures");
@@ -167,7 +167,7 @@ TEST_F(GuiServerWindowsThreads, TheLocalFolderChosenAtExitIsSelectedAtTheNextSta
     EXPECT_EQ(folder, window.ShellTree().SelectedFolder());
 }
 
-TEST_F(GuiServerWindowsThreads, RightClickOnTheDeviceTreeSelectsTheItem)
+TEST_F(GuiServerWindows, RightClickOnTheDeviceTreeSelectsTheItem)
 {
     auto telegram = std::make_shared<fakes::FakeTelegram>();
     telegram->mAnswers[L"DIRFOLDER,Public/"] = L"";
