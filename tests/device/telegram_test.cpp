@@ -209,7 +209,7 @@ TEST(TelegramThreads, GetKeepsTheDownloadNameAndTheFileArrives)
     EXPECT_FALSE(device.telegram.IsDownloadFile(L"IMG_02.JPG"));
     EXPECT_TRUE(device.WaitFor(L"file:" + device.FolderW() + L"IMG_01.JPG"));
     device.telegram.Thumbnail(L"Public/sub/IMG_01.JPG", L"ignored");
-    EXPECT_TRUE(device.WaitFor(L"file:" + device.FolderW() + L"IMG_01.jpg"));
+    EXPECT_TRUE(device.WaitFor(L"file:" + device.FolderW() + L"IMG_01.JPG.jpg"));
     EXPECT_EQ(device.Last(), L"THUMBNAIL,Public/sub/IMG_01.JPG");
 }
 

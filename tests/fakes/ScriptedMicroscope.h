@@ -14,7 +14,8 @@
 //                  the entries right below path as records "flag,name,date,size|" (folders
 //                  first, then files; an empty folder as " ", a text without record, since
 //                  the link sends no empty text), "FALSE" for a path it does not hold
-//   GET / THUMBNAIL,path    the file (a thumbnail is the file's bytes named "<stem>.jpg")
+//   GET / THUMBNAIL,path    the file (a thumbnail is the file's bytes named "<name>.jpg",
+//                          as the file list expects: "IMG_01.JPG" gives "IMG_01.JPG.jpg")
 //   GETBACKUP,folder\name   the file, then "TRUE"; "FALSE" for an unknown file
 //   GETCALIBFILE            "CalibrationData.cal" with mCalibration
 //   BACKUPSTART    "FALSE" mBusyStarts times, then "BACKUPSTART"; BACKUPEND "BACKUPEND"
@@ -224,7 +225,7 @@ private:
                 return;
             std::wstring name = argument.substr(argument.rfind(L'/') + 1);
             if (word == L"THUMBNAIL")
-                name = name.substr(0, name.rfind(L'.')) + L".jpg";
+                name += L".jpg";
             _SendFile(name, file->second);
         } else if (word == L"GETBACKUP") {
             const size_t back = argument.rfind(L'\\');

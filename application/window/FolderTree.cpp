@@ -1,0 +1,169 @@
+#include "application/window/FolderTree.h"
+
+#include <QContextMenuEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "application/window/ConnectionEvent.h"
+#include "application/window/DockingFrame.h"
+#include "control/custom/CommandTarget.h"
+#include "control/custom/FileList.h"
+#include "control/custom/FolderTree.h"
+#include "control/custom/QtText.h"
+#include "control/custom/ShellList.h"
+#include "control/custom/ShellTree.h"
+#include "control/window/StatusBar.h"
+#include "control/window/ToolBar.h"
+#include "interface/IEnvironment.h"
+#include "interface/IFileList.h"
+
+namespace zel::application::window {
+
+using control::Lookup;
+
+FolderTree::FolderTree(QWidget* parent) : ToolbarWnd(parent)
+{
+    mArea = FramedArea(this);
+    auto* area = static_cast<QVBoxLayout*>(mArea->layout());
+
+    mTabs = new QTabWidget(mArea);
+    mTabs->setObjectName("1054");
+    mTabs->setTabPosition(QTabWidget::South);
+    mTabs->setTabsClosable(false);
+    mTabs->setDocumentMode(true);
+    area->addWidget(mTabs);
+
+    mShellTree = new control::custom::ShellTree(mTabs);
+    mShellTree->Create(mTabs, 1005);
+    mTree = new control::custom::FolderTree(mTabs);
+    mTree->Create(mTabs, 1004);
+    mTabs->addTab(mShellTree, Lookup(L"デスクトップ"));
+    mTabs->addTab(mTree, Lookup(L"5169"));
+    mTabs->setTabVisible(1, false);
+    mTree->viewport()->installEventFilter(this);
+    mTree->installEventFilter(this);
+
+    CreateToolBar(316, true);
+
+    mBar = new control::window::StatusBar(*this, this);
+    mBar->CreateStausBar(this);
+    mBar->setFixedHeight(kBarHeight);
+    mBar->Message(L"IDI_WARNING", Lookup(L"MX-5169との接続が切断されました").toStdWString().c_str());
+    layout()->addWidget(mBar);
+    AdjustLayout();
+
+    // WM_APP+2: the main frame exists only once the window has been docked.
+    QMetaObject::invokeMethod(this, [this] { _OnInitWindow(); }, Qt::QueuedConnection);
+
+    if (IEnvironment* environment = IEnvironment::Instance()) {
+        const tools::string path = environment->GetLocalXmlStr(L"LOCAL/INITIALIZE/LOCALPATH");
+        if (!path.IsEmpty())
+            mShellTree->SetPath(path.Safe());
+    }
+    connect(mTabs, &QTabWidget::currentChanged, this, [this](int tab) { _OnChangeActiveTab(tab); });
+}
+
+FolderTree::~FolderTree()
+{
+    if (IEnvironment* environment = IEnvironment::Instance())
+        environment->SetLocalXmlStr(L"LOCAL/INITIALIZE/LOCALPATH", mShellTree->MakePath().Safe());
+}
+
+void FolderTree::_OnInitWindow()
+{
+    if (Bar())
+        Bar()->SetOwner(control::custom::MainWindow());
+}
+
+void FolderTree::SetFileList(IFileList* list)
+{
+    mFileList = list;
+    mFileListWidget = list ? list->QueryInterfaceWindow() : nullptr;
+    _OnChangeActiveTab(mTabs->currentIndex());
+}
+
+void FolderTree::AdjustLayout()
+{
+    if (Bar())
+        Bar()->setFixedHeight(Bar()->sizeHint().height());
+    mBar->setVisible(mShowBar);
+    layout()->activate();
+    update();
+}
+
+void FolderTree::FontSize(int height)
+{
+    if (!FontOfHeight(mTree->font(), height, mFont))
+        return;
+    mTree->setFont(mFont);
+    const tools::string path = mShellTree->MakePath();
+    mShellTree->setFont(mFont);
+    mShellTree->SetPath(path.Safe());
+}
+
+void FolderTree::OnConnect5169(bool connected, bool requested)
+{
+    mTabs->setTabVisible(1, connected);
+    mTabs->setCurrentIndex(connected ? 1 : 0);
+    mShowBar = !connected && !requested;
+    AdjustLayout();
+}
+
+void FolderTree::OnChangeControlValue(QWidget* sender)
+{
+    if (sender != mBar)
+        return;
+    mShowBar = false;
+    AdjustLayout();
+}
+
+void FolderTree::_OnChangeActiveTab(int tab)
+{
+    if (!mFileList || !mFileListWidget)
+        return;
+    const bool device = tab == 1;
+    mFileList->ListCtrl().setVisible(device);
+    mFileList->ShellList().setVisible(!device);
+}
+
+bool FolderTree::event(QEvent* event)
+{
+    if (event->type() == ConnectionEvent::EventType()) {
+        const auto* connection = static_cast<ConnectionEvent*>(event);
+        OnConnect5169(connection->Connected(), connection->Requested());
+        return true;
+    }
+    return ToolbarWnd::event(event);
+}
+
+bool FolderTree::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ContextMenu && (watched == mTree || watched == mTree->viewport())) {
+        auto* menu = static_cast<QContextMenuEvent*>(event);
+        if (menu->reason() != QContextMenuEvent::Keyboard) {
+            const QPoint at = watched == mTree ? mTree->viewport()->mapFrom(mTree, menu->pos()) : menu->pos();
+            if (QTreeWidgetItem* item = mTree->itemAt(at))
+                mTree->setCurrentItem(item);
+        }
+        mTree->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return ToolbarWnd::eventFilter(watched, event);
+}
+
+void FolderTree::paintEvent(QPaintEvent* event)
+{
+    ToolbarWnd::paintEvent(event);
+    PaintFrame(this, mArea);
+}
+
+void FolderTree::focusInEvent(QFocusEvent* event)
+{
+    ToolbarWnd::focusInEvent(event);
+    if (mTabs->currentIndex() == 1)
+        mTree->setFocus();
+    else
+        mShellTree->setFocus();
+}
+
+}  // namespace zel::application::window

@@ -1,0 +1,94 @@
+#include "application/window/ZoomNavi.h"
+
+#include <algorithm>
+
+#include <QPainter>
+
+#include "interface/IApplication.h"
+#include "interface/IPresenterEvent.h"
+
+namespace zel::application::window {
+
+ZoomNavi::ZoomNavi(QWidget* parent) : QWidget(parent)
+{
+    _Interest(mInfo.mInterest | kInterestPresenter);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(64, 48);
+}
+
+ZoomNavi::~ZoomNavi()
+{
+    _Leave();
+}
+
+bool ZoomNavi::Realization(const wchar_t* name) const
+{
+    if (name && std::wstring(name) == L"ZoomNavi")
+        return true;
+    return ICommunicator::Realization(name);
+}
+
+void ZoomNavi::Update()
+{
+    IApplication* application = IApplication::Instance();
+    mPicture = application ? application->Image() : tools::direct2d::wic();
+}
+
+tools::direct2d::rectf ZoomNavi::Visible() const
+{
+    std::lock_guard lock(mLock);
+    return mVisible;
+}
+
+void ZoomNavi::_Receive(tools::container::sptr<IEvent>& event)
+{
+    if (event.IsEmpty() || event->ID() != IEvent::ePresenter)
+        return;
+    const auto* presenter = dynamic_cast<const IPresenterEvent*>(event.Get());
+    if (!presenter)
+        return;
+    {
+        std::lock_guard lock(mLock);
+        mVisible = presenter->Rect();
+    }
+    // Queued to this window: dropped if it goes before the call runs.
+    QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+}
+
+ZoomNavi::Geometry ZoomNavi::Layout(const QSizeF& client, const QSizeF& picture, const tools::direct2d::rectf& visible)
+{
+    Geometry geometry;
+    if (picture.width() <= 0 || picture.height() <= 0 || client.width() <= 0 || client.height() <= 0)
+        return geometry;
+    const double scale = std::min(client.width() / picture.width(), client.height() / picture.height());
+    const double width = std::max(picture.width() * scale, 1.0);
+    const double height = std::max(picture.height() * scale, 1.0);
+    const double x0 = (client.width() - width) / 2.0;
+    const double y0 = (client.height() - height) / 2.0;
+    geometry.picture = QRectF(x0, y0, width, height);
+    if (visible.Width() != 0.0f && visible.Height() != 0.0f) {
+        const double f = width / picture.width();
+        geometry.frame = QRectF(QPointF(visible.left * f + x0, visible.top * f + y0),
+                                QPointF(visible.right * f + x0, visible.bottom * f + y0));
+    }
+    return geometry;
+}
+
+void ZoomNavi::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    const QImage* image = mPicture.IsEmpty() ? nullptr : mPicture.Image();
+    if (!image)
+        return;
+    const Geometry geometry = Layout(QSizeF(size()), QSizeF(image->size()), Visible());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(geometry.picture, *image);
+    if (geometry.frame.isNull())
+        return;
+    painter.setPen(QPen(Qt::white, 1.0, Qt::SolidLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(geometry.frame);
+}
+
+}  // namespace zel::application::window

@@ -1,0 +1,99 @@
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include "application/window/ZoomNavi.h"
+#include "interface/IPresenterEvent.h"
+#include "tests/fakes/FakeApplication.h"
+#include "tests/fakes/TestApplication.h"
+
+namespace {
+
+using zel::application::window::ZoomNavi;
+using zel::tools::direct2d::rectf;
+
+struct LayoutCase {
+    const char* name;
+    QSizeF client;
+    QSizeF picture;
+    rectf visible;
+    QRectF picture_at;
+    QRectF frame_at;  // null: no frame
+};
+
+TEST(ZoomNaviLayout, FitsCentresAndMapsTheVisibleRectangle)
+{
+    const LayoutCase cases[] = {
+        {"wide picture: full width, centred vertically", {200, 200}, {400, 100}, {}, {0, 75, 200, 50}, {}},
+        {"tall picture: full height, centred horizontally", {200, 100}, {100, 400}, {}, {87.5, 0, 25, 100}, {}},
+        {"whole picture visible frames the drawn picture", {200, 200}, {400, 100}, {0, 0, 400, 100},
+         {0, 75, 200, 50}, {0, 75, 200, 50}},
+        {"a quarter in the middle", {100, 100}, {200, 200}, {50, 50, 150, 150}, {0, 0, 100, 100}, {25, 25, 50, 50}},
+        {"a zero-width rectangle draws no frame", {100, 100}, {200, 200}, {50, 50, 50, 150}, {0, 0, 100, 100}, {}},
+        {"a sliver picture keeps one pixel", {100, 100}, {10000, 10}, {}, {0, 49.5, 100, 1}, {}},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZoomNavi::Geometry g = ZoomNavi::Layout(c.client, c.picture, c.visible);
+        EXPECT_NEAR(g.picture.x(), c.picture_at.x(), 1e-6);
+        EXPECT_NEAR(g.picture.y(), c.picture_at.y(), 1e-6);
+        EXPECT_NEAR(g.picture.width(), c.picture_at.width(), 1e-6);
+        EXPECT_NEAR(g.picture.height(), c.picture_at.height(), 1e-6);
+        EXPECT_EQ(g.frame.isNull(), c.frame_at.isNull());
+        if (!c.frame_at.isNull()) {
+            EXPECT_NEAR(g.frame.left(), c.frame_at.left(), 1e-6);
+            EXPECT_NEAR(g.frame.top(), c.frame_at.top(), 1e-6);
+            EXPECT_NEAR(g.frame.right(), c.frame_at.right(), 1e-6);
+            EXPECT_NEAR(g.frame.bottom(), c.frame_at.bottom(), 1e-6);
+        }
+    }
+}
+
+TEST(ZoomNaviLayout, NoPictureDrawsNothing)
+{
+    const ZoomNavi::Geometry g = ZoomNavi::Layout({200, 200}, {0, 0}, {0, 0, 10, 10});
+    EXPECT_TRUE(g.picture.isNull());
+    EXPECT_TRUE(g.frame.isNull());
+}
+
+// Renders the navigator into a picture, the way the pane shows it.
+QImage Grab(ZoomNavi& navi)
+{
+    return navi.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(GuiZoomNavi, FollowsThePresenterEventAndDrawsTheFrameInWhite)
+{
+    zel::fakes::TestApplication();
+    auto* application = new zel::fakes::FakeApplication;
+    QImage red(400, 200, QImage::Format_ARGB32);
+    red.fill(QColor(200, 0, 0));
+    application->mImage = zel::tools::direct2d::wic::FromImage(red);
+
+    ZoomNavi navi;
+    navi.resize(200, 200);
+    EXPECT_TRUE(navi.Realization(L"ZoomNavi"));
+    EXPECT_EQ(0x20u, navi.Info().mInterest & 0x20u);
+
+    // Before Update the navigator shows an empty area.
+    QImage empty = Grab(navi);
+    EXPECT_NE(QColor(200, 0, 0), empty.pixelColor(100, 100));
+
+    navi.Update();
+    zel::tools::container::sptr<zel::IEvent> event(new zel::IPresenterEvent(rectf(100, 50, 300, 150)));
+    zel::ICommunicator::Notify(event);
+    EXPECT_FLOAT_EQ(100.0f, navi.Visible().left);
+    EXPECT_FLOAT_EQ(150.0f, navi.Visible().bottom);
+
+    // Picture 200 x 100 at (0, 50); the frame from (50, 75) to (150, 125).
+    const QImage shown = Grab(navi);
+    EXPECT_EQ(QColor(200, 0, 0), shown.pixelColor(20, 60));
+    EXPECT_EQ(QColor(Qt::white), shown.pixelColor(100, 75));
+    EXPECT_EQ(QColor(Qt::white), shown.pixelColor(50, 100));
+    EXPECT_EQ(QColor(200, 0, 0), shown.pixelColor(100, 100));
+    EXPECT_NE(QColor(200, 0, 0), shown.pixelColor(100, 20));  // above the picture
+
+    application->Terminate();
+}
+
+}  // namespace
