@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/ShapeStandIn.h"
 #include "interface/IShapeProperty.h"
 #include "shape/archive/Archive.h"
 #include "shape/base/NormalShape.h"
@@ -21,38 +22,6 @@ namespace {
 using zel::IShape;
 using zel::tools::string;
 using namespace zel::shape;
-
-// A comment shape of points with the record of its kind (line, box or text values).
-class PointShape : public base::NormalShape {
-public:
-    PointShape(IShape::eType type, zel::IShapeProperty* property) : NormalShape(type, property) {}
-    base::Shape* HitTest(const zel::tools::graphic::pointd&) override { return nullptr; }
-    void Render(zel::IPainter*) override {}
-    void _UpdatePoint() override {}
-};
-
-base::Shape* MakeShape(IShape::eType type, const ability::IPlot::Param&)
-{
-    zel::IShapeProperty* property = nullptr;
-    switch (type) {
-    case IShape::eCommentLine:
-    case IShape::eCommentArrow:
-        property = new zel::ILineProperty;
-        break;
-    case IShape::eCommentRectangle:
-    case IShape::eCommentCircle:
-    case IShape::eCommentEllipse:
-        property = new zel::IRectProperty;
-        break;
-    case IShape::eCommentText:
-        property = new zel::IFontProperty;
-        break;
-    default:
-        property = new zel::IShapeProperty;
-        break;
-    }
-    return new PointShape(type, property);
-}
 
 void ReadEveryField(const string& text)
 {
@@ -93,7 +62,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     zel::fuzz::Application();
     for (uint32_t type = IShape::eCommentLine; type <= IShape::eCommentText; ++type)
-        base::InstallShapeCreator(static_cast<IShape::eType>(type), &MakeShape);
+        base::InstallShapeCreator(static_cast<IShape::eType>(type), &zel::fuzz::MakeShape);
     return 0;
 }
 

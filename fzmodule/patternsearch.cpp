@@ -175,7 +175,8 @@ bool MakeSteps(int level, int grid, int factor, int fine, Steps& s)
 
 int64_t Samples(int length, int step)
 {
-    return (length + step - 1) / step;
+    // In 64 bits: a stored model may give any step.
+    return (static_cast<int64_t>(length) + step - 1) / step;
 }
 
 // The model's statistics over its masked sample values.
@@ -313,7 +314,7 @@ bool ReadModel(const unsigned char*& p, size_t& left, bool coarse, Model& m)
     const int64_t columns = Samples(m.rect.Width(), m.step);
     const int64_t rows = Samples(m.rect.Height(), m.step);
     const int64_t count = columns * rows;
-    if (data != 2 * m.planes * count || m.n <= 0 || m.n > m.planes * count ||
+    if (count > INT32_MAX || data != 2 * m.planes * count || m.n <= 0 || m.n > m.planes * count ||
         static_cast<uint64_t>(data) > left - kHeaderBytes) {
         return false;
     }
