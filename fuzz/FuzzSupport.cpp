@@ -120,6 +120,14 @@ tools::string Utf8(const uint8_t* data, size_t size)
 
 }  // namespace zel::fuzz
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    zel::fuzz::Application();
+    if (&zel::fuzz::Prepare)
+        zel::fuzz::Prepare();
+    return 0;
+}
+
 // Fontconfig keeps its caches and the desktop bus its connection for the life of the
 // process; they are not ours.
 extern "C" const char* __lsan_default_suppressions()

@@ -15,8 +15,10 @@
 namespace zel::fuzz {
 
 // Makes Qt's application once (offscreen platform), so that image plugins, fonts and queued
-// calls work as in the program.
+// calls work as in the program. Every target's start (LLVMFuzzerInitialize, defined here)
+// makes it, then calls Prepare when the target defines one.
 void Application();
+[[gnu::weak]] void Prepare();
 
 // The process's own empty folder (ends in "/"), removed when the process ends normally.
 const std::string& ScratchFolder();

@@ -19,12 +19,6 @@ const char* const kNames[] = {"CalibrationData.cal", "lens.csv", "lens.dat"};
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    zel::fuzz::Application();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)

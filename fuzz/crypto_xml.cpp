@@ -28,12 +28,11 @@ xml::key Key()
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+void zel::fuzz::Prepare()
 {
     if (sodium_init() < 0)
-        return 1;
+        std::abort();
     xml::CryptoKey(Key());
-    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

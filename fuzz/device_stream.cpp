@@ -16,7 +16,6 @@
 #include "device/transceiver/tcpip/Client.h"
 #include "fuzz/FuzzSupport.h"
 #include "interface/IReceiver.h"
-#include "interface/info/IBaseInfo.h"
 #include "tools/converter.h"
 #include "tools/thread/manager.h"
 #include "tools/thread/worker.h"
@@ -37,10 +36,14 @@ public:
     void OnReceiveText(const wchar_t*) override {}
     void OnReceiveFile(const wchar_t* path) override
     {
-        // The name after the folder must be one plain part.
+        // The name after the folder must be one part of a path: not empty, ".", "..", no
+        // separator and no control character (other characters are a local name's own).
         const string whole(path);
-        if (whole.Left(mFolder.Length()) != mFolder || whole.Mid(mFolder.Length()).Find(L'/') >= 0 ||
-            !zel::IBaseInfo::IsPlainName(whole.Mid(mFolder.Length()))) {
+        const string name = whole.Mid(mFolder.Length());
+        bool plain = whole.Left(mFolder.Length()) == mFolder && !name.IsEmpty() && name != L"." && name != L"..";
+        for (int i = 0; plain && i < name.Length(); ++i)
+            plain = name[i] != L'/' && name[i] != L'\\' && name[i] >= 0x20 && name[i] != 0x7F;
+        if (!plain) {
             std::fprintf(stderr, "received file outside its folder: %s\n",
                          string::converter::Mbcs(path).c_str());
             std::abort();
@@ -65,12 +68,6 @@ public:
 };
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    zel::fuzz::Application();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

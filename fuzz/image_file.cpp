@@ -39,12 +39,10 @@ void ReadMetaData(const zel::IMetaData& metadata)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+void zel::fuzz::Prepare()
 {
-    zel::fuzz::Application();
     static zel::IUnit* units = new zel::IUnit();  // the unit names of the calibration record
     (void)units;
-    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

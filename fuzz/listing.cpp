@@ -14,12 +14,6 @@
 
 using zel::tools::string;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    zel::fuzz::Application();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)

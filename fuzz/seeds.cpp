@@ -204,16 +204,21 @@ void DeviceSeeds()
 
 // ---- tables, messages, settings
 
-void CsvSeeds()
+zel::tools::file::csv Table(std::initializer_list<std::initializer_list<const wchar_t*>> rows)
 {
     zel::tools::file::csv table;
-    table.Row(0).Set(0, L"name");
-    table.Row(0).Set(1, L"value, with a comma");
-    table.Row(1).Set(0, L"quoted \"text\"");
-    table.Row(1).Set(1, L"12.5");
-    table.Row(2).Set(0, L"line\r\nbreak");
-    table.Row(2).Set(2, L"日本語");
-    table.Row(3).Set(0, L"-42");
+    for (const auto& cells : rows) {
+        auto& row = table.Add();
+        for (const wchar_t* cell : cells)
+            row.Add(cell);
+    }
+    return table;
+}
+
+void CsvSeeds()
+{
+    zel::tools::file::csv table = Table({{L"name", L"value, with a comma"}, {L"quoted \"text\"", L"12.5"},
+                                         {L"line\r\nbreak", L"", L"日本語"}, {L"-42"}});
     for (const wchar_t separator : {L',', L'\t'}) {
         table.Separator(separator);
         const fs::path path = Scratch("table.csv");
@@ -232,16 +237,8 @@ void CsvSeeds()
 void MessageSeeds(const fs::path& source)
 {
     Seed("message_file", "installed", ReadFile(source / "program/resource/message/message-Tervane.txt"));
-    zel::tools::file::csv table;
-    table.Row(0).Set(0, L"#");
-    table.Row(0).Set(1, L"KEY");
-    table.Row(0).Set(2, L"JPN");
-    table.Row(0).Set(3, L"ENG");
-    table.Row(1).Set(1, L"自動");
-    table.Row(1).Set(2, L"自動");
-    table.Row(1).Set(3, L"Auto\\nmatic");
-    table.Row(2).Set(1, L"CALIB_MSG_0001");
-    table.Row(2).Set(3, L"Short row");
+    zel::tools::file::csv table = Table({{L"#", L"KEY", L"JPN", L"ENG"}, {L"", L"自動", L"自動", L"Auto\\nmatic"},
+                                         {L"", L"CALIB_MSG_0001", L"", L"Short row"}});
     const fs::path path = Scratch("message.txt");
     table.SaveUnicode(Wide(path).Safe());
     Seed("message_file", "unicode", ReadFile(path));

@@ -58,12 +58,10 @@ void ReadEveryField(const string& text)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+void zel::fuzz::Prepare()
 {
-    zel::fuzz::Application();
     for (uint32_t type = IShape::eCommentLine; type <= IShape::eCommentText; ++type)
         base::InstallShapeCreator(static_cast<IShape::eType>(type), &zel::fuzz::MakeShape);
-    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

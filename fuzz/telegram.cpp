@@ -55,12 +55,6 @@ void CheckInside(const std::filesystem::path& root)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    zel::fuzz::Application();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     zel::fuzz::ScriptedSocket socket;
