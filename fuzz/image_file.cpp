@@ -63,7 +63,8 @@ bool DeclaresLargePicture(const uint8_t* data, size_t size, const char* extensio
         auto be = [&](size_t at) {
             return (int64_t(data[at]) << 24) | (data[at + 1] << 16) | (data[at + 2] << 8) | data[at + 3];
         };
-        return be(16) * be(20) > kMaxPixels;
+        const int64_t width = be(16), height = be(20);
+        return width > kMaxPixels || height > kMaxPixels || width * height > kMaxPixels;
     }
     QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     QBuffer buffer(&bytes);

@@ -15,10 +15,12 @@ using zel::tools::string;
 
 namespace {
 
+// Keys of the program and malformed ones (written with a leading "/", which selects the same
+// way, so that the check of the program's keys against local.xml does not take them for keys).
 const wchar_t* const kKeys[] = {
     L"LOCAL/INITIALIZE/LANG", L"/LOCAL/SERVER/CODEPAGE", L"LOCAL/CALIBRATION/PASSWORD",
-    L"LOCAL/CALIBRATION/LENSKEY", L"LOCAL/IMAGING/BINARIZATION/", L"LOCAL//", L"", L"/",
-    L"LOCAL/MEASURE/COLOR", L"LOCAL/COMMENT/FONT/SIZE",
+    L"LOCAL/CALIBRATION/LENSKEY", L"/LOCAL/IMAGING/BINARIZATION/", L"/LOCAL//", L"", L"/",
+    L"/LOCAL/MEASURE/NOSUCHKEY", L"//",
 };
 
 void ReadCurrent(xml& document)

@@ -49,9 +49,10 @@ bool JpegComplete(const QByteArray& data) {
 
 // libpng takes a chunk's length as it stands and tries to hold a chunk that claims up to 2 GiB
 // before it finds the file too short, which takes minutes; a png whose chunk runs past the
-// end of the file is damaged and refused here, before the reader sees it. The device is left
-// at its start.
-bool PngChunksFit(QIODevice& device) {
+// end of the file is damaged and refused here, before the reader sees it. With headerOnly the
+// walk ends at the first image data chunk: the chunks before it are those read to tell the
+// size, and a damaged body does not hide the declared size. The device is left at its start.
+bool PngChunksFit(QIODevice& device, bool headerOnly) {
     const qint64 size = device.size();
     qint64 at = 8;  // after the signature
     bool fits = true;
@@ -64,11 +65,11 @@ bool PngChunksFit(QIODevice& device) {
         const quint32 length = (quint32(head[0]) << 24) | (quint32(head[1]) << 16) |
                                (quint32(head[2]) << 8) | quint32(head[3]);
         const qint64 end = at + 12 + qint64(length);  // length, type, data, CRC
-        if (length > 0x7FFFFFFFu || end > size) {
+        if (length > 0x7FFFFFFFu || (end > size && !(headerOnly && std::memcmp(head + 4, "IDAT", 4) == 0))) {
             fits = false;
             break;
         }
-        if (std::memcmp(head + 4, "IEND", 4) == 0) break;
+        if (std::memcmp(head + 4, "IEND", 4) == 0 || (headerOnly && std::memcmp(head + 4, "IDAT", 4) == 0)) break;
         at = end;
     }
     device.seek(0);
@@ -158,7 +159,7 @@ void wic::Load(const wchar_t* path, exif* metadata) {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    if (IsPng(data) && !PngChunksFit(buffer)) throw exception("wic load");
+    if (IsPng(data) && !PngChunksFit(buffer, false)) throw exception("wic load");
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
     const QByteArray format = reader.format();
@@ -191,7 +192,7 @@ sizef wic::LoadSize(const wchar_t* path) {
     if (file.isEmpty()) throw exception("wic load");
     QFile device(file);
     if (!device.open(QIODevice::ReadOnly)) throw exception("wic load");
-    if (IsPng(device.peek(8)) && !PngChunksFit(device)) throw exception("wic load");
+    if (IsPng(device.peek(8)) && !PngChunksFit(device, true)) throw exception("wic load");
     QImageReader reader(&device);
     reader.setAutoTransform(false);
     if (reader.format().isEmpty()) throw exception("wic load");
