@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstddef>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -174,7 +175,8 @@ bool MakeSteps(int level, int grid, int factor, int fine, Steps& s)
 
 int64_t Samples(int length, int step)
 {
-    return (length + step - 1) / step;
+    // In 64 bits: a stored model may give any step.
+    return (static_cast<int64_t>(length) + step - 1) / step;
 }
 
 // The model's statistics over its masked sample values.
@@ -275,10 +277,14 @@ struct Model {
     std::vector<unsigned char> masks[3];
 };
 
-// Checks one model header and its data and unpacks them; `next` moves past them.
-bool ReadModel(const unsigned char*& p, bool coarse, Model& m)
+// Checks one model header and its data and unpacks them; `p` moves past them and `left`,
+// the bytes of the block from `p` on, shrinks by as much.
+bool ReadModel(const unsigned char*& p, size_t& left, bool coarse, Model& m)
 {
     const unsigned char* h = p;
+    if (left < static_cast<size_t>(kHeaderBytes)) {
+        return false;
+    }
     if (Read<int32_t>(h + kVersion) != 300) {
         return false;
     }
@@ -294,8 +300,10 @@ bool ReadModel(const unsigned char*& p, bool coarse, Model& m)
     m.spread = Read<double>(h + kSpread);
     m.n = Read<int32_t>(h + kCount);
     const int64_t data = Read<int32_t>(h + kDataBytes);
+    // Sides up to INT_MAX - 1 keep every width and height an int.
     if (m.rect.left < 0 || m.rect.top < 0 || m.rect.right < m.rect.left ||
-        m.rect.bottom < m.rect.top || m.step <= 0 || m.grid <= 0 || !(m.spread > 0)) {
+        m.rect.bottom < m.rect.top || m.rect.right == INT_MAX || m.rect.bottom == INT_MAX ||
+        m.step <= 0 || m.grid <= 0 || !(m.spread > 0)) {
         return false;
     }
     m.planes = coarse ? 1 : 3;
@@ -306,7 +314,8 @@ bool ReadModel(const unsigned char*& p, bool coarse, Model& m)
     const int64_t columns = Samples(m.rect.Width(), m.step);
     const int64_t rows = Samples(m.rect.Height(), m.step);
     const int64_t count = columns * rows;
-    if (data != 2 * m.planes * count || m.n <= 0 || m.n > m.planes * count) {
+    if (count > INT32_MAX || data != 2 * m.planes * count || m.n <= 0 || m.n > m.planes * count ||
+        static_cast<uint64_t>(data) > left - kHeaderBytes) {
         return false;
     }
     m.columns = static_cast<int>(columns);
@@ -333,6 +342,7 @@ bool ReadModel(const unsigned char*& p, bool coarse, Model& m)
         return false;
     }
     p = masks + m.planes * count;
+    left -= kHeaderBytes + static_cast<size_t>(data);
     return true;
 }
 
@@ -696,6 +706,15 @@ int Search(const IMAGE* image, const FIG_HEADER* figures, int subPixel, double o
            double offsetY, int minScore, const unsigned char* model, double* x, double* y,
            double* angle, double* score)
 {
+    // A block made by SearchModel holds what its headers say: they alone bound it.
+    return Search(image, figures, subPixel, offsetX, offsetY, minScore, model, SIZE_MAX, x, y,
+                  angle, score);
+}
+
+int Search(const IMAGE* image, const FIG_HEADER* figures, int subPixel, double offsetX,
+           double offsetY, int minScore, const unsigned char* model, size_t modelSize,
+           double* x, double* y, double* angle, double* score)
+{
     if (x == nullptr || y == nullptr || angle == nullptr || score == nullptr) {
         return kSearchBadFigure;
     }
@@ -718,14 +737,15 @@ int Search(const IMAGE* image, const FIG_HEADER* figures, int subPixel, double o
         if (region.left > region.right || region.top > region.bottom) {
             return kSearchBadFigure;
         }
-        if (model == nullptr || std::memcmp(model, kTag, sizeof kTag) != 0) {
+        if (model == nullptr || modelSize < sizeof kTag || std::memcmp(model, kTag, sizeof kTag) != 0) {
             return kSearchBadFigure;
         }
         Model coarse;
         Model fine;
         const unsigned char* p = model;
-        if (!ReadModel(p, true, coarse) || !ReadModel(p, false, fine) ||
-            std::memcmp(p, kEnd, sizeof kEnd) != 0) {
+        size_t left = modelSize;
+        if (!ReadModel(p, left, true, coarse) || !ReadModel(p, left, false, fine) ||
+            left < sizeof kEnd || std::memcmp(p, kEnd, sizeof kEnd) != 0) {
             return kSearchBadFigure;
         }
         result = Scan(picture, region, subPixel, minScore, coarse, fine, fx, fy, fs);

@@ -10,6 +10,7 @@
 // state and may run on several threads at once on different blocks.
 // Coordinates: image pixels, (0, 0) top-left, rectangles with inclusive sides.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace zel::fzmodule {
@@ -62,5 +63,10 @@ int SearchModel(const IMAGE* image, const FIG_HEADER* figures, int, int, int, in
 int Search(const IMAGE* image, const FIG_HEADER* figures, int subPixel, double offsetX,
            double offsetY, int minScore, const unsigned char* model, double* x, double* y,
            double* angle, double* score);
+// The same for a model block of modelSize bytes from elsewhere (a stored model): a block
+// whose headers claim more than it holds is a bad block (kSearchBadFigure).
+int Search(const IMAGE* image, const FIG_HEADER* figures, int subPixel, double offsetX,
+           double offsetY, int minScore, const unsigned char* model, size_t modelSize,
+           double* x, double* y, double* angle, double* score);
 
 }  // namespace zel::fzmodule

@@ -174,7 +174,7 @@ int Search::_Exec(image::Image& image, int subPixel, int minScore, double* x, do
     const _Figure figure(image.Size(), Size{0, 0}, Center);
     double angle = 0;
     return zel::fzmodule::Search(image.FZImage(), figure.Address(), subPixel, 0.0, 0.0, minScore,
-                                 mModel.data(), x, y, &angle, score);
+                                 mModel.data(), mModel.size(), x, y, &angle, score);
 }
 
 double Search::_Nearest(double v)

@@ -10,9 +10,13 @@
 
 #include <emmintrin.h>
 // GCC 12 reports its own AVX-512 wrappers' undefined-value placeholders as maybe uninitialised.
+#if defined(__clang__)
+#include <immintrin.h>
+#else
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 #pragma GCC diagnostic pop
+#endif
 
 #include "imaging/filter/kernels.h"

@@ -316,6 +316,38 @@ TEST(FzSearchCore, DamagedModelBlockIsRefused)
     }
 }
 
+// A stored model comes with its length: a block cut anywhere is refused without reading past
+// its end, and a step of any size in a damaged header cannot overflow the sample counts.
+TEST(FzSearchCore, StoredModelIsReadWithinItsLength)
+{
+    const Texture texture(5);
+    const Image image = Convert(texture.Picture(300, 200));
+    const Model good = Register(image, Box{50, 40, 149, 119});
+    ASSERT_EQ(0, good.result);
+    const Figure figure(Box{0, 0, 299, 199});
+    auto find = [&](const std::vector<unsigned char>& block, size_t length) {
+        Found f{0, -99, -99, -99, -99};
+        f.result = zel::fzmodule::Search(image.FZImage(), figure.Address(), 0, 0, 0, 70, block.data(),
+                                         length, &f.x, &f.y, &f.angle, &f.score);
+        return f;
+    };
+    EXPECT_EQ(0, find(good.block, good.block.size()).result);
+    const size_t nc = 7 * 5;
+    for (const size_t length : {size_t{0}, size_t{6}, size_t{103}, 104 + nc, 104 + 2 * nc + 103,
+                                good.block.size() - 5, good.block.size() - 1}) {
+        // Only the bytes up to the length exist: ASan reports a read of the rest.
+        const std::vector<unsigned char> cut(good.block.begin(), good.block.begin() + length);
+        const Found f = find(cut, length);
+        EXPECT_EQ(-3, f.result) << length;
+        EXPECT_EQ(-99, f.x) << length;
+    }
+    for (const int32_t step : {INT32_MAX, INT32_MAX - 1, 1 << 30}) {
+        Model bad = good;
+        std::memcpy(bad.block.data() + 64, &step, 4);
+        EXPECT_EQ(-3, find(bad.block, bad.block.size()).result) << step;
+    }
+}
+
 TEST(FzSearchCore, FindsAMovedPatternAndAddsTheOffsets)
 {
     const Texture texture(11);

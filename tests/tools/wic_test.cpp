@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -259,6 +260,39 @@ TEST_F(WicFiles, TruncatedOrDamagedFilesThrowAndKeepThePicture) {
         EXPECT_EQ(picture.Size(), sizef(2, 2));
         EXPECT_EQ(read.MakerBlockSize(), 8u);
     }
+}
+
+// A png chunk whose length runs past the end of the file (here the first chunk after the
+// header claims over 2 GiB) made the decoder work for minutes before it gave up; the file is
+// refused at once, by the loader and by the size reader, and a whole png still loads.
+TEST_F(WicFiles, PngChunkLongerThanTheFileIsRefusedAtOnce) {
+    wic source = Pattern(12, 8);
+    const wic::exif metadata = Metadata(MakerBlock(300));
+    const QString whole = Path("whole.png");
+    source.Save(W(whole).c_str(), 1.0f, &metadata);
+    const QByteArray bytes = ReadAll(whole);
+    ASSERT_GT(bytes.size(), 40);
+    ASSERT_EQ(bytes.mid(12, 4), QByteArray("IHDR"));
+    const qsizetype second = 8 + 12 + 13;  // signature, then the header chunk
+    for (const quint8 top : {quint8(0x86), quint8(0x7F), quint8(0x00)}) {
+        SCOPED_TRACE(int(top));
+        QByteArray damaged = bytes;
+        damaged[second] = char(top);
+        damaged[second + 1] = char(0x10);
+        const QString broken = Path("long-chunk.png");
+        WriteAll(broken, damaged);
+        wic picture = Pattern(2, 2);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_THROW(picture.Load(W(broken).c_str()), exception);
+        EXPECT_THROW(wic::LoadSize(W(broken).c_str()), exception);
+        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_EQ(picture.Size(), sizef(2, 2));
+    }
+    wic picture;
+    picture.Load(W(whole).c_str());
+    EXPECT_EQ(picture.Size(), sizef(12, 8));
+    EXPECT_EQ(wic::LoadSize(W(whole).c_str()), sizef(12, 8));
 }
 
 TEST_F(WicFiles, MissingEmptyAndForeignFilesThrow) {

@@ -8,6 +8,7 @@
 #include <QSaveFile>
 
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 #include "tools/direct2d/target.h"
@@ -45,6 +46,37 @@ bool JpegComplete(const QByteArray& data) {
     }
     return false;
 }
+
+// libpng takes a chunk's length as it stands and tries to hold a chunk that claims up to 2 GiB
+// before it finds the file too short, which takes minutes; a png whose chunk runs past the
+// end of the file is damaged and refused here, before the reader sees it. With headerOnly the
+// walk ends at the first image data chunk: the chunks before it are those read to tell the
+// size, and a damaged body does not hide the declared size. The device is left at its start.
+bool PngChunksFit(QIODevice& device, bool headerOnly) {
+    const qint64 size = device.size();
+    qint64 at = 8;  // after the signature
+    bool fits = true;
+    while (at + 8 <= size) {
+        unsigned char head[8];
+        if (!device.seek(at) || device.read(reinterpret_cast<char*>(head), 8) != 8) {
+            fits = false;
+            break;
+        }
+        const quint32 length = (quint32(head[0]) << 24) | (quint32(head[1]) << 16) |
+                               (quint32(head[2]) << 8) | quint32(head[3]);
+        const qint64 end = at + 12 + qint64(length);  // length, type, data, CRC
+        if (length > 0x7FFFFFFFu || (end > size && !(headerOnly && std::memcmp(head + 4, "IDAT", 4) == 0))) {
+            fits = false;
+            break;
+        }
+        if (std::memcmp(head + 4, "IEND", 4) == 0 || (headerOnly && std::memcmp(head + 4, "IDAT", 4) == 0)) break;
+        at = end;
+    }
+    device.seek(0);
+    return fits;
+}
+
+bool IsPng(const QByteArray& start) { return start.startsWith("\x89PNG\r\n\x1a\n"); }
 
 // Qt decodes an uncompressed bmp whose pixel rows run past the end of the file by leaving the
 // missing rows blank; such a file is refused here.
@@ -127,6 +159,7 @@ void wic::Load(const wchar_t* path, exif* metadata) {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
+    if (IsPng(data) && !PngChunksFit(buffer, false)) throw exception("wic load");
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
     const QByteArray format = reader.format();
@@ -159,6 +192,7 @@ sizef wic::LoadSize(const wchar_t* path) {
     if (file.isEmpty()) throw exception("wic load");
     QFile device(file);
     if (!device.open(QIODevice::ReadOnly)) throw exception("wic load");
+    if (IsPng(device.peek(8)) && !PngChunksFit(device, true)) throw exception("wic load");
     QImageReader reader(&device);
     reader.setAutoTransform(false);
     if (reader.format().isEmpty()) throw exception("wic load");

@@ -9,6 +9,11 @@
 #include "tools/direct2d/wic_private.h"
 #include "tools/exception.h"
 
+// exiv2 0.27 hands its images out as std::auto_ptr, which clang reports at every use.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wdeprecated-declarations"
+#endif
+
 namespace zel::tools::direct2d {
 
 namespace {
