@@ -20,11 +20,12 @@
 #include "interface/IShapeOption.h"
 #include "interface/filter/IBinarization.h"
 #include "tests/fakes/CallLog.h"
+#include "tests/fakes/NullShapeController.h"
 #include "tools/direct2d/wic.h"
 
 namespace zel::application::test {
 
-class FakeController : public IShapeController, public fakes::CallLog {
+class FakeController : public fakes::NullShapeController, public fakes::CallLog {
 public:
     bool HideAllShape() const override { return mHidden; }
     void HideAllShape(bool hide) override
@@ -67,72 +68,12 @@ public:
     }
     bool ShowSystemShape(IShape::eType) const override { return false; }
 
-    void Initialize(ICameraView*, IShapeRenderer*) override {}
-    void InitializeSysShapePos() override {}
-    void Terminate() override {}
-    IShapeRenderer* Renderer() override { return nullptr; }
-    void Draw(int, IPainter&) override {}
-    IShape* HitTest(IMouseEvent*) override { return nullptr; }
-    bool IsConstruction() const override { return false; }
-    bool CheckContextMenuFlag() override { return false; }
-    void ChangeScale() override {}
-    void ChangeCalibration() override {}
-    void ChangeViewSize() override {}
-    void MouseMove(IMouseEvent*) override {}
-    void LButtonDown(IMouseEvent*) override {}
-    void LButtonUp(IMouseEvent*) override {}
-    void LButtonDbl(IMouseEvent*) override {}
-    void RButtonDown(IMouseEvent*) override {}
-    void RButtonUp(IMouseEvent*) override {}
-    bool ShowMeasurePlane() const override { return false; }
-    void ShowMeasurePlane(bool) override {}
-    bool ShowCommentPlane() const override { return false; }
-    void ShowCommentPlane(bool) override {}
-    bool ShowSystemPlane() const override { return false; }
-    void ShowSystemPlane(bool) override {}
-    tools::direct2d::rectf FileCutSaveRect() override { return {}; }
-    void ManualCalibMode(bool) override {}
-    double ManualCalibLineLength() override { return {}; }
-    int ManualCountGroup() const override { return {}; }
-    void Remove() override {}
-    void Copy() override {}
-    void Cut() override {}
-    void Paste() override {}
-    void ZOrder(bool) override {}
-    void RemoveAll() override {}
-    void RemoveMeasure() override {}
-    void RemoveACountChildren(bool) override {}
-    void SelectShapeForProperty(tools::container::array<IShape*>&) override {}
-    void SelectMeasureShape(const tools::container::array<IShape*>&) override {}
-    void SelectAllMeasureShape() override {}
-    void SelectAllCommentShape() override {}
-    void CancelSelect() override {}
-    bool EnableRemoveAll() const override { return false; }
-    bool EnableRemove() const override { return false; }
-    bool EnableCopyCut() const override { return false; }
-    bool EnablePaste() const override { return false; }
-    bool EnablePan() const override { return false; }
-    IShape::eType SelectShapeType() override { return IShape::eNone; }
-    bool IsTransform() const override { return false; }
-    bool IsDrag() const override { return false; }
-    bool EnableSelectMeasure() const override { return false; }
-    bool EnableSelectComment() const override { return false; }
-    void UpdateMeasureView() override {}
-    tools::container::array<IOutputItem*> MeasureList() override { return {}; }
-    tools::container::array<IOutputItem*> StatisticsList() override { return {}; }
-    bool& EdgeDetection() override { return mEdge; }
-    int& EdgeDistance() override { return mEdgeDistance; }
-    int& EdgeThreshold() override { return mEdgeThreshold; }
-
     std::vector<IShape*> mSelection;
     std::map<IShape::eType, IShape*> mSystem;
     IShape::eType mMode = IShape::eNone;
     bool mHidden = false;
     bool mAutoCount = false;
     bool mCutSave = false;
-    bool mEdge = false;
-    int mEdgeDistance = 0;
-    int mEdgeThreshold = 0;
 };
 
 // A shape with the record it is given, counting its recalculations.
