@@ -77,6 +77,24 @@ TEST_F(Wiring, DeletingALengthRenumbersTheOthersAndTheirRows)
     EXPECT_EQ(C().MeasureList().Size(), 3);
 }
 
+TEST_F(Wiring, ReshapingALengthByItsGripUpdatesItsResultAndStatistics)
+{
+    auto* line = dynamic_cast<measure::Line*>(DrawLine(IShape::eMeasureLine, 10, 20, 110, 20));
+    ASSERT_NE(line, nullptr);
+    Click(60, 20);
+    ASSERT_EQ(Selected().size(), 1u);
+    Down(110, 20);
+    MoveTo(160, 20);
+    MoveTo(210, 20);
+    Up(210, 20);
+    EXPECT_DOUBLE_EQ(line->Results()[0]->RawValue(), 200.0);
+    const auto& statistics = MeasurePlane()->MeasureManager().Statistics().Row(StatisticsList::eLength);
+    EXPECT_EQ(statistics.mCount, 1);
+    EXPECT_DOUBLE_EQ(statistics.mMean, 200.0);
+    EXPECT_EQ(MeasureNames(), (std::vector<std::wstring>{L"L1"}));
+    EXPECT_EQ(C().MeasureList().Size(), 1);
+}
+
 TEST_F(Wiring, ASelectionChangeReachesTheMeasureListOfTheViewsDocument)
 {
     base::Shape* line = DrawLine(IShape::eMeasureLine, 10, 20, 110, 20);
