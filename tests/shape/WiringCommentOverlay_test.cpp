@@ -129,6 +129,25 @@ TEST_F(Wiring, GridEditShowsTheGridAloneAndRestoresEveryPlane)
     EXPECT_TRUE(Selected().empty());
 }
 
+TEST_F(Wiring, AResizedViewMovesTheOverlaysOfBothPlanes)
+{
+    auto* grid = dynamic_cast<base::NormalShape*>(C().SystemShape(IShape::eSystemGrid));
+    auto* scale = dynamic_cast<base::NormalShape*>(C().SystemShape(IShape::eSystemScale));
+    ASSERT_TRUE(grid && scale && grid->Points().Size() > 0 && scale->Points().Size() > 0);
+    const pointd gridBefore = grid->Points()[0];
+    const pointd scaleBefore = scale->Points()[0];
+    // The first size after construction moves them by half the view.
+    C().ChangeViewSize();
+    EXPECT_DOUBLE_EQ(scale->Points()[0].x - scaleBefore.x, 400.0);
+    EXPECT_DOUBLE_EQ(scale->Points()[0].y - scaleBefore.y, 300.0);
+    EXPECT_DOUBLE_EQ(grid->Points()[0].x - gridBefore.x, 400.0);
+    // Then by the change of half the view.
+    mView.mPresenter.mViewSize = pointd(1000, 600);
+    C().ChangeViewSize();
+    EXPECT_DOUBLE_EQ(scale->Points()[0].x - scaleBefore.x, 500.0);
+    EXPECT_DOUBLE_EQ(scale->Points()[0].y - scaleBefore.y, 300.0);
+}
+
 // Counts the calibration-line events, as the manual calibration dialog receives them.
 class CalibrationLineListener : public ICommunicator {
 public:
