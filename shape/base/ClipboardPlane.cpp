@@ -5,17 +5,18 @@
 
 namespace zel::shape::base {
 
-bool ClipboardPlane::Copy(const TrackerPlane& selection)
+using archive::Archive;
+
+bool ClipboardPlane::Copy()
 {
-    mPasteCounter = 0;
-    archive::Archive& clipboard = archive::Archive::mClipboard;
+    mPasteCount = 0;
+    Archive& clipboard = Archive::mClipboard;
     clipboard.Clear();
+    clipboard.Rewind();
     clipboard.Version() = 100;
-    if (selection.SelectPlane() != this)
-        return false;
     for (int i = 0; i < mShapes.Size(); ++i) {
         const Shape* shape = mShapes[i];
-        if (!shape || !shape->Tracker())
+        if (!shape || !shape->IsSelect())
             continue;
         shape->Save(clipboard);
         clipboard.EndLine();
@@ -23,22 +24,60 @@ bool ClipboardPlane::Copy(const TrackerPlane& selection)
     return !clipboard.IsEmpty();
 }
 
-bool ClipboardPlane::Paste(TrackerPlane& selection)
+bool ClipboardPlane::Cut()
 {
-    archive::Archive& clipboard = archive::Archive::mClipboard;
+    const bool copied = Copy();
+    mPasteCount = -1;
+    return copied;
+}
+
+bool ClipboardPlane::Paste(tools::container::set<Shape>& pasted, tools::graphic::pointd& offset)
+{
+    Archive& clipboard = Archive::mClipboard;
     if (clipboard.IsEmpty())
         return false;
-    selection.Remove(nullptr);
     clipboard.Rewind();
+    const int before = pasted.Size();
+    Load(clipboard, &pasted);
+    if (pasted.Size() == before)
+        return false;
+    ++mPasteCount;
+    offset = tools::graphic::pointd(20.0 * mPasteCount, 20.0 * mPasteCount);
+    return true;
+}
+
+bool ClipboardPlane::Copy(const TrackerPlane& selection)
+{
+    // A selection on another plane leaves an empty clipboard, as copying nothing does.
+    if (selection.SelectPlane() != this) {
+        Archive::mClipboard.Clear();
+        Archive::mClipboard.Version() = 100;
+        mPasteCount = 0;
+        return false;
+    }
+    return Copy();
+}
+
+bool ClipboardPlane::Cut(const TrackerPlane& selection)
+{
+    const bool copied = Copy(selection);
+    mPasteCount = -1;
+    return copied;
+}
+
+bool ClipboardPlane::Paste(TrackerPlane& selection)
+{
+    if (Archive::mClipboard.IsEmpty())
+        return false;
+    selection.Remove(nullptr);
     tools::container::set<Shape> loaded(true);
-    Load(clipboard, &loaded);
+    tools::graphic::pointd offset;
+    if (!Paste(loaded, offset))
+        return false;
     for (int i = 0; i < loaded.Size(); ++i)
         selection.Add(loaded[i]);
-    if (loaded.IsEmpty())
-        return false;
-    ++mPasteCounter;
-    const float offset = 20.0f * static_cast<float>(mPasteCounter);
-    selection._Move(tools::direct2d::sizef(offset, offset), nullptr);
+    selection._Move(tools::direct2d::sizef(static_cast<float>(offset.x), static_cast<float>(offset.y)),
+                    nullptr);
     return true;
 }
 

@@ -75,9 +75,11 @@ PlaneMaker sPlaneMaker = nullptr;
 
 }  // namespace
 
-void InstallPlaneMaker(PlaneMaker maker)
+PlaneMaker InstallPlaneMaker(PlaneMaker maker)
 {
+    const PlaneMaker previous = sPlaneMaker;
     sPlaneMaker = maker;
+    return previous;
 }
 
 Plane* MakePlane(PlaneRole role, ICameraView* view, Controller* controller)

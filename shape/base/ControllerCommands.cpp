@@ -60,9 +60,7 @@ void Controller::Cut()
     ClipboardPlane* clipboard = _Clipboard();
     if (!clipboard)
         return;
-    const bool copied = clipboard->Copy(mSelection);
-    clipboard->PasteCounter() = -1;
-    if (copied) {
+    if (clipboard->Cut(mSelection)) {
         mSelection.Destroy(IShape::eComment);
         _ForgetDestroyedConstruction();
     }

@@ -8,6 +8,7 @@
 #include "interface/ICommunicator.h"
 #include "interface/IMeasureSetting.h"
 #include "interface/IMouseEvent.h"
+#include "interface/IOutputList.h"
 #include "interface/IProperties.h"
 #include "interface/IPropertyHelper.h"
 #include "interface/IShapeRenderer.h"
@@ -58,8 +59,10 @@ void Controller::_Clear(Shape* shape)
 
 void Controller::_ChangeSelect()
 {
-    // The measure list marks the selected rows itself when it is next drawn: the view's
-    // document, which it is keyed by, is not reachable from here.
+    // The measure list is keyed by the view's document and marks its selected rows anew.
+    if (IApplication* application = _Application())
+        if (IOutputList* list = application->MeasureList())
+            list->ChangeSelect(mView ? mView->Document() : nullptr);
     if (IMeasureSetting* setting = _Setting())
         if (IPropertyHelper* helper = setting->Helper())
             helper->ChangeSelect(this);

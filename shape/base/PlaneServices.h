@@ -71,8 +71,9 @@ enum class PlaneRole { eBack, eMeasure, eFront, eComment };
 // planes of the base class, a ClipboardPlane for comments). The controller owns the plane.
 using PlaneMaker = Plane* (*)(PlaneRole role, ICameraView* view, Controller* controller);
 
-// Null puts the plain planes back. Installed before any view exists.
-void InstallPlaneMaker(PlaneMaker maker);
+// Null puts the plain planes back. Installed before any view exists. Returns the maker it
+// replaces, so that a stand-in can put it back.
+PlaneMaker InstallPlaneMaker(PlaneMaker maker);
 Plane* MakePlane(PlaneRole role, ICameraView* view, Controller* controller);
 
 }  // namespace zel::shape::base

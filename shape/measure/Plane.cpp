@@ -3,6 +3,7 @@
 #include "interface/ICameraView.h"
 #include "interface/IMouseEvent.h"
 #include "interface/IPresenter.h"
+#include "shape/base/NormalShape.h"
 
 namespace zel::shape::measure {
 
@@ -50,7 +51,7 @@ tools::graphic::pointd Plane::Convert(const IMouseEvent* mouse) const
 bool Plane::ChangeCalibration(double scale, const ICalibration* calibration)
 {
     const bool told = base::Plane::ChangeCalibration(scale, calibration);
-    StatisticsList& statistics = mManager.Statistics();
+    measure::StatisticsList& statistics = mManager.Statistics();
     statistics.Enable() = true;
     statistics.Collect(mManager.Adapters());
     mManager.UpdateList();
@@ -58,6 +59,30 @@ bool Plane::ChangeCalibration(double scale, const ICalibration* calibration)
     mManager.UpdateStatisticsList();
     statistics.UpdateImageArea();
     return told;
+}
+
+void Plane::Update(base::Plane* plane, bool renumber)
+{
+    mManager.Update(plane ? plane->QueryInterfaceMeasurePlane() : nullptr, renumber);
+}
+
+void Plane::RefreshAutoCounts(double, const ICalibration*)
+{
+    // No automatic count lives on this plane; its lists are brought up to date all the same.
+    mManager.Update(this, false);
+}
+
+void Plane::Recount(IShape* count, base::Shape* particle, bool)
+{
+    // No count here holds particles that can be weeded out: the results stay, brought up to date.
+    if (count && particle)
+        mManager.Update(this, false);
+}
+
+int Plane::DotCount(base::Shape* count)
+{
+    const auto* dots = dynamic_cast<const base::NormalShape*>(count);
+    return dots ? dots->Points().Size() : 0;
 }
 
 }  // namespace zel::shape::measure

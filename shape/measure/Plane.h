@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shape/base/Plane.h"
+#include "shape/base/PlaneServices.h"
 #include "shape/measure/Manager.h"
 
 namespace zel::shape::base {
@@ -18,7 +19,7 @@ class NumberingData;
 // Ownership: owned by the shape controller; owns its shapes (through the base) and its
 // manager. The shapes go first when the plane goes, while the manager they leave still lives.
 // Threads: under the shape controller's lock.
-class Plane : public base::Plane {
+class Plane : public base::Plane, public base::IMeasureService {
 public:
     Plane(ICameraView* view, base::Controller* controller);
     Plane(const Plane&) = delete;
@@ -36,6 +37,18 @@ public:
     Plane* QueryInterfaceMeasurePlane() override { return this; }
     // The shapes' recalibration, then statistics and lists.
     bool ChangeCalibration(double scale, const ICalibration* calibration) override;
+
+    // The controller's view of the manager.
+    void Update(base::Plane* plane, bool renumber) override;
+    void Statistics(bool on) override { mManager.Statistics().Enable() = on; }
+    tools::container::array<IOutputItem*> MeasureList() override { return mManager.MeasureList(); }
+    tools::container::array<IOutputItem*> StatisticsList() override
+    {
+        return mManager.Statistics().List();
+    }
+    void RefreshAutoCounts(double scale, const ICalibration* calibration) override;
+    void Recount(IShape* count, base::Shape* particle, bool larger) override;
+    int DotCount(base::Shape* count) override;
 
     Manager& MeasureManager() noexcept { return mManager; }
     NumberingData* PlaneNumbering() const noexcept { return mNumberingData; }

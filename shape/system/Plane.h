@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shape/base/Plane.h"
+#include "shape/base/PlaneServices.h"
 #include "tools/direct2d/types.h"
 
 namespace zel::shape::system {
@@ -12,10 +13,9 @@ class Shape;
 // box, places its overlays, keeps them at their distance from the view's centre when the
 // window is resized, and draws one overlay alone while it is edited.
 // Coordinates: view pixels. Threads: under the shape controller's lock.
-class Plane : public base::Plane {
+class Plane : public base::Plane, public base::IOverlayService {
 public:
     explicit Plane(ICameraView* view);
-    Plane(const Plane&) = default;
     ~Plane() override = default;
 
     // Links the scale bar, its text box and the calibration box, then places every overlay.
@@ -25,13 +25,18 @@ public:
 
     // The first overlay of the type; null when none.
     Shape* Find(IShape::eType type) const;
-    void InitializePosition();
+    void InitializePosition() override;
     // Moves every overlay by the change of half the view size since the last call (the
     // first call after construction moves them by half the view).
-    void ChangeViewSize(const tools::direct2d::sizef& view);
+    void ChangeViewSize(const tools::direct2d::sizef& view) override;
 
     // Grid edit and manual calibration draw one overlay alone: the index in the list, and
     // draw-all cleared; -1 and set again when the mode ends.
+    void Solo(bool all, int index) override
+    {
+        mDrawAll = all;
+        mEditIndex = all ? -1 : index;
+    }
     bool& DrawAll() noexcept { return mDrawAll; }
     int& EditIndex() noexcept { return mEditIndex; }
 

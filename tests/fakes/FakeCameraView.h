@@ -38,6 +38,7 @@ public:
     // The test must set mImageFile before anything asks for it.
     IImageFile& ImageFile() override { Record("ImageFile"); return *mImageFile; }
     void ChangeSelect() override { Record("ChangeSelect"); }
+    measure::main::Document* Document() override { Record("Document"); return mDocument; }
 
     std::vector<IEvent::eEventID> mReceived;
 
@@ -48,6 +49,7 @@ public:
     IShapeController* mController = nullptr;
     IMetaData* mMetaData = nullptr;
     IImageFile* mImageFile = nullptr;
+    measure::main::Document* mDocument = nullptr;
     tools::direct2d::wic mImage;
     tools::direct2d::sizef mRealSize;
     float mRealMagnification = 1.0f;

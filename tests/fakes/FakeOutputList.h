@@ -23,10 +23,15 @@ public:
         Record("UpdateList");
         mDocuments.push_back(document);
     }
-    void ChangeSelect(measure::main::Document*) override { Record("ChangeSelect"); }
+    void ChangeSelect(measure::main::Document* document) override
+    {
+        Record("ChangeSelect");
+        mSelected.push_back(document);
+    }
     void ChangeUnit() override { Record("ChangeUnit"); }
 
     std::vector<measure::main::Document*> mDocuments;
+    std::vector<measure::main::Document*> mSelected;  // of every ChangeSelect
 };
 
 }  // namespace zel::fakes

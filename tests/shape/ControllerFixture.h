@@ -27,6 +27,9 @@
 #include "shape/base/Setting.h"
 #include "shape/base/ShapeFactory.h"
 #include "shape/base/Tracker.h"
+#include "shape/comment/CommentCatalogue.h"
+#include "shape/measure/MeasureCatalogue.h"
+#include "shape/system/SystemCatalogue.h"
 #include "tests/fakes/FakeApplication.h"
 #include "tests/fakes/FakeCameraView.h"
 #include "tests/fakes/FakeShapeRenderer.h"
@@ -288,7 +291,7 @@ protected:
             base::InstallShapeCreator(t, &MakePlotShape);
         for (auto t : OverlayTypes())
             base::InstallShapeCreator(t, &MakeOverlay);
-        base::InstallPlaneMaker(&CountingPlanes);
+        mPlaneMaker = base::InstallPlaneMaker(&CountingPlanes);
         archive::Archive::mClipboard.Clear();
         mApplication.mMeasureSetting = &mSetting;
         mView.mPresenter.mViewSize = pointd(800, 600);
@@ -300,13 +303,19 @@ protected:
     void TearDown() override
     {
         mController.reset();
-        base::InstallPlaneMaker(nullptr);
+        base::InstallPlaneMaker(mPlaneMaker);
         for (auto t : StubbedTypes())
             base::InstallShapeCreator(t, nullptr);
         for (auto t : OverlayTypes())
             base::InstallShapeCreator(t, nullptr);
+        // The library's own constructors back, for the tests that use the real shapes.
+        comment::InstallCommentShapes();
+        measure::InstallMeasureShapes();
+        system::InstallSystemShapes();
         archive::Archive::mClipboard.Clear();
     }
+
+    base::PlaneMaker mPlaneMaker = nullptr;  // the library's, put back afterwards
 
     WatchedController& C() { return *mController; }
     base::Plane* PlaneAt(int i) { return const_cast<base::Plane*>(C().Planes()[i]); }

@@ -25,9 +25,8 @@ namespace zel::shape::test {
 // A camera view that knows its document.
 class DocumentCameraView : public fakes::FakeCameraView {
 public:
+    DocumentCameraView() { mDocument = reinterpret_cast<zel::measure::main::Document*>(0x1000); }
     ~DocumentCameraView() override { _Leave(); }
-    zel::measure::main::Document* Document() override { return mDocument; }
-    zel::measure::main::Document* mDocument = reinterpret_cast<zel::measure::main::Document*>(0x1000);
 };
 
 // A calibration of resolution micrometres per pixel.
