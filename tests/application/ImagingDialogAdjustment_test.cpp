@@ -30,7 +30,7 @@ namespace {
 
 using namespace window::dialog::imaging;
 
-class GuiImagingDialogThreads : public GuiImagingDialogFixture {
+class GuiImagingDialogPreview : public GuiImagingDialogFixture {
 protected:
     void TearDown() override
     {
@@ -40,7 +40,7 @@ protected:
     }
 };
 
-TEST_F(GuiImagingDialogThreads, PicturesUpTo8800PixelsASideAreAccepted)
+TEST_F(GuiImagingDialogPreview, PicturesUpTo8800PixelsASideAreAccepted)
 {
     const struct {
         int width, height;
@@ -55,7 +55,7 @@ TEST_F(GuiImagingDialogThreads, PicturesUpTo8800PixelsASideAreAccepted)
     }
 }
 
-TEST_F(GuiImagingDialogThreads, AnUnsupportedPictureEndsTheDialogAndChangesNothing)
+TEST_F(GuiImagingDialogPreview, AnUnsupportedPictureEndsTheDialogAndChangesNothing)
 {
     wic wide;
     wide.Create(8801.0f, 10.0f);
@@ -69,7 +69,7 @@ TEST_F(GuiImagingDialogThreads, AnUnsupportedPictureEndsTheDialogAndChangesNothi
     EXPECT_EQ(0, mApp.Count("Image(wic)"));
 }
 
-TEST_F(GuiImagingDialogThreads, ALargeImageFileIsProcessedAtItsFullSize)
+TEST_F(GuiImagingDialogPreview, ALargeImageFileIsProcessedAtItsFullSize)
 {
     UsePicture(Micrograph(7010, 24));
     ASSERT_TRUE(mFile.IsLarge());
@@ -84,7 +84,7 @@ TEST_F(GuiImagingDialogThreads, ALargeImageFileIsProcessedAtItsFullSize)
 }
 
 // Every width keeps its size on OK: the filters' crop to a multiple of 16 stays inside the run.
-TEST_F(GuiImagingDialogThreads, SimplePageOkKeepsTheWholePictureAndTheDefaults)
+TEST_F(GuiImagingDialogPreview, SimplePageOkKeepsTheWholePictureAndTheDefaults)
 {
     UsePicture(Micrograph(203, 61));
     const wic original = mFile.Image();
@@ -125,7 +125,7 @@ TEST_F(GuiImagingDialogThreads, SimplePageOkKeepsTheWholePictureAndTheDefaults)
 }
 
 // A large picture shows a coarse stand-in first; OK keeps only the exact result.
-TEST_F(GuiImagingDialogThreads, OkKeepsTheExactResultNotTheCoarseStandIn)
+TEST_F(GuiImagingDialogPreview, OkKeepsTheExactResultNotTheCoarseStandIn)
 {
     QImage stripes(1600, 8, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < 8; ++y)
@@ -152,7 +152,7 @@ TEST_F(GuiImagingDialogThreads, OkKeepsTheExactResultNotTheCoarseStandIn)
         EXPECT_NE(qRed(kept.pixel(x - 1, 3)), qRed(kept.pixel(x, 3))) << x;
 }
 
-TEST_F(GuiImagingDialogThreads, CancelAfterSeveralPreviewsShowsTheInputAgain)
+TEST_F(GuiImagingDialogPreview, CancelAfterSeveralPreviewsShowsTheInputAgain)
 {
     const wic original = mApp.mImage.Clone();
     {
@@ -176,7 +176,7 @@ TEST_F(GuiImagingDialogThreads, CancelAfterSeveralPreviewsShowsTheInputAgain)
     EXPECT_FLOAT_EQ(1.0f, ImagingBase1::mDefault.Get()->mColorAdjustment->Brightness());
 }
 
-TEST_F(GuiImagingDialogThreads, TypingAnOutOfRangeBrightnessShowsThePreviousOne)
+TEST_F(GuiImagingDialogPreview, TypingAnOutOfRangeBrightnessShowsThePreviousOne)
 {
     Adjustment dialog(nullptr);
     dialog.show();
@@ -200,7 +200,7 @@ TEST_F(GuiImagingDialogThreads, TypingAnOutOfRangeBrightnessShowsThePreviousOne)
     EXPECT_EQ(QString::number(int(255 - page->ColorAdjustment()->Contrast())), page->Rows().contrast.edit->text());
 }
 
-TEST_F(GuiImagingDialogThreads, DetailPageOkRightAfterOpeningLeavesTheImageFile)
+TEST_F(GuiImagingDialogPreview, DetailPageOkRightAfterOpeningLeavesTheImageFile)
 {
     Adjustment::CurrentPage() = 1;
     const wic original = mFile.Image();
@@ -215,7 +215,7 @@ TEST_F(GuiImagingDialogThreads, DetailPageOkRightAfterOpeningLeavesTheImageFile)
     EXPECT_EQ(original.Image(), mFile.Image().Image());
 }
 
-TEST_F(GuiImagingDialogThreads, SwitchingPagesShowsThatPagesResult)
+TEST_F(GuiImagingDialogPreview, SwitchingPagesShowsThatPagesResult)
 {
     Adjustment dialog(nullptr);
     dialog.show();
@@ -252,7 +252,7 @@ public:
     int& mDeleted;
 };
 
-TEST_F(GuiImagingDialogThreads, AFiltersSettingDialogIsMadeByTheFactory)
+TEST_F(GuiImagingDialogPreview, AFiltersSettingDialogIsMadeByTheFactory)
 {
     int modal = 0, deleted = 0;
     mFactory.mFilterUI = new RecordingFilterUI(modal, deleted);
@@ -278,7 +278,7 @@ void CancelNextModal(std::function<void(QDialog*)> before = {})
     });
 }
 
-TEST_F(GuiImagingDialogThreads, GradationAcceptsLevelsUpToSevenAndCancelRestores)
+TEST_F(GuiImagingDialogPreview, GradationAcceptsLevelsUpToSevenAndCancelRestores)
 {
     Adjustment::CurrentPage() = 1;
     Adjustment adjustment(nullptr);
@@ -326,7 +326,7 @@ TEST_F(GuiImagingDialogThreads, GradationAcceptsLevelsUpToSevenAndCancelRestores
     EXPECT_TRUE(SamePixels(atFour, mApp.mImage));
 }
 
-TEST_F(GuiImagingDialogThreads, EdgeAndShadingShowAndTakeTheirValues)
+TEST_F(GuiImagingDialogPreview, EdgeAndShadingShowAndTakeTheirValues)
 {
     IEdgeFilter edge;
     edge.Level() = 2;
@@ -376,7 +376,7 @@ void WritePresets(const QString& path)
     out.write(reinterpret_cast<const char*>(text.data()), std::streamsize(text.size() * 2));
 }
 
-TEST_F(GuiImagingDialogThreads, LoadingAPresetBringsAllFourChannelsUpToDate)
+TEST_F(GuiImagingDialogPreview, LoadingAPresetBringsAllFourChannelsUpToDate)
 {
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath("tonecurve.csv");
@@ -419,7 +419,7 @@ TEST_F(GuiImagingDialogThreads, LoadingAPresetBringsAllFourChannelsUpToDate)
     EXPECT_EQ("curve4", again.Name(4));
 }
 
-TEST_F(GuiImagingDialogThreads, ToneCurveOkKeepsTheOutputAndCancelTheInput)
+TEST_F(GuiImagingDialogPreview, ToneCurveOkKeepsTheOutputAndCancelTheInput)
 {
     const wic original = mFile.Image();
     {

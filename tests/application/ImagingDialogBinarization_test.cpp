@@ -20,7 +20,7 @@ namespace {
 
 using namespace window::dialog::imaging;
 
-class GuiBinarizationDialogThreads : public GuiImagingDialogFixture {
+class GuiBinarizationDialogPreview : public GuiImagingDialogFixture {
 protected:
     static bool Hidden(QWidget* page, int id)
     {
@@ -41,7 +41,7 @@ protected:
 
 // Image mode: the binarised preview at once, the count options hidden, the shapes hidden
 // while it is open; OK keeps the binary picture at its full size.
-TEST_F(GuiBinarizationDialogThreads, ImageModePreviewsAndOkKeepsTheWholeBinaryPicture)
+TEST_F(GuiBinarizationDialogPreview, ImageModePreviewsAndOkKeepsTheWholeBinaryPicture)
 {
     UsePicture(Micrograph(203, 150));
     const wic original = mFile.Image();
@@ -78,7 +78,7 @@ TEST_F(GuiBinarizationDialogThreads, ImageModePreviewsAndOkKeepsTheWholeBinaryPi
     EXPECT_FALSE(mController.mHidden);
 }
 
-TEST_F(GuiBinarizationDialogThreads, ImageModeCancelShowsTheUnprocessedPicture)
+TEST_F(GuiBinarizationDialogPreview, ImageModeCancelShowsTheUnprocessedPicture)
 {
     const wic original = mApp.mImage.Clone();
     TabParent dialog(TabParent::eImage, TabParent::eBinarization, nullptr);
@@ -90,7 +90,7 @@ TEST_F(GuiBinarizationDialogThreads, ImageModeCancelShowsTheUnprocessedPicture)
     EXPECT_TRUE(SamePixels(original, mFile.Image()));
 }
 
-TEST_F(GuiBinarizationDialogThreads, ImageModeRefusesAnUnsupportedPicture)
+TEST_F(GuiBinarizationDialogPreview, ImageModeRefusesAnUnsupportedPicture)
 {
     wic tall;
     tall.Create(10.0f, 8801.0f);
@@ -105,7 +105,7 @@ TEST_F(GuiBinarizationDialogThreads, ImageModeRefusesAnUnsupportedPicture)
 
 // Measurement mode edits the defaults without a selection, recounts every selected count
 // with the same binarisation, and hides OK, Cancel and the colour page's back colour.
-TEST_F(GuiBinarizationDialogThreads, MeasurementModeEditsTheDefaultsOrTheSelectedCounts)
+TEST_F(GuiBinarizationDialogPreview, MeasurementModeEditsTheDefaultsOrTheSelectedCounts)
 {
     IBinarization::Initialize();
     {
@@ -169,7 +169,7 @@ TEST_F(GuiBinarizationDialogThreads, MeasurementModeEditsTheDefaultsOrTheSelecte
     EXPECT_EQ("2", page->Smooth().edit->text());
 }
 
-TEST_F(GuiBinarizationDialogThreads, AnAcRectangleStartsAColourPick)
+TEST_F(GuiBinarizationDialogPreview, AnAcRectangleStartsAColourPick)
 {
     TabParent dialog(TabParent::eMeasure, TabParent::ePickupColor, nullptr);
     dialog.show();
@@ -182,7 +182,7 @@ TEST_F(GuiBinarizationDialogThreads, AnAcRectangleStartsAColourPick)
     dialog.OnCancel();
 }
 
-TEST_F(GuiBinarizationDialogThreads, ShiftMovesAllThreeRangesAndReturnsToZero)
+TEST_F(GuiBinarizationDialogPreview, ShiftMovesAllThreeRangesAndReturnsToZero)
 {
     TabParent dialog(TabParent::eImage, TabParent::ePickupColor, nullptr);
     dialog.show();
@@ -205,7 +205,7 @@ TEST_F(GuiBinarizationDialogThreads, ShiftMovesAllThreeRangesAndReturnsToZero)
     EXPECT_EQ(30, dialog.Filter()->ColorRange(2));
 }
 
-TEST_F(GuiBinarizationDialogThreads, ColourPageKeepsTheBackColourAndThePickedColours)
+TEST_F(GuiBinarizationDialogPreview, ColourPageKeepsTheBackColourAndThePickedColours)
 {
     TabParent dialog(TabParent::eImage, TabParent::ePickupColor, nullptr);
     dialog.show();

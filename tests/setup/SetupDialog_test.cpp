@@ -36,7 +36,7 @@ public:
     bool IsAdministrator() const override { return true; }
 };
 
-TEST(GuiSetupDialogThreads, StepsRunToTheEndAndNoKeyOrCloseBoxEndsTheDialog)
+TEST(GuiSetupDialog, StepsRunToTheEndAndNoKeyOrCloseBoxEndsTheDialog)
 {
     zel::fakes::TestApplication();
     SlowRunner runner;
