@@ -123,6 +123,15 @@ int InstallSteps::_AptInstall(const QStringList& what)
     return runner_.Run(program, arguments).exitCode;
 }
 
+namespace {
+
+QString InstallFailed(const QString& what, int code)
+{
+    return QStringLiteral("%1 installation failed (exit code %2)").arg(what).arg(code);
+}
+
+}  // namespace
+
 int InstallSteps::_InstallMissing(const QStringList& packages, int next, const QString& what)
 {
     const QStringList missing = _Missing(packages);
@@ -131,7 +140,7 @@ int InstallSteps::_InstallMissing(const QStringList& packages, int next, const Q
     }
     const int code = _AptInstall(missing);
     if (code != 0) {
-        return _Fail(QStringLiteral("%1 installation failed (exit code %2)").arg(what).arg(code));
+        return _Fail(InstallFailed(what, code));
     }
     return next;
 }
@@ -164,7 +173,7 @@ int InstallSteps::_InstallApplication()
     }
     const int code = _AptInstall({path});
     if (code != 0) {
-        return _Fail(QStringLiteral("%1 installation failed (exit code %2)").arg(name).arg(code));
+        return _Fail(InstallFailed(name, code));
     }
     return kEnd;
 }

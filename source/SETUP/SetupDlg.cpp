@@ -92,10 +92,9 @@ void CSetupDlg::OnInstallStep(int step)
     }
     japanese_->setText(view.japanese);
     english_->setText(view.english);
-    QPointer<CSetupDlg> self(this);
-    worker_ = std::thread([this, self, step] {
+    worker_ = std::thread([this, step] {
         const int next = steps_.Run(step);
         // The dialog joins this thread before it goes, so it is still there to be called.
-        QMetaObject::invokeMethod(self.data(), "OnInstallStep", Qt::QueuedConnection, Q_ARG(int, next));
+        QMetaObject::invokeMethod(this, "OnInstallStep", Qt::QueuedConnection, Q_ARG(int, next));
     });
 }

@@ -3,7 +3,6 @@
 #include "source/SETUP/InstallSteps.h"
 
 #include <QDialog>
-#include <QPointer>
 #include <thread>
 
 class QLabel;

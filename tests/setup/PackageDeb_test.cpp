@@ -34,9 +34,10 @@ Output Exec(const QString& program, const QStringList& arguments, const QString&
     return out;
 }
 
-QString Architecture()
+const QString& Architecture()
 {
-    return Exec("dpkg", {"--print-architecture"}).text.trimmed();
+    static const QString arch = Exec("dpkg", {"--print-architecture"}).text.trimmed();
+    return arch;
 }
 
 // ctest runs each test in a process of its own: a test makes the packages it looks at,
