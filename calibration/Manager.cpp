@@ -21,6 +21,7 @@
 #include "tools/file/fileops.h"
 #include "tools/file/path.h"
 #include "tools/file/xml.h"
+#include "tools/thread/handoff.h"
 
 namespace zel::calibration {
 
@@ -388,8 +389,7 @@ bool Manager::Import(const wchar_t* path)
         // The catalogue is the owning thread's: the import runs there, with its own copy of
         // the path, once that thread's event loop comes round to it.
         const std::wstring copy(path ? path : L"");
-        return QMetaObject::invokeMethod(mOwner.get(), [this, copy] { _Import(copy.c_str()); },
-                                         Qt::QueuedConnection);
+        return tools::thread::PostCall(mOwner.get(), [this, copy] { _Import(copy.c_str()); });
     }
     return _Import(path);
 }

@@ -21,6 +21,7 @@
 #include "interface/IFactory.h"
 #include "interface/IFolderTree.h"
 #include "interface/ITelegram.h"
+#include "tools/thread/handoff.h"
 
 namespace zel::application::server {
 
@@ -67,7 +68,7 @@ void Connector::_OnGuiThread(F call)
     if (QThread::currentThread() == context->thread())
         call();
     else
-        QMetaObject::invokeMethod(context, std::move(call), Qt::QueuedConnection);
+        tools::thread::PostCall(context, std::move(call));
 }
 
 void Connector::Initialize()
@@ -226,7 +227,7 @@ void Connector::_Disconnected(bool requested)
 void Connector::_PostConnection(bool connected, bool requested)
 {
     if (mWindow && mWindowWidget)
-        QCoreApplication::postEvent(mWindowWidget, new window::ConnectionEvent(connected, requested));
+        tools::thread::PostEvent(mWindowWidget, new window::ConnectionEvent(connected, requested));
 }
 
 void Connector::OnReceiveText(const wchar_t* text)

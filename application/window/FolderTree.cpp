@@ -16,6 +16,7 @@
 #include "control/window/ToolBar.h"
 #include "interface/IEnvironment.h"
 #include "interface/IFileList.h"
+#include "tools/thread/handoff.h"
 
 namespace zel::application::window {
 
@@ -129,6 +130,7 @@ void FolderTree::_OnChangeActiveTab(int tab)
 bool FolderTree::event(QEvent* event)
 {
     if (event->type() == ConnectionEvent::EventType()) {
+        tools::thread::Received();
         const auto* connection = static_cast<ConnectionEvent*>(event);
         OnConnect5169(connection->Connected(), connection->Requested());
         return true;

@@ -14,6 +14,7 @@
 #include "interface/info/I5169RootInfo.h"
 #include "interface/info/IBaseInfo.h"
 #include "tools/thread/worker.h"
+#include "tools/thread/handoff.h"
 
 namespace zel::control::custom {
 
@@ -335,14 +336,12 @@ void FolderTree::AddNetwork()
             root->Update();
         if (root && w.IsAlive()) {
             QPointer<FolderTree> target = self;
-            const bool posted = QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [target, root] {
-                    if (target)
-                        target->_NetworkDone(root);
-                    else
-                        delete root;
-                },
-                Qt::QueuedConnection);
+            const bool posted = tools::thread::PostCall(QCoreApplication::instance(), [target, root] {
+                if (target)
+                    target->_NetworkDone(root);
+                else
+                    delete root;
+            });
             if (!posted)
                 delete root;
         } else {

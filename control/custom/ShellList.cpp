@@ -20,6 +20,7 @@
 #include "interface/IApplication.h"
 #include "interface/IProperties.h"
 #include "tools/thread/worker.h"
+#include "tools/thread/handoff.h"
 
 namespace zel::control::custom {
 
@@ -184,13 +185,10 @@ void ShellList::_Thumbnail(tools::thread::worker& worker, const QPointer<ShellLi
         if (job.generation != mGeneration.load())
             continue;
         const QImage image = MakeThumbnail(job.path, QSize(mThumbWidth.load(), mThumbHeight.load()));
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, job, image] {
-                if (self)
-                    self->_Apply(job.path, job.generation, image);
-            },
-            Qt::QueuedConnection);
+        tools::thread::PostCall(QCoreApplication::instance(), [self, job, image] {
+            if (self)
+                self->_Apply(job.path, job.generation, image);
+        });
     }
 }
 

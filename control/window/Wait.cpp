@@ -10,6 +10,7 @@
 #include "control/custom/QtText.h"
 #include "interface/IEnvironment.h"
 #include "tools/thread/event.h"
+#include "tools/thread/handoff.h"
 
 namespace zel::control::window {
 
@@ -46,13 +47,10 @@ void Wait::_OnGuiThread(F call)
     }
     // Queued to this object: a call still waiting when the window goes is dropped with it.
     QPointer<Wait> guard(this);
-    QMetaObject::invokeMethod(
-        this,
-        [guard, call] {
-            if (guard)
-                call(guard.data());
-        },
-        Qt::QueuedConnection);
+    tools::thread::PostCall(this, [guard, call] {
+        if (guard)
+            call(guard.data());
+    });
 }
 
 void Wait::Create()

@@ -20,6 +20,7 @@
 #include "shape/base/PlaneServices.h"
 #include "shape/base/Shape.h"
 #include "shape/base/ShapeFactory.h"
+#include "tools/thread/handoff.h"
 
 namespace zel::shape::base {
 
@@ -209,7 +210,7 @@ void Controller::_CommentDlg(IShape* shape)
     if (!posted)
         return;
     if (QWidget* window = mView ? mView->View() : nullptr)
-        QCoreApplication::postEvent(window, new CommentDialogEvent(posted->Serial()));
+        tools::thread::PostEvent(window, new CommentDialogEvent(posted->Serial()));
     _Redraw(IShape::eComment);
 }
 

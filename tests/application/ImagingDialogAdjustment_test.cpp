@@ -30,7 +30,7 @@ namespace {
 
 using namespace window::dialog::imaging;
 
-class GuiImagingDialogPreview : public GuiImagingDialogFixture {
+class GuiImagingDialogThreads : public GuiImagingDialogFixture {
 protected:
     void TearDown() override
     {
@@ -40,7 +40,7 @@ protected:
     }
 };
 
-TEST_F(GuiImagingDialogPreview, PicturesUpTo8800PixelsASideAreAccepted)
+TEST_F(GuiImagingDialogThreads, PicturesUpTo8800PixelsASideAreAccepted)
 {
     const struct {
         int width, height;
@@ -55,7 +55,7 @@ TEST_F(GuiImagingDialogPreview, PicturesUpTo8800PixelsASideAreAccepted)
     }
 }
 
-TEST_F(GuiImagingDialogPreview, AnUnsupportedPictureEndsTheDialogAndChangesNothing)
+TEST_F(GuiImagingDialogThreads, AnUnsupportedPictureEndsTheDialogAndChangesNothing)
 {
     wic wide;
     wide.Create(8801.0f, 10.0f);
@@ -69,7 +69,7 @@ TEST_F(GuiImagingDialogPreview, AnUnsupportedPictureEndsTheDialogAndChangesNothi
     EXPECT_EQ(0, mApp.Count("Image(wic)"));
 }
 
-TEST_F(GuiImagingDialogPreview, ALargeImageFileIsProcessedAtItsFullSize)
+TEST_F(GuiImagingDialogThreads, ALargeImageFileIsProcessedAtItsFullSize)
 {
     UsePicture(Micrograph(7010, 24));
     ASSERT_TRUE(mFile.IsLarge());
@@ -84,7 +84,7 @@ TEST_F(GuiImagingDialogPreview, ALargeImageFileIsProcessedAtItsFullSize)
 }
 
 // Every width keeps its size on OK: the filters' crop to a multiple of 16 stays inside the run.
-TEST_F(GuiImagingDialogPreview, SimplePageOkKeepsTheWholePictureAndTheDefaults)
+TEST_F(GuiImagingDialogThreads, SimplePageOkKeepsTheWholePictureAndTheDefaults)
 {
     UsePicture(Micrograph(203, 61));
     const wic original = mFile.Image();
@@ -125,7 +125,7 @@ TEST_F(GuiImagingDialogPreview, SimplePageOkKeepsTheWholePictureAndTheDefaults)
 }
 
 // A large picture shows a coarse stand-in first; OK keeps only the exact result.
-TEST_F(GuiImagingDialogPreview, OkKeepsTheExactResultNotTheCoarseStandIn)
+TEST_F(GuiImagingDialogThreads, OkKeepsTheExactResultNotTheCoarseStandIn)
 {
     QImage stripes(1600, 8, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < 8; ++y)
@@ -152,7 +152,7 @@ TEST_F(GuiImagingDialogPreview, OkKeepsTheExactResultNotTheCoarseStandIn)
         EXPECT_NE(qRed(kept.pixel(x - 1, 3)), qRed(kept.pixel(x, 3))) << x;
 }
 
-TEST_F(GuiImagingDialogPreview, CancelAfterSeveralPreviewsShowsTheInputAgain)
+TEST_F(GuiImagingDialogThreads, CancelAfterSeveralPreviewsShowsTheInputAgain)
 {
     const wic original = mApp.mImage.Clone();
     {
@@ -176,7 +176,7 @@ TEST_F(GuiImagingDialogPreview, CancelAfterSeveralPreviewsShowsTheInputAgain)
     EXPECT_FLOAT_EQ(1.0f, ImagingBase1::mDefault.Get()->mColorAdjustment->Brightness());
 }
 
-TEST_F(GuiImagingDialogPreview, TypingAnOutOfRangeBrightnessShowsThePreviousOne)
+TEST_F(GuiImagingDialogThreads, TypingAnOutOfRangeBrightnessShowsThePreviousOne)
 {
     Adjustment dialog(nullptr);
     dialog.show();
@@ -200,7 +200,7 @@ TEST_F(GuiImagingDialogPreview, TypingAnOutOfRangeBrightnessShowsThePreviousOne)
     EXPECT_EQ(QString::number(int(255 - page->ColorAdjustment()->Contrast())), page->Rows().contrast.edit->text());
 }
 
-TEST_F(GuiImagingDialogPreview, DetailPageOkRightAfterOpeningLeavesTheImageFile)
+TEST_F(GuiImagingDialogThreads, DetailPageOkRightAfterOpeningLeavesTheImageFile)
 {
     Adjustment::CurrentPage() = 1;
     const wic original = mFile.Image();
@@ -215,7 +215,7 @@ TEST_F(GuiImagingDialogPreview, DetailPageOkRightAfterOpeningLeavesTheImageFile)
     EXPECT_EQ(original.Image(), mFile.Image().Image());
 }
 
-TEST_F(GuiImagingDialogPreview, SwitchingPagesShowsThatPagesResult)
+TEST_F(GuiImagingDialogThreads, SwitchingPagesShowsThatPagesResult)
 {
     Adjustment dialog(nullptr);
     dialog.show();
@@ -252,7 +252,7 @@ public:
     int& mDeleted;
 };
 
-TEST_F(GuiImagingDialogPreview, AFiltersSettingDialogIsMadeByTheFactory)
+TEST_F(GuiImagingDialogThreads, AFiltersSettingDialogIsMadeByTheFactory)
 {
     int modal = 0, deleted = 0;
     mFactory.mFilterUI = new RecordingFilterUI(modal, deleted);
@@ -278,7 +278,7 @@ void CancelNextModal(std::function<void(QDialog*)> before = {})
     });
 }
 
-TEST_F(GuiImagingDialogPreview, GradationAcceptsLevelsUpToSevenAndCancelRestores)
+TEST_F(GuiImagingDialogThreads, GradationAcceptsLevelsUpToSevenAndCancelRestores)
 {
     Adjustment::CurrentPage() = 1;
     Adjustment adjustment(nullptr);
@@ -326,7 +326,7 @@ TEST_F(GuiImagingDialogPreview, GradationAcceptsLevelsUpToSevenAndCancelRestores
     EXPECT_TRUE(SamePixels(atFour, mApp.mImage));
 }
 
-TEST_F(GuiImagingDialogPreview, EdgeAndShadingShowAndTakeTheirValues)
+TEST_F(GuiImagingDialogThreads, EdgeAndShadingShowAndTakeTheirValues)
 {
     IEdgeFilter edge;
     edge.Level() = 2;
@@ -376,7 +376,7 @@ void WritePresets(const QString& path)
     out.write(reinterpret_cast<const char*>(text.data()), std::streamsize(text.size() * 2));
 }
 
-TEST_F(GuiImagingDialogPreview, LoadingAPresetBringsAllFourChannelsUpToDate)
+TEST_F(GuiImagingDialogThreads, LoadingAPresetBringsAllFourChannelsUpToDate)
 {
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath("tonecurve.csv");
@@ -419,7 +419,7 @@ TEST_F(GuiImagingDialogPreview, LoadingAPresetBringsAllFourChannelsUpToDate)
     EXPECT_EQ("curve4", again.Name(4));
 }
 
-TEST_F(GuiImagingDialogPreview, ToneCurveOkKeepsTheOutputAndCancelTheInput)
+TEST_F(GuiImagingDialogThreads, ToneCurveOkKeepsTheOutputAndCancelTheInput)
 {
     const wic original = mFile.Image();
     {

@@ -20,7 +20,7 @@ namespace {
 
 using namespace window::dialog::imaging;
 
-class GuiBinarizationDialogPreview : public GuiImagingDialogFixture {
+class GuiBinarizationDialogThreads : public GuiImagingDialogFixture {
 protected:
     static bool Hidden(QWidget* page, int id)
     {
@@ -41,7 +41,7 @@ protected:
 
 // Image mode: the binarised preview at once, the count options hidden, the shapes hidden
 // while it is open; OK keeps the binary picture at its full size.
-TEST_F(GuiBinarizationDialogPreview, ImageModePreviewsAndOkKeepsTheWholeBinaryPicture)
+TEST_F(GuiBinarizationDialogThreads, ImageModePreviewsAndOkKeepsTheWholeBinaryPicture)
 {
     UsePicture(Micrograph(203, 150));
     const wic original = mFile.Image();
@@ -78,7 +78,7 @@ TEST_F(GuiBinarizationDialogPreview, ImageModePreviewsAndOkKeepsTheWholeBinaryPi
     EXPECT_FALSE(mController.mHidden);
 }
 
-TEST_F(GuiBinarizationDialogPreview, ImageModeCancelShowsTheUnprocessedPicture)
+TEST_F(GuiBinarizationDialogThreads, ImageModeCancelShowsTheUnprocessedPicture)
 {
     const wic original = mApp.mImage.Clone();
     TabParent dialog(TabParent::eImage, TabParent::eBinarization, nullptr);
@@ -90,7 +90,7 @@ TEST_F(GuiBinarizationDialogPreview, ImageModeCancelShowsTheUnprocessedPicture)
     EXPECT_TRUE(SamePixels(original, mFile.Image()));
 }
 
-TEST_F(GuiBinarizationDialogPreview, ImageModeRefusesAnUnsupportedPicture)
+TEST_F(GuiBinarizationDialogThreads, ImageModeRefusesAnUnsupportedPicture)
 {
     wic tall;
     tall.Create(10.0f, 8801.0f);
@@ -105,7 +105,7 @@ TEST_F(GuiBinarizationDialogPreview, ImageModeRefusesAnUnsupportedPicture)
 
 // Measurement mode edits the defaults without a selection, recounts every selected count
 // with the same binarisation, and hides OK, Cancel and the colour page's back colour.
-TEST_F(GuiBinarizationDialogPreview, MeasurementModeEditsTheDefaultsOrTheSelectedCounts)
+TEST_F(GuiBinarizationDialogThreads, MeasurementModeEditsTheDefaultsOrTheSelectedCounts)
 {
     IBinarization::Initialize();
     {
@@ -169,7 +169,7 @@ TEST_F(GuiBinarizationDialogPreview, MeasurementModeEditsTheDefaultsOrTheSelecte
     EXPECT_EQ("2", page->Smooth().edit->text());
 }
 
-TEST_F(GuiBinarizationDialogPreview, AnAcRectangleStartsAColourPick)
+TEST_F(GuiBinarizationDialogThreads, AnAcRectangleStartsAColourPick)
 {
     TabParent dialog(TabParent::eMeasure, TabParent::ePickupColor, nullptr);
     dialog.show();
@@ -182,7 +182,7 @@ TEST_F(GuiBinarizationDialogPreview, AnAcRectangleStartsAColourPick)
     dialog.OnCancel();
 }
 
-TEST_F(GuiBinarizationDialogPreview, ShiftMovesAllThreeRangesAndReturnsToZero)
+TEST_F(GuiBinarizationDialogThreads, ShiftMovesAllThreeRangesAndReturnsToZero)
 {
     TabParent dialog(TabParent::eImage, TabParent::ePickupColor, nullptr);
     dialog.show();
@@ -205,7 +205,7 @@ TEST_F(GuiBinarizationDialogPreview, ShiftMovesAllThreeRangesAndReturnsToZero)
     EXPECT_EQ(30, dialog.Filter()->ColorRange(2));
 }
 
-TEST_F(GuiBinarizationDialogPreview, ColourPageKeepsTheBackColourAndThePickedColours)
+TEST_F(GuiBinarizationDialogThreads, ColourPageKeepsTheBackColourAndThePickedColours)
 {
     TabParent dialog(TabParent::eImage, TabParent::ePickupColor, nullptr);
     dialog.show();

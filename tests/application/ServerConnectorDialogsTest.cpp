@@ -13,6 +13,7 @@
 #include "control/window/Wait.h"
 #include "interface/ITelegram.h"
 #include "tests/application/ServerConnectorFixture.h"
+#include "tools/thread/handoff.h"
 
 namespace zel::test {
 namespace {
@@ -36,6 +37,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // A filter sees the telegram's posted events before the dialog does.
+        zel::tools::thread::Received();
         if (event->type() == BackupProgressEvent::EventType()) {
             auto* progress = static_cast<BackupProgressEvent*>(event);
             mSteps.emplace_back(progress->WParam(), progress->LParam());
@@ -44,11 +47,9 @@ protected:
     }
 };
 
-// Not a *Threads suite although the link and the backup run on workers: the dialog's shell
-// tree stands on Qt's file-system model, whose own thread the thread checker cannot follow.
 // A backup dialog over the connector's telegram, connected to the scripted microscope that
 // holds Public/a.jpg and Public/sub/b.jpg, backing up into a local folder of the test.
-class GuiBackup : public ConnectorWorld {
+class GuiBackupThreads : public ConnectorWorld {
 protected:
     void SetUp() override
     {
@@ -90,7 +91,7 @@ protected:
     std::vector<int> mResults;
 };
 
-TEST_F(GuiBackup, OkIsOnlyForAFolderBelowTheDeviceRoot)
+TEST_F(GuiBackupThreads, OkIsOnlyForAFolderBelowTheDeviceRoot)
 {
     EXPECT_EQ(mDialog->DeviceTree()->MicroscopeRoot(), mDialog->DeviceTree()->currentItem());
     EXPECT_FALSE(mDialog->OkButton()->isEnabled());
@@ -102,7 +103,7 @@ TEST_F(GuiBackup, OkIsOnlyForAFolderBelowTheDeviceRoot)
     ASSERT_TRUE(SpinUntil([&] { return !mDialog->OkButton()->isEnabled(); }, 3000));
 }
 
-TEST_F(GuiBackup, CopiesTheFolderWithProgressAndStaysOpen)
+TEST_F(GuiBackupThreads, CopiesTheFolderWithProgressAndStaysOpen)
 {
     ModalAnswerer answerer;
     Start(answerer, "Public");
@@ -127,7 +128,7 @@ TEST_F(GuiBackup, CopiesTheFolderWithProgressAndStaysOpen)
     EXPECT_FALSE(fs::exists(DocumentFolder() / "temp/thumbnail/a.jpg"));
 }
 
-TEST_F(GuiBackup, CancelOrALostConnectionEndsTheBackupWithItsMessage)
+TEST_F(GuiBackupThreads, CancelOrALostConnectionEndsTheBackupWithItsMessage)
 {
     struct Case {
         const char* name;

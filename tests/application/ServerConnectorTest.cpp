@@ -62,7 +62,7 @@ public:
 // The controls the connector serves, wired as the main frame wires them. The link runs on its
 // workers, but the suite is not thread-checked: the receive thread hands its work to the GUI
 // thread through Qt's event queue, whose lock the checker cannot see.
-class GuiServerConnector : public ConnectorWorld {
+class GuiServerConnectorThreads : public ConnectorWorld {
 protected:
     void SetUp() override
     {
@@ -92,7 +92,7 @@ protected:
     ConnectionRecorder mRecorder;
 };
 
-TEST_F(GuiServerConnector, AccessFalseConnectsWithPublicOnlyAndNoLogin)
+TEST_F(GuiServerConnectorThreads, AccessFalseConnectsWithPublicOnlyAndNoLogin)
 {
     ModalAnswerer answerer;
     mConnector->Connect();
@@ -114,7 +114,7 @@ TEST_F(GuiServerConnector, AccessFalseConnectsWithPublicOnlyAndNoLogin)
     }
 }
 
-TEST_F(GuiServerConnector, RefusedLoginKeepsTheDialogAndTheRightOneAddsPrivate)
+TEST_F(GuiServerConnectorThreads, RefusedLoginKeepsTheDialogAndTheRightOneAddsPrivate)
 {
     mMicroscope->mUserAccess = L"TRUE";
     ModalAnswerer answerer;
@@ -152,7 +152,7 @@ TEST_F(GuiServerConnector, RefusedLoginKeepsTheDialogAndTheRightOneAddsPrivate)
     }
 }
 
-TEST_F(GuiServerConnector, CancelledLoginClosesTheConnectionUnrequested)
+TEST_F(GuiServerConnectorThreads, CancelledLoginClosesTheConnectionUnrequested)
 {
     mMicroscope->mUserAccess = L"TRUE";
     ModalAnswerer answerer;
@@ -165,7 +165,7 @@ TEST_F(GuiServerConnector, CancelledLoginClosesTheConnectionUnrequested)
     EXPECT_EQ(nullptr, mFolders->TreeCtrl().MicroscopeRoot());
 }
 
-TEST_F(GuiServerConnector, UserDisconnectIsRequestedAndADeviceDropIsNot)
+TEST_F(GuiServerConnectorThreads, UserDisconnectIsRequestedAndADeviceDropIsNot)
 {
     ModalAnswerer answerer;
     mConnector->Connect();
@@ -188,7 +188,7 @@ TEST_F(GuiServerConnector, UserDisconnectIsRequestedAndADeviceDropIsNot)
     EXPECT_EQ(0, answerer.mModals);
 }
 
-TEST_F(GuiServerConnector, FailuresToConnectSaySo)
+TEST_F(GuiServerConnectorThreads, FailuresToConnectSaySo)
 {
     struct Case {
         const char* name;
@@ -227,7 +227,7 @@ TEST_F(GuiServerConnector, FailuresToConnectSaySo)
     }
 }
 
-TEST_F(GuiServerConnector, DeviceTextsAreShownOnTheGuiThreadWithoutHoldingTheLink)
+TEST_F(GuiServerConnectorThreads, DeviceTextsAreShownOnTheGuiThreadWithoutHoldingTheLink)
 {
     ModalAnswerer answerer;
     // The first box stays open a while: the link must go on answering meanwhile.
@@ -295,7 +295,7 @@ TEST_F(ReceivedFiles, RoutingTable)
     }
 }
 
-TEST_F(GuiServerConnector, ReceivedFilesReachTheListAndTheCatalogueOnlyAsAskedFor)
+TEST_F(GuiServerConnectorThreads, ReceivedFilesReachTheListAndTheCatalogueOnlyAsAskedFor)
 {
     QImage picture(8, 6, QImage::Format_RGB32);
     picture.fill(Qt::green);

@@ -36,7 +36,7 @@ public:
     bool IsAdministrator() const override { return true; }
 };
 
-TEST(GuiSetupDialog, StepsRunToTheEndAndNoKeyOrCloseBoxEndsTheDialog)
+TEST(GuiSetupDialogThreads, StepsRunToTheEndAndNoKeyOrCloseBoxEndsTheDialog)
 {
     zel::fakes::TestApplication();
     SlowRunner runner;

@@ -16,6 +16,7 @@
 #include "control/window/Wait.h"
 #include "interface/ITelegram.h"
 #include "tools/thread/worker.h"
+#include "tools/thread/handoff.h"
 
 namespace zel::application::window::dialog::etc {
 
@@ -131,7 +132,7 @@ void Backup::_Start()
     QWidget* window = this;  // outlives the worker: the destructor joins it first
     const bool begun = worker->Begin(tools::thread::worker::function([telegram, device, local, window](tools::thread::worker& w) {
         const int result = telegram->Backup(device, local, &w, window);
-        QCoreApplication::postEvent(window, new BackupEndEvent(result));
+        tools::thread::PostEvent(window, new BackupEndEvent(result));
     }));
     if (!begun)
         _End(ITelegram::eFalse);
@@ -140,10 +141,12 @@ void Backup::_Start()
 bool Backup::event(QEvent* event)
 {
     if (event->type() == BackupEndEvent::EventType()) {
+        tools::thread::Received();
         _End(static_cast<BackupEndEvent*>(event)->Result());
         return true;
     }
     if (event->type() == BackupProgressEvent::EventType()) {
+        tools::thread::Received();
         auto* progress = static_cast<BackupProgressEvent*>(event);
         if (mWait) {
             if (progress->WParam() != 0)

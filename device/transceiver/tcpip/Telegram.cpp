@@ -13,6 +13,7 @@
 #include "tools/converter.h"
 #include "tools/file/path.h"
 #include "tools/thread/worker.h"
+#include "tools/thread/handoff.h"
 
 namespace zel::device::transceiver::tcpip {
 
@@ -271,7 +272,7 @@ void Telegram::_Folder(const string& folder)
 void Telegram::_Progress(QWidget* window, uintptr_t wParam, intptr_t lParam) const
 {
     if (window)
-        QCoreApplication::postEvent(window, new BackupProgressEvent(wParam, lParam));
+        tools::thread::PostEvent(window, new BackupProgressEvent(wParam, lParam));
 }
 
 bool Telegram::_Stop(worker* w)

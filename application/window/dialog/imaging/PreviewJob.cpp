@@ -4,6 +4,7 @@
 #include <QtDebug>
 
 #include "tools/thread/worker.h"
+#include "tools/thread/handoff.h"
 
 namespace zel::application::window::dialog::imaging {
 
@@ -93,7 +94,7 @@ void PreviewJob::_Run(worker& self)
             }
             if (done) {
                 const uint64_t key = generation * kStages + stage;
-                QMetaObject::invokeMethod(this, [this, key, done] { _Deliver(key, done); }, Qt::QueuedConnection);
+                tools::thread::PostCall(this, [this, key, done] { _Deliver(key, done); });
             }
         }
         stages.clear();

@@ -16,6 +16,7 @@
 #include "control/custom/QtText.h"
 #include "control/custom/Slider.h"
 #include "interface/IPickupColorEvent.h"
+#include "tools/thread/handoff.h"
 
 namespace zel::application::window::dialog::imaging {
 
@@ -196,13 +197,10 @@ void TabPickupColor::_Receive(tools::container::sptr<IEvent>& event)
         return;
     const uint32_t argb = picked->mColor;
     const uint32_t ref = ((argb >> 16) & 0xFF) | (argb & 0xFF00) | ((argb & 0xFF) << 16);
-    QMetaObject::invokeMethod(
-        this,
-        [this, ref] {
-            mPicker->Color().Add(ref);
-            mPicker->Update();
-        },
-        Qt::QueuedConnection);
+    tools::thread::PostCall(this, [this, ref] {
+        mPicker->Color().Add(ref);
+        mPicker->Update();
+    });
 }
 
 }  // namespace zel::application::window::dialog::imaging
