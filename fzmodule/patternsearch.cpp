@@ -307,10 +307,12 @@ bool ReadModel(const unsigned char*& p, size_t& left, bool coarse, Model& m)
         return false;
     }
     m.planes = coarse ? 1 : 3;
-    m.plane = coarse ? Read<int32_t>(h + kPlane) - 1 : 0;
-    if (m.plane < 0 || m.plane > 2) {
+    // The stored plane counts from 1; read wide so that no stored value overflows.
+    const int64_t plane = coarse ? static_cast<int64_t>(Read<int32_t>(h + kPlane)) - 1 : 0;
+    if (plane < 0 || plane > 2) {
         return false;
     }
+    m.plane = static_cast<int>(plane);
     const int64_t columns = Samples(m.rect.Width(), m.step);
     const int64_t rows = Samples(m.rect.Height(), m.step);
     const int64_t count = columns * rows;

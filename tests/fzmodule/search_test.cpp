@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -313,6 +314,14 @@ TEST(FzSearchCore, DamagedModelBlockIsRefused)
         const Found f = Find(image, bad, Box{0, 0, 299, 199});
         EXPECT_EQ(-3, f.result) << d.offset;
         EXPECT_EQ(-99, f.x) << d.offset;
+    }
+    // The coarse model's plane counts from 1: the smallest and largest numbers are refused
+    // like any other out of range, without overflowing.
+    for (const int32_t plane : {INT32_MIN, INT32_MAX, 0, 4}) {
+        Model bad = good;
+        std::memcpy(bad.block.data() + 40, &plane, sizeof plane);
+        const Found f = Find(image, bad, Box{0, 0, 299, 199});
+        EXPECT_EQ(-3, f.result) << plane;
     }
 }
 
