@@ -219,6 +219,18 @@ MainFrame::~MainFrame()
     if (d->loaded)
         _SaveSettings();
     _DestroyDialog();
+    // The children Qt deletes after this body would still signal and filter into a frame
+    // that is gone: they are taken apart while the frame is whole.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        QObject::disconnect(application, nullptr, this, nullptr);
+    if (d->mdi) {
+        d->mdi->disconnect(this);
+        for (QMdiSubWindow* child : d->mdi->subWindowList())
+            child->removeEventFilter(this);
+        delete d->mdi;
+    }
+    for (control::window::ToolBar* toolbar : d->toolbars)
+        delete toolbar;
     delete d->fullScreenBar;
     delete d;
 }
@@ -1182,9 +1194,18 @@ void MainFrame::_Layout(unsigned id)
     auto dock = [this](QDockWidget* widget, Qt::DockWidgetArea area) {
         if (!widget)
             return;
+        removeDockWidget(widget);
         widget->setFloating(false);
         addDockWidget(area, widget);
         widget->show();
+    };
+    auto below = [this](QDockWidget* first, QDockWidget* second) {
+        if (!first || !second)
+            return;
+        removeDockWidget(second);
+        second->setFloating(false);
+        splitDockWidget(first, second, Qt::Vertical);
+        second->show();
     };
     if (id == kMeasuringLayout) {
         // The browsing panes share one place on the left as tabs, the lists fill the right.
@@ -1198,11 +1219,7 @@ void MainFrame::_Layout(unsigned id)
         if (folder)
             folder->raise();
         dock(measures, Qt::RightDockWidgetArea);
-        if (measures && statistics) {
-            statistics->setFloating(false);
-            splitDockWidget(measures, statistics, Qt::Vertical);
-            statistics->show();
-        }
+        below(measures, statistics);
         if (zoom)
             zoom->hide();
         if (properties)
@@ -1215,17 +1232,9 @@ void MainFrame::_Layout(unsigned id)
         }
         dock(properties, Qt::LeftDockWidgetArea);
         dock(folder, Qt::LeftDockWidgetArea);
-        if (folder && files) {
-            files->setFloating(false);
-            splitDockWidget(folder, files, Qt::Vertical);
-            files->show();
-        }
+        below(folder, files);
         dock(measures, Qt::RightDockWidgetArea);
-        if (measures && statistics) {
-            statistics->setFloating(false);
-            splitDockWidget(measures, statistics, Qt::Vertical);
-            statistics->show();
-        }
+        below(measures, statistics);
         if (zoom)
             zoom->hide();
         if (properties)
