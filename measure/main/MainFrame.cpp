@@ -505,6 +505,7 @@ bool MainFrame::_CreateDockingPanes()
     splitDockWidget(statistics, measures, Qt::Vertical);
     addDockWidget(Qt::LeftDockWidgetArea, d->panes[kPropertiesPane]);
     addDockWidget(Qt::RightDockWidgetArea, d->panes[kZoomNaviPane]);
+    _PaneWidths();
 
     if (IEnvironment* environment = Environment(); environment && environment->GetLocalXmlInt(kWindowPlaceKey) != 0) {
         QMetaObject::invokeMethod(this, [this] { OnCommand(kInitialLayout); }, Qt::QueuedConnection);
@@ -1241,12 +1242,27 @@ void MainFrame::_Layout(unsigned id)
             properties->hide();
         statusBar()->show();
     }
+    _PaneWidths();
     SetViewsRedraw(true);
     ICameraView* camera = CameraViewOf(ActiveView());
     if (!camera && IApplication::Instance())
         camera = IApplication::Instance()->ActiveCameraView();
     if (camera)
         camera->Render();
+}
+
+void MainFrame::_PaneWidths()
+{
+    // Docked panes start at their size hint, which for lists and trees is a sliver; they take
+    // the width of their initial rectangle instead.
+    QList<QDockWidget*> docks;
+    QList<int> widths;
+    for (unsigned id : {kFolderTreePane, kMeasureListPane})
+        if (QDockWidget* dock = d->panes.count(id) ? d->panes[id].data() : nullptr) {
+            docks << dock;
+            widths << (id == kFolderTreePane ? 300 : 340);
+        }
+    resizeDocks(docks, widths, Qt::Horizontal);
 }
 
 void MainFrame::_ResetWindowPlace()

@@ -162,6 +162,7 @@ private:
     void _Layout(unsigned id);
     void _FullScreen();
     void _ResetWindowPlace();
+    void _PaneWidths();
     void _Refresh();
     void _DestroyDialog();
     void _ShowDialog(QDialog* dialog);
