@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
@@ -88,6 +89,7 @@ constexpr unsigned kMeasureListPane = 223;
 constexpr unsigned kStatisticsListPane = 224;
 constexpr unsigned kPropertiesPane = 225;
 
+constexpr unsigned kWindows = 131;
 constexpr unsigned kFullScreen = 133;
 constexpr unsigned kResetPlace = 134;
 constexpr unsigned kMeasuringLayout = 142;
@@ -1265,6 +1267,24 @@ void MainFrame::_PaneWidths()
     resizeDocks(docks, widths, Qt::Horizontal);
 }
 
+void MainFrame::_WindowsMenu()
+{
+    // The open documents, to bring one to the front.
+    if (!d->mdi || d->locked)
+        return;
+    QMenu menu(this);
+    for (QMdiSubWindow* child : d->mdi->subWindowList()) {
+        QAction* action = menu.addAction(child->windowTitle());
+        action->setCheckable(true);
+        action->setChecked(child == d->mdi->activeSubWindow());
+        connect(action, &QAction::triggered, this, [this, child = QPointer<QMdiSubWindow>(child)] {
+            if (child && d->mdi)
+                d->mdi->setActiveSubWindow(child);
+        });
+    }
+    menu.exec(QCursor::pos());
+}
+
 void MainFrame::_ResetWindowPlace()
 {
     const auto answer = QMessageBox::question(this, windowTitle(), Tr(L"ウィンドウ位置を初期化します。次回起動時に反映されます。"),
@@ -1359,6 +1379,9 @@ bool MainFrame::_OwnCommand(unsigned id)
         return true;
     case kFullScreen:
         _FullScreen();
+        return true;
+    case kWindows:
+        _WindowsMenu();
         return true;
     case kResetPlace:
         _ResetWindowPlace();
@@ -1517,6 +1540,9 @@ bool MainFrame::_OwnUpdate(unsigned id, CommandState& state)
         return true;
     case kServerSetting:
         state.enabled = !connected;
+        return true;
+    case kWindows:
+        state.enabled = d->mdi && !d->mdi->subWindowList().isEmpty() && !d->locked;
         return true;
     case kFullScreen:
     case kResetPlace:

@@ -163,6 +163,7 @@ private:
     void _FullScreen();
     void _ResetWindowPlace();
     void _PaneWidths();
+    void _WindowsMenu();
     void _Refresh();
     void _DestroyDialog();
     void _ShowDialog(QDialog* dialog);

@@ -117,6 +117,7 @@ RibbonElement* Make(const Node& node)
         for (const Node& entry : node.children)
             if (entry.kind == u"entry")
                 combo->AddItem(entry.Text());
+        combo->SelectItem(node.Int("selected", 0));
         return combo;
     }
     if (kind == u"gallery") {

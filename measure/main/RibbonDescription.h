@@ -11,7 +11,7 @@
 //       <panel name="...">
 //         <button id="57601" text="..." icon="document-open" large="1"> <item id=".." text=".."/> </button>
 //         <check id=".." text=".."/>   <radio id=".." text=".."/>   <label text=".."/>
-//         <combo id=".." text="label" width="60" edit="1" fill="fonts"> <entry text=".."/> </combo>
+//         <combo id=".." text="label" width="60" edit="1" fill="fonts" selected="0"> <entry text=".."/> </combo>
 //         <edit id=".." text="label" width="50"/>   <slider id=".." width="100" min="0" max="9"/>
 //         <gallery id=".." text=".." large="1" columns="4"> <entry icon=".." text="tip"/> </gallery>
 //         <color id=".." text=".."/>   <group> ...small elements... </group>

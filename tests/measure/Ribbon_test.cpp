@@ -45,7 +45,7 @@ QString Bundle(const char* language)
 const std::set<unsigned>& FrameCommands()
 {
     static const std::set<unsigned> ids = [] {
-        std::set<unsigned> all = {133, 134, 142, 143, 352, 354, 423, 424, 483, 485, 540, 541};
+        std::set<unsigned> all = {131, 133, 134, 142, 143, 352, 354, 423, 424, 483, 485, 540, 541};
         for (unsigned id = 135; id <= 141; ++id) all.insert(id);
         for (unsigned id = 205; id <= 210; ++id) all.insert(id);
         for (unsigned id = 215; id <= 219; ++id) all.insert(id);
