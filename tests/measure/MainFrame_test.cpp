@@ -220,7 +220,8 @@ TEST_F(GuiMainFrameDocuments, WhileLockedOnlyTheLockedViewWorksAndNothingCloses)
 TEST_F(GuiMainFrameDocuments, TheLockMessageLocksToTheActiveViewAndUnlocks)
 {
     Open();
-    QCoreApplication::sendEvent(mFrame, new LockEvent(true));
+    LockEvent on(true);
+    QCoreApplication::sendEvent(mFrame, &on);
     EXPECT_TRUE(mFrame->IsLocked());
     EXPECT_TRUE(mViews[0]->isEnabled());
     EXPECT_FALSE(mViews[1]->isEnabled());
