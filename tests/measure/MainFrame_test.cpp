@@ -8,6 +8,7 @@
 #include "control/custom/RibbonBar.h"
 #include "control/custom/RibbonCategory.h"
 #include "control/custom/RibbonComboBox.h"
+#include "control/custom/RibbonPanel.h"
 #include "control/window/Dialog.h"
 #include "interface/LockEvent.h"
 #include "measure/main/Document.h"
@@ -61,6 +62,20 @@ TEST_F(GuiMainFrame, PanesStandWithTheirIdsCaptionsAndPlacesAtFirstStart)
     // The server connector got the controls and the folder tree its file list.
     EXPECT_EQ((std::vector<std::string>{"Control(device)", "Control(shell)", "FolderTree"}), mConnector.Calls());
     EXPECT_EQ(mFileList, mFolderTree->mFileList);
+}
+
+TEST_F(GuiMainFrame, TheEnglishBundleGivesAnEnglishFrame)
+{
+    Language(2);
+    ASSERT_TRUE(Make());
+    EXPECT_EQ(QStringLiteral("Length"), mFrame->ToolTipFor(400));
+    EXPECT_EQ(QStringLiteral("Automatic count"), mFrame->ToolTipFor(415));
+    EXPECT_EQ(QStringLiteral("Measure"), mFrame->Ribbon()->Category(1)->Name());
+    EXPECT_EQ(QStringLiteral("Measure list"), mFrame->PaneFromId(135)->windowTitle());
+    EXPECT_EQ(QStringLiteral("Real-time digital zoom"), mFrame->PaneFromId(140)->windowTitle());
+    EXPECT_EQ(QStringLiteral("Image processing"), mFrame->ToolBarFromId(597)->windowTitle());
+    mFrame->SelectShapePanel(403);
+    EXPECT_EQ(QStringLiteral("Angle - Properties"), mFrame->Ribbon()->FindByID(620)->Panel()->Name());
 }
 
 TEST_F(GuiMainFrame, APaneThatCannotBeMadeFailsTheCreation)
