@@ -90,6 +90,7 @@ constexpr unsigned kStatisticsListPane = 224;
 constexpr unsigned kPropertiesPane = 225;
 
 constexpr unsigned kWindows = 131;
+constexpr unsigned kExit = 57665;
 constexpr unsigned kFullScreen = 133;
 constexpr unsigned kResetPlace = 134;
 constexpr unsigned kMeasuringLayout = 142;
@@ -1383,6 +1384,10 @@ bool MainFrame::_OwnCommand(unsigned id)
     case kWindows:
         _WindowsMenu();
         return true;
+    case kExit:
+        // Through the close event, so a lock or an unsaved document still has its say.
+        QTimer::singleShot(0, this, [this] { close(); });
+        return true;
     case kResetPlace:
         _ResetWindowPlace();
         return true;
@@ -1543,6 +1548,9 @@ bool MainFrame::_OwnUpdate(unsigned id, CommandState& state)
         return true;
     case kWindows:
         state.enabled = d->mdi && !d->mdi->subWindowList().isEmpty() && !d->locked;
+        return true;
+    case kExit:
+        state.enabled = !d->locked;
         return true;
     case kFullScreen:
     case kResetPlace:

@@ -216,6 +216,8 @@ TEST_F(GuiMainFrameDocuments, WhileLockedOnlyTheLockedViewWorksAndNothingCloses)
     EXPECT_FALSE(mChildren[1]->close());
     EXPECT_FALSE(mFrame->close());
     EXPECT_FALSE(mFrame->SessionMayEnd(false));
+    mFrame->OnCommand(57665);  // Exit
+    QCoreApplication::processEvents();
     EXPECT_TRUE(mFrame->isVisible());
 
     // Another tab cannot become active.

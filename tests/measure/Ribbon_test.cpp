@@ -45,7 +45,7 @@ QString Bundle(const char* language)
 const std::set<unsigned>& FrameCommands()
 {
     static const std::set<unsigned> ids = [] {
-        std::set<unsigned> all = {131, 133, 134, 142, 143, 352, 354, 423, 424, 483, 485, 540, 541};
+        std::set<unsigned> all = {57665, 131, 133, 134, 142, 143, 352, 354, 423, 424, 483, 485, 540, 541};
         for (unsigned id = 135; id <= 141; ++id) all.insert(id);
         for (unsigned id = 205; id <= 210; ++id) all.insert(id);
         for (unsigned id = 215; id <= 219; ++id) all.insert(id);
@@ -61,7 +61,7 @@ bool ViewOrApplicationCommand(unsigned id)
 {
     static const std::set<unsigned> single = {225, 353, 355, 373, 376, 417, 418, 419, 420, 421, 426, 427, 428,
                                               520, 521, 522, 523, 525, 526, 530, 57601, 57604, 57606, 57607,
-                                              57609, 57634, 57664, 57665};
+                                              57609, 57634, 57664};
     auto in = [id](unsigned lo, unsigned hi) { return id >= lo && id <= hi; };
     return single.count(id) || in(356, 372) || in(379, 388) || in(400, 416) || in(429, 460) || in(500, 510) ||
            in(570, 582);
