@@ -1222,13 +1222,6 @@ void MainFrame::_Layout(unsigned id)
             tabifyDockWidget(folder, properties);
         if (folder)
             folder->raise();
-        dock(measures, Qt::RightDockWidgetArea);
-        below(measures, statistics);
-        if (zoom)
-            zoom->hide();
-        if (properties)
-            properties->hide();
-        statusBar()->hide();
     } else {
         if (zoom) {
             zoom->setFloating(true);
@@ -1237,14 +1230,16 @@ void MainFrame::_Layout(unsigned id)
         dock(properties, Qt::LeftDockWidgetArea);
         dock(folder, Qt::LeftDockWidgetArea);
         below(folder, files);
-        dock(measures, Qt::RightDockWidgetArea);
-        below(measures, statistics);
-        if (zoom)
-            zoom->hide();
-        if (properties)
-            properties->hide();
-        statusBar()->show();
     }
+    // Both layouts: the measure list on the right with the statistics below it; the zoom
+    // navigator and the properties wait until they are asked for.
+    dock(measures, Qt::RightDockWidgetArea);
+    below(measures, statistics);
+    if (zoom)
+        zoom->hide();
+    if (properties)
+        properties->hide();
+    statusBar()->setVisible(id != kMeasuringLayout);
     _PaneWidths();
     SetViewsRedraw(true);
     ICameraView* camera = CameraViewOf(ActiveView());

@@ -103,6 +103,22 @@ TEST_F(GuiMainFrame, InitialLayoutRunsOnceAtTheStartAfterItWasAskedFor)
     EXPECT_TRUE(mFrame->statusBar()->isVisible());
 }
 
+TEST_F(GuiMainFrame, TheMeasuringLayoutStacksTheBrowsingPanesAndHidesTheStatusBar)
+{
+    ASSERT_TRUE(Make());
+    mFrame->show();
+    mFrame->OnCommand(142);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(mFrame->tabifiedDockWidgets(mFrame->PaneFromId(138)).contains(mFrame->PaneFromId(139)));
+    EXPECT_EQ(Qt::RightDockWidgetArea, mFrame->dockWidgetArea(mFrame->PaneFromId(135)));
+    EXPECT_LT(mFrame->PaneFromId(135)->geometry().top(), mFrame->PaneFromId(136)->geometry().top());
+    EXPECT_FALSE(mFrame->statusBar()->isVisible());
+    EXPECT_FALSE(mFrame->PaneFromId(137)->isVisible());
+    mFrame->OnCommand(143);
+    EXPECT_TRUE(mFrame->statusBar()->isVisible());
+    EXPECT_FALSE(mFrame->tabifiedDockWidgets(mFrame->PaneFromId(138)).contains(mFrame->PaneFromId(139)));
+}
+
 TEST_F(GuiMainFrame, SettingsComeBackAsTheyWereLeft)
 {
     ASSERT_TRUE(Env().SetLocalXmlInt(L"LOCAL/INITIALIZE/SELECTMENU", 2));
