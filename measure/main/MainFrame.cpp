@@ -441,7 +441,8 @@ void MainFrame::_CreateToolBar()
         auto* toolbar = new control::window::ToolBar(false, this);
         toolbar->setObjectName(QString::number(bar.id));
         toolbar->LoadToolBar(bar.resource);
-        toolbar->setWindowTitle(Tr(bar.caption));
+        // The file type's text ("JPG" + " file") serves as the File bar's caption too.
+        toolbar->setWindowTitle(Tr(bar.caption).trimmed());
         toolbar->setAllowedAreas(Qt::AllToolBarAreas);
         toolbar->setIconSize(QSize(16, 16));
         // The tooltip of a button is the text of its ribbon element (see eventFilter).
