@@ -1,0 +1,247 @@
+#pragma once
+
+// A world for the properties window tests: a measure setting whose values are plain fields
+// (the real property helper works on it), the unit table, a fake application whose active
+// view the test chooses, a fake camera view with a recording shape controller, and shapes of
+// any type with the record the test gives them.
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <memory>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include "application/window/Properties.h"
+#include "application/window/ValueProp.h"
+#include "interface/IMeasureSetting.h"
+#include "interface/IPropertyHelper.h"
+#include "interface/IShapeOption.h"
+#include "interface/IShapeProperty.h"
+#include "interface/IUnit.h"
+#include "tests/fakes/FakeApplication.h"
+#include "tests/fakes/FakeCameraView.h"
+#include "tests/fakes/TestApplication.h"
+#include "tests/shape/property_fixtures.h"
+
+QT_BEGIN_NAMESPACE
+// Readable failure messages for the grid's texts.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace zel::application::test {
+
+using window::Properties;
+using window::ValueProp;
+// A shape of any type with the record it is given; it counts its recalculations, and its
+// visibility and label are the test's.
+class Shape : public IShape {
+public:
+    Shape(eType type, IShapeProperty* record) : IShape(type, record) {}
+    bool IsVisible() const override { return mVisible; }
+    IShape* Label() override { return mLabel; }
+    void Recalc() override { ++mRecalcs; }
+    template <class R>
+    R& Record() { return *dynamic_cast<R*>(Property()); }
+
+    bool mVisible = true;
+    IShape* mLabel = nullptr;
+    int mRecalcs = 0;
+};
+
+// The helper tests' controller, recording the overlay switches too.
+class Controller : public shape::test::PropertyController {
+public:
+    using fakes::NullShapeController::ShowSystemShape;
+    void ShowSystemShape(IShape::eType type, bool show) override
+    {
+        Record("ShowSystemShape(" + std::to_string(type) + (show ? ",true)" : ",false)"));
+    }
+};
+
+// The measure setting as fields; its helper is made once the setting is registered.
+class FieldSetting : public IMeasureSetting {
+public:
+    FieldSetting() : mHelper(std::make_unique<IPropertyHelper>()) {}
+
+    void Terminate() override {}
+    void Initialize() override {}
+    IPropertyHelper* Helper() override { return mHelper.get(); }
+    Property& DefaultShapeProperty(IShape::eType type) override { return mDefaults[type]; }
+    bool& DefaultVisibleShape(IShape::eType type) override { return mVisible[type]; }
+    bool& DispFlg(int item) override { return mDisp[item]; }
+    int& LabelDisp() override { return mInts[0]; }
+    bool& LabelName() override { return mBools[0]; }
+    bool& LabelAll() override { return mBools[1]; }
+    int& Decimal() override { return mInts[1]; }
+    IUnit::eType& Unit() override { return mUnit; }
+    int& Order() override { return mInts[2]; }
+    int& CursorType() override { return mInts[3]; }
+    int& CursorColor() override { return mInts[4]; }
+    const QCursor* Cursor() const override { return nullptr; }
+    const QCursor* DragCursor() const override { return nullptr; }
+    const QCursor* PickupCursor() const override { return nullptr; }
+    bool& Edge() override { return mBools[2]; }
+    int& EdgeDistance() override { return mInts[5]; }
+    int& EdgeThreshold() override { return mInts[6]; }
+    int& CircleMode() override { return mCircleMode; }
+    bool& CircleDrawCenter() override { return mCircleDrawCenter; }
+    bool& ArcClose() override { return mArcClose; }
+    bool& ArcDrawCenter() override { return mArcDrawCenter; }
+    int& AngleMode() override { return mAngleMode; }
+    bool& AngleLarge() override { return mAngleLarge; }
+    bool& PolyLineClose() override { return mPolyLineClose; }
+    bool& CircleDistanceCtoC() override { return mCtoC; }
+    bool& CircleDistanceDrawCenter() override { return mCtoCDrawCenter; }
+    int& AutoAreaGradation() override { return mAutoAreaGradation; }
+    int& AutoAreaSmooth() override { return mAutoAreaSmooth; }
+    int& AutoWidthMode() override { return mAutoWidthMode; }
+    int& AutoWidthGradataion() override { return mAutoWidthGradation; }
+    int& MCountGroup() override { return mInts[7]; }
+    int& MCountDotStyle() override { return mMCountStyle; }
+    bool& MCountShowNumber() override { return mMCountShowNumber; }
+    int& AutoCountSmooth() override { return mInts[8]; }
+    int& AutoCountAreaMin() override { return mInts[9]; }
+    float& AutoCountAreaMaxRatio() override { return mRatio; }
+
+    std::unique_ptr<IPropertyHelper> mHelper;
+    std::map<IShape::eType, Property> mDefaults;
+    std::map<IShape::eType, bool> mVisible;
+    std::map<int, bool> mDisp;
+    int mInts[10] = {};
+    bool mBools[3] = {};
+    IUnit::eType mUnit = IUnit::um;
+    float mRatio = 0.0f;
+    int mCircleMode = 0;
+    bool mCircleDrawCenter = false;
+    bool mArcClose = false;
+    bool mArcDrawCenter = false;
+    int mAngleMode = 0;
+    bool mAngleLarge = false;
+    bool mPolyLineClose = false;
+    bool mCtoC = false;
+    bool mCtoCDrawCenter = false;
+    int mAutoAreaGradation = 128;
+    int mAutoAreaSmooth = 3;
+    int mAutoWidthMode = 0;
+    int mAutoWidthGradation = 100;
+    int mMCountStyle = 0;
+    bool mMCountShowNumber = false;
+};
+
+// The overlay shapes of a view, each with its option record over variables of its own.
+struct Overlays {
+    Overlays()
+        : showFlags(0, 10),
+          grid(IShape::eSystemGrid, new IGridOption(gridSelectable, gridStyle, gridPitch, gridUnit)),
+          scale(IShape::eSystemScale, new IScaleOption(scaleUnit)),
+          calib(IShape::eSystemCalibrationInfo, new ICalibInfoOption(decimals)),
+          info(IShape::eSystemImageInfo, new IImageInfoOption(showFlags)),
+          calendar(IShape::eSystemCalendar, new ICalendarOption(calendarStyle))
+    {
+        showFlags.Size(IImageInfoOption::kCount);
+        for (int i = 0; i < IImageInfoOption::kCount; ++i)
+            showFlags[i] = false;
+    }
+    void Register(Controller& controller)
+    {
+        for (Shape* shape : {&grid, &scale, &calib, &info, &calendar})
+            controller.mSystem[shape->Type()] = shape;
+    }
+
+    bool gridSelectable = false;
+    int gridStyle = 0;
+    double gridPitch = 50.0;
+    IUnit::eType gridUnit = IUnit::um;
+    IUnit::eType scaleUnit = IUnit::mm;
+    int decimals = 2;
+    int calendarStyle = 1;
+    tools::container::array<bool> showFlags;
+    Shape grid;
+    Shape scale;
+    Shape calib;
+    Shape info;
+    Shape calendar;
+};
+
+// A comment dot with its own style and size variables.
+struct Dot {
+    int style = 0;
+    int size = 4;
+    Shape shape{IShape::eCommentDot, new ICommentDotOption(style, size)};
+};
+
+class PropertiesWorld : public ::testing::Test {
+protected:
+    PropertiesWorld()
+    {
+        fakes::TestApplication();
+        mApplication.mActiveCameraView = &mView;
+        mApplication.mMeasureSetting = &mSetting;
+        mView.mController = &mController;
+        mWindow = std::make_unique<Properties>();
+        mWindow->resize(320, 560);
+    }
+    ~PropertiesWorld() override
+    {
+        mWindow.reset();
+        QCoreApplication::processEvents();
+    }
+
+    IPropertyHelper& Helper() { return *mSetting.Helper(); }
+
+    // Selects shapes in the controller, lets the helper take the selection and shows it.
+    void Select(std::vector<IShape*> shapes, IShape::eType group = IShape::eNone)
+    {
+        mController.mSelection = shapes;
+        mController.mSelectType = group;
+        Helper().ChangeSelect(&mController);
+        tools::container::array<IShape*> list(0, 10);
+        for (IShape* shape : shapes)
+            list.Add(shape);
+        mWindow->Update(list);
+        mController.mRenderer.Clear();
+        mApplication.Clear();
+    }
+
+    control::custom::PropertyItem* Item(quintptr id) const { return mWindow->FindItem(id); }
+    ValueProp* Value(quintptr id) const { return dynamic_cast<ValueProp*>(Item(id)); }
+    QString Text(quintptr id) const
+    {
+        auto* item = Item(id);
+        return item ? item->Value().toString() : QStringLiteral("<none>");
+    }
+    // The names of the grid's top-level groups, in order.
+    std::vector<QString> Groups() const
+    {
+        std::vector<QString> names;
+        for (int i = 0; i < mWindow->Grid().topLevelItemCount(); ++i)
+            names.push_back(mWindow->Grid().topLevelItem(i)->text(0));
+        return names;
+    }
+    // Sets an item's value as the user would and lets the window apply it.
+    void Change(quintptr id, const QVariant& value)
+    {
+        auto* item = Item(id);
+        ASSERT_NE(nullptr, item) << id;
+        item->SetValue(value);
+        item->NotifyChanged();
+    }
+
+    IUnit mUnits;
+    FieldSetting mSetting;
+    fakes::FakeApplication mApplication;
+    Controller mController;
+    fakes::FakeCameraView mView;
+    std::unique_ptr<Properties> mWindow;
+};
+
+}  // namespace zel::application::test
