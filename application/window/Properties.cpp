@@ -1,6 +1,7 @@
 #include "application/window/Properties.h"
 
 #include <cmath>
+#include <functional>
 #include <map>
 
 #include <QApplication>
@@ -208,6 +209,7 @@ void Properties::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     AdjustLayout();
+    _LayoutItems();
 }
 
 void Properties::focusInEvent(QFocusEvent* event)
@@ -282,9 +284,32 @@ void Properties::_Clear()
 
 void Properties::_Redraw(bool on)
 {
+    if (on)
+        _LayoutItems();
     mGrid->setUpdatesEnabled(on);
     if (on)
         mGrid->viewport()->update();
+}
+
+void Properties::_LayoutItems()
+{
+    // A group's spanning and expansion take effect only once it is in the grid.
+    std::function<void(QTreeWidgetItem*)> span = [&](QTreeWidgetItem* item) {
+        if (auto* property = dynamic_cast<PropertyItem*>(item); property && property->IsGroup())
+            item->setFirstColumnSpanned(true);
+        for (int i = 0; i < item->childCount(); ++i)
+            span(item->child(i));
+    };
+    for (int i = 0; i < mGrid->topLevelItemCount(); ++i)
+        span(mGrid->topLevelItem(i));
+    mGrid->expandAll();
+    // The names in full where the pane allows, the values keep at least two fifths.
+    // (Check-box items draw their box inside the name column, hence the extra room.)
+    mGrid->resizeColumnToContents(0);
+    const int wanted = mGrid->columnWidth(0) + mGrid->fontMetrics().height();
+    const int width = mGrid->viewport()->width();
+    if (width > 0)
+        mGrid->setColumnWidth(0, std::clamp(wanted, width * 3 / 10, width * 3 / 5));
 }
 
 PropertyItem* Properties::FindItem(quintptr id) const
@@ -390,7 +415,6 @@ void Properties::_InitShape()
     PropertyItem* common = _CreateShapeProperty(mShapes, false);
     common->setText(0, Lookup(L"表示設定"));
     mGrid->AddProperty(common);
-    common->setExpanded(true);
 }
 
 void Properties::_CreatePropertyItem(IShape* shape)
@@ -435,7 +459,6 @@ PropertyItem* Group(PropertyGrid& grid, const wchar_t* name)
 {
     auto* group = new PropertyItem(Lookup(name));
     grid.AddProperty(group);
-    group->setExpanded(true);
     return group;
 }
 
@@ -614,7 +637,6 @@ PropertyItem* Properties::_CreateShapeProperty(const tools::container::array<ISh
         PropertyItem* labelGroup = _CreateShapeProperty(labels, true);
         labelGroup->setText(0, Lookup(L"ラベル"));
         group->addChild(labelGroup);
-        labelGroup->setExpanded(true);
     }
     return group;
 }
@@ -655,7 +677,6 @@ void Properties::_InitViewInfo()
     group->addChild(size);
     size->addChild(Disabled(new ValueProp(Lookup(L"高さ"), QString(), eViewHeight)));
     size->addChild(Disabled(new ValueProp(Lookup(L"幅"), QString(), eViewWidth)));
-    size->setExpanded(true);
 
     auto* view = new PropertyItem(Lookup(L"反転・回転・拡縮"));
     group->addChild(view);
@@ -667,7 +688,6 @@ void Properties::_InitViewInfo()
     auto* zoom = new ValueProp(Lookup(L"倍率"), 0, eViewZoom);
     zoom->EnableSpinControl(1, 10000);
     view->addChild(Disabled(zoom));
-    view->setExpanded(true);
 }
 
 ValueProp* Properties::_CreateDispProp(int id, IShape& shape)
@@ -732,7 +752,6 @@ void Properties::_InitGrid(IGridOption& option, IShape& shape)
     for (const QString& name : UnitNames())
         unit->AddOption(name);
     interval->addChild(unit);
-    interval->setExpanded(true);
 }
 
 void Properties::_InitCalendar(ICalendarOption& option, IShape& shape)

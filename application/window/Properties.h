@@ -157,6 +157,7 @@ private:
     void _LoadStyleImages();
     void _Clear();
     void _Redraw(bool on);
+    void _LayoutItems();
 
     // The shape page.
     void _InitShape();

@@ -5,6 +5,9 @@
 #include <set>
 
 #include <QFont>
+#include <QResource>
+
+#include <filesystem>
 
 #include "control/custom/PropertyItems.h"
 #include "tests/application/PropertiesFixture.h"
@@ -270,6 +273,38 @@ TEST_F(GuiPropertiesShape, OutOfRangeSliderValueIsRefused)
     EXPECT_EQ(3, Item(Properties::eAutoAreaSmooth)->Value().toInt());
     Change(Properties::eAutoAreaGradation, qlonglong(-1));
     EXPECT_EQ(128, mSetting.mAutoAreaGradation);
+}
+
+}  // namespace
+}  // namespace zel::application::test
+
+namespace zel::application::test {
+namespace {
+
+// Both bundles carry the three style lists as strips of 90-pixel images, white as mask.
+TEST(GuiPropertiesStyles, StyleListsComeFromEitherBundle)
+{
+    fakes::TestApplication();
+    const std::filesystem::path bin = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin";
+    for (const char* bundle : {"Measure.Jpn.rcc", "Measure.Eng.rcc"}) {
+        const QString file = QString::fromStdString((bin / bundle).string());
+        ASSERT_TRUE(QResource::registerResource(file)) << bundle;
+        Properties window;
+        struct Case {
+            int bitmap;
+            int count;
+        } cases[] = {{347, 5}, {348, 8}, {349, 8}};
+        for (const Case& c : cases) {
+            const QList<QPixmap>& images = window.StyleImages(c.bitmap);
+            ASSERT_EQ(c.count, images.size()) << bundle << " " << c.bitmap;
+            for (const QPixmap& image : images)
+                EXPECT_EQ(Properties::kStyleImageWidth, image.width()) << c.bitmap;
+            const QImage first = images.first().toImage();
+            EXPECT_EQ(0, qAlpha(first.pixel(0, 0))) << "the white corner is masked";
+            EXPECT_GT(qAlpha(first.pixel(45, first.height() / 2)), 0) << "the line is drawn";
+        }
+        QResource::unregisterResource(file);
+    }
 }
 
 }  // namespace
