@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QImage>
 #include <QThread>
 
@@ -178,6 +177,8 @@ Properties::Properties(QWidget* parent) : QWidget(parent), mShapes(0, 10)
     mGrid = new PropertyGrid(this);
     mGrid->setObjectName("2");
     connect(mGrid, &PropertyGrid::PropertyChanged, this, &Properties::OnPropertyChanged);
+    // The window's focus is the grid's.
+    setFocusProxy(mGrid);
     _InitPropList();
     AdjustLayout();
 }
@@ -210,12 +211,6 @@ void Properties::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     AdjustLayout();
     _LayoutItems();
-}
-
-void Properties::focusInEvent(QFocusEvent* event)
-{
-    QWidget::focusInEvent(event);
-    mGrid->setFocus(event->reason());
 }
 
 void Properties::changeEvent(QEvent* event)

@@ -148,7 +148,6 @@ public:
 protected:
     void _Receive(tools::container::sptr<IEvent>& event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

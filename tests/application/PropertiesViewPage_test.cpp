@@ -2,7 +2,10 @@
 // presenter's event, and the overlay options the user changes there.
 
 #include <functional>
+#include <memory>
 #include <thread>
+
+#include <QSpinBox>
 
 #include "control/custom/PropertyItems.h"
 #include "interface/IPresenterEvent.h"
@@ -197,6 +200,49 @@ TEST_F(GuiPropertiesView, DisplayAndShowFlagItemsSwitchTheOverlays)
         for (const Flag& g : flags)
             EXPECT_EQ(g.id <= f.id, mOverlays.showFlags[g.flag]) << f.id << " then " << g.id;
     }
+}
+
+}  // namespace
+}  // namespace zel::application::test
+
+namespace zel::application::test {
+namespace {
+
+// What the user types into an item is refused, the old value kept, unless the item takes it.
+TEST(GuiPropertiesValue, TypedTextOutsideTheItemsRulesIsRefused)
+{
+    fakes::TestApplication();
+    ValueProp spin(QStringLiteral("pitch"), 50, 516);
+    spin.EnableSpinControl(1, 1000);
+    ValueProp fixed(QStringLiteral("kind"), QStringLiteral("a"), 515);
+    fixed.AddOption(QStringLiteral("a"));
+    fixed.AddOption(QStringLiteral("b"));
+    fixed.AllowEdit(false);
+    ValueProp typed(QStringLiteral("unit"), QStringLiteral("mm"), 517);
+    typed.AddOption(QStringLiteral("mm"));
+    struct Case {
+        ValueProp& item;
+        const char* text;
+        bool taken;
+        QVariant after;
+    } cases[] = {
+        {spin, "2000", false, 50},   {spin, "0", false, 50},     {spin, "12x", false, 50},
+        {spin, "", false, 50},       {spin, " 1000 ", true, 1000}, {spin, "1", true, 1},
+        {fixed, "c", false, "a"},    {fixed, "b", true, "b"},     {typed, "nm", true, "nm"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.taken, c.item.TakeText(QString::fromUtf8(c.text))) << c.text;
+        EXPECT_EQ(c.after.toString(), c.item.Value().toString()) << c.text;
+    }
+    // The spin editor itself keeps to the range, and a disabled item opens no editor.
+    QWidget parent;
+    std::unique_ptr<QWidget> editor(spin.CreateEditor(&parent));
+    auto* box = qobject_cast<QSpinBox*>(editor.get());
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(1, box->minimum());
+    EXPECT_EQ(1000, box->maximum());
+    spin.Enable(false);
+    EXPECT_EQ(nullptr, spin.CreateEditor(&parent));
 }
 
 }  // namespace
