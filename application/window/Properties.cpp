@@ -21,7 +21,6 @@
 #include "interface/IShapeController.h"
 #include "interface/IShapeOption.h"
 #include "interface/IShapeProperty.h"
-#include "interface/IShapeRenderer.h"
 #include "interface/IUnit.h"
 
 namespace zel::application::window {
@@ -1118,18 +1117,7 @@ void Properties::_Restore(PropertyItem& item, int id)
 
 void Properties::_RedrawView()
 {
-    IShapeController* controller = mCameraView ? mCameraView->ShapeController() : nullptr;
-    IShapeRenderer* renderer = controller ? controller->Renderer() : nullptr;
-    if (!renderer)
-        return;
-    switch (controller->SelectShapeType()) {
-        case IShape::eComment: renderer->InvalidateCommentPlane(); break;
-        case IShape::eMeasure: renderer->InvalidateMeasurePlane(); break;
-        case IShape::eSystem: renderer->InvalidateFrontPlane(); break;
-        case IShape::eSystemGrid: renderer->InvalidateBackPlane(); break;
-        default: break;
-    }
-    renderer->Render();
+    IPropertyHelper::Redraw(mCameraView ? mCameraView->ShapeController() : nullptr);
 }
 
 }  // namespace zel::application::window

@@ -19,6 +19,7 @@
 
 #include "application/window/Properties.h"
 #include "application/window/ValueProp.h"
+#include "tests/application/ImagingDialogFakes.h"
 #include "interface/IMeasureSetting.h"
 #include "interface/IPropertyHelper.h"
 #include "interface/IShapeOption.h"
@@ -67,74 +68,21 @@ public:
     }
 };
 
-// The measure setting as fields; its helper is made once the setting is registered.
-class FieldSetting : public IMeasureSetting {
+// The imaging tests' setting of plain fields, with a default record per shape type and the
+// real property helper, made once the setting is registered.
+class FieldSetting : public FakeMeasureSetting {
 public:
-    FieldSetting() : mHelper(std::make_unique<IPropertyHelper>()) {}
-
-    void Terminate() override {}
-    void Initialize() override {}
+    FieldSetting() : mHelper(std::make_unique<IPropertyHelper>())
+    {
+        mAutoAreaGradation = 128;
+        mAutoAreaSmooth = 3;
+        mAutoWidthGradataion = 100;
+    }
     IPropertyHelper* Helper() override { return mHelper.get(); }
     Property& DefaultShapeProperty(IShape::eType type) override { return mDefaults[type]; }
-    bool& DefaultVisibleShape(IShape::eType type) override { return mVisible[type]; }
-    bool& DispFlg(int item) override { return mDisp[item]; }
-    int& LabelDisp() override { return mInts[0]; }
-    bool& LabelName() override { return mBools[0]; }
-    bool& LabelAll() override { return mBools[1]; }
-    int& Decimal() override { return mInts[1]; }
-    IUnit::eType& Unit() override { return mUnit; }
-    int& Order() override { return mInts[2]; }
-    int& CursorType() override { return mInts[3]; }
-    int& CursorColor() override { return mInts[4]; }
-    const QCursor* Cursor() const override { return nullptr; }
-    const QCursor* DragCursor() const override { return nullptr; }
-    const QCursor* PickupCursor() const override { return nullptr; }
-    bool& Edge() override { return mBools[2]; }
-    int& EdgeDistance() override { return mInts[5]; }
-    int& EdgeThreshold() override { return mInts[6]; }
-    int& CircleMode() override { return mCircleMode; }
-    bool& CircleDrawCenter() override { return mCircleDrawCenter; }
-    bool& ArcClose() override { return mArcClose; }
-    bool& ArcDrawCenter() override { return mArcDrawCenter; }
-    int& AngleMode() override { return mAngleMode; }
-    bool& AngleLarge() override { return mAngleLarge; }
-    bool& PolyLineClose() override { return mPolyLineClose; }
-    bool& CircleDistanceCtoC() override { return mCtoC; }
-    bool& CircleDistanceDrawCenter() override { return mCtoCDrawCenter; }
-    int& AutoAreaGradation() override { return mAutoAreaGradation; }
-    int& AutoAreaSmooth() override { return mAutoAreaSmooth; }
-    int& AutoWidthMode() override { return mAutoWidthMode; }
-    int& AutoWidthGradataion() override { return mAutoWidthGradation; }
-    int& MCountGroup() override { return mInts[7]; }
-    int& MCountDotStyle() override { return mMCountStyle; }
-    bool& MCountShowNumber() override { return mMCountShowNumber; }
-    int& AutoCountSmooth() override { return mInts[8]; }
-    int& AutoCountAreaMin() override { return mInts[9]; }
-    float& AutoCountAreaMaxRatio() override { return mRatio; }
 
     std::unique_ptr<IPropertyHelper> mHelper;
     std::map<IShape::eType, Property> mDefaults;
-    std::map<IShape::eType, bool> mVisible;
-    std::map<int, bool> mDisp;
-    int mInts[10] = {};
-    bool mBools[3] = {};
-    IUnit::eType mUnit = IUnit::um;
-    float mRatio = 0.0f;
-    int mCircleMode = 0;
-    bool mCircleDrawCenter = false;
-    bool mArcClose = false;
-    bool mArcDrawCenter = false;
-    int mAngleMode = 0;
-    bool mAngleLarge = false;
-    bool mPolyLineClose = false;
-    bool mCtoC = false;
-    bool mCtoCDrawCenter = false;
-    int mAutoAreaGradation = 128;
-    int mAutoAreaSmooth = 3;
-    int mAutoWidthMode = 0;
-    int mAutoWidthGradation = 100;
-    int mMCountStyle = 0;
-    bool mMCountShowNumber = false;
 };
 
 // The overlay shapes of a view, each with its option record over variables of its own.
