@@ -42,20 +42,13 @@ namespace zel::application::test {
 
 using window::Properties;
 using window::ValueProp;
-// A shape of any type with the record it is given; it counts its recalculations, and its
-// visibility and label are the test's.
-class Shape : public IShape {
+// The helper tests' shape (it counts its recalculations, its label is the test's), with a
+// visibility the test chooses.
+class Shape : public shape::test::CountingShape {
 public:
-    Shape(eType type, IShapeProperty* record) : IShape(type, record) {}
+    using CountingShape::CountingShape;
     bool IsVisible() const override { return mVisible; }
-    IShape* Label() override { return mLabel; }
-    void Recalc() override { ++mRecalcs; }
-    template <class R>
-    R& Record() { return *dynamic_cast<R*>(Property()); }
-
     bool mVisible = true;
-    IShape* mLabel = nullptr;
-    int mRecalcs = 0;
 };
 
 // The helper tests' controller, recording the overlay switches too.
