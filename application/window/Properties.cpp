@@ -168,7 +168,7 @@ Properties::Properties(QWidget* parent) : QWidget(parent), mShapes(0, 10)
     mCombo = new QComboBox(this);
     mCombo->setObjectName("1");
     for (const wchar_t* page : {L"ビュー", L"コメント", L"計測", L"システム", L"ファイル"})
-        mCombo->addItem(Lookup(page));
+        mCombo->addItem(Lookup(page).trimmed());  // "ファイル" also serves as a suffix elsewhere
     mCombo->setCurrentIndex(0);
     mCombo->setEnabled(false);
     mCombo->setMaxVisibleItems(kComboHeight / std::max(1, mCombo->sizeHint().height()) + 1);
