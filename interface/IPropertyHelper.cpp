@@ -271,10 +271,15 @@ int IPropertyHelper::MCountGroup() const
 
 void IPropertyHelper::_Invalidate()
 {
-    IShapeRenderer* renderer = mController ? mController->Renderer() : nullptr;
+    Redraw(mController);
+}
+
+void IPropertyHelper::Redraw(IShapeController* controller)
+{
+    IShapeRenderer* renderer = controller ? controller->Renderer() : nullptr;
     if (!renderer)
         return;
-    switch (mController->SelectShapeType()) {
+    switch (controller->SelectShapeType()) {
     case IShape::eComment: renderer->InvalidateCommentPlane(); break;
     case IShape::eMeasure: renderer->InvalidateMeasurePlane(); break;
     case IShape::eSystem: renderer->InvalidateFrontPlane(); break;

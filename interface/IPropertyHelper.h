@@ -137,6 +137,9 @@ public:
     // Index 0 is size 2, 1 is 4, 2 is 8, any other index 2.
     void CommmentDotSize(int index);
 
+    // Marks the layer of the controller's selection group for redrawing, then redraws.
+    static void Redraw(IShapeController* controller);
+
     // Red and blue exchanged, alpha 0.
     static tools::direct2d::color _Conv(const tools::direct2d::color& c) noexcept;
 

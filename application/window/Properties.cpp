@@ -1,0 +1,1123 @@
+#include "application/window/Properties.h"
+
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QThread>
+
+#include "application/window/ValueProp.h"
+#include "control/custom/PropertyItems.h"
+#include "control/custom/QtText.h"
+#include "interface/IApplication.h"
+#include "interface/ICameraView.h"
+#include "interface/IMeasureSetting.h"
+#include "interface/IMetaData.h"
+#include "interface/IPresenter.h"
+#include "interface/IPropertyHelper.h"
+#include "interface/IShapeController.h"
+#include "interface/IShapeOption.h"
+#include "interface/IShapeProperty.h"
+#include "interface/IUnit.h"
+
+namespace zel::application::window {
+
+using control::Lookup;
+using control::ToQString;
+using control::custom::CCheckEditProp;
+using control::custom::CColorSelectProp;
+using control::custom::CFontProp;
+using control::custom::CIconListProp;
+using control::custom::CSliderProp;
+using control::custom::PropertyGrid;
+using control::custom::PropertyItem;
+using tools::direct2d::color;
+using tools::direct2d::dash_style;
+
+namespace {
+
+constexpr int kComboHeight = 200;
+const QStringList kWidths = {"0.5", "1", "2", "3", "4", "5"};
+const QStringList kLineTransparencies = {"0%", "20%", "40%", "60%", "80%"};
+const QStringList kBackTransparencies = {"0%", "20%", "40%", "60%", "80%", "100%"};
+
+// A helper colour (red and blue already exchanged, alpha 0) as a 0x00BBGGRR value.
+uint32_t ColorRef(const color& c)
+{
+    auto byte = [](float v) { return static_cast<uint32_t>(static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return (byte(c.a) << 24) | (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b);
+}
+
+// Half away from zero, as the view information shows its numbers.
+int Round(double v)
+{
+    return std::isfinite(v) ? static_cast<int>(std::lround(v)) : 0;
+}
+
+QStringList Translated(std::initializer_list<const wchar_t*> keys)
+{
+    QStringList list;
+    for (const wchar_t* key : keys)
+        list.append(Lookup(key));
+    return list;
+}
+
+// An item choosing among options; the value is the option at index (empty outside).
+ValueProp* Choice(const wchar_t* name, const QStringList& options, int index, int id, bool typing = false)
+{
+    auto* item = new ValueProp(Lookup(name), index >= 0 && index < options.size() ? options[index] : QString(), id);
+    for (const QString& option : options)
+        item->AddOption(option);
+    item->AllowEdit(typing);
+    return item;
+}
+
+ValueProp* Flag(const wchar_t* name, std::initializer_list<const wchar_t*> options, bool on, int id)
+{
+    return Choice(name, Translated(options), on ? 1 : 0, id);
+}
+
+// "20%" or "20" as 20.
+int Percent(const QString& text)
+{
+    QString digits = text.trimmed();
+    if (digits.endsWith(u'%'))
+        digits.chop(1);
+    return digits.toInt();
+}
+
+QString PercentText(int percent)
+{
+    return QString::number(percent) + u'%';
+}
+
+QStringList UnitNames()
+{
+    QStringList names;
+    if (IUnit* unit = IUnit::Instance()) {
+        const tools::container::array<tools::string> list = unit->Names(true);
+        for (int i = 0; i < list.Size(); ++i)
+            names.append(ToQString(list[i].Safe()));
+    }
+    return names;
+}
+
+QString UnitName(IUnit::eType type)
+{
+    IUnit* unit = IUnit::Instance();
+    return unit ? ToQString(unit->Name(type).Safe()) : QString();
+}
+
+QList<QPixmap> CutStrip(const QString& resource)
+{
+    QList<QPixmap> images;
+    QImage strip(resource);
+    if (strip.isNull())
+        return images;
+    strip = strip.convertToFormat(QImage::Format_ARGB32);
+    // White is the lists' mask colour.
+    for (int y = 0; y < strip.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(strip.scanLine(y));
+        for (int x = 0; x < strip.width(); ++x)
+            if ((line[x] & 0xFFFFFFu) == 0xFFFFFFu)
+                line[x] = 0;
+    }
+    for (int x = 0; x + Properties::kStyleImageWidth <= strip.width(); x += Properties::kStyleImageWidth)
+        images.append(QPixmap::fromImage(strip.copy(x, 0, Properties::kStyleImageWidth, strip.height())));
+    return images;
+}
+
+PropertyItem* FindIn(PropertyItem* item, quintptr id)
+{
+    if (!item)
+        return nullptr;
+    if (!item->IsGroup() && item->Data() == id)
+        return item;
+    for (int i = 0; i < item->childCount(); ++i)
+        if (PropertyItem* found = FindIn(dynamic_cast<PropertyItem*>(item->child(i)), id))
+            return found;
+    return nullptr;
+}
+
+template <class O>
+O* OptionOf(IShape* shape)
+{
+    return shape ? dynamic_cast<O*>(shape->Property()) : nullptr;
+}
+
+// The image-information flag an item id stands for.
+IImageInfoOption::eType InfoFlag(int id)
+{
+    using T = IImageInfoOption;
+    static constexpr T::eType kFlags[] = {T::eFileName, T::eCameraSettings, T::eFieldOfView, T::eFreezeDate,
+                                          T::eSaveDate, T::eLens,           T::eEquipment};
+    return kFlags[id - Properties::eInfoFileName];
+}
+
+}  // namespace
+
+Properties::Properties(QWidget* parent) : QWidget(parent), mShapes(0, 10)
+{
+    _Interest(mInfo.mInterest | kInterestPresenter);
+    if (IMeasureSetting* setting = IMeasureSetting::Instance())
+        mHelper = setting->Helper();
+
+    mCombo = new QComboBox(this);
+    mCombo->setObjectName("1");
+    for (const wchar_t* page : {L"ビュー", L"コメント", L"計測", L"システム", L"ファイル"})
+        mCombo->addItem(Lookup(page).trimmed());  // "ファイル" also serves as a suffix elsewhere
+    mCombo->setCurrentIndex(0);
+    mCombo->setEnabled(false);
+    mCombo->setMaxVisibleItems(kComboHeight / std::max(1, mCombo->sizeHint().height()) + 1);
+
+    mGrid = new PropertyGrid(this);
+    mGrid->setObjectName("2");
+    connect(mGrid, &PropertyGrid::PropertyChanged, this, &Properties::OnPropertyChanged);
+    // The window's focus is the grid's.
+    setFocusProxy(mGrid);
+    _InitPropList();
+    AdjustLayout();
+}
+
+Properties::~Properties()
+{
+    _Leave();
+}
+
+bool Properties::Realization(const wchar_t* name) const
+{
+    if (name && std::wstring(name) == L"Properties")
+        return true;
+    return ICommunicator::Realization(name);
+}
+
+// --- layout and fonts ---------------------------------------------------------------------
+
+void Properties::AdjustLayout()
+{
+    const QRect client = rect();
+    const int comboHeight = mCombo->sizeHint().height();
+    mCombo->setGeometry(client.left(), client.top(), client.width(), comboHeight);
+    mGrid->setGeometry(client.left(), client.top() + comboHeight, client.width(),
+                       std::max(0, client.height() - comboHeight));
+}
+
+void Properties::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    AdjustLayout();
+    _LayoutItems();
+}
+
+void Properties::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The desktop's settings changed: the menu font may have too.
+    if (event->type() == QEvent::ApplicationFontChange)
+        _SetPropListFont();
+}
+
+void Properties::FontSize(int offset)
+{
+    mFontOffset = offset;
+    _SetPropListFont();
+}
+
+void Properties::_SetPropListFont()
+{
+    const QFont menu = QApplication::font("QMenu");
+    QFont font = QApplication::font();
+    if (menu.pixelSize() > 0)
+        font.setPixelSize(std::max(1, menu.pixelSize() - mFontOffset));
+    else
+        font.setPointSizeF(std::max(1.0, menu.pointSizeF() - mFontOffset));
+    font.setWeight(menu.weight());
+    font.setItalic(menu.italic());
+    mListFont = font;
+    mFont = font;
+    mGrid->setFont(font);
+    mCombo->setFont(font);
+    AdjustLayout();
+}
+
+void Properties::_InitPropList()
+{
+    _SetPropListFont();
+    mGrid->setHeaderLabels({QStringLiteral("Property"), QStringLiteral("Value")});
+    mGrid->setAlternatingRowColors(false);
+    mGrid->setRootIsDecorated(true);
+    mGrid->setIndentation(12);
+    _LoadStyleImages();
+}
+
+void Properties::_LoadStyleImages()
+{
+    mLineStyles = CutStrip(QStringLiteral(":/language/bitmap/347.png"));
+    mStartStyles = CutStrip(QStringLiteral(":/language/bitmap/349.png"));
+    mEndStyles = CutStrip(QStringLiteral(":/language/bitmap/348.png"));
+}
+
+const QList<QPixmap>& Properties::StyleImages(int bitmap) const
+{
+    static const QList<QPixmap> kNone;
+    switch (bitmap) {
+        case 347: return mLineStyles;
+        case 348: return mEndStyles;
+        case 349: return mStartStyles;
+        default: return kNone;
+    }
+}
+
+void Properties::_Clear()
+{
+    mGrid->clear();
+}
+
+void Properties::_Redraw(bool on)
+{
+    if (on)
+        _LayoutItems();
+    mGrid->setUpdatesEnabled(on);
+    if (on)
+        mGrid->viewport()->update();
+}
+
+void Properties::_LayoutItems()
+{
+    // A group's spanning and expansion take effect only once it is in the grid.
+    std::function<void(QTreeWidgetItem*)> span = [&](QTreeWidgetItem* item) {
+        if (auto* property = dynamic_cast<PropertyItem*>(item); property && property->IsGroup())
+            item->setFirstColumnSpanned(true);
+        for (int i = 0; i < item->childCount(); ++i)
+            span(item->child(i));
+    };
+    for (int i = 0; i < mGrid->topLevelItemCount(); ++i)
+        span(mGrid->topLevelItem(i));
+    mGrid->expandAll();
+    // The names in full where the pane allows, the values keep at least two fifths.
+    // (Check-box items draw their box inside the name column, hence the extra room.)
+    mGrid->resizeColumnToContents(0);
+    const int wanted = mGrid->columnWidth(0) + mGrid->fontMetrics().height();
+    const int width = mGrid->viewport()->width();
+    if (width > 0)
+        mGrid->setColumnWidth(0, std::clamp(wanted, width * 3 / 10, width * 3 / 5));
+}
+
+PropertyItem* Properties::FindItem(quintptr id) const
+{
+    for (int i = 0; i < mGrid->topLevelItemCount(); ++i)
+        if (PropertyItem* found = FindIn(dynamic_cast<PropertyItem*>(mGrid->topLevelItem(i)), id))
+            return found;
+    return nullptr;
+}
+
+void Properties::_SetItemValue(quintptr id, const QString& text)
+{
+    if (PropertyItem* item = FindItem(id))
+        item->SetValue(text);
+}
+
+void Properties::_SetItemValue(quintptr id, int value)
+{
+    if (PropertyItem* item = FindItem(id))
+        item->SetValue(value);
+}
+
+// --- updates ------------------------------------------------------------------------------
+
+void Properties::Update(tools::container::array<IShape*>& shapes)
+{
+    _Redraw(false);
+    _Clear();
+    IApplication* application = IApplication::Instance();
+    mCameraView = application ? application->ActiveCameraView() : nullptr;
+    mShapes = shapes;
+    const int type = mShapes.Size() > 0 && mShapes[0] ? static_cast<int>(mShapes[0]->Type()) : 0;
+    if (type & IShape::eComment)
+        mCombo->setCurrentIndex(1);
+    else if (type & IShape::eMeasure)
+        mCombo->setCurrentIndex(2);
+    else if (type & IShape::eSystem)
+        mCombo->setCurrentIndex(3);
+    else
+        mCombo->setCurrentIndex(-1);
+    _InitShape();
+    mPageKind = eShapePage;
+    _Redraw(true);
+}
+
+void Properties::Update(ICameraView* view)
+{
+    _Redraw(false);
+    if (!view) {
+        _Clear();
+        mCameraView = nullptr;
+    } else if (mPageKind != eViewPage || view != mCameraView) {
+        mCameraView = view;
+        _Clear();
+        mCombo->setCurrentIndex(0);
+        _InitViewPage();
+    }
+    mPageKind = eViewPage;
+    _Redraw(true);
+    if (view)
+        _UpdateViewInfo();
+}
+
+void Properties::Update()
+{
+    if (mPageKind == eShapePage)
+        Update(mShapes);
+    else if (mPageKind == eViewPage)
+        Update(mCameraView);
+}
+
+void Properties::ForceUpdate()
+{
+    if (mPageKind == eShapePage) {
+        Update(mShapes);
+    } else if (mPageKind == eViewPage) {
+        ICameraView* view = mCameraView;
+        mCameraView = nullptr;
+        Update(view);
+    }
+}
+
+void Properties::_Receive(tools::container::sptr<IEvent>& event)
+{
+    if (event.IsEmpty() || event->ID() != IEvent::ePresenter)
+        return;
+    // Straight through on the GUI thread; from any other thread queued to this window, which
+    // drops the call if it goes first.
+    QMetaObject::invokeMethod(this, [this] { _UpdateViewInfo(); }, Qt::AutoConnection);
+}
+
+// --- the shape page -----------------------------------------------------------------------
+
+void Properties::_InitShape()
+{
+    std::map<int, IShape*> seen;
+    for (int i = 0; i < mShapes.Size(); ++i) {
+        IShape* shape = mShapes[i];
+        if (!shape || !seen.emplace(shape->Type(), shape).second)
+            continue;
+        _CreatePropertyItem(shape);
+    }
+    PropertyItem* common = _CreateShapeProperty(mShapes, false);
+    common->setText(0, Lookup(L"表示設定"));
+    mGrid->AddProperty(common);
+}
+
+void Properties::_CreatePropertyItem(IShape* shape)
+{
+    switch (shape->Type()) {
+        case IShape::eMeasureCircle: _PropertyMeasureCircle(); break;
+        case IShape::eMeasureArc: _PropertyMeasureArc(); break;
+        case IShape::eMeasureAngle: _PropertyMeasureAngle(); break;
+        case IShape::eMeasurePolyline: _PropertyMeasurePolyline(); break;
+        case IShape::eMeasureCircleDistance: _PropertyMeasureCtoC(); break;
+        case IShape::eMeasureAutoArea: _PropertyMeasureAutoArea(); break;
+        case IShape::eMeasureAutoWidth: _PropertyMeasureAutoWidth(); break;
+        case IShape::eMeasureMCount: _PropertyMeasureManualCount(); break;
+        case IShape::eCommentDot: _PropertyCommentDot(); break;
+        case IShape::eSystemGrid:
+            if (auto* option = OptionOf<IGridOption>(shape))
+                _InitGrid(*option, *shape);
+            break;
+        case IShape::eSystemScale:
+            if (auto* option = OptionOf<IScaleOption>(shape))
+                _InitScale(*option, *shape);
+            break;
+        case IShape::eSystemCalibrationInfo:
+            if (auto* option = OptionOf<ICalibInfoOption>(shape))
+                _InitCalibrationInfo(*option, *shape);
+            break;
+        case IShape::eSystemImageInfo:
+            if (auto* option = OptionOf<IImageInfoOption>(shape))
+                _InitImageInfo(*option, *shape);
+            break;
+        case IShape::eSystemCalendar:
+            if (auto* option = OptionOf<ICalendarOption>(shape))
+                _InitCalendar(*option, *shape);
+            break;
+        default: break;
+    }
+}
+
+namespace {
+
+PropertyItem* Group(PropertyGrid& grid, const wchar_t* name)
+{
+    auto* group = new PropertyItem(Lookup(name));
+    grid.AddProperty(group);
+    return group;
+}
+
+ValueProp* Disabled(ValueProp* item)
+{
+    item->Enable(false);
+    return item;
+}
+
+CSliderProp* Slider(const wchar_t* name, int value, int id, int max)
+{
+    auto* item = new CSliderProp(Lookup(name), value, nullptr, id);
+    item->SetRange(0, max);
+    return item;
+}
+
+}  // namespace
+
+void Properties::_PropertyMeasureCircle()
+{
+    if (!mHelper)
+        return;
+    PropertyItem* group = Group(*mGrid, L"円");
+    group->addChild(Disabled(Flag(L"計測方法", {L"円周3点", L"中心と円周"}, mHelper->CircleMode() == 3, eCircleMode)));
+    group->addChild(Flag(L"表示設定", {L"中心表示しない", L"中心表示する"}, mHelper->CircleDrawCenter(), eCircleCenter));
+}
+
+void Properties::_PropertyMeasureArc()
+{
+    if (!mHelper)
+        return;
+    PropertyItem* group = Group(*mGrid, L"円弧");
+    group->addChild(Flag(L"表示設定", {L"中心表示しない", L"中心表示する"}, mHelper->ArcDrawCenter(), eArcCenter));
+    group->addChild(Flag(L"動作設定", {L"クローズしない", L"クローズする"}, mHelper->ArcClose(), eArcClose));
+}
+
+void Properties::_PropertyMeasureAngle()
+{
+    if (!mHelper)
+        return;
+    PropertyItem* group = Group(*mGrid, L"角度");
+    group->addChild(Disabled(Flag(L"計測方法", {L"3点", L"2辺"}, mHelper->AngleMode() == 4, eAngleMode)));
+    group->addChild(Flag(L"表示角度", {L"狭い", L"広い"}, mHelper->AngleLarge(), eAngleLarge));
+}
+
+void Properties::_PropertyMeasurePolyline()
+{
+    if (!mHelper)
+        return;
+    PropertyItem* group = Group(*mGrid, L"周囲長");
+    group->addChild(Flag(L"動作設定", {L"クローズしない", L"クローズする"}, mHelper->PolyLineClose(), ePolylineClose));
+}
+
+void Properties::_PropertyMeasureCtoC()
+{
+    if (!mHelper)
+        return;
+    PropertyItem* group = Group(*mGrid, L"円と円の距離");
+    group->addChild(Flag(L"計測方法", {L"円間距離", L"中心距離"}, mHelper->CircleDistanceCtoC(), eCtoC));
+    group->addChild(Flag(L"表示設定", {L"中心表示しない", L"中心表示する"}, mHelper->CircleDistanceDrawCenter(), eCtoCCenter));
+}
+
+void Properties::_PropertyMeasureAutoArea()
+{
+    if (!mHelper)
+        return;
+    PropertyItem* group = Group(*mGrid, L"自動");
+    group->addChild(Slider(L"階調濃度", mHelper->AutoAreaGradation(), eAutoAreaGradation, 255));
+    group->addChild(Slider(L"平滑化", mHelper->AutoAreaSmooth(), eAutoAreaSmooth, 9));
+}
+
+void Properties::_PropertyMeasureAutoWidth()
+{
+    if (!mHelper)
+        return;
+    PropertyItem* group = Group(*mGrid, L"自動幅");
+    group->addChild(Disabled(Choice(L"計測方法", Translated({L"X軸", L"Y軸", L"軸指定"}), mHelper->AutoWidthMode(), eAutoWidthMode)));
+    group->addChild(Slider(L"階調濃度", mHelper->AutoWidthGradataion(), eAutoWidthGradation, 255));
+}
+
+void Properties::_PropertyMeasureManualCount()
+{
+    if (!mHelper)
+        return;
+    PropertyItem* group = Group(*mGrid, L"手動カウント");
+    group->addChild(Choice(L"形状", Translated({L"○", L"□", L"＋", L"×"}), mHelper->MCountStyle(), eMCountStyle));
+    group->addChild(Flag(L"番号表示", {L"しない", L"する"}, mHelper->MCountShowNumber(), eMCountNumber));
+}
+
+void Properties::_PropertyCommentDot()
+{
+    if (!mHelper)
+        return;
+    PropertyItem* group = Group(*mGrid, L"点");
+    group->addChild(Choice(L"形状", Translated({L"○", L"□", L"＋", L"×"}), mHelper->CommmentDotStyle(), eDotStyle));
+    group->addChild(Choice(L"サイズ", Translated({L"小さい", L"ふつう", L"大きい"}), mHelper->CommmentDotSize(), eDotSize));
+}
+
+PropertyItem* Properties::_CreateShapeProperty(const tools::container::array<IShape*>& shapes, bool label)
+{
+    bool anyShape = false;
+    bool anyLine = false;
+    bool anyRect = false;
+    const IFontProperty* font = nullptr;
+    IShape* firstLabel = nullptr;
+    for (int i = 0; i < shapes.Size(); ++i) {
+        IShape* shape = shapes[i];
+        if (!shape)
+            continue;
+        anyShape = true;
+        IShapeProperty* property = shape->Property();
+        anyLine = anyLine || dynamic_cast<ILineProperty*>(property);
+        anyRect = anyRect || dynamic_cast<IRectProperty*>(property);
+        if (!font)
+            font = dynamic_cast<const IFontProperty*>(property);
+        if (!firstLabel)
+            firstLabel = shape->Label();
+    }
+
+    auto* group = new PropertyItem(QString());
+    if (!mHelper || !anyShape)
+        return group;
+
+    IShape::eType type = IShape::eMeasureLabel;
+    if (!label) {
+        IShapeController* controller = mCameraView ? mCameraView->ShapeController() : nullptr;
+        type = controller ? controller->SelectShapeType() : IShape::eNone;
+    }
+
+    auto* style = new CIconListProp(Lookup(L"スタイル"), mLineStyles, static_cast<int>(mHelper->LineStyle(type)), nullptr,
+                                    nullptr, eLineStyle);
+    style->Expand() = true;
+    group->addChild(style);
+    const QString width = ToQString(mHelper->GetLineWidth(type).Safe());
+    auto* widthItem = new ValueProp(Lookup(L"線幅"), width, eLineWidth);
+    for (const QString& option : kWidths)
+        widthItem->AddOption(option);
+    widthItem->AllowEdit(false);
+    group->addChild(widthItem);
+    group->addChild(new CColorSelectProp(Lookup(L"線色"), ColorRef(mHelper->LineColor(type)), nullptr, eLineColor));
+    auto* alpha = new ValueProp(Lookup(L"線色透明度"), PercentText(mHelper->GetLineTransparency(type)), eLineTransparency);
+    for (const QString& option : kLineTransparencies)
+        alpha->AddOption(option);
+    alpha->AllowEdit(false);
+    group->addChild(alpha);
+
+    if (anyLine) {
+        auto* start = new CIconListProp(Lookup(L"始点"), mStartStyles, mHelper->GetLineSStyle(type), nullptr, nullptr,
+                                        eStartStyle);
+        start->Expand() = true;
+        group->addChild(start);
+        auto* end = new CIconListProp(Lookup(L"終点"), mEndStyles, mHelper->GetLineEStyle(type), nullptr, nullptr, eEndStyle);
+        end->Expand() = true;
+        group->addChild(end);
+    }
+    if (anyRect) {
+        group->addChild(new CColorSelectProp(Lookup(L"塗潰し色"), ColorRef(mHelper->BackColor(type)), nullptr, eBackColor));
+        auto* back = new ValueProp(Lookup(L"塗潰し色透明度"), PercentText(mHelper->GetBackTransparency(type)), eBackTransparency);
+        for (const QString& option : kBackTransparencies)
+            back->AddOption(option);
+        back->AllowEdit(false);
+        group->addChild(back);
+    }
+    if (font) {
+        QFont value(font->mFontName.Length() > 0 ? ToQString(font->mFontName.Safe())
+                                                 : ToQString(IMeasureSetting::DefaultFontName().Safe()));
+        value.setPixelSize(std::max(1, static_cast<int>(font->mFontSize * 1.3333334f)));
+        value.setBold(font->mBold);
+        value.setItalic(font->mItalic);
+        group->addChild(new CFontProp(Lookup(L"フォント"), value, nullptr, eFont));
+        group->addChild(new CColorSelectProp(Lookup(L"フォント色"), ColorRef(mHelper->GetFontColor(type)), nullptr, eFontColor));
+    }
+    if (firstLabel && !label) {
+        tools::container::array<IShape*> labels(0, 1);
+        labels.Add(firstLabel);
+        PropertyItem* labelGroup = _CreateShapeProperty(labels, true);
+        labelGroup->setText(0, Lookup(L"ラベル"));
+        group->addChild(labelGroup);
+    }
+    return group;
+}
+
+// --- the view page ------------------------------------------------------------------------
+
+IShape* Properties::_SystemShape(IShape::eType type) const
+{
+    IShapeController* controller = mCameraView ? mCameraView->ShapeController() : nullptr;
+    return controller ? controller->SystemShape(type) : nullptr;
+}
+
+void Properties::_InitViewPage()
+{
+    _InitViewInfo();
+    if (IShape* shape = _SystemShape(IShape::eSystemImageInfo))
+        if (auto* option = OptionOf<IImageInfoOption>(shape))
+            _InitImageInfo(*option, *shape);
+    if (IShape* shape = _SystemShape(IShape::eSystemScale))
+        if (auto* option = OptionOf<IScaleOption>(shape))
+            _InitScale(*option, *shape);
+    if (IShape* shape = _SystemShape(IShape::eSystemCalibrationInfo))
+        if (auto* option = OptionOf<ICalibInfoOption>(shape))
+            _InitCalibrationInfo(*option, *shape);
+    if (IShape* shape = _SystemShape(IShape::eSystemGrid))
+        if (auto* option = OptionOf<IGridOption>(shape))
+            _InitGrid(*option, *shape);
+    if (IShape* shape = _SystemShape(IShape::eSystemCalendar))
+        if (auto* option = OptionOf<ICalendarOption>(shape))
+            _InitCalendar(*option, *shape);
+}
+
+void Properties::_InitViewInfo()
+{
+    PropertyItem* group = Group(*mGrid, L"ビュー情報");
+    auto* size = new PropertyItem(Lookup(L"画像サイズ"));
+    size->setFlags(size->flags() & ~Qt::ItemIsEnabled);
+    group->addChild(size);
+    size->addChild(Disabled(new ValueProp(Lookup(L"高さ"), QString(), eViewHeight)));
+    size->addChild(Disabled(new ValueProp(Lookup(L"幅"), QString(), eViewWidth)));
+
+    auto* view = new PropertyItem(Lookup(L"反転・回転・拡縮"));
+    group->addChild(view);
+    view->addChild(Disabled(Flag(L"上下反転", {L"しない", L"する"}, false, eViewFlipVertical)));
+    view->addChild(Disabled(Flag(L"左右反転", {L"しない", L"する"}, false, eViewFlipHorizontal)));
+    auto* rotation = new ValueProp(Lookup(L"角度"), 0, eViewRotation);
+    rotation->EnableSpinControl(0, 359);
+    view->addChild(Disabled(rotation));
+    auto* zoom = new ValueProp(Lookup(L"倍率"), 0, eViewZoom);
+    zoom->EnableSpinControl(1, 10000);
+    view->addChild(Disabled(zoom));
+}
+
+ValueProp* Properties::_CreateDispProp(int id, IShape& shape)
+{
+    return Choice(L"表示", Translated({L"表示しない", L"PROP_表示する"}), shape.IsVisible() ? 1 : 0, id);
+}
+
+void Properties::_InitImageInfo(IImageInfoOption& option, IShape& shape)
+{
+    PropertyItem* group = Group(*mGrid, L"画像情報");
+    group->addChild(_CreateDispProp(eImageInfoDisp, shape));
+    struct Row {
+        const wchar_t* name;
+        int id;
+        tools::string text;
+    };
+    const Row rows[] = {
+        {L"ファイル名", eInfoFileName, option.FileName()},
+        {L"カメラ映像設定内容", eInfoCamera, option.CameraSettings()},
+        {L"H視野", eInfoFieldOfView, option.FieldOfView()},
+        {L"フリーズ日時", eInfoFreezeDate, option.FreezeDate()},
+        {L"ファイル保存日時", eInfoSaveDate, option.SaveDate()},
+        {L"レンズ", eInfoLens, option.Lens()},
+        {L"撮影機器", eInfoEquipment, option.Equipment()},
+    };
+    for (const Row& row : rows)
+        group->addChild(new CCheckEditProp(Lookup(row.name), row.text.Safe(), option.ShowFlg(InfoFlag(row.id)), nullptr,
+                                           row.id));
+}
+
+void Properties::_InitScale(IScaleOption& option, IShape& shape)
+{
+    PropertyItem* group = Group(*mGrid, L"スケール");
+    group->addChild(_CreateDispProp(eScaleDisp, shape));
+    auto* unit = new ValueProp(Lookup(L"単位"), UnitName(option.mUnit), eScaleUnit);
+    for (const QString& name : UnitNames())
+        unit->AddOption(name);
+    group->addChild(unit);
+}
+
+void Properties::_InitCalibrationInfo(ICalibInfoOption& option, IShape& shape)
+{
+    PropertyItem* group = Group(*mGrid, L"校正情報");
+    auto* decimals = new ValueProp(Lookup(L"表示桁数"), option.mDecimal, eCalibDecimal);
+    decimals->EnableSpinControl(1, 5);
+    group->addChild(decimals);
+    group->addChild(_CreateDispProp(eCalibInfoDisp, shape));
+}
+
+void Properties::_InitGrid(IGridOption& option, IShape& shape)
+{
+    PropertyItem* group = Group(*mGrid, L"グリッド");
+    group->addChild(_CreateDispProp(eGridDisp, shape));
+    group->addChild(Choice(L"線種別", Translated({L"メッシュ", L"XY軸", L"同心円", L"クロスヘア"}), option.mStyle, eGridStyle));
+    auto* interval = new PropertyItem(Lookup(L"メモリ間隔"));
+    group->addChild(interval);
+    auto* pitch = new ValueProp(Lookup(L"間隔"), std::isfinite(option.mDistance) ? static_cast<int>(option.mDistance) : 0,
+                                eGridPitch);
+    pitch->EnableSpinControl(1, 1000);
+    interval->addChild(pitch);
+    auto* unit = new ValueProp(Lookup(L"単位"), UnitName(option.mUnit), eGridUnit);
+    for (const QString& name : UnitNames())
+        unit->AddOption(name);
+    interval->addChild(unit);
+}
+
+void Properties::_InitCalendar(ICalendarOption& option, IShape& shape)
+{
+    PropertyItem* group = Group(*mGrid, L"日付");
+    group->addChild(_CreateDispProp(eCalendarDisp, shape));
+    group->addChild(Choice(L"スタイル", Translated({L"時刻", L"日付", L"日付 + 時刻"}), option.mStyle, eCalendarStyle));
+}
+
+void Properties::_UpdateViewInfo()
+{
+    IApplication* application = IApplication::Instance();
+    if (mPageKind != eViewPage || !mCameraView || !application || application->ActiveCameraView() != mCameraView)
+        return;
+    IPresenter* presenter = mCameraView->Presenter();
+    if (!presenter)
+        return;
+    const tools::graphic::pointd size = presenter->ImageSize();
+    _SetItemValue(eViewHeight, QString::number(size.y, 'f', 0));
+    _SetItemValue(eViewWidth, QString::number(size.x, 'f', 0));
+    const QString no = Lookup(L"しない");
+    const QString yes = Lookup(L"する");
+    _SetItemValue(eViewFlipVertical, presenter->FlipVertical() ? yes : no);
+    _SetItemValue(eViewFlipHorizontal, presenter->FlipHorizontal() ? yes : no);
+    _SetItemValue(eViewRotation, Round(presenter->Rotation()));
+    _SetItemValue(eViewZoom, Round(presenter->Zoom() * 100.0));
+}
+
+// --- the file page ------------------------------------------------------------------------
+
+QString Properties::ThumbnailName(const QString& path)
+{
+    QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    // A name too short to hold the extension is shown as it is.
+    if (name.size() >= 4)
+        name.chop(4);
+    return name;
+}
+
+QList<QPair<QString, QString>> Properties::CameraRows(const QString& text)
+{
+    QList<QPair<QString, QString>> rows;
+    for (QString line : text.split(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        const int colon = line.indexOf(u':');
+        if (colon < 0)
+            rows.append({line, QString()});
+        else
+            rows.append({line.left(colon), line.mid(colon + 1)});
+    }
+    return rows;
+}
+
+void Properties::UpdateFile(const wchar_t* path, bool local)
+{
+    _Redraw(false);
+    _Clear();
+    mCombo->setCurrentIndex(4);
+
+    const QString file = ToQString(path).replace(u'\\', u'/');
+    IMetaData metadata;
+    try {
+        tools::direct2d::wic::LoadExif(path ? path : L"", &metadata);
+    } catch (...) {
+        // A file whose metadata cannot be read shows what its path says.
+        metadata = IMetaData();
+    }
+
+    PropertyItem* info = Group(*mGrid, L"画像情報");
+    if (local) {
+        info->addChild(Disabled(new ValueProp(Lookup(L"ファイル名"), file.mid(file.lastIndexOf(u'/') + 1), 0)));
+        info->addChild(Disabled(new ValueProp(
+            Lookup(L"サイズ"), QString("%1,%2").arg(metadata.PixelWidth()).arg(metadata.PixelHeight()), 0)));
+    } else {
+        info->addChild(Disabled(new ValueProp(Lookup(L"ファイル名"), ThumbnailName(file), 0)));
+    }
+    info->addChild(Disabled(new ValueProp(Lookup(L"撮影機器"), QString::fromStdWString(metadata.Model()), 0)));
+
+    if (metadata.IsEnable()) {
+        PropertyItem* camera = Group(*mGrid, L"カメラ映像設定内容");
+        for (const auto& row : CameraRows(ToQString(metadata.CameraText().Safe())))
+            camera->addChild(Disabled(new ValueProp(row.first, row.second, 0)));
+
+        IMetaDataCalibration record;
+        metadata.Calibration(record);
+        PropertyItem* calibration = Group(*mGrid, L"校正情報");
+        const QString lens = ToQString(record.LensName().Safe()) + u' ' + ToQString(record.AdapterName().Safe()) + u' ' +
+                             ToQString(record.MagnificationName().Safe());
+        calibration->addChild(Disabled(new ValueProp(Lookup(L"レンズ名"), lens, 0)));
+        calibration->addChild(Disabled(new ValueProp(
+            Lookup(L"分解能"),
+            QString("%1 %2").arg(QString::number(record.Resolution(), 'f', 3), ToQString(record.UnitName().Safe())), 0)));
+    }
+    mPageKind = eFilePage;
+    _Redraw(true);
+}
+
+// --- applying a change --------------------------------------------------------------------
+
+void Properties::OnPropertyChanged(PropertyItem* item)
+{
+    if (!item)
+        return;
+    const int id = static_cast<int>(item->Data());
+    const auto* parent = dynamic_cast<const PropertyItem*>(item->parent());
+    const bool label = parent && parent->text(0) == Lookup(L"ラベル");
+
+    bool ribbon = false;
+    if ((id >= eLineStyle && id <= eFontColor) || (id >= eCircleMode && id <= eMCountNumber) || id == eDotStyle ||
+        id == eDotSize) {
+        if (mShapes.Size() > 0 && mShapes[0] && mShapes[0]->Property())
+            _ApplyShapeItem(*item, id, label);
+        ribbon = id >= eLineStyle && id <= eFontColor;
+    } else if ((id >= eGridDisp && id <= eCalendarDisp) || (id >= eGridStyle && id <= eCalibDecimal) ||
+               (id >= eInfoFileName && id <= eInfoEquipment)) {
+        if (mCameraView)
+            _ApplyOverlayItem(*item, id);
+        ribbon = !(id >= eGridDisp && id <= eCalendarDisp);
+    }
+    if (ribbon)
+        if (IApplication* application = IApplication::Instance())
+            application->UpdateRibbonProperty();
+    _RedrawView();
+}
+
+namespace {
+
+// The index of an item's current text among its options; -1 without options or match.
+int OptionIndexOf(const PropertyItem& item)
+{
+    const auto* value = dynamic_cast<const ValueProp*>(&item);
+    return value ? value->OptionIndex(item.Value().toString()) : -1;
+}
+
+bool InRange(const PropertyItem& item, int min, int max, int& value)
+{
+    bool ok = false;
+    value = item.Value().toInt(&ok);
+    return ok && value >= min && value <= max;
+}
+
+}  // namespace
+
+bool Properties::_ApplyShapeItem(PropertyItem& item, int id, bool label)
+{
+    IPropertyHelper& h = *mHelper;
+    const IShape::eType t = IShape::eMeasureLabel;
+    const int index = OptionIndexOf(item);
+    const bool on = index > 0;
+    int value = 0;
+    switch (id) {
+        case eLineStyle: {
+            const auto dash = static_cast<dash_style>(std::clamp(item.Value().toInt(), 0, 4));
+            label ? h.LineStyle(t, dash) : h.LineStyle(dash);
+            return true;
+        }
+        case eLineWidth: {
+            const std::wstring text = item.Value().toString().toStdWString();
+            label ? h.SetLineWidth(t, text.c_str()) : h.SetLineWidth(text.c_str());
+            return true;
+        }
+        case eLineColor: {
+            const uint32_t c = static_cast<CColorSelectProp&>(item).Color();
+            label ? h.LineRGB(t, c) : h.LineRGB(c);
+            return true;
+        }
+        case eLineTransparency:
+            label ? h.SetLineTransparency(t, Percent(item.Value().toString()))
+                  : h.SetLineTransparency(Percent(item.Value().toString()));
+            return true;
+        case eStartStyle: h.SetLineSStyle(item.Value().toInt()); return true;
+        case eEndStyle: h.SetLineEStyle(item.Value().toInt()); return true;
+        case eBackColor: {
+            const uint32_t c = static_cast<CColorSelectProp&>(item).Color();
+            label ? h.BackRGB(t, c) : h.BackRGB(c);
+            return true;
+        }
+        case eBackTransparency:
+            label ? h.SetBackTransparency(t, Percent(item.Value().toString()))
+                  : h.SetBackTransparency(Percent(item.Value().toString()));
+            return true;
+        case eFont: {
+            const QFont font = static_cast<CFontProp&>(item).Font();
+            const std::wstring face = font.family().toStdWString();
+            IPropertyHelper::FontSpec spec;
+            spec.face = face.c_str();
+            const int pixels = font.pixelSize() > 0 ? font.pixelSize() : Round(font.pointSizeF() * 4.0 / 3.0);
+            spec.height = -pixels;
+            spec.weight = static_cast<int>(font.weight());
+            spec.italic = font.italic();
+            label ? h.Font(t, spec) : h.Font(spec);
+            return true;
+        }
+        case eFontColor: {
+            const uint32_t c = static_cast<CColorSelectProp&>(item).Color();
+            label ? h.SetFontColor(t, c) : h.SetFontColor(c);
+            return true;
+        }
+        case eCircleCenter: h.CircleDrawCenter(on); return true;
+        case eArcCenter: h.ArcDrawCenter(on); return true;
+        case eArcClose: h.ArcClose(on); return true;
+        case eAngleLarge: h.AngleLarge(on); return true;
+        case ePolylineClose: h.PolyLineClose(on); return true;
+        case eCtoC: h.CircleDistanceCtoC(on); return true;
+        case eCtoCCenter: h.CircleDistanceDrawCenter(on); return true;
+        case eAutoAreaGradation:
+            if (!InRange(item, 0, 255, value))
+                break;
+            h.AutoAreaGradation(value);
+            return true;
+        case eAutoAreaSmooth:
+            if (!InRange(item, 0, 9, value))
+                break;
+            h.AutoAreaSmooth(value);
+            return true;
+        case eAutoWidthGradation:
+            if (!InRange(item, 0, 255, value))
+                break;
+            h.AutoWidthGradataion(value);
+            return true;
+        case eMCountStyle:
+            if (index < 0)
+                break;
+            h.MCountStyle(index);
+            return true;
+        case eMCountNumber: h.MCountShowNumber(on); return true;
+        case eDotStyle:
+            if (index < 0)
+                break;
+            h.CommmentDotStyle(index);
+            return true;
+        case eDotSize:
+            if (index < 0)
+                break;
+            h.CommmentDotSize(index);
+            return true;
+        default: return false;  // the measuring methods are shown only
+    }
+    _Restore(item, id);
+    return false;
+}
+
+bool Properties::_ApplyOverlayItem(PropertyItem& item, int id)
+{
+    IShapeController* controller = mCameraView->ShapeController();
+    if (!controller)
+        return false;
+    const int index = OptionIndexOf(item);
+    int value = 0;
+    switch (id) {
+        case eGridDisp: controller->ShowSystemShape(IShape::eSystemGrid, index > 0); return true;
+        case eScaleDisp: controller->ShowSystemShape(IShape::eSystemScale, index > 0); return true;
+        case eCalibInfoDisp: controller->ShowSystemShape(IShape::eSystemCalibrationInfo, index > 0); return true;
+        case eImageInfoDisp: controller->ShowSystemShape(IShape::eSystemImageInfo, index > 0); return true;
+        case eCalendarDisp: controller->ShowSystemShape(IShape::eSystemCalendar, index > 0); return true;
+        default: break;
+    }
+    if (id == eGridStyle || id == eGridPitch || id == eGridUnit) {
+        IShape* shape = controller->SystemShape(IShape::eSystemGrid);
+        auto* option = OptionOf<IGridOption>(shape);
+        if (!option)
+            return false;
+        if (id == eGridStyle) {
+            if (index < 0)
+                return _Restore(item, id), false;
+            option->mStyle = index;
+            return true;
+        }
+        if (id == eGridPitch) {
+            if (!InRange(item, 1, 1000, value))
+                return _Restore(item, id), false;
+            option->mDistance = static_cast<double>(value);
+        } else {
+            IUnit* units = IUnit::Instance();
+            const std::wstring text = item.Value().toString().toStdWString();
+            const IUnit::eType unit = units ? units->UnitType(text.c_str()) : static_cast<IUnit::eType>(-1);
+            if (!IUnit::IsValid(unit))
+                return _Restore(item, id), false;
+            option->mUnit = unit;
+        }
+        shape->Recalc();
+        return true;
+    }
+    if (id == eCalendarStyle) {
+        auto* option = OptionOf<ICalendarOption>(controller->SystemShape(IShape::eSystemCalendar));
+        if (!option)
+            return false;
+        if (index < 0)
+            return _Restore(item, id), false;
+        option->mStyle = index;
+        return true;
+    }
+    if (id == eScaleUnit) {
+        IShape* shape = controller->SystemShape(IShape::eSystemScale);
+        auto* option = OptionOf<IScaleOption>(shape);
+        if (!option)
+            return false;
+        IUnit* units = IUnit::Instance();
+        const std::wstring text = item.Value().toString().toStdWString();
+        const IUnit::eType unit = units ? units->UnitType(text.c_str()) : static_cast<IUnit::eType>(-1);
+        if (!IUnit::IsValid(unit))
+            return _Restore(item, id), false;
+        option->mUnit = unit;
+        shape->Recalc();
+        return true;
+    }
+    if (id == eCalibDecimal) {
+        IShape* shape = controller->SystemShape(IShape::eSystemCalibrationInfo);
+        auto* option = OptionOf<ICalibInfoOption>(shape);
+        if (!option)
+            return false;
+        if (!InRange(item, 1, 5, value))
+            return _Restore(item, id), false;
+        option->mDecimal = value;
+        shape->Recalc();
+        return true;
+    }
+    if (id >= eInfoFileName && id <= eInfoEquipment) {
+        auto* option = OptionOf<IImageInfoOption>(controller->SystemShape(IShape::eSystemImageInfo));
+        auto* check = dynamic_cast<CCheckEditProp*>(&item);
+        if (!option || !check)
+            return false;
+        option->ShowFlg(InfoFlag(id)) = check->Check();
+        return true;
+    }
+    return false;
+}
+
+void Properties::_Restore(PropertyItem& item, int id)
+{
+    IShapeController* controller = mCameraView ? mCameraView->ShapeController() : nullptr;
+    auto system = [&](IShape::eType type) { return controller ? controller->SystemShape(type) : nullptr; };
+    const QStringList units = UnitNames();
+    switch (id) {
+        case eAutoAreaGradation:
+            if (mHelper)
+                item.SetValue(qlonglong(mHelper->AutoAreaGradation()));
+            break;
+        case eAutoAreaSmooth:
+            if (mHelper)
+                item.SetValue(qlonglong(mHelper->AutoAreaSmooth()));
+            break;
+        case eAutoWidthGradation:
+            if (mHelper)
+                item.SetValue(qlonglong(mHelper->AutoWidthGradataion()));
+            break;
+        case eGridPitch:
+            if (auto* option = OptionOf<IGridOption>(system(IShape::eSystemGrid)))
+                item.SetValue(std::isfinite(option->mDistance) ? static_cast<int>(option->mDistance) : 0);
+            break;
+        case eGridUnit:
+            if (auto* option = OptionOf<IGridOption>(system(IShape::eSystemGrid)))
+                item.SetValue(UnitName(option->mUnit));
+            break;
+        case eScaleUnit:
+            if (auto* option = OptionOf<IScaleOption>(system(IShape::eSystemScale)))
+                item.SetValue(UnitName(option->mUnit));
+            break;
+        case eCalibDecimal:
+            if (auto* option = OptionOf<ICalibInfoOption>(system(IShape::eSystemCalibrationInfo)))
+                item.SetValue(option->mDecimal);
+            break;
+        default: break;
+    }
+}
+
+void Properties::_RedrawView()
+{
+    IPropertyHelper::Redraw(mCameraView ? mCameraView->ShapeController() : nullptr);
+}
+
+}  // namespace zel::application::window
