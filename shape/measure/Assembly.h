@@ -124,6 +124,8 @@ public:
     // The last hit test found the child on its guide line rather than on its segment.
     bool& OnParallel() noexcept { return mOnParallel; }
     bool IsOnParallel() const noexcept { return mOnParallel; }
+    // The child's label under p (for the parent's hit test); null when hidden or missed.
+    base::Shape* LabelHitTest(const tools::graphic::pointd& p) { return _HitTestLabel(p); }
 
 protected:
     // The child moves of the classes that offer them: by the guide line the parent reshapes
