@@ -154,13 +154,7 @@ void VLine::_Style(int end, int style)
 
 void VLine::_UpdateCaps()
 {
-    const ILineProperty* property = _LineProperty();
-    _Style(0, property ? property->mStartStyle : 0);
-    _Style(1, property ? property->mEndStyle : 0);
-    if (mPoints.Size() < 2)
-        return;
-    mCap[0].Update(mPoints[1], mPoints[0]);
-    mCap[1].Update(mPoints[0], mPoints[1]);
+    _UpdateLineCaps(mCap, _LineProperty(), mPoints);
 }
 
 void VLine::_UpdatePoint()

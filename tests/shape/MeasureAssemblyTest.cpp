@@ -12,6 +12,7 @@
 #include "shape/measure/Manager.h"
 #include "shape/measure/MeasureItem.h"
 #include "shape/measure/Plane.h"
+#include "tests/shape/MeasureAssemblyRows.h"
 #include "tests/shape/MeasureWorld.h"
 #include "tools/graphic/line.h"
 
@@ -135,18 +136,7 @@ protected:
     }
     ability::Parameter Record() const { return ability::Parameter{&mCalibration, 2.0, plain()}; }
 
-    // The first column of every row of the measure list.
-    std::vector<std::wstring> RowNames()
-    {
-        std::vector<std::wstring> names;
-        auto rows = Manager().MeasureList();
-        for (int i = 0; i < rows.Size(); ++i) {
-            tools::container::array<const wchar_t*> columns;
-            rows[i]->ToString(columns);
-            names.push_back(columns[0]);
-        }
-        return names;
-    }
+    std::vector<std::wstring> RowNames() { return FirstColumns(Manager().MeasureList()); }
 };
 
 TEST_F(MeasureAssembly, EachClickBeyondTheOwnPointsMakesOneChildThatFollowsThePointer)

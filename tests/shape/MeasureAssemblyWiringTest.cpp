@@ -8,6 +8,7 @@
 #include "shape/measure/MeasureItem.h"
 #include "shape/measure/PLine.h"
 #include "shape/measure/XLine.h"
+#include "tests/shape/MeasureAssemblyRows.h"
 #include "tests/shape/WiringWorld.h"
 
 namespace zel::shape::test {
@@ -46,17 +47,7 @@ protected:
         return dynamic_cast<Assembly*>(MeasurePlane()->List()[MeasurePlane()->List().Size() - 1]);
     }
 
-    std::vector<std::wstring> RowNames()
-    {
-        std::vector<std::wstring> names;
-        auto rows = C().MeasureList();
-        for (int i = 0; i < rows.Size(); ++i) {
-            tools::container::array<const wchar_t*> columns;
-            rows[i]->ToString(columns);
-            names.push_back(columns[0]);
-        }
-        return names;
-    }
+    std::vector<std::wstring> RowNames() { return FirstColumns(C().MeasureList()); }
 
     static double Length(Assembly* group, int child) { return group->Children()[child]->Results()[0]->RawValue(); }
 };
