@@ -197,11 +197,15 @@ void Label::_Layout(font& f, float w)
 
 void Label::Render(IPainter* painter)
 {
+    if (auto* own = static_cast<IFontProperty*>(mProperty.Get()))
+        _Render(painter, *own);
+}
+
+void Label::_Render(IPainter* painter, IFontProperty& record)
+{
     if (!mVisible || !painter || !IsShown())
         return;
-    auto* property = static_cast<IFontProperty*>(mProperty.Get());
-    if (!property)
-        return;
+    IFontProperty* property = &record;
     if (mDirty || mLayoutUnit != MeasureItem::DisplayUnit() || mLayoutNames != ShowsNames())
         _Layout(property->mFont, property->mWidth);
     if (mItems.IsEmpty() && mText.IsEmpty())

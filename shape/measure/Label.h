@@ -40,6 +40,9 @@ public:
     // Lays out again at the next drawing.
     void Recalc() override { mDirty = true; }
     void Render(IPainter* painter) override;
+    // Draws with the font, colours and widths of another record: the children of a group
+    // measurement are drawn in their parent label's style.
+    void _Render(IPainter* painter, IFontProperty& property);
     bool IsProtrude() const override { return true; }
     ability::IMove* QueryInterfaceIMove() override { return this; }
     ability::INotify* QueryInterfaceINotify() override { return this; }
@@ -56,6 +59,12 @@ public:
     void SetAnchor(const tools::graphic::pointd& point, double scale, const tools::graphic::pointd& stage);
     int Anchor() const noexcept { return mAnchor; }
     void Anchor(int index) noexcept { mAnchor = index; }
+    // The box's offset from its anchor point, from the next placing on.
+    void Offset(float x, float y) noexcept
+    {
+        mOffsetX = x;
+        mOffsetY = y;
+    }
 
     // What the manager sets.
     void Items(const tools::container::set<MeasureItem>& items) { mItems = items; }

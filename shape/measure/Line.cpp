@@ -42,16 +42,7 @@ ILineProperty* Line::_LineProperty() const
 
 void Line::_UpdateCaps()
 {
-    const ILineProperty* property = _LineProperty();
-    const int styles[2] = {property ? property->mStartStyle : 0, property ? property->mEndStyle : 0};
-    for (int end = 0; end < 2; ++end) {
-        mCap[end].mStyle = styles[end];
-        mCap[end].mPoints.Size(styles[end] == 6 || styles[end] == 7 ? 5 : 3);
-    }
-    if (mPoints.Size() < 2)
-        return;
-    mCap[0].Update(mPoints[1], mPoints[0]);
-    mCap[1].Update(mPoints[0], mPoints[1]);
+    _UpdateLineCaps(mCap, _LineProperty(), mPoints);
 }
 
 void Line::Recalc()

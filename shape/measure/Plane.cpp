@@ -4,6 +4,7 @@
 #include "interface/IMouseEvent.h"
 #include "interface/IPresenter.h"
 #include "shape/base/NormalShape.h"
+#include "shape/measure/Assembly.h"
 
 namespace zel::shape::measure {
 
@@ -81,6 +82,9 @@ void Plane::Recount(IShape* count, base::Shape* particle, bool)
 
 int Plane::DotCount(base::Shape* count)
 {
+    // The dots of a manual count are its children.
+    if (const auto* group = dynamic_cast<const Assembly*>(count))
+        return group->Children().Size();
     const auto* dots = dynamic_cast<const base::NormalShape*>(count);
     return dots ? dots->Points().Size() : 0;
 }

@@ -192,6 +192,20 @@ plain Shape::_AnchorPoint() const
     return i >= 0 && i < mPoints.Size() ? plain(mPoints[i].x, mPoints[i].y) : plain();
 }
 
+void Shape::_UpdateLineCaps(std::array<base::Cap, 2>& caps, const ILineProperty* property,
+                            const tools::container::array<point>& points)
+{
+    const int styles[2] = {property ? property->mStartStyle : 0, property ? property->mEndStyle : 0};
+    for (int end = 0; end < 2; ++end) {
+        caps[end].mStyle = styles[end];
+        caps[end].mPoints.Size(styles[end] == 6 || styles[end] == 7 ? 5 : 3);
+    }
+    if (points.Size() < 2)
+        return;
+    caps[0].Update(points[1], points[0]);
+    caps[1].Update(points[0], points[1]);
+}
+
 void Shape::_SimpleMove(const ability::IDrag::Param& param)
 {
     const plain before = _AnchorPoint();

@@ -7,12 +7,17 @@
 #include "shape/ability/IDestroy.h"
 #include "shape/ability/INotify.h"
 #include "shape/ability/IPlot.h"
+#include "shape/base/Cap.h"
 #include "shape/base/Shape.h"
 #include "shape/measure/Label.h"
 #include "shape/measure/MeasureItem.h"
 #include "shape/measure/pointd.h"
 #include "tools/direct2d/path.h"
 #include "tools/string.h"
+
+namespace zel {
+class ILineProperty;
+}
 
 namespace zel::shape::measure {
 
@@ -108,6 +113,11 @@ protected:
                     const tools::graphic::pointd& after);
     // The label's anchor point; (0, 0) before it is plotted.
     tools::graphic::pointd _AnchorPoint() const;
+    // The end caps of the line from points[0] to points[1] with the record's styles (none
+    // without a record): cap 0 at the start, cap 1 at the end. With fewer than two points the
+    // caps only take their styles.
+    static void _UpdateLineCaps(std::array<base::Cap, 2>& caps, const ILineProperty* property,
+                                const tools::container::array<point>& points);
 
     tools::container::array<point> mPoints;
     measure::Label mLabel;

@@ -28,6 +28,7 @@
 #include "shape/base/ShapeFactory.h"
 #include "shape/base/Tracker.h"
 #include "shape/comment/CommentCatalogue.h"
+#include "shape/measure/AssemblyCatalogue.h"
 #include "shape/measure/MeasureCatalogue.h"
 #include "shape/system/SystemCatalogue.h"
 #include "tests/fakes/FakeApplication.h"
@@ -311,6 +312,7 @@ protected:
         // The library's own constructors back, for the tests that use the real shapes.
         comment::InstallCommentShapes();
         measure::InstallMeasureShapes();
+        measure::InstallAssemblyShapes();
         system::InstallSystemShapes();
         archive::Archive::mClipboard.Clear();
     }
