@@ -1,0 +1,16 @@
+#pragma once
+
+#include "shape/measure/Polyline.h"
+
+namespace zel::shape::measure {
+
+// The area measurement: a polyline that is always closed, with a fill colour.
+class Area : public Polyline {
+public:
+    explicit Area(const ability::IPlot::Param& param);
+    ~Area() override = default;
+
+    static base::Shape* Create(IShape::eType type, const ability::IPlot::Param& param);
+};
+
+}  // namespace zel::shape::measure

@@ -1,0 +1,46 @@
+#pragma once
+
+// What the tests of the circle, arc, angle, circle-distance, XY-distance, polyline and area
+// measurements share: readable points in failure messages, and the plotting of a whole
+// figure through a measurement's own Plot as the controller drives it.
+
+#include <initializer_list>
+#include <ostream>
+
+#include "tests/shape/MeasureWorld.h"
+#include "tools/graphic/pointd.h"
+
+namespace zel::tools::graphic {
+
+// Found by the test framework for points in failure messages; one copy per test file.
+[[maybe_unused]] static void PrintTo(const pointd& p, std::ostream* os)
+{
+    *os << "(" << p.x << ", " << p.y << ")";
+}
+
+}  // namespace zel::tools::graphic
+
+namespace zel::shape::test {
+
+class MeasureShapeWorld : public MeasureWorld {
+protected:
+    // A shape made at the first view point, put on the plane and plotted point by point
+    // (index i for point i), then ended as the controller ends it.
+    template <class T>
+    T* Plotted(std::initializer_list<tools::graphic::pointd> points, bool end = true)
+    {
+        const tools::graphic::pointd first = *points.begin();
+        auto* shape = new T(At(static_cast<float>(first.x), static_cast<float>(first.y)));
+        mPlane->Add(shape);
+        int i = 0;
+        for (const auto& p : points)
+            shape->Plot(i++, At(static_cast<float>(p.x), static_cast<float>(p.y)));
+        if (end) {
+            shape->EndCreate();
+            Manager().Update(mPlane.get(), true);
+        }
+        return shape;
+    }
+};
+
+}  // namespace zel::shape::test
