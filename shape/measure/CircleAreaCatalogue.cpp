@@ -5,15 +5,33 @@
 #include "shape/measure/CircleAreaCatalogue.h"
 
 #include "shape/base/ShapeFactory.h"
+#include "shape/measure/Angle.h"
+#include "shape/measure/Arc.h"
 #include "shape/measure/Area.h"
+#include "shape/measure/Circle.h"
+#include "shape/measure/CircleDistance.h"
 #include "shape/measure/Polyline.h"
+#include "shape/measure/XYLine.h"
 
 namespace zel::shape::measure {
 
 bool InstallCircleAreaShapes()
 {
-    bool ok = base::InstallShapeCreator(IShape::eMeasurePolyline, &Polyline::Create);
-    ok = base::InstallShapeCreator(IShape::eMeasureArea, &Area::Create) && ok;
+    const struct {
+        IShape::eType type;
+        base::ShapeCreator creator;
+    } rows[] = {
+        {IShape::eMeasureCircle, &Circle::Create},
+        {IShape::eMeasureArc, &Arc::Create},
+        {IShape::eMeasureAngle, &Angle::Create},
+        {IShape::eMeasureCircleDistance, &CircleDistance::Create},
+        {IShape::eMeasureXYLine, &XYLine::Create},
+        {IShape::eMeasurePolyline, &Polyline::Create},
+        {IShape::eMeasureArea, &Area::Create},
+    };
+    bool ok = true;
+    for (const auto& row : rows)
+        ok = base::InstallShapeCreator(row.type, row.creator) && ok;
     return ok;
 }
 

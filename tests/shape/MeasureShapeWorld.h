@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 #include <ostream>
+#include <vector>
 
 #include "tests/shape/MeasureWorld.h"
 #include "tools/graphic/pointd.h"
@@ -40,6 +41,25 @@ protected:
             Manager().Update(mPlane.get(), true);
         }
         return shape;
+    }
+};
+
+// The same at zoom 1 with 1 micrometre per pixel: view pixels are micrometres.
+class MeasureUnitWorld : public MeasureShapeWorld {
+protected:
+    void SetUp() override
+    {
+        MeasureShapeWorld::SetUp();
+        Calibrate(mCalibration, 1.0);
+        mView.mPresenter.mZoom = 1.0;
+    }
+
+    std::vector<double> Values(measure::Shape* shape)
+    {
+        std::vector<double> values;
+        for (int i = 0; i < shape->Results().Size(); ++i)
+            values.push_back(shape->Results()[i]->RawValue());
+        return values;
     }
 };
 
