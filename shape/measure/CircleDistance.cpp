@@ -28,8 +28,6 @@ pointf F(const plain& p)
 
 constexpr int kMarkerSize = 8;
 constexpr int kMarkerStyle = 2;  // plus
-// Marker sizes beyond this do not come from this program.
-constexpr int kMaxMarkerSize = 1000;
 
 }  // namespace
 
@@ -75,7 +73,6 @@ void CircleDistance::Load(archive::Archive& archive)
     for (base::Dot& dot : mCenterDot) {
         archive.Read(dot.mStyle);
         archive.Read(dot.mHalfSize);
-        dot.mHalfSize = std::clamp(dot.mHalfSize, 0, kMaxMarkerSize);
         Circle::_PlaceDot(dot, dot.mCenter);
     }
 }
