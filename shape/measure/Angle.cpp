@@ -40,11 +40,6 @@ Angle::Angle(const ability::IPlot::Param& param) : Shape(IShape::eMeasureAngle, 
     mLabel.SetAnchor(plain(param.mPoint.x, param.mPoint.y), param.mScale, param.mStage);
 }
 
-base::Shape* Angle::Create(IShape::eType, const ability::IPlot::Param& param)
-{
-    return new Angle(param);
-}
-
 void Angle::Save(archive::Archive& archive) const
 {
     Shape::Save(archive);

@@ -42,7 +42,6 @@ public:
     // 3 or 4 points; any other stored value is read as 3.
     static int _ValidMode(int mode) noexcept { return mode == 4 ? 4 : 3; }
 
-    static base::Shape* Create(IShape::eType type, const ability::IPlot::Param& param);
 
 protected:
     int mMode = 3;

@@ -25,11 +25,6 @@ Arc::Arc(const ability::IPlot::Param& param)
     mResults[2]->Enable(mClose);
 }
 
-base::Shape* Arc::Create(IShape::eType, const ability::IPlot::Param& param)
-{
-    return new Arc(param);
-}
-
 void Arc::Save(archive::Archive& archive) const
 {
     Circle::Save(archive);

@@ -21,7 +21,6 @@ public:
 
     bool& Close() noexcept { return mClose; }
 
-    static base::Shape* Create(IShape::eType type, const ability::IPlot::Param& param);
 
 protected:
     void _UpdateCircle() override;

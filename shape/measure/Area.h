@@ -10,7 +10,6 @@ public:
     explicit Area(const ability::IPlot::Param& param);
     ~Area() override = default;
 
-    static base::Shape* Create(IShape::eType type, const ability::IPlot::Param& param);
 };
 
 }  // namespace zel::shape::measure

@@ -63,11 +63,6 @@ void Circle::_Construct(int mode, bool drawCenter, int drawPoints, const ability
     mLabel.SetAnchor(plain(param.mPoint.x, param.mPoint.y), param.mScale, param.mStage);
 }
 
-base::Shape* Circle::Create(IShape::eType, const ability::IPlot::Param& param)
-{
-    return new Circle(param);
-}
-
 void Circle::Save(archive::Archive& archive) const
 {
     Shape::Save(archive);
@@ -142,13 +137,18 @@ void Circle::_RenderMarkers(IPainter* painter, brush& b, const IShapeProperty& p
 {
     if (mPoints.Size() == mMode && mDrawCenter)
         mCenterDot.Render(painter, b, property.mWidth, property.mDash, b);
-    if (!mConstruction)
-        return;
+    if (mConstruction)
+        _RenderPlotMarkers(painter, b, property, mPoints);
+}
+
+void Circle::_RenderPlotMarkers(IPainter* painter, brush& b, const IShapeProperty& property,
+                                const tools::container::array<point>& points)
+{
     base::Dot marker;
     marker.mStyle = kMarkerStyle;
     marker.mHalfSize = kMarkerSize;
-    for (int i = 0; i < mPoints.Size(); ++i) {
-        _PlaceDot(marker, mPoints[i]);
+    for (int i = 0; i < points.Size(); ++i) {
+        _PlaceDot(marker, points[i]);
         marker.Render(painter, b, property.mWidth, property.mDash, b);
     }
 }

@@ -46,8 +46,11 @@ public:
     static int _ValidMode(int mode) noexcept { return mode == 2 ? 2 : 3; }
     // Puts a marker's box at centre - (size + 0.5) .. centre + (size - 0.5).
     static void _PlaceDot(base::Dot& dot, const tools::graphic::pointd& centre);
+    // The plus marker of half size 8 at every plotted point, as shapes under construction
+    // show them.
+    static void _RenderPlotMarkers(IPainter* painter, brush& b, const IShapeProperty& property,
+                                   const tools::container::array<point>& points);
 
-    static base::Shape* Create(IShape::eType type, const ability::IPlot::Param& param);
 
 protected:
     // For the arc: three points, no result items, an arc record bound to the arc's close

@@ -15,19 +15,29 @@
 
 namespace zel::shape::measure {
 
+namespace {
+
+template <class T>
+base::Shape* Make(IShape::eType, const ability::IPlot::Param& param)
+{
+    return new T(param);
+}
+
+}  // namespace
+
 bool InstallCircleAreaShapes()
 {
     const struct {
         IShape::eType type;
         base::ShapeCreator creator;
     } rows[] = {
-        {IShape::eMeasureCircle, &Circle::Create},
-        {IShape::eMeasureArc, &Arc::Create},
-        {IShape::eMeasureAngle, &Angle::Create},
-        {IShape::eMeasureCircleDistance, &CircleDistance::Create},
-        {IShape::eMeasureXYLine, &XYLine::Create},
-        {IShape::eMeasurePolyline, &Polyline::Create},
-        {IShape::eMeasureArea, &Area::Create},
+        {IShape::eMeasureCircle, &Make<Circle>},
+        {IShape::eMeasureArc, &Make<Arc>},
+        {IShape::eMeasureAngle, &Make<Angle>},
+        {IShape::eMeasureCircleDistance, &Make<CircleDistance>},
+        {IShape::eMeasureXYLine, &Make<XYLine>},
+        {IShape::eMeasurePolyline, &Make<Polyline>},
+        {IShape::eMeasureArea, &Make<Area>},
     };
     bool ok = true;
     for (const auto& row : rows)

@@ -49,11 +49,6 @@ CircleDistance::CircleDistance(const ability::IPlot::Param& param)
     mLabel.SetAnchor(plain(param.mPoint.x, param.mPoint.y), param.mScale, param.mStage);
 }
 
-base::Shape* CircleDistance::Create(IShape::eType, const ability::IPlot::Param& param)
-{
-    return new CircleDistance(param);
-}
-
 void CircleDistance::Save(archive::Archive& archive) const
 {
     Shape::Save(archive);
@@ -176,15 +171,8 @@ void CircleDistance::Render(IPainter* painter)
         const auto [a, c] = Segment();
         painter->Line(F(a), F(c), b, property->mWidth, property->mDash);
     }
-    if (!mConstruction)
-        return;
-    base::Dot marker;
-    marker.mStyle = kMarkerStyle;
-    marker.mHalfSize = kMarkerSize;
-    for (int i = 0; i < mPoints.Size(); ++i) {
-        Circle::_PlaceDot(marker, mPoints[i]);
-        marker.Render(painter, b, property->mWidth, property->mDash, b);
-    }
+    if (mConstruction)
+        Circle::_RenderPlotMarkers(painter, b, *property, mPoints);
 }
 
 base::Shape* CircleDistance::HitTest(const plain& p)

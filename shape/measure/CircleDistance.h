@@ -48,7 +48,6 @@ public:
     // The measured segment: the centres, or the two points across the gap.
     std::pair<tools::graphic::pointd, tools::graphic::pointd> Segment() const;
 
-    static base::Shape* Create(IShape::eType type, const ability::IPlot::Param& param);
 
 protected:
     bool mCenterToCenter = true;

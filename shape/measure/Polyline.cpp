@@ -63,11 +63,6 @@ Polyline::Polyline(IShape::eType type, IRectProperty* property, bool close, cons
     mLabel.SetAnchor(plain(param.mPoint.x, param.mPoint.y), param.mScale, param.mStage);
 }
 
-base::Shape* Polyline::Create(IShape::eType, const ability::IPlot::Param& param)
-{
-    return new Polyline(param);
-}
-
 const IRectProperty* Polyline::_RectProperty() const
 {
     return static_cast<const IRectProperty*>(mProperty.Get());

@@ -56,7 +56,6 @@ public:
     // 16 with room for the one-pixel border before the figure and for its last pixel.
     static int _BitmapExtent(int extent);
 
-    static base::Shape* Create(IShape::eType type, const ability::IPlot::Param& param);
 
 protected:
     // For the area: a box record of the type's defaults, always closed.

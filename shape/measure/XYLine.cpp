@@ -22,11 +22,6 @@ XYLine::XYLine(const ability::IPlot::Param& param) : Shape(IShape::eMeasureXYLin
     mLabel.SetAnchor(plain(param.mPoint.x, param.mPoint.y), param.mScale, param.mStage);
 }
 
-base::Shape* XYLine::Create(IShape::eType, const ability::IPlot::Param& param)
-{
-    return new XYLine(param);
-}
-
 void XYLine::_Calculate(double scale, const ICalibration* calibration)
 {
     if (mPoints.Size() != 2)

@@ -28,7 +28,6 @@ public:
     void Move(const ability::IDrag::Param& param) override { _SimpleMove(param); }
     void Transform(const ability::IDrag::Param& param) override { _SimpleTransform(param); }
 
-    static base::Shape* Create(IShape::eType type, const ability::IPlot::Param& param);
 };
 
 }  // namespace zel::shape::measure
