@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "shape/comment/CommentCatalogue.h"
+#include "shape/measure/CircleAreaCatalogue.h"
 #include "tests/shape/shape_fixtures.h"
 
 namespace {
@@ -49,7 +50,9 @@ TEST(ShapeFactory, EmptyRowGivesNull)
     base::InstallShapeCreator(IShape::eCommentEllipse, nullptr);
     EXPECT_EQ(base::ShapeFactory(IShape::eCommentEllipse), nullptr);
     zel::shape::comment::InstallCommentShapes();
+    base::InstallShapeCreator(IShape::eMeasureArc, nullptr);
     EXPECT_EQ(base::MeasureShapeFactory(IShape::eMeasureArc, ability::IPlot::Param()), nullptr);
+    zel::shape::measure::InstallCircleAreaShapes();
 }
 
 TEST(ShapeFactory, GroupFactoriesPassTheParamAndShapeFactoryAZeroOne)

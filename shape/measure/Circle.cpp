@@ -1,0 +1,194 @@
+#include "shape/measure/Circle.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "interface/ICalibration.h"
+#include "interface/IMeasureSetting.h"
+#include "interface/IPainter.h"
+#include "interface/IShapeOption.h"
+#include "shape/archive/Archive.h"
+#include "shape/measure/Manager.h"
+#include "tools/graphic/circle.h"
+
+namespace zel::shape::measure {
+
+using plain = tools::graphic::pointd;
+using tools::direct2d::pointf;
+using tools::direct2d::rectf;
+
+namespace {
+
+constexpr int kMarkerSize = 8;
+constexpr int kMarkerStyle = 2;  // plus
+
+}  // namespace
+
+void Circle::_PlaceDot(base::Dot& dot, const plain& centre)
+{
+    const double s = dot.mHalfSize;
+    dot.mCenter = centre;
+    dot.mCorner1 = plain(centre.x - s - 0.5, centre.y - s - 0.5);
+    dot.mCorner2 = plain(centre.x + s - 0.5, centre.y + s - 0.5);
+}
+
+Circle::Circle(const ability::IPlot::Param& param)
+    : Shape(IShape::eMeasureCircle, new ICircleOption(mMode, mDrawCenter))
+{
+    IMeasureSetting* setting = IMeasureSetting::Instance();
+    _Construct(_ValidMode(setting ? setting->CircleMode() : 3), setting ? setting->CircleDrawCenter() : true, 2,
+               param);
+    mResults.Add(new MeasureItem(this, MeasureItem::eCircumference, StatisticsList::eLength));
+    mResults.Add(new MeasureItem(this, MeasureItem::eRadius, StatisticsList::eRadius));
+    mResults.Add(new MeasureItem(this, MeasureItem::eDiameter, StatisticsList::eDiameter));
+    mResults.Add(new MeasureItem(this, MeasureItem::eArea, StatisticsList::eArea));
+}
+
+Circle::Circle(IShape::eType type, bool& close, bool drawCenter, const ability::IPlot::Param& param)
+    : Shape(type, new IArcOption(close, mDrawCenter))
+{
+    _Construct(3, drawCenter, 3, param);
+}
+
+void Circle::_Construct(int mode, bool drawCenter, int drawPoints, const ability::IPlot::Param& param)
+{
+    mMode = mode;
+    mDrawCenter = drawCenter;
+    mPoints.Add(point(param));
+    mPoints.Add(point(param));
+    mDrawPoint.Size(drawPoints);
+    mCenterDot.mStyle = kMarkerStyle;
+    mCenterDot.mHalfSize = kMarkerSize;
+    _PlaceDot(mCenterDot, plain());
+    mLabel.SetAnchor(plain(param.mPoint.x, param.mPoint.y), param.mScale, param.mStage);
+}
+
+void Circle::Save(archive::Archive& archive) const
+{
+    Shape::Save(archive);
+    archive.Write(mMode);
+}
+
+void Circle::Load(archive::Archive& archive)
+{
+    Shape::Load(archive);
+    int mode = mMode;
+    archive.Read(mode);
+    mMode = _ValidMode(mode);
+}
+
+void Circle::_UpdatePoint()
+{
+    for (int i = 0; i < mDrawPoint.Size(); ++i)
+        mDrawPoint[i] = plain();
+    _UpdateCircle();
+    if (!mDrawPoint.IsEmpty() && !(mDrawPoint[0] == mCenterDot.mCenter))
+        _PlaceDot(mCenterDot, mDrawPoint[0]);
+    _UpdateTracker();
+}
+
+void Circle::_UpdateCircle()
+{
+    if (mPoints.Size() != mMode || mDrawPoint.Size() < 2)
+        return;
+    tools::graphic::circle c;
+    const bool set = mMode == 2 ? c.Set(mPoints[0], mPoints[1]) : c.Set(mPoints[0], mPoints[1], mPoints[2]);
+    mDrawPoint[0] = set ? c.Center() : plain(mPoints[1]);
+    mDrawPoint[1] = mPoints[1];
+}
+
+void Circle::_Calculate(double scale, const ICalibration* calibration)
+{
+    if (calibration && mResults.Size() >= 4 && mDrawPoint.Size() >= 2) {
+        const double r = tools::graphic::circle(mDrawPoint[0], mDrawPoint[1]).Radius();
+        const double res = calibration->Resolution();
+        const double ratio = calibration->RealImageRatio();
+        const IUnit::eType unit = calibration->Unit();
+        mResults[0]->Set(_PixelValue(2.0 * r * std::numbers::pi, scale, false), unit, res, ratio);
+        mResults[1]->Set(_PixelValue(r, scale, false), unit, res, ratio);
+        mResults[2]->Set(_PixelValue(2.0 * r, scale, false), unit, res, ratio);
+        mResults[3]->Set(_PixelValue(r * r * std::numbers::pi, scale, true), unit, res, ratio);
+    }
+    if (Manager* manager = MeasureManager())
+        manager->UpdateResult(this);
+}
+
+rectf Circle::_OutsideRect(float margin)
+{
+    const tools::graphic::circle c = mDrawPoint.Size() >= 2 ? tools::graphic::circle(mDrawPoint[0], mDrawPoint[1])
+                                                              : tools::graphic::circle();
+    if (!c.IsValid())
+        return Shape::_OutsideRect(margin);
+    const tools::graphic::rectd r = c.Rect();
+    return rectf(static_cast<float>(r.left) - margin, static_cast<float>(r.top) - margin,
+                 static_cast<float>(r.right) + margin, static_cast<float>(r.bottom) + margin);
+}
+
+void Circle::_RenderCircle(IPainter* painter, brush& b, const IShapeProperty& property)
+{
+    const tools::graphic::circle c(mDrawPoint[0], mDrawPoint[1]);
+    const tools::graphic::rectd r = c.Rect();
+    painter->Ellipse(pointf(static_cast<float>(r.left), static_cast<float>(r.top)),
+                     pointf(static_cast<float>(r.right), static_cast<float>(r.bottom)), b, property.mWidth,
+                     property.mDash);
+}
+
+void Circle::_RenderMarkers(IPainter* painter, brush& b, const IShapeProperty& property)
+{
+    if (mPoints.Size() == mMode && mDrawCenter)
+        mCenterDot.Render(painter, b, property.mWidth, property.mDash, b);
+    if (mConstruction)
+        _RenderPlotMarkers(painter, b, property, mPoints);
+}
+
+void Circle::_RenderPlotMarkers(IPainter* painter, brush& b, const IShapeProperty& property,
+                                const tools::container::array<point>& points)
+{
+    base::Dot marker;
+    marker.mStyle = kMarkerStyle;
+    marker.mHalfSize = kMarkerSize;
+    for (int i = 0; i < points.Size(); ++i) {
+        _PlaceDot(marker, points[i]);
+        marker.Render(painter, b, property.mWidth, property.mDash, b);
+    }
+}
+
+void Circle::Render(IPainter* painter)
+{
+    if (!painter)
+        return;
+    const IShapeProperty* property = mProperty.Get();
+    if (!property)
+        return;
+    brush b = painter->Target().CreateSolidBrush(property->mColor);
+    mLabel.Render(painter);
+    if (mPoints.Size() == mMode && mDrawPoint.Size() >= 2)
+        _RenderCircle(painter, b, *property);
+    _RenderMarkers(painter, b, *property);
+}
+
+bool Circle::_Inside(const plain& p, float margin)
+{
+    const rectf box = _OutsideRect(margin);
+    return p.x >= box.left && p.x < box.right && p.y >= box.top && p.y < box.bottom;
+}
+
+base::Shape* Circle::_HitTestCenter(const plain& p, float margin)
+{
+    return mDrawCenter && mCenterDot.HitTest(p, margin) ? this : nullptr;
+}
+
+base::Shape* Circle::HitTest(const plain& p)
+{
+    const float m = _HitTestMarginLine();
+    if (mDrawPoint.Size() >= 2 && _Inside(p, m)) {
+        const tools::graphic::circle c(mDrawPoint[0], mDrawPoint[1]);
+        if (std::fabs(c.Radius() - c.Center().Distance(p)) <= m)
+            return this;
+        if (base::Shape* hit = _HitTestCenter(p, m))
+            return hit;
+    }
+    return _HitTestLabel(p);
+}
+
+}  // namespace zel::shape::measure

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "interface/container/array.h"
+#include "shape/ability/IMove.h"
+#include "shape/ability/ITransform.h"
+#include "shape/measure/Shape.h"
+#include "tools/graphic/pointd.h"
+
+namespace zel {
+class IRectProperty;
+}
+
+namespace zel::shape::measure {
+
+// The length of a chain of plotted points and, when the chain is closed, the area it
+// encloses. The area is the number of pixels of the polygon rasterised without antialiasing
+// (outline included, enclosed holes filled), so it matches what the user sees filled.
+// Plotted by press and drag: a press fixes the last point, its release appends the next one,
+// which then follows the pointer; the creation ends on a double-click.
+// Coordinates, ownership and threads as every measurement's.
+class Polyline : public Shape, public ability::IMove, public ability::ITransform {
+public:
+    // One point at the parameter's point; closed as the measure setting says.
+    explicit Polyline(const ability::IPlot::Param& param);
+    ~Polyline() override = default;
+
+    void Render(IPainter* painter) override;
+    // The type, the record, the close flag; the points are not part of it.
+    void Save(archive::Archive& archive) const override;
+    void Load(archive::Archive& archive) override;
+    ability::IMove* QueryInterfaceIMove() override { return this; }
+    ability::ITransform* QueryInterfaceITransform() override { return this; }
+    void _UpdatePoint() override { _UpdateTracker(); }
+    void _Calculate(double scale, const ICalibration* calibration) override;
+
+    base::Shape* HitTest(const tools::graphic::pointd& p) override;
+
+    base::Shape* Plot(int index, const ability::IPlot::Param& param) override;
+    int PlotMin() const override { return 2; }
+    int PlotMax() const override { return -1; }
+    base::Shape* EndCreate() override;
+    // Takes back the points added since the last press; nothing when no press is left.
+    void CancelPlot(const ability::Parameter& param) override;
+
+    void Move(const ability::IDrag::Param& param) override { _SimpleMove(param); }
+    void Transform(const ability::IDrag::Param& param) override { _SimpleTransform(param); }
+
+    bool IsClose() const noexcept { return mClose; }
+    bool& Close() noexcept { return mClose; }
+
+    // The pixels of the polygon through the points (each rounded to the nearest pixel): its
+    // n - 1 segments outlined one pixel wide and its inside filled by the even-odd rule, the
+    // figure closed by the fill; enclosed holes count. 0 when no bitmap could be made.
+    static int _CountFilledPixels(const tools::container::array<tools::graphic::pointd>& points);
+    // The bitmap side for a polygon whose rounded box is extent pixels across: a multiple of
+    // 16 with room for the one-pixel border before the figure and for its last pixel.
+    static int _BitmapExtent(int extent);
+
+
+protected:
+    // For the area: a box record of the type's defaults, always closed.
+    Polyline(IShape::eType type, IRectProperty* property, bool close, const ability::IPlot::Param& param);
+
+    const IRectProperty* _RectProperty() const;
+
+    bool mClose = true;
+    tools::container::array<int> mPressMarks;  // point count at each press during creation
+    bool mPressed = false;
+    bool mDragged = false;
+};
+
+}  // namespace zel::shape::measure

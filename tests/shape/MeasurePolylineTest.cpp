@@ -1,0 +1,215 @@
+// The polyline and the area: perimeter and area with the calibration, the pixel count of the
+// rasterised polygon, the press-and-drag plotting, the end and the cancel of the creation.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "shape/archive/Archive.h"
+#include "shape/measure/Area.h"
+#include "shape/measure/Polyline.h"
+#include "tests/shape/MeasureShapeWorld.h"
+
+namespace zel::shape::test {
+namespace {
+
+using measure::Polyline;
+using plain = tools::graphic::pointd;
+using tools::container::array;
+
+class MeasurePolyline : public MeasureShapeWorld {
+protected:
+    // A polyline on the plane whose points are the given view points, measured at zoom 2.
+    Polyline* Make(std::initializer_list<plain> list, bool close = true)
+    {
+        const plain first = *list.begin();
+        auto* shape = new Polyline(At(static_cast<float>(first.x), static_cast<float>(first.y)));
+        shape->Close() = close;
+        mPlane->Add(shape);
+        auto& points = shape->Points();
+        points.Size(0);
+        for (const plain& p : list)
+            points.Add(measure::pointd(p.x, p.y, 2.0, 0.0, 0.0));
+        shape->_Calculate(2.0, &mCalibration);
+        return shape;
+    }
+
+    // A plot with the left-drag flag as the controller gives it.
+    ability::IPlot::Param Mouse(float x, float y, bool left) const
+    {
+        ability::IPlot::Param p = At(x, y);
+        p.mLeftButton = left;
+        return p;
+    }
+
+    std::vector<plain> Of(Polyline* shape)
+    {
+        std::vector<plain> out;
+        for (int i = 0; i < shape->Points().Size(); ++i)
+            out.emplace_back(shape->Points()[i].x, shape->Points()[i].y);
+        return out;
+    }
+};
+
+// Zoom 2 and 2 um per pixel: 100 view pixels are 100 um.
+TEST_F(MeasurePolyline, AClosedChainOfTwoPointsHasNoClosingSegmentAndNoAreaRow)
+{
+    Polyline* two = Make({{0, 0}, {100, 0}});
+    EXPECT_DOUBLE_EQ(two->Results()[0]->Pixel(), 50.0);
+    EXPECT_DOUBLE_EQ(two->Results()[0]->RawValue(), 100.0);
+    EXPECT_FALSE(two->Results()[1]->IsEnable());
+
+    Polyline* three = Make({{0, 0}, {100, 0}, {100, 100}});
+    EXPECT_NEAR(three->Results()[0]->RawValue(), 200.0 + 100.0 * std::sqrt(2.0), 1e-9);
+    EXPECT_TRUE(three->Results()[1]->IsEnable());
+
+    Polyline* open = Make({{0, 0}, {100, 0}, {100, 100}}, false);
+    EXPECT_DOUBLE_EQ(open->Results()[0]->RawValue(), 200.0);
+    EXPECT_FALSE(open->Results()[1]->IsEnable());
+    // The area is still computed for an open chain.
+    EXPECT_GT(open->Results()[1]->Pixel(), 0.0);
+}
+
+struct CountCase {
+    const char* name;
+    std::vector<plain> points;
+    int count;
+};
+
+class MeasurePolylineCount : public ::testing::TestWithParam<CountCase> {
+protected:
+    static void SetUpTestSuite() { EnsureGuiApplication(); }
+};
+
+// Every pixel whose centre lies inside or on the outline, enclosed holes included.
+TEST_P(MeasurePolylineCount, CountsThePixelsOfTheFilledOutline)
+{
+    const CountCase& c = GetParam();
+    array<plain> points;
+    for (const plain& p : c.points)
+        points.Add(p);
+    EXPECT_EQ(Polyline::_CountFilledPixels(points), c.count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MeasurePolylineCount,
+    ::testing::Values(
+        // x + y <= 10 over 0..10: 66 pixels, in a 16 x 16 bitmap.
+        CountCase{"Triangle10", {{0, 0}, {10, 0}, {0, 10}}, 66},
+        // 15 pixels across: the last column must not fall off a 16-pixel bitmap.
+        CountCase{"Box15Wide", {{0, 0}, {15, 0}, {15, 5}, {0, 5}}, 16 * 6},
+        CountCase{"Box15High", {{0, 0}, {5, 0}, {5, 15}, {0, 15}}, 6 * 16},
+        CountCase{"Box31Wide", {{3, 2}, {34, 2}, {34, 4}, {3, 4}}, 32 * 3},
+        CountCase{"Box16Wide", {{0, 0}, {16, 0}, {16, 5}, {0, 5}}, 17 * 6},
+        // The outline crosses itself; the even-odd fill leaves the square 10..20 empty,
+        // which the count fills again: 31 x 21 + 21 x 10.
+        CountCase{"SelfIntersecting",
+                  {{0, 0}, {30, 0}, {30, 30}, {10, 30}, {10, 10}, {20, 10}, {20, 20}, {0, 20}},
+                  31 * 21 + 21 * 10},
+        // Rounded to the nearest pixel first.
+        CountCase{"RoundedCorners", {{-0.4, 0.3}, {9.6, 0.2}, {9.7, 4.6}, {0.2, 4.8}}, 11 * 6}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MeasurePolylineBitmap, IsAMultipleOf16WithRoomForTheBorderAndTheLastPixel)
+{
+    const int cases[][2] = {{0, 16}, {10, 16}, {14, 16}, {15, 32}, {16, 32}, {30, 32}, {31, 48}, {1000, 1008}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Polyline::_BitmapExtent(c[0]), c[1]) << c[0];
+}
+
+// 2000 pixels wide at zoom 1: counted at half size, the count times 4; the shape's own
+// points stay where they are.
+TEST_F(MeasurePolyline, ALargePolygonIsCountedScaledDownOnACopyOfItsPoints)
+{
+    Calibrate(mCalibration, 1.0);
+    Polyline* box = Make({{0, 0}, {2000, 0}, {2000, 100}, {0, 100}});
+    box->_Calculate(1.0, &mCalibration);
+    EXPECT_DOUBLE_EQ(box->Results()[1]->Pixel(), 4.0 * 1001 * 51);
+    EXPECT_EQ(Of(box), (std::vector<plain>{{0, 0}, {2000, 0}, {2000, 100}, {0, 100}}));
+    EXPECT_DOUBLE_EQ(box->Results()[0]->Pixel(), 4200.0);
+}
+
+TEST_F(MeasurePolyline, PointsAllAtOnePositionGiveZero)
+{
+    Polyline* dot = Make({{40, 40}, {40, 40}, {40, 40}});
+    EXPECT_EQ(dot->Results()[0]->RawValue(), 0.0);
+    EXPECT_EQ(dot->Results()[1]->RawValue(), 0.0);
+}
+
+// A press fixes the last point, its release appends the next one; the first move after an
+// undragged press leaves it, later moves take it along.
+TEST_F(MeasurePolyline, PressAndReleasePlotThePointsThatFollowThePointer)
+{
+    mView.mImage.Create(100.0f, 50.0f);
+    auto* shape = new Polyline(Mouse(10, 10, true));
+    mPlane->Add(shape);
+    shape->Plot(0, Mouse(10, 10, true));   // press
+    shape->Plot(0, Mouse(10, 10, true));   // release
+    shape->Plot(0, Mouse(30, 10, false));  // stays
+    EXPECT_EQ(Of(shape), (std::vector<plain>{{10, 10}, {10, 10}}));
+    shape->Plot(0, Mouse(40, 10, false));
+    EXPECT_EQ(Of(shape), (std::vector<plain>{{10, 10}, {40, 10}}));
+    // Dragged between press and release: a point at both ends.
+    shape->Plot(0, Mouse(40, 10, true));
+    shape->Plot(0, Mouse(40, 30, true));
+    shape->Plot(0, Mouse(60, 30, false));
+    EXPECT_EQ(Of(shape), (std::vector<plain>{{10, 10}, {40, 10}, {60, 30}}));
+    EXPECT_TRUE(shape->IsConstruction());
+
+    // The cancel takes back what the last press added.
+    shape->CancelPlot(ability::Parameter{&mCalibration, 2.0, plain()});
+    EXPECT_EQ(Of(shape), (std::vector<plain>{{10, 10}, {40, 10}}));
+    // No press is left to take back: nothing changes.
+    shape->CancelPlot(ability::Parameter{&mCalibration, 2.0, plain()});
+    shape->CancelPlot(ability::Parameter{&mCalibration, 2.0, plain()});
+    EXPECT_EQ(Of(shape), (std::vector<plain>{{10, 10}}));
+    shape->CancelPlot(ability::Parameter{&mCalibration, 2.0, plain()});
+    EXPECT_EQ(Of(shape), (std::vector<plain>{{10, 10}}));
+}
+
+TEST_F(MeasurePolyline, EndingWithPointsThatCollapseToOneLeavesTwoEqualPoints)
+{
+    Polyline* shape = Make({{5, 5}, {5, 5}, {5, 5}, {5, 5}});
+    shape->EndCreate();
+    EXPECT_FALSE(shape->IsConstruction());
+    EXPECT_EQ(Of(shape), (std::vector<plain>{{5, 5}, {5, 5}}));
+
+    Polyline* repeated = Make({{0, 0}, {0, 0}, {50, 0}, {50, 0}, {50, 50}});
+    repeated->EndCreate();
+    EXPECT_EQ(Of(repeated), (std::vector<plain>{{0, 0}, {50, 0}, {50, 50}}));
+}
+
+TEST_F(MeasurePolyline, TheAreaIsAlwaysClosedAndTheCloseFlagIsStored)
+{
+    mSetting.PolyLineClose() = false;
+    auto* area = new measure::Area(At(0, 0));
+    mPlane->Add(area);
+    EXPECT_EQ(area->Type(), IShape::eMeasureArea);
+    EXPECT_TRUE(area->IsClose());
+    auto* line = new Polyline(At(0, 0));
+    mPlane->Add(line);
+    EXPECT_FALSE(line->IsClose());
+
+    archive::Archive archive;
+    line->Save(archive);
+    uint32_t type = 0;
+    archive.Read(type);
+    EXPECT_EQ(type, static_cast<uint32_t>(IShape::eMeasurePolyline));
+    Polyline* copy = Make({{0, 0}});
+    ASSERT_TRUE(copy->IsClose());
+    copy->Load(archive);
+    EXPECT_FALSE(copy->IsClose());
+}
+
+// 2 um per pixel at zoom 2: the 20-view-pixel triangle is 10 image pixels a side, its 231
+// view pixels a quarter of that in image pixels, times 4 um^2 each.
+TEST_F(MeasurePolyline, TheAreaIsCalibratedFromTheViewPixelCount)
+{
+    Polyline* triangle = Make({{0, 0}, {20, 0}, {0, 20}});
+    EXPECT_DOUBLE_EQ(triangle->Results()[1]->Pixel(), 231.0 / 4.0);
+    EXPECT_DOUBLE_EQ(triangle->Results()[1]->RawValue(), 231.0);
+}
+
+}  // namespace
+}  // namespace zel::shape::test

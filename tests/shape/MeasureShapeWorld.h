@@ -1,0 +1,66 @@
+#pragma once
+
+// What the tests of the circle, arc, angle, circle-distance, XY-distance, polyline and area
+// measurements share: readable points in failure messages, and the plotting of a whole
+// figure through a measurement's own Plot as the controller drives it.
+
+#include <initializer_list>
+#include <ostream>
+#include <vector>
+
+#include "tests/shape/MeasureWorld.h"
+#include "tools/graphic/pointd.h"
+
+namespace zel::tools::graphic {
+
+// Found by the test framework for points in failure messages; one copy per test file.
+[[maybe_unused]] static void PrintTo(const pointd& p, std::ostream* os)
+{
+    *os << "(" << p.x << ", " << p.y << ")";
+}
+
+}  // namespace zel::tools::graphic
+
+namespace zel::shape::test {
+
+class MeasureShapeWorld : public MeasureWorld {
+protected:
+    // A shape made at the first view point, put on the plane and plotted point by point
+    // (index i for point i), then ended as the controller ends it.
+    template <class T>
+    T* Plotted(std::initializer_list<tools::graphic::pointd> points, bool end = true)
+    {
+        const tools::graphic::pointd first = *points.begin();
+        auto* shape = new T(At(static_cast<float>(first.x), static_cast<float>(first.y)));
+        mPlane->Add(shape);
+        int i = 0;
+        for (const auto& p : points)
+            shape->Plot(i++, At(static_cast<float>(p.x), static_cast<float>(p.y)));
+        if (end) {
+            shape->EndCreate();
+            Manager().Update(mPlane.get(), true);
+        }
+        return shape;
+    }
+};
+
+// The same at zoom 1 with 1 micrometre per pixel: view pixels are micrometres.
+class MeasureUnitWorld : public MeasureShapeWorld {
+protected:
+    void SetUp() override
+    {
+        MeasureShapeWorld::SetUp();
+        Calibrate(mCalibration, 1.0);
+        mView.mPresenter.mZoom = 1.0;
+    }
+
+    std::vector<double> Values(measure::Shape* shape)
+    {
+        std::vector<double> values;
+        for (int i = 0; i < shape->Results().Size(); ++i)
+            values.push_back(shape->Results()[i]->RawValue());
+        return values;
+    }
+};
+
+}  // namespace zel::shape::test
