@@ -97,8 +97,10 @@ base::Shape* Polyline::Plot(int, const ability::IPlot::Param& p)
         if (n > 0 && mParent) {
             const tools::direct2d::sizef image = mParent->Size();
             const point& last = mPoints[n - 1];
-            const bool inside = p.mPoint.x >= 0.0f && p.mPoint.x < image.width && p.mPoint.y >= 0.0f &&
-                                p.mPoint.y < image.height;
+            // The pointer is in view pixels: the picture reaches its size times the zoom.
+            const double zoom = p.mScale > 0.0 ? p.mScale : 1.0;
+            const bool inside = p.mPoint.x >= 0.0f && p.mPoint.x < image.width * zoom && p.mPoint.y >= 0.0f &&
+                                p.mPoint.y < image.height * zoom;
             if (inside && (p.mPoint.x != last.x || p.mPoint.y != last.y || p.mScale != last.Scale()))
                 mDragged = true;
         }

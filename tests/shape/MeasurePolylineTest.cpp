@@ -168,6 +168,25 @@ TEST_F(MeasurePolyline, PressAndReleasePlotThePointsThatFollowThePointer)
     EXPECT_EQ(Of(shape), (std::vector<plain>{{10, 10}}));
 }
 
+// At 200 % the pointer's view pixels reach twice the picture's size: a drag over the picture's
+// right half is a drag, a drag off the picture is not.
+TEST_F(MeasurePolyline, ADragIsJudgedInViewPixelsAtTheViewsZoom)
+{
+    mView.mImage.Create(100.0f, 50.0f);
+    mView.mPresenter.mZoom = 2.0;
+    auto* shape = new Polyline(Mouse(20, 20, true));
+    mPlane->Add(shape);
+    shape->Plot(0, Mouse(20, 20, true));    // press
+    shape->Plot(0, Mouse(150, 80, true));   // dragged within the picture (75, 40)
+    shape->Plot(0, Mouse(160, 90, false));  // release: the dragged end is kept
+    EXPECT_EQ(Of(shape), (std::vector<plain>{{20, 20}, {160, 90}}));
+    shape->Plot(0, Mouse(160, 90, true));   // press
+    shape->Plot(0, Mouse(250, 120, true));  // off the picture: no drag
+    shape->Plot(0, Mouse(170, 95, false));  // the move after an undragged press leaves the point
+    EXPECT_EQ(Of(shape).size(), 3u);
+    EXPECT_EQ(Of(shape)[1], (plain{160, 90}));
+}
+
 TEST_F(MeasurePolyline, EndingWithPointsThatCollapseToOneLeavesTwoEqualPoints)
 {
     Polyline* shape = Make({{5, 5}, {5, 5}, {5, 5}, {5, 5}});
