@@ -62,7 +62,8 @@ bool Application::InitInstance()
     // One instance at a time. The lock is taken before anything touches the document folder,
     // so a second start never changes the running instance's log or settings. A lock left by
     // a process that died is taken over; a running instance's lock is never stale by age.
-    mMutex = std::make_unique<QLockFile>(InstanceLockPath());
+    const QString lockPath = _InstanceLockPath();
+    mMutex = std::make_unique<QLockFile>(lockPath);
     mMutex->setStaleLockTime(0);
     QString lockFailure;
     if (mMutex->tryLock(0)) {
@@ -72,7 +73,7 @@ bool Application::InitInstance()
         return false;
     } else {
         lockFailure = QStringLiteral("Application cannot take the single-instance lock %1 (error %2)")
-                          .arg(InstanceLockPath())
+                          .arg(lockPath)
                           .arg(int(mMutex->error()));
         qWarning("%s", qPrintable(lockFailure));
         mMutex.reset();

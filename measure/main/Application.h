@@ -95,6 +95,8 @@ protected:
     virtual IEnvironment* _CreateEnvironment();
     // Shows a refusal or failure text (a message key) to the user.
     virtual void _Message(const wchar_t* key);
+    // Where the single-instance lock lies (InstanceLockPath()).
+    virtual QString _InstanceLockPath() const { return InstanceLockPath(); }
 
 private:
     void _StartServices();

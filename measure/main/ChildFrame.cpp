@@ -19,10 +19,21 @@ ChildFrame::ChildFrame(Document* document, QWidget* view, MainFrame* mainFrame)
 ChildFrame::~ChildFrame()
 {
     // The view and the document still stand here: they go with the frame's children.
-    mDocument->OnDocumentEvent(Document::eAfterCloseDocument, mMainFrame);
+    mDocument->OnDocumentEvent(Document::eAfterCloseDocument, _MainFrame());
 }
 
-bool ChildFrame::IsLocked() const { return mLocked || (mMainFrame && mMainFrame->IsLocked()); }
+MainFrame* ChildFrame::_MainFrame() const
+{
+    // qobject_cast asks the object itself, so a frame whose destruction has begun no
+    // longer answers as a MainFrame.
+    return qobject_cast<MainFrame*>(mMainFrame.data());
+}
+
+bool ChildFrame::IsLocked() const
+{
+    MainFrame* frame = _MainFrame();
+    return mLocked || (frame && frame->IsLocked());
+}
 
 void ChildFrame::closeEvent(QCloseEvent* event)
 {
@@ -35,8 +46,9 @@ void ChildFrame::closeEvent(QCloseEvent* event)
 
 void ChildFrame::_OnStateChanged(Qt::WindowStates before, Qt::WindowStates now)
 {
-    if (mMainFrame && (now & Qt::WindowActive) && !(before & Qt::WindowActive))
-        mMainFrame->ActivateView(widget());
+    MainFrame* frame = _MainFrame();
+    if (frame && (now & Qt::WindowActive) && !(before & Qt::WindowActive))
+        frame->ActivateView(widget());
 }
 
 }  // namespace zel::measure::main

@@ -32,9 +32,12 @@ protected:
 
 private:
     void _OnStateChanged(Qt::WindowStates before, Qt::WindowStates now);
+    // The main frame while it stands whole; null once it is gone or being destroyed (the
+    // frames go with it as its children).
+    MainFrame* _MainFrame() const;
 
     Document* mDocument;
-    QPointer<MainFrame> mMainFrame;
+    QPointer<QObject> mMainFrame;
     bool mLocked = false;
 };
 
