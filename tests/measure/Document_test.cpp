@@ -61,6 +61,24 @@ TEST(ImageFileNames, TheTextAfterTheLastDotNamesAnImageInAnyCase)
         EXPECT_EQ(Application::IsImageFileName(QString::fromUtf8(c.path)), c.image) << c.path;
 }
 
+TEST(ImageViewFit, APictureIsFittedWholeCentredAndNeverEnlarged)
+{
+    struct Case {
+        QSize picture, window;
+        QRect shown;
+    };
+    const Case cases[] = {
+        {{800, 600}, {400, 400}, {0, 50, 400, 300}},   // wider: fitted to the width
+        {{300, 900}, {1000, 600}, {400, 0, 200, 600}}, // taller: fitted to the height
+        {{100, 50}, {400, 300}, {150, 125, 100, 50}},  // smaller: its own size, centred
+        {{5000, 1}, {100, 100}, {0, 49, 100, 1}},      // a line stays one pixel high
+        {{0, 0}, {100, 100}, {}},
+        {{100, 100}, {0, 0}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ImageView::FittedRect(c.picture, c.window), c.shown) << c.picture.width() << "x" << c.picture.height();
+}
+
 TEST(GuiDocumentOpening, RefusalsAndTheFourDocumentLimit)
 {
     if (!OwnProcess())
