@@ -39,12 +39,6 @@ void WritePicture(const fs::path& path, const char* format)
     ASSERT_TRUE(image.save(QString::fromStdString(path.string()), format));
 }
 
-void WriteBytes(const fs::path& path, const std::string& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 TEST(ImageFileNames, TheTextAfterTheLastDotNamesAnImageInAnyCase)
 {
     struct Case {
@@ -90,9 +84,9 @@ TEST(GuiDocumentOpening, RefusalsAndTheFourDocumentLimit)
     WritePicture(folder / "four.bmp", "BMP");
     WritePicture(folder / "five.tif", "TIFF");
     WritePicture(folder / "old.jpe", "JPEG");
-    WriteBytes(folder / "empty.jpg", "");
-    WriteBytes(folder / "notes.txt", "text");
-    WriteBytes(folder / "damaged.png", "not a picture at all");
+    WriteFile(folder / "empty.jpg", "");
+    WriteFile(folder / "notes.txt", "text");
+    WriteFile(folder / "damaged.png", "not a picture at all");
 
     TestApplication application;
     ASSERT_TRUE(application.InitInstance());

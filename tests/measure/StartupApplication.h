@@ -38,7 +38,7 @@ class ProgramEnvironment : public measure::main::local::environment {
 protected:
     tools::string _ExecutablePath() const override
     {
-        return tools::string::converter::Unicode((ProgramFolder() / "Measure").string());
+        return tools::string::converter::Unicode((BuildProgramFolder() / "Measure").string());
     }
 };
 

@@ -23,9 +23,9 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
-namespace zel::test {
+#include "tests/interface/environment_fixture.h"
 
-namespace fs = std::filesystem;
+namespace zel::test {
 
 inline std::string CurrentTestName()
 {
@@ -79,32 +79,6 @@ struct World {
         return environment;
     }
 };
-
-inline std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline std::vector<std::string> LinesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
-// The build's program folder (the tests lie in <build>/tests, the program in <build>/bin).
-inline fs::path ProgramFolder()
-{
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin";
-}
 
 constexpr const char* kChildVariable = "ZEL_STARTUP_CHILD";
 

@@ -31,7 +31,7 @@ const std::vector<std::string> kExitLines = {
 std::vector<std::string> OwnLines(const fs::path& log)
 {
     std::vector<std::string> own;
-    for (const std::string& line : LinesOf(ReadAll(log))) {
+    for (const std::string& line : Lines(ReadFile(log))) {
         bool start = std::find(kStartLines.begin(), kStartLines.end(), line) != kStartLines.end();
         bool exit = std::find(kExitLines.begin(), kExitLines.end(), line) != kExitLines.end();
         if (start || exit)
@@ -66,7 +66,7 @@ TEST(GuiStartupSequence, ServicesComeUpInOrderAndEachGoesBeforeTheEnvironmentAnd
         EXPECT_EQ(OwnLines(log), kStartLines);
 
         // The services' own lines stand between the application's.
-        std::vector<std::string> lines = LinesOf(ReadAll(log));
+        std::vector<std::string> lines = Lines(ReadFile(log));
         auto at = [&](const std::string& text) { return std::find(lines.begin(), lines.end(), text) - lines.begin(); };
         EXPECT_LT(at("Calibration Initilize"), at("CalibrationManager Load data"));
         EXPECT_LT(at("CalibrationManager Load data"), at("MeasureSetting Initilize"));
@@ -83,7 +83,7 @@ TEST(GuiStartupSequence, ServicesComeUpInOrderAndEachGoesBeforeTheEnvironmentAnd
     std::vector<std::string> expected = kStartLines;
     expected.insert(expected.end(), kExitLines.begin(), kExitLines.end());
     EXPECT_EQ(OwnLines(log), expected);
-    EXPECT_EQ(LinesOf(ReadAll(log)).back(), "Environment terminate");
+    EXPECT_EQ(Lines(ReadFile(log)).back(), "Environment terminate");
     // Each service is deleted right after it ends, while what it may use still stands.
     EXPECT_EQ(Events(), (std::vector<std::string>{"connector deleted", "setting deleted", "manager deleted",
                                                   "factory deleted (without environment or factory)"}));
@@ -102,7 +102,7 @@ TEST(GuiStartupSequence, ALockThatCannotBeTakenIsLoggedAndTheServicesStillEnd)
         ASSERT_TRUE(application.InitInstance());
         EXPECT_FALSE(application.OwnsInstance());
         log = DocumentLog();
-        std::string text = ReadAll(log);
+        std::string text = ReadFile(log);
         EXPECT_NE(text.find("Application cannot take the single-instance lock /proc/no-such-folder/Measure.lock"),
                   std::string::npos)
             << text;
@@ -142,7 +142,7 @@ protected:
         environment.insert("QT_QPA_PLATFORM", "xcb");
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QString::fromStdString((ProgramFolder() / "Measure").string()), arguments);
+        program.start(QString::fromStdString((BuildProgramFolder() / "Measure").string()), arguments);
         ASSERT_TRUE(program.waitForStarted(10000));
     }
 
@@ -152,7 +152,7 @@ protected:
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < milliseconds) {
-            std::vector<std::string> lines = LinesOf(ReadAll(mWorld.Log()));
+            std::vector<std::string> lines = Lines(ReadFile(mWorld.Log()));
             if (std::find(lines.begin(), lines.end(), line) != lines.end())
                 return true;
             QThread::msleep(100);
@@ -193,7 +193,7 @@ TEST_F(GlStartupProgram, ASecondInstanceEndsAtOnceAndLeavesTheFirstsLogAlone)
     QProcess first;
     Start(first);
     ASSERT_TRUE(WaitForLine("Application InitInstance"));
-    const std::string before = ReadAll(mWorld.Log());
+    const std::string before = ReadFile(mWorld.Log());
     const auto stamp = fs::last_write_time(mWorld.Log());
 
     QProcess second;
@@ -201,12 +201,12 @@ TEST_F(GlStartupProgram, ASecondInstanceEndsAtOnceAndLeavesTheFirstsLogAlone)
     ASSERT_TRUE(second.waitForFinished(30000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_EQ(ReadAll(mWorld.Log()), before);
+    EXPECT_EQ(ReadFile(mWorld.Log()), before);
     EXPECT_EQ(fs::last_write_time(mWorld.Log()), stamp);
     EXPECT_EQ(first.state(), QProcess::Running);
 
     Quit(first);
-    EXPECT_EQ(LinesOf(ReadAll(mWorld.Log())).back(), "Environment terminate");
+    EXPECT_EQ(Lines(ReadFile(mWorld.Log())).back(), "Environment terminate");
 }
 
 }  // namespace
