@@ -11,12 +11,15 @@
 #include <clocale>
 #include <new>
 
+#include "control/custom/FileList.h"
 #include "control/custom/QtText.h"
+#include "control/custom/ShellList.h"
 #include "control/window/MessageBoxW.h"
 #include "interface/ICalibrationManager.h"
 #include "interface/ICameraView.h"
 #include "interface/IEnvironment.h"
 #include "interface/IFactory.h"
+#include "interface/IFileList.h"
 #include "interface/ILanguage.h"
 #include "interface/IMeasureSetting.h"
 #include "interface/IServerConnector.h"
@@ -84,7 +87,22 @@ bool Application::InitInstance()
     if (!lockFailure.isEmpty())
         Log(lockFailure.toStdWString().c_str());
     Log(L"Application InitInstance");
-    return wizard::Application::InitInstance();
+    if (!wizard::Application::InitInstance())
+        return false;
+    _ConnectFileLists();
+    return true;
+}
+
+void Application::_ConnectFileLists()
+{
+    // A double-click on a picture in either list of the file window opens it here.
+    MainFrame* frame = MainWindow();
+    IFileList* window = frame ? frame->FileList() : nullptr;
+    if (!window)
+        return;
+    auto open = [this](const QString& path) { OpenDocumentFile(path); };
+    connect(&window->ListCtrl(), &control::custom::FileList::OpenDocument, this, open);
+    connect(&window->ShellList(), &control::custom::ShellList::OpenDocument, this, open);
 }
 
 void Application::_StartServices()

@@ -100,6 +100,7 @@ protected:
 
 private:
     void _StartServices();
+    void _ConnectFileLists();
     void _EndServices();
 
     std::unique_ptr<QLockFile> mMutex;
