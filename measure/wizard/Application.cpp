@@ -1,11 +1,15 @@
 #include "measure/wizard/Application.h"
 
 #include <QCommandLineParser>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QSettings>
 
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <csignal>
 #include <new>
 
@@ -85,12 +89,27 @@ bool Application::InitInstance()
         return false;
     }
     mMainFrame = frame;
+    frame->installEventFilter(this);
     // The command line is read but nothing named on it is opened: the program always starts
     // with an empty frame.
     QCommandLineParser parser;
     parser.parse(arguments());
     frame->show();
     return true;
+}
+
+bool Application::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Close || watched != mMainFrame || !mMainFrame->MdiArea())
+        return QApplication::eventFilter(watched, event);
+    QMdiArea* area = mMainFrame->MdiArea();
+    area->closeAllSubWindows();
+    const QList<QMdiSubWindow*> left = area->subWindowList();
+    if (std::any_of(left.begin(), left.end(), [](QMdiSubWindow* child) { return child->isVisible(); })) {
+        event->ignore();
+        return true;
+    }
+    return QApplication::eventFilter(watched, event);
 }
 
 int Application::ExitInstance()

@@ -44,6 +44,10 @@ public:
     void AddToRecentFileList(const QString& path);
 
 protected:
+    // Closing the main frame first closes every document, each asking its save question;
+    // a document that stays open keeps the frame open.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     // SIGTERM, SIGINT or SIGHUP (the session ends, the terminal closes): the main window is
     // closed as the user closes it, so the shut-down runs and the settings are stored.
     virtual void _OnTerminateSignal();

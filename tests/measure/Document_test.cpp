@@ -150,6 +150,44 @@ TEST(GuiDocumentOpening, RefusalsAndTheFourDocumentLimit)
     application.ExitInstance();
 }
 
+TEST(GuiDocumentOpening, ClosingTheMainFrameAsksEachChangedDocumentFirst)
+{
+    if (!OwnProcess())
+        return;
+    const fs::path picture = fs::path(qgetenv("HOME").toStdString()) / "changed.png";
+    WritePicture(picture, "PNG");
+    TestApplication application;
+    ASSERT_TRUE(application.InitInstance());
+    measure::main::MainFrame* frame = application.MainWindow();
+    Document* document = application.OpenDocumentFile(QString::fromStdString(picture.string()));
+    ASSERT_NE(document, nullptr);
+    document->SetModified(true);
+
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    int asked = 0;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++asked;
+            box->button(answer)->click();
+        }
+    });
+    closer.start();
+
+    EXPECT_FALSE(frame->close());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->Documents().size(), 1u);
+
+    answer = QMessageBox::No;
+    EXPECT_TRUE(frame->close());
+    EXPECT_EQ(asked, 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frame->Documents().empty());
+    application.ExitInstance();
+}
+
 TEST(GuiDocumentOpening, TheRecentFileListKeepsTenNewestFirst)
 {
     if (!OwnProcess())
