@@ -27,6 +27,8 @@ public:
     HolePlugBinFilter& operator=(const HolePlugBinFilter&) = default;
     ~HolePlugBinFilter() override;
 
+    IImageFilter* Clone() const override { return _CloneOf(*this); }
+
     // Replaces the picture by its hole-filled binarisation, of the same size. An empty
     // picture, or one whose work picture cannot be made, is left as it was.
     void Exec(tools::direct2d::wic& image) override;

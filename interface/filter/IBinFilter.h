@@ -16,6 +16,8 @@ public:
     IBinFilter& operator=(const IBinFilter&) = default;
     ~IBinFilter() override;
 
+    IImageFilter* Clone() const override { return _CloneOf(*this); }
+
     void Exec(tools::direct2d::wic& image) override;
 
     int& Min() { return mMin; }

@@ -15,6 +15,8 @@ public:
     IColorAdjustmentFilter& operator=(const IColorAdjustmentFilter&) = default;
     ~IColorAdjustmentFilter() override;
 
+    IImageFilter* Clone() const override { return _CloneOf(*this); }
+
     void Exec(tools::direct2d::wic& image) override;
     tools::string String() override;
 

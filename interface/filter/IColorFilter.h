@@ -15,6 +15,8 @@ public:
     IColorFilter& operator=(const IColorFilter&) = default;
     ~IColorFilter() override;
 
+    IImageFilter* Clone() const override { return _CloneOf(*this); }
+
     void Exec(tools::direct2d::wic& image) override;
 
     // By code: 0 no channel, 1 red, 2 green, 3 blue; any other code changes nothing.

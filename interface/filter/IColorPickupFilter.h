@@ -21,6 +21,8 @@ public:
     IColorPickupFilter& operator=(const IColorPickupFilter& other);
     ~IColorPickupFilter() override;
 
+    IImageFilter* Clone() const override { return _CloneOf(*this); }
+
     void Exec(tools::direct2d::wic& image) override;
 
     tools::container::array<tools::direct2d::color>& Color() { return mColor; }

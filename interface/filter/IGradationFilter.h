@@ -17,6 +17,8 @@ public:
     IGradationFilter& operator=(const IGradationFilter&) = default;
     ~IGradationFilter() override;
 
+    IImageFilter* Clone() const override { return _CloneOf(*this); }
+
     void Exec(tools::direct2d::wic& image) override;
     tools::string String() override;
 

@@ -12,6 +12,8 @@ public:
     IGrayScaleFilter& operator=(const IGrayScaleFilter&) = default;
     ~IGrayScaleFilter() override;
 
+    IImageFilter* Clone() const override { return _CloneOf(*this); }
+
     void Exec(tools::direct2d::wic& image) override;
 };
 

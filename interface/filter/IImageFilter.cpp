@@ -27,6 +27,8 @@ void IImageFilter::SettingDialog(QWidget* parent)
 
 tools::string IImageFilter::String() { return tools::string(L"--"); }
 
+IImageFilter* IImageFilter::Clone() const { return nullptr; }
+
 const wchar_t* IImageFilter::_LevelString(int level) const
 {
     switch (level) {

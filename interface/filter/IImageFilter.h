@@ -13,6 +13,7 @@
 // it is given and the filter's own result pictures.
 
 #include <cstdint>
+#include <new>
 
 #include "tools/direct2d/wic.h"
 #include "tools/string.h"
@@ -59,6 +60,11 @@ public:
     virtual void Exec(tools::direct2d::wic& image) = 0;
     // A short text of the settings for the filter lists; "--" when there is nothing to say.
     virtual tools::string String();
+    // A new filter of this very class with the same settings and no owner, owned by the
+    // caller; null when the class cannot be copied or memory runs out. Every copyable class
+    // answers for itself, so a copy never loses what a derived class adds and never depends
+    // on the type id matching the class.
+    virtual IImageFilter* Clone() const;
 
     eFilterType Type() const { return mType; }
     bool& Enable() { return mEnable; }
@@ -73,6 +79,15 @@ protected:
     const wchar_t* _LevelString(int level) const;
     // The translation of a message key (the key itself without an environment).
     static const wchar_t* _Lookup(const wchar_t* key);
+    // The copy behind Clone() for a class F: F's copy constructor, without the owner.
+    template <class F>
+    static IImageFilter* _CloneOf(const F& filter)
+    {
+        F* copy = new (std::nothrow) F(filter);
+        if (copy)
+            static_cast<IImageFilter*>(copy)->mOwner = nullptr;
+        return copy;
+    }
 
     // Set by each concrete constructor; a derived filter with a type of its own (the
     // hole-plug binarisation) sets it after its base's constructor.

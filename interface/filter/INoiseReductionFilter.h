@@ -15,6 +15,8 @@ public:
     INoiseReductionFilter& operator=(const INoiseReductionFilter&) = default;
     ~INoiseReductionFilter() override;
 
+    IImageFilter* Clone() const override { return _CloneOf(*this); }
+
     void Exec(tools::direct2d::wic& image) override;
     // The level's text; empty for a level outside 1 to 3.
     tools::string String() override;

@@ -13,6 +13,8 @@ public:
     IReverseColorFilter& operator=(const IReverseColorFilter&) = default;
     ~IReverseColorFilter() override;
 
+    IImageFilter* Clone() const override { return _CloneOf(*this); }
+
     void Exec(tools::direct2d::wic& image) override;
 };
 

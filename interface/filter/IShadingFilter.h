@@ -14,6 +14,8 @@ public:
     IShadingFilter& operator=(const IShadingFilter&) = default;
     ~IShadingFilter() override;
 
+    IImageFilter* Clone() const override { return _CloneOf(*this); }
+
     void Exec(tools::direct2d::wic& image) override;
     tools::string String() override;
 

@@ -2,7 +2,7 @@
 
 // One open image: a document with one child frame and one image view. The document holds no
 // data of its own; the picture, its calibration and its shapes live in the view's camera view.
-// GUI thread only.
+// It is owned by its child frame and goes with it. GUI thread only.
 
 #include <QObject>
 #include <QString>
@@ -15,9 +15,13 @@ class ICameraView;
 
 namespace zel::measure::main {
 
+class MainFrame;
+
 class Document : public QObject {
     Q_OBJECT
 public:
+    enum eDocumentEvent { eAfterNewDocument, eAfterOpenDocument, eAfterCloseDocument };
+
     explicit Document(const QString& path);
     ~Document() override;
 
@@ -33,6 +37,18 @@ public:
 
     bool IsModified() const;
     void SetModified(bool modified);
+
+    // After opening, the document joins both output lists and the main frame's open
+    // documents; after closing, the main frame lets it go. A null frame is skipped.
+    void OnDocumentEvent(eDocumentEvent event, MainFrame* frame);
+
+    // Asked before the document closes: true lets it close. A document that is not
+    // modified and whose view holds nothing to remove closes at once; otherwise the user is
+    // asked to save (Yes saves the picture with its shapes and closes only when it was
+    // saved, No closes, Cancel keeps it open).
+    bool SaveModified();
+    // Save As: the picture with its shapes, through the camera view's save dialog.
+    bool OnFileSaveAs();
 
 private:
     QString mPath;

@@ -1,6 +1,10 @@
-// The program's entry point. The start-up and shut-down of its services belong to the
-// application object; until it exists the program starts and ends at once.
-int main()
+// The program's entry point: the application object brings the services up, runs the
+// message loop and ends them again.
+
+#include "measure/main/Application.h"
+
+int main(int argc, char** argv)
 {
-    return 0;
+    zel::measure::main::Application application(argc, argv);
+    return application.Run();
 }

@@ -86,7 +86,7 @@ TEST_F(PackageDeb, TheUnpackedProgramFolderFindsItsLibrariesAndFiles)
         const Output x = Exec("dpkg-deb", {"-x", Deb(c.language), root.path()});
         ASSERT_EQ(x.code, 0) << x.text.toStdString();
         const QDir folder(root.filePath("opt/measure"));
-        for (const char* file : {"libZelTools.so", "libZelInterface.so", "libZelShape.so", "Measure.Jpn.rcc",
+        for (const char* file : {"libZelTools.so", "libZelInterface.so", "libZelShape.so", "libZelFactory.so", "Measure.Jpn.rcc",
                                  "Measure.Eng.rcc", "resource/message/message-Tervane.txt",
                                  "ProgramData/tonecurve.csv"}) {
             EXPECT_TRUE(QFile::exists(folder.filePath(file))) << file;
@@ -106,6 +106,13 @@ TEST_F(PackageDeb, TheUnpackedProgramFolderFindsItsLibrariesAndFiles)
             EXPECT_FALSE(ldd.text.contains(MEASURE_BUILD_DIR)) << ldd.text.toStdString();
         }
         EXPECT_GE(libraries, 8);
+        // The program too, and it finds the object factory and the libraries behind it.
+        ASSERT_TRUE(QFile::exists(folder.filePath("Measure")));
+        const Output program = Exec("ldd", {folder.filePath("Measure")});
+        EXPECT_FALSE(program.text.contains("not found")) << program.text.toStdString();
+        EXPECT_FALSE(program.text.contains(MEASURE_BUILD_DIR)) << program.text.toStdString();
+        for (const char* library : {"libZelMeasure.so", "libZelFactory.so"})
+            EXPECT_TRUE(program.text.contains(folder.filePath(library))) << library << program.text.toStdString();
 
         QFile launcher(root.filePath("usr/bin/measure"));
         ASSERT_TRUE(launcher.open(QIODevice::ReadOnly));

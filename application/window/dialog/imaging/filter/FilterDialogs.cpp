@@ -26,21 +26,34 @@ void RunOwnerPreview(QWidget* parent)
             dialog->Exec();
 }
 
+namespace {
+
+template <class Page, class Filter>
+IFilterUIBase* _PageFor(IImageFilter* filter, QWidget* parent)
+{
+    auto* typed = dynamic_cast<Filter*>(filter);
+    return typed ? new Page(typed, parent) : nullptr;
+}
+
+}  // namespace
+
 IFilterUIBase* CreateFilterUI(IImageFilter* filter, QWidget* parent)
 {
     if (!filter)
         return nullptr;
+    // The page edits the filter's fields through its class: a filter whose type id names
+    // another class gets no page rather than one writing into the wrong object.
     switch (filter->Type()) {
     case IImageFilter::eColorAdjustment:
-        return new ColorAdjustment(static_cast<IColorAdjustmentFilter*>(filter), parent);
+        return _PageFor<ColorAdjustment, IColorAdjustmentFilter>(filter, parent);
     case IImageFilter::eEdge:
-        return new Edge(static_cast<IEdgeFilter*>(filter), parent);
+        return _PageFor<Edge, IEdgeFilter>(filter, parent);
     case IImageFilter::eNoiseReduction:
-        return new NoiseReduction(static_cast<INoiseReductionFilter*>(filter), parent);
+        return _PageFor<NoiseReduction, INoiseReductionFilter>(filter, parent);
     case IImageFilter::eGradation:
-        return new Gradation(static_cast<IGradationFilter*>(filter), parent);
+        return _PageFor<Gradation, IGradationFilter>(filter, parent);
     case IImageFilter::eShading:
-        return new Shading(static_cast<IShadingFilter*>(filter), parent);
+        return _PageFor<Shading, IShadingFilter>(filter, parent);
     default:
         return nullptr;
     }

@@ -1,0 +1,162 @@
+#include "factory/Factory.h"
+
+#include <new>
+#include <typeinfo>
+
+#include "application/server/Connector.h"
+#include "application/window/FileList.h"
+#include "application/window/FolderTree.h"
+#include "application/window/ZoomNavi.h"
+#include "application/window/dialog/Text.h"
+#include "application/window/dialog/etc/ExportExcel.h"
+#include "application/window/dialog/etc/FileCutSave.h"
+#include "application/window/dialog/etc/GridSetting.h"
+#include "application/window/dialog/imaging/Adjustment.h"
+#include "application/window/dialog/imaging/TabParent.h"
+#include "application/window/dialog/imaging/ToneCurve.h"
+#include "application/window/dialog/imaging/filter/FilterDialogs.h"
+#include "calibration/Manager.h"
+#include "device/transceiver/tcpip/Client.h"
+#include "device/transceiver/tcpip/Telegram.h"
+#include "fzmodule/filter/HolePlugBinFilter.h"
+#include "interface/DockingPane.h"
+#include "interface/IPrinter.h"
+#include "interface/filter/IBinFilter.h"
+#include "interface/filter/IColorAdjustmentFilter.h"
+#include "interface/filter/IColorFilter.h"
+#include "interface/filter/IColorPickupFilter.h"
+#include "interface/filter/IEdgeFilter.h"
+#include "interface/filter/IGradationFilter.h"
+#include "interface/filter/IGrayScaleFilter.h"
+#include "interface/filter/INoiseReductionFilter.h"
+#include "interface/filter/IReverseColorFilter.h"
+#include "interface/filter/IShadingFilter.h"
+#include "interface/info/I5169FileInfo.h"
+#include "interface/info/I5169RootInfo.h"
+#include "interface/info/IFileInfo.h"
+#include "interface/info/LocalDriveInfo.h"
+#include "interface/info/LocalRootInfo.h"
+#include "interface/info/NetworkFolderInfo.h"
+#include "interface/info/NetworkRootInfo.h"
+#include "shape/base/Controller.h"
+#include "shape/base/Setting.h"
+
+namespace zel {
+
+namespace {
+
+namespace dialog = application::window::dialog;
+using dialog::imaging::TabParent;
+
+// Every product is allocated without throwing, so a failed allocation is a null product.
+template <class T, class... Args>
+T* Make(Args&&... args)
+{
+    return new (std::nothrow) T(std::forward<Args>(args)...);
+}
+
+}  // namespace
+
+Factory::~Factory() = default;
+
+IDockingPane* Factory::CreateDockingPane() { return Make<DockingPane>(); }
+IFolderTree* Factory::CreateFolderTree() { return Make<application::window::FolderTree>(); }
+IFileList* Factory::CreateFileList() { return Make<application::window::FileList>(); }
+
+// The measure list, the statistics list, the properties window and the calibration dialog
+// are not part of the application library yet; until they are, nothing is made.
+IOutputList* Factory::CreateMeasureList() { return nullptr; }
+IOutputList* Factory::CreateStatisticsList() { return nullptr; }
+IProperties* Factory::CreateProperties() { return nullptr; }
+QDialog* Factory::CreateCalibrationUI() { return nullptr; }
+
+IZoomNavi* Factory::CreateZoomNavi() { return Make<application::window::ZoomNavi>(); }
+
+QDialog* Factory::CreateAdjustmentUI() { return Make<dialog::imaging::Adjustment>(nullptr); }
+QDialog* Factory::CreateBinarizationUI() { return Make<TabParent>(TabParent::eImage, TabParent::eBinarization, nullptr); }
+QDialog* Factory::CreatePickupColorUI() { return Make<TabParent>(TabParent::eImage, TabParent::ePickupColor, nullptr); }
+QDialog* Factory::CreateToneCurveUI() { return Make<dialog::imaging::ToneCurve>(); }
+
+QDialog* Factory::CreateReportXlsUI(QAbstractItemView* measureList, QAbstractItemView* statisticsList)
+{
+    return Make<dialog::etc::ExportExcel>(measureList, statisticsList);
+}
+
+QDialog* Factory::CreateGridSettingUI() { return Make<dialog::etc::GridSetting>(nullptr); }
+QDialog* Factory::CreateFileCutSaveUI() { return Make<dialog::etc::FileCutSave>(nullptr); }
+QDialog* Factory::CreateCommentTextUI(IShape* text) { return Make<dialog::Text>(text, nullptr); }
+QDialog* Factory::CreateMeasureAutoCountUI() { return Make<TabParent>(TabParent::eMeasure, TabParent::eBinarization, nullptr); }
+QDialog* Factory::CreateMeasurePickupColorUI() { return Make<TabParent>(TabParent::eMeasure, TabParent::ePickupColor, nullptr); }
+
+IServerConnector* Factory::CreateServerConnector() { return Make<application::server::Connector>(); }
+
+IFileInfo* Factory::CreateFileInfo() { return Make<IFileInfo>(); }
+IBaseInfo* Factory::CreateLocalRootInfo() { return Make<LocalRootInfo>(); }
+IBaseInfo* Factory::CreateLocalDriveInfo() { return Make<LocalDriveInfo>(); }
+IBaseInfo* Factory::CreateNetworkFolderInfo() { return Make<NetworkFolderInfo>(); }
+IBaseInfo* Factory::CreateNetworkRootInfo() { return Make<NetworkRootInfo>(); }
+
+IBaseInfo* Factory::Create5169RootInfo(std::weak_ptr<ITelegram> telegram, bool withPrivate)
+{
+    return Make<I5169RootInfo>(std::move(telegram), withPrivate);
+}
+
+IBaseInfo* Factory::Create5169FileInfo(ITelegram* telegram) { return Make<I5169FileInfo>(telegram); }
+
+IFilterUIBase* Factory::CreateFilterUI(IImageFilter* filter, QWidget* parent)
+{
+    return dialog::imaging::filter::CreateFilterUI(filter, parent);
+}
+
+IPrinter* Factory::CreatePrinter() { return Make<IPrinter>(); }
+ICalibrationManager* Factory::CreateCalibrationManager() { return Make<calibration::Manager>(); }
+ICSocket* Factory::CreateClientSocket() { return Make<device::transceiver::tcpip::Client>(); }
+ITelegram* Factory::CreateTelegram() { return Make<device::transceiver::tcpip::Telegram>(); }
+IShapeController* Factory::CreateShapeController() { return Make<shape::base::Controller>(); }
+IMeasureSetting* Factory::CreateMeasureSetting() { return Make<shape::base::Setting>(); }
+
+IImageFilter* Factory::CreateImageFilter(IImageFilter* source)
+{
+    if (!source || source->Type() < IImageFilter::eColorAdjustment || source->Type() > IImageFilter::eShading)
+        return nullptr;
+    IImageFilter* copy = source->Clone();
+    // A class that did not answer Clone for itself would hand back its base: a copy that
+    // has lost settings is no copy.
+    if (copy && typeid(*copy) != typeid(*source)) {
+        delete copy;
+        return nullptr;
+    }
+    return copy;
+}
+
+IImageFilter* Factory::CreateImageFilter(int selector)
+{
+    switch (selector) {
+    case IImageFilter::eColorAdjustment:
+        return Make<IColorAdjustmentFilter>();
+    case IImageFilter::eGrayScale:
+        return Make<IGrayScaleFilter>();
+    case IImageFilter::eReverseColor:
+        return Make<IReverseColorFilter>();
+    case IImageFilter::eEdge:
+        return Make<IEdgeFilter>();
+    case IImageFilter::eNoiseReduction:
+        return Make<INoiseReductionFilter>();
+    case IImageFilter::eColor:
+        return Make<IColorFilter>();
+    case IImageFilter::eBin:
+        return Make<IBinFilter>();
+    case IImageFilter::eHolePlugBin:
+        return Make<fzmodule::measure::HolePlugBinFilter>();
+    case IImageFilter::eColorPickup:
+        return Make<IColorPickupFilter>();
+    case IImageFilter::eGradation:
+        return Make<IGradationFilter>();
+    case IImageFilter::eShading:
+        return Make<IShadingFilter>();
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace zel

@@ -1,0 +1,416 @@
+#include "measure/main/Application.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <clocale>
+#include <new>
+
+#include "control/custom/FileList.h"
+#include "control/custom/QtText.h"
+#include "control/custom/ShellList.h"
+#include "control/window/MessageBoxW.h"
+#include "interface/ICalibrationManager.h"
+#include "interface/ICameraView.h"
+#include "interface/IEnvironment.h"
+#include "interface/IFactory.h"
+#include "interface/IFileList.h"
+#include "interface/ILanguage.h"
+#include "interface/IMeasureSetting.h"
+#include "interface/IServerConnector.h"
+#include "interface/IZoomNavi.h"
+#include "interface/filter/IBinarization.h"
+#include "measure/main/ChildFrame.h"
+#include "measure/main/Document.h"
+#include "measure/main/ImageView.h"
+#include "measure/main/MainFrame.h"
+#include "measure/main/local/environment.h"
+#include "measure/main/local/factory.h"
+#include "measure/wizard/About.h"
+#include "tools/direct2d/factory.h"
+
+namespace zel::measure::main {
+
+namespace {
+
+IEnvironment* Environment() { return IEnvironment::Instance(); }
+
+void Log(const wchar_t* text)
+{
+    if (IEnvironment* environment = Environment())
+        environment->Log(text);
+}
+
+}  // namespace
+
+Application::Application(int& argc, char** argv) : wizard::Application(argc, argv) {}
+
+Application::~Application() = default;
+
+QString Application::InstanceLockPath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return folder + QStringLiteral("/Measure.lock");
+}
+
+bool Application::InitInstance()
+{
+    // One instance at a time. The lock is taken before anything touches the document folder,
+    // so a second start never changes the running instance's log or settings. A lock left by
+    // a process that died is taken over; a running instance's lock is never stale by age.
+    const QString lockPath = _InstanceLockPath();
+    mMutex = std::make_unique<QLockFile>(lockPath);
+    mMutex->setStaleLockTime(0);
+    QString lockFailure;
+    if (mMutex->tryLock(0)) {
+        mOwnsInstance = true;
+    } else if (mMutex->error() == QLockFile::LockFailedError) {
+        mMutex.reset();
+        return false;
+    } else {
+        lockFailure = QStringLiteral("Application cannot take the single-instance lock %1 (error %2)")
+                          .arg(lockPath)
+                          .arg(int(mMutex->error()));
+        qWarning("%s", qPrintable(lockFailure));
+        mMutex.reset();
+    }
+
+    std::setlocale(LC_ALL, "");
+    _StartServices();
+    if (!lockFailure.isEmpty())
+        Log(lockFailure.toStdWString().c_str());
+    Log(L"Application InitInstance");
+    if (!wizard::Application::InitInstance())
+        return false;
+    _ConnectFileLists();
+    return true;
+}
+
+void Application::_ConnectFileLists()
+{
+    // A double-click on a picture in either list of the file window opens it here.
+    MainFrame* frame = MainWindow();
+    IFileList* window = frame ? frame->FileList() : nullptr;
+    if (!window)
+        return;
+    auto open = [this](const QString& path) { OpenDocumentFile(path); };
+    connect(&window->ListCtrl(), &control::custom::FileList::OpenDocument, this, open);
+    connect(&window->ShellList(), &control::custom::ShellList::OpenDocument, this, open);
+}
+
+void Application::_StartServices()
+{
+    // Registers the IFactory singleton.
+    _CreateFactory();
+    if (auto* drawing = new (std::nothrow) tools::direct2d::factory())
+        drawing->Initialize(tools::direct2d::factory::multi_threaded);
+    if (IEnvironment* environment = _CreateEnvironment())
+        environment->Initialize();
+    mServicesStarted = true;
+
+    IFactory* factory = IFactory::Instance();
+    Log(L"Calibration Initilize");
+    mCalibrationManager = factory ? factory->CreateCalibrationManager() : nullptr;
+    if (mCalibrationManager)
+        mCalibrationManager->Initialize();
+
+    Log(L"MeasureSetting Initilize");
+    mMeasureSetting = factory ? factory->CreateMeasureSetting() : nullptr;
+    if (mMeasureSetting)
+        mMeasureSetting->Initialize();
+
+    Log(L"Binarization Initilize");
+    IBinarization::Initialize();
+
+    Log(L"ServerConnecter Initilize");
+    mServerConnector = factory ? factory->CreateServerConnector() : nullptr;
+    if (mServerConnector)
+        mServerConnector->Initialize();
+}
+
+int Application::ExitInstance()
+{
+    // The frame, its panes and dialogs write their settings into local.xml as they go; the
+    // environment's end below is what stores the file.
+    int code = wizard::Application::ExitInstance();
+    if (mServicesStarted)
+        _EndServices();
+    if (mMutex) {
+        mMutex->unlock();
+        mMutex.reset();
+    }
+    mOwnsInstance = false;
+    return code;
+}
+
+void Application::_EndServices()
+{
+    mServicesStarted = false;
+    Log(L"Application ExitInstance");
+    // Each service is deleted right after it ends, while the environment and the factory it
+    // may still use stand.
+    Log(L"ServerConnector terminate");
+    if (mServerConnector)
+        mServerConnector->Terminate();
+    mServerConnector.Release();
+
+    Log(L"Binarization terminate");
+    IBinarization::Terminate();
+
+    Log(L"MeasureSetting terminate");
+    if (mMeasureSetting)
+        mMeasureSetting->Terminate();
+    mMeasureSetting.Release();
+
+    Log(L"Calibration terminate");
+    if (mCalibrationManager)
+        mCalibrationManager->Terminate();
+    mCalibrationManager.Release();
+
+    Log(L"Environment terminate");
+    if (IEnvironment* environment = Environment())
+        environment->Terminate();
+    tools::direct2d::factory::Terminate();
+    if (IFactory* factory = IFactory::Instance())
+        factory->Terminate();
+}
+
+IFactory* Application::_CreateFactory() { return new (std::nothrow) local::factory(); }
+IEnvironment* Application::_CreateEnvironment() { return new (std::nothrow) local::environment(); }
+
+void Application::_Message(const wchar_t* key)
+{
+    IEnvironment* environment = Environment();
+    control::window::MessageBoxW(environment ? environment->Lookup(key) : key, control::window::MB_OK);
+}
+
+// ---- IApplication
+
+ICalibrationManager* Application::CalibrationManager() { return mCalibrationManager.Get(); }
+IServerConnector* Application::ServerConnector() { return mServerConnector.Get(); }
+IMeasureSetting* Application::MeasureSetting() { return mMeasureSetting.Get(); }
+
+QWidget* Application::ActiveView()
+{
+    MainFrame* frame = MainWindow();
+    return frame ? frame->ActiveView() : nullptr;
+}
+
+ICameraView* Application::ActiveCameraView()
+{
+    auto* view = qobject_cast<ImageView*>(ActiveView());
+    return view ? view->CameraView() : nullptr;
+}
+
+void Application::Image(tools::direct2d::wic picture)
+{
+    if (ICameraView* camera = ActiveCameraView()) {
+        camera->Image() = picture;
+        camera->Render();
+    }
+}
+
+tools::direct2d::wic Application::Image()
+{
+    ICameraView* camera = ActiveCameraView();
+    return camera ? camera->Image().Clone() : tools::direct2d::wic();
+}
+
+tools::direct2d::wic Application::ReportImage()
+{
+    ICameraView* camera = ActiveCameraView();
+    IEnvironment* environment = Environment();
+    tools::direct2d::wic picture;
+    if (!camera || !environment)
+        return picture;
+    tools::string path = environment->TempFolder() + L"excel.bmp";
+    if (!camera->SaveImage(1, path.Safe(), tools::direct2d::sizef{0, 0}))
+        return picture;
+    try {
+        picture.Load(path.Safe());
+    } catch (const std::exception&) {
+        return tools::direct2d::wic();
+    }
+    return picture;
+}
+
+void Application::Lock(bool on)
+{
+    if (MainFrame* frame = MainWindow())
+        frame->Lock(on ? frame->ActiveView() : nullptr);
+}
+
+ICameraView* Application::CameraView(Document* document) { return document ? document->CameraView() : nullptr; }
+
+void Application::LockFrame(bool on)
+{
+    if (MainFrame* frame = MainWindow())
+        frame->LockFrame(on);
+}
+
+void Application::ShowProperties(bool show)
+{
+    if (MainFrame* frame = MainWindow())
+        frame->ShowProperties(show);
+}
+
+void Application::UpdateRibbon()
+{
+    if (MainFrame* frame = MainWindow())
+        frame->UpdateRibbon();
+}
+
+void Application::UpdateRibbonProperty()
+{
+    // The active view's panels follow its selection.
+    if (ICameraView* camera = ActiveCameraView())
+        camera->ChangeSelect();
+}
+
+void Application::UpdateManualCountGroup()
+{
+    if (MainFrame* frame = MainWindow())
+        frame->UpdateManualCountGroup();
+}
+
+void Application::UpdateZoomNavi()
+{
+    MainFrame* frame = MainWindow();
+    if (IZoomNavi* navigator = frame ? frame->ZoomNavi() : nullptr)
+        navigator->Update();
+}
+
+IOutputList* Application::MeasureList()
+{
+    MainFrame* frame = MainWindow();
+    return frame ? frame->MeasureList() : nullptr;
+}
+
+IOutputList* Application::StatisticsList()
+{
+    MainFrame* frame = MainWindow();
+    return frame ? frame->StatisticsList() : nullptr;
+}
+
+IProperties* Application::Properties()
+{
+    MainFrame* frame = MainWindow();
+    return frame ? frame->Properties() : nullptr;
+}
+
+void Application::ResetMode()
+{
+    if (MainFrame* frame = MainWindow())
+        frame->SelectShapePanel(0);
+}
+
+QDialog* Application::ChangeMode(IShape::eType type)
+{
+    MainFrame* frame = MainWindow();
+    return frame ? frame->ChangeMode(type) : nullptr;
+}
+
+QDialog* Application::CurrentDialog()
+{
+    MainFrame* frame = MainWindow();
+    return frame ? frame->CurrentDialog() : nullptr;
+}
+
+// ---- documents
+
+bool Application::IsImageFileName(const QString& path)
+{
+    int dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return false;
+    const QString extension = path.mid(dot + 1);
+    for (const char* known : {"bmp", "jpg", "jpeg", "png", "gif", "tif", "tiff"})
+        if (extension.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+qint64 Application::FileSize64(const QString& path)
+{
+    QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return 0;
+    return info.size();
+}
+
+Document* Application::OpenDocumentFile(const QString& path)
+{
+    QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || info.isDir()) {
+        _Message(L"ファイルが存在しません。");
+        return nullptr;
+    }
+    if (!IsImageFileName(path)) {
+        _Message(L"画像ファイルではありません");
+        return nullptr;
+    }
+    if (FileSize64(path) <= 0) {
+        _Message(L"ファイルが壊れています");
+        return nullptr;
+    }
+    MainFrame* frame = MainWindow();
+    if (!frame || !frame->MdiArea())
+        return nullptr;
+    if (frame->Documents().size() >= size_t(kMaxDocuments)) {
+        _Message(L"これ以上開けません");
+        return nullptr;
+    }
+
+    auto* document = new Document(info.absoluteFilePath());
+    auto* view = new ImageView(document);
+    document->SetView(view);
+    if (!view->Load()) {
+        delete view;
+        delete document;
+        _Message(L"ファイルが壊れています");
+        return nullptr;
+    }
+    auto* child = new ChildFrame(document, view, frame);
+    frame->MdiArea()->addSubWindow(child);
+    document->OnDocumentEvent(Document::eAfterOpenDocument, frame);
+    child->showMaximized();
+    frame->MdiArea()->setActiveSubWindow(child);
+    AddToRecentFileList(document->Path());
+    return document;
+}
+
+void Application::OnFileOpen()
+{
+    // png and gif are not offered by the filter but open when their names are typed.
+    QString path = QFileDialog::getOpenFileName(
+        nullptr, QString(), QString(),
+        QStringLiteral("Image Files (*.jpg *.jpeg *.bmp *.tif *.tiff)"));
+    if (!path.isEmpty())
+        OpenDocumentFile(path);
+}
+
+void Application::OnAppAbout()
+{
+    wizard::About about(MainWindow());
+    about.exec();
+}
+
+void Application::OnHelpManual()
+{
+    IEnvironment* environment = Environment();
+    if (!environment)
+        return;
+    ILanguage* language = environment->Language();
+    const wchar_t* name = language && language->SelectLanguage() == 0 ? L"vistrel_jp.pdf" : L"vistrel_en.pdf";
+    tools::string path = environment->ModuleFolder() + L"manual/" + name;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(control::ToQString(path)));
+}
+
+}  // namespace zel::measure::main

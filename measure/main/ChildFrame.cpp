@@ -1,0 +1,54 @@
+#include "measure/main/ChildFrame.h"
+
+#include <QCloseEvent>
+
+#include "measure/main/Document.h"
+#include "measure/main/MainFrame.h"
+
+namespace zel::measure::main {
+
+ChildFrame::ChildFrame(Document* document, QWidget* view, MainFrame* mainFrame)
+    : mDocument(document), mMainFrame(mainFrame)
+{
+    document->setParent(this);
+    setWidget(view);
+    setWindowTitle(document->Title());
+    connect(this, &QMdiSubWindow::windowStateChanged, this, &ChildFrame::_OnStateChanged);
+}
+
+ChildFrame::~ChildFrame()
+{
+    // The view and the document still stand here: they go with the frame's children.
+    mDocument->OnDocumentEvent(Document::eAfterCloseDocument, _MainFrame());
+}
+
+MainFrame* ChildFrame::_MainFrame() const
+{
+    // qobject_cast asks the object itself, so a frame whose destruction has begun no
+    // longer answers as a MainFrame.
+    return qobject_cast<MainFrame*>(mMainFrame.data());
+}
+
+bool ChildFrame::IsLocked() const
+{
+    MainFrame* frame = _MainFrame();
+    return mLocked || (frame && frame->IsLocked());
+}
+
+void ChildFrame::closeEvent(QCloseEvent* event)
+{
+    if (IsLocked() || !mDocument->SaveModified()) {
+        event->ignore();
+        return;
+    }
+    wizard::ChildFrame::closeEvent(event);
+}
+
+void ChildFrame::_OnStateChanged(Qt::WindowStates before, Qt::WindowStates now)
+{
+    MainFrame* frame = _MainFrame();
+    if (frame && (now & Qt::WindowActive) && !(before & Qt::WindowActive))
+        frame->ActivateView(widget());
+}
+
+}  // namespace zel::measure::main

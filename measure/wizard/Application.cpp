@@ -1,0 +1,160 @@
+#include "measure/wizard/Application.h"
+
+#include <QCommandLineParser>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QSettings>
+
+#include <QSocketNotifier>
+
+#include <algorithm>
+#include <csignal>
+#include <new>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "measure/main/MainFrame.h"
+
+namespace zel::measure::wizard {
+
+namespace {
+
+// The profile of the program under its organisation: ~/.config/TERVANE/Measure.conf.
+QSettings Profile()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("TERVANE"),
+                     QStringLiteral("Measure"));
+}
+
+const QString kRecentGroup = QStringLiteral("Recent File List");
+
+// The write end of the pair on which the signal handler reports; the GUI thread reads the
+// other end. Only async-signal-safe calls are made in the handler.
+int gSignalPair[2] = {-1, -1};
+
+extern "C" void OnSignal(int number)
+{
+    char byte = char(number);
+    [[maybe_unused]] ssize_t written = ::write(gSignalPair[1], &byte, 1);
+}
+
+}  // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setOrganizationName(QStringLiteral("TERVANE"));
+    setApplicationName(QStringLiteral("Measure"));
+    setDesktopFileName(QStringLiteral("measure"));
+    _WatchTerminateSignals();
+}
+
+void Application::_WatchTerminateSignals()
+{
+    if (gSignalPair[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalPair) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(gSignalPair[0], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this] {
+        char byte = 0;
+        if (::read(gSignalPair[0], &byte, 1) == 1)
+            _OnTerminateSignal();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int number : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(number, &action, nullptr);
+}
+
+void Application::_OnTerminateSignal()
+{
+    if (mMainFrame)
+        mMainFrame->close();
+    else
+        quit();
+}
+
+Application::~Application() { delete mMainFrame; }
+
+bool Application::InitInstance()
+{
+    main::MainFrame* frame = CreateDocTemplateClasses();
+    if (!frame)
+        return false;
+    if (!frame->LoadFrame()) {
+        delete frame;
+        return false;
+    }
+    mMainFrame = frame;
+    frame->installEventFilter(this);
+    // The command line is read but nothing named on it is opened: the program always starts
+    // with an empty frame.
+    QCommandLineParser parser;
+    parser.parse(arguments());
+    frame->show();
+    return true;
+}
+
+bool Application::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Close || watched != mMainFrame || !mMainFrame->MdiArea())
+        return QApplication::eventFilter(watched, event);
+    QMdiArea* area = mMainFrame->MdiArea();
+    area->closeAllSubWindows();
+    const QList<QMdiSubWindow*> left = area->subWindowList();
+    if (std::any_of(left.begin(), left.end(), [](QMdiSubWindow* child) { return child->isVisible(); })) {
+        event->ignore();
+        return true;
+    }
+    return QApplication::eventFilter(watched, event);
+}
+
+int Application::ExitInstance()
+{
+    delete mMainFrame;
+    mMainFrame = nullptr;
+    return 0;
+}
+
+int Application::Run()
+{
+    int code = InitInstance() ? exec() : 0;
+    int exit = ExitInstance();
+    return code ? code : exit;
+}
+
+main::MainFrame* Application::MainWindow() const { return mMainFrame; }
+
+main::MainFrame* Application::CreateDocTemplateClasses() { return new (std::nothrow) main::MainFrame(); }
+
+QStringList Application::RecentFileList() const
+{
+    QSettings profile = Profile();
+    profile.beginGroup(kRecentGroup);
+    QStringList files;
+    for (int i = 1; i <= kRecentFiles; ++i) {
+        QString file = profile.value(QStringLiteral("File%1").arg(i)).toString();
+        if (!file.isEmpty())
+            files << file;
+    }
+    return files;
+}
+
+void Application::AddToRecentFileList(const QString& path)
+{
+    QStringList files = RecentFileList();
+    files.removeAll(path);
+    files.prepend(path);
+    while (files.size() > kRecentFiles)
+        files.removeLast();
+    QSettings profile = Profile();
+    profile.beginGroup(kRecentGroup);
+    profile.remove(QString());
+    for (int i = 0; i < files.size(); ++i)
+        profile.setValue(QStringLiteral("File%1").arg(i + 1), files[i]);
+}
+
+}  // namespace zel::measure::wizard

@@ -1,0 +1,95 @@
+#pragma once
+
+// The program's application object as the start-up and document tests run it (in a process
+// of their own, see StartupWorld.h): the program's own factory and environment, except that
+// the environment takes the build's program folder for its own, the services record when
+// they start, end and go, and refusals are recorded instead of shown.
+
+#include <string>
+#include <vector>
+
+#include "application/server/Connector.h"
+#include "calibration/Manager.h"
+#include "interface/IEnvironment.h"
+#include "interface/IFactory.h"
+#include "measure/main/Application.h"
+#include "measure/main/local/environment.h"
+#include "measure/main/local/factory.h"
+#include "shape/base/Setting.h"
+#include "tests/measure/StartupWorld.h"
+#include "tools/converter.h"
+
+namespace zel::test {
+
+// What happened to the services, with whether the environment and the factory still stood.
+inline std::vector<std::string>& Events()
+{
+    static std::vector<std::string> events;
+    return events;
+}
+
+inline void Event(const std::string& what)
+{
+    bool both = IEnvironment::Instance() && IFactory::Instance();
+    Events().push_back(what + (both ? "" : " (without environment or factory)"));
+}
+
+class ProgramEnvironment : public measure::main::local::environment {
+protected:
+    tools::string _ExecutablePath() const override
+    {
+        return tools::string::converter::Unicode((BuildProgramFolder() / "Measure").string());
+    }
+};
+
+class RecordedConnector : public application::server::Connector {
+public:
+    ~RecordedConnector() override { Event("connector deleted"); }
+};
+
+class RecordedSetting : public shape::base::Setting {
+public:
+    ~RecordedSetting() override { Event("setting deleted"); }
+};
+
+class RecordedManager : public calibration::Manager {
+public:
+    ~RecordedManager() override { Event("manager deleted"); }
+};
+
+class RecordingFactory : public measure::main::local::factory {
+public:
+    ~RecordingFactory() override { Event("factory deleted"); }
+    IServerConnector* CreateServerConnector() override { return new RecordedConnector(); }
+    IMeasureSetting* CreateMeasureSetting() override { return new RecordedSetting(); }
+    ICalibrationManager* CreateCalibrationManager() override { return new RecordedManager(); }
+};
+
+class TestApplication : public measure::main::Application {
+public:
+    TestApplication() : Application(Argc(), Argv()) {}
+
+    std::vector<std::wstring> mMessages;
+    QString mLockPath = Application::InstanceLockPath();
+
+protected:
+    IFactory* _CreateFactory() override { return new RecordingFactory(); }
+    IEnvironment* _CreateEnvironment() override { return new ProgramEnvironment(); }
+    void _Message(const wchar_t* key) override { mMessages.push_back(key); }
+    QString _InstanceLockPath() const override { return mLockPath; }
+
+private:
+    static int& Argc()
+    {
+        static int argc = 1;
+        return argc;
+    }
+    static char** Argv()
+    {
+        static char name[] = "Measure";
+        static char* argv[] = {name, nullptr};
+        return argv;
+    }
+};
+
+}  // namespace zel::test

@@ -1,0 +1,213 @@
+// Start-up and shut-down of the program: the order of the services with their log lines,
+// what a lock failure does, and the real program started twice.
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+
+#include "interface/IApplication.h"
+#include "interface/IEnvironment.h"
+#include "interface/IFactory.h"
+#include "interface/IMeasureSetting.h"
+#include "measure/main/MainFrame.h"
+#include "tests/measure/StartupApplication.h"
+
+namespace zel::test {
+namespace {
+
+const std::vector<std::string> kStartLines = {
+    "Calibration Initilize", "MeasureSetting Initilize", "Binarization Initilize",
+    "ServerConnecter Initilize", "Application InitInstance"};
+const std::vector<std::string> kExitLines = {
+    "Application ExitInstance", "ServerConnector terminate", "Binarization terminate",
+    "MeasureSetting terminate", "Calibration terminate", "Environment terminate"};
+
+// The lines of the log that are the application's own, in their order.
+std::vector<std::string> OwnLines(const fs::path& log)
+{
+    std::vector<std::string> own;
+    for (const std::string& line : Lines(ReadFile(log))) {
+        bool start = std::find(kStartLines.begin(), kStartLines.end(), line) != kStartLines.end();
+        bool exit = std::find(kExitLines.begin(), kExitLines.end(), line) != kExitLines.end();
+        if (start || exit)
+            own.push_back(line);
+    }
+    return own;
+}
+
+fs::path DocumentLog()
+{
+    IEnvironment* environment = IEnvironment::Instance();
+    return environment ? fs::path(tools::string::converter::Mbcs(environment->DocumentFolder().Safe())) / "application.log"
+                       : fs::path();
+}
+
+TEST(GuiStartupSequence, ServicesComeUpInOrderAndEachGoesBeforeTheEnvironmentAndTheFactory)
+{
+    if (!OwnProcess())
+        return;
+    fs::path log;
+    {
+        TestApplication application;
+        EXPECT_EQ(IApplication::Instance(), &application);
+        ASSERT_TRUE(application.InitInstance());
+        EXPECT_TRUE(application.OwnsInstance());
+        ASSERT_NE(application.MainWindow(), nullptr);
+        EXPECT_TRUE(application.MainWindow()->isVisible());
+        EXPECT_NE(application.CalibrationManager(), nullptr);
+        EXPECT_EQ(application.MeasureSetting(), IMeasureSetting::Instance());
+        EXPECT_NE(application.ServerConnector(), nullptr);
+        log = DocumentLog();
+        EXPECT_EQ(OwnLines(log), kStartLines);
+
+        // The services' own lines stand between the application's.
+        std::vector<std::string> lines = Lines(ReadFile(log));
+        auto at = [&](const std::string& text) { return std::find(lines.begin(), lines.end(), text) - lines.begin(); };
+        EXPECT_LT(at("Calibration Initilize"), at("CalibrationManager Load data"));
+        EXPECT_LT(at("CalibrationManager Load data"), at("MeasureSetting Initilize"));
+        EXPECT_LT(at("ServerConnecter Initilize"), at("Connector CreateClientSocket"));
+        EXPECT_LT(at("Connector CreateClientSocket"), at("Application InitInstance"));
+
+        application.ExitInstance();
+        EXPECT_FALSE(application.OwnsInstance());
+        EXPECT_EQ(IEnvironment::Instance(), nullptr);
+        EXPECT_EQ(IFactory::Instance(), nullptr);
+        EXPECT_EQ(IMeasureSetting::Instance(), nullptr);
+        EXPECT_EQ(application.ServerConnector(), nullptr);
+    }
+    std::vector<std::string> expected = kStartLines;
+    expected.insert(expected.end(), kExitLines.begin(), kExitLines.end());
+    EXPECT_EQ(OwnLines(log), expected);
+    EXPECT_EQ(Lines(ReadFile(log)).back(), "Environment terminate");
+    // Each service is deleted right after it ends, while what it may use still stands.
+    EXPECT_EQ(Events(), (std::vector<std::string>{"connector deleted", "setting deleted", "manager deleted",
+                                                  "factory deleted (without environment or factory)"}));
+    // local.xml reached the disk.
+    EXPECT_TRUE(fs::exists(log.parent_path() / "local.xml"));
+}
+
+TEST(GuiStartupSequence, ALockThatCannotBeTakenIsLoggedAndTheServicesStillEnd)
+{
+    if (!OwnProcess())
+        return;
+    fs::path log;
+    {
+        TestApplication application;
+        application.mLockPath = QStringLiteral("/proc/no-such-folder/Measure.lock");
+        ASSERT_TRUE(application.InitInstance());
+        EXPECT_FALSE(application.OwnsInstance());
+        log = DocumentLog();
+        std::string text = ReadFile(log);
+        EXPECT_NE(text.find("Application cannot take the single-instance lock /proc/no-such-folder/Measure.lock"),
+                  std::string::npos)
+            << text;
+        application.ExitInstance();
+    }
+    std::vector<std::string> expected = kStartLines;
+    expected.insert(expected.end(), kExitLines.begin(), kExitLines.end());
+    EXPECT_EQ(OwnLines(log), expected);
+}
+
+TEST(GuiStartupSequence, ARunningInstancesLockEndsTheStartBeforeAnythingIsMade)
+{
+    if (!OwnProcess())
+        return;
+    TestApplication application;
+    QLockFile running(application.mLockPath);
+    ASSERT_TRUE(running.tryLock(0));
+    EXPECT_FALSE(application.InitInstance());
+    EXPECT_FALSE(application.OwnsInstance());
+    EXPECT_EQ(IFactory::Instance(), nullptr);
+    EXPECT_EQ(IEnvironment::Instance(), nullptr);
+    EXPECT_EQ(application.MainWindow(), nullptr);
+    application.ExitInstance();
+    EXPECT_TRUE(Events().empty());
+    // The running instance keeps its lock.
+    EXPECT_TRUE(running.isLocked());
+    EXPECT_FALSE(fs::exists(fs::path(qgetenv("HOME").toStdString()) / "Documents" / "tervane"));
+}
+
+// ---- the real program, two processes
+
+class GlStartupProgram : public ::testing::Test {
+protected:
+    void Start(QProcess& program, const QStringList& arguments = {})
+    {
+        QProcessEnvironment environment = mWorld.Environment();
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QString::fromStdString((BuildProgramFolder() / "Measure").string()), arguments);
+        ASSERT_TRUE(program.waitForStarted(10000));
+    }
+
+    // Waits until the log holds `line` (the start has come that far).
+    bool WaitForLine(const std::string& line, int milliseconds = 60000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < milliseconds) {
+            std::vector<std::string> lines = Lines(ReadFile(mWorld.Log()));
+            if (std::find(lines.begin(), lines.end(), line) != lines.end())
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
+    // Ends the program the way the session does and checks that it ended cleanly.
+    void Quit(QProcess& program)
+    {
+        ::kill(pid_t(program.processId()), SIGTERM);
+        ASSERT_TRUE(program.waitForFinished(60000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+    }
+
+    World mWorld;
+};
+
+TEST_F(GlStartupProgram, StartsWithItsWindowAndQuitsCleanlyWithTheWholeLog)
+{
+    QProcess program;
+    Start(program, {QString::fromStdString((mWorld.root / "named-on-the-command-line.jpg").string())});
+    ASSERT_TRUE(WaitForLine("Application InitInstance"));
+    QThread::msleep(500);
+    EXPECT_EQ(program.state(), QProcess::Running);
+    Quit(program);
+    std::vector<std::string> expected = kStartLines;
+    expected.insert(expected.end(), kExitLines.begin(), kExitLines.end());
+    EXPECT_EQ(OwnLines(mWorld.Log()), expected);
+    EXPECT_TRUE(fs::exists(mWorld.Vistrel() / "local.xml"));
+    // The lock went with the program.
+    EXPECT_FALSE(fs::exists(mWorld.runtime / "Measure.lock"));
+}
+
+TEST_F(GlStartupProgram, ASecondInstanceEndsAtOnceAndLeavesTheFirstsLogAlone)
+{
+    QProcess first;
+    Start(first);
+    ASSERT_TRUE(WaitForLine("Application InitInstance"));
+    const std::string before = ReadFile(mWorld.Log());
+    const auto stamp = fs::last_write_time(mWorld.Log());
+
+    QProcess second;
+    Start(second);
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(ReadFile(mWorld.Log()), before);
+    EXPECT_EQ(fs::last_write_time(mWorld.Log()), stamp);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    Quit(first);
+    EXPECT_EQ(Lines(ReadFile(mWorld.Log())).back(), "Environment terminate");
+}
+
+}  // namespace
+}  // namespace zel::test
