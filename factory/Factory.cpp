@@ -6,6 +6,7 @@
 #include "application/server/Connector.h"
 #include "application/window/FileList.h"
 #include "application/window/FolderTree.h"
+#include "application/window/Properties.h"
 #include "application/window/ZoomNavi.h"
 #include "application/window/dialog/Text.h"
 #include "application/window/dialog/etc/ExportExcel.h"
@@ -63,11 +64,11 @@ IDockingPane* Factory::CreateDockingPane() { return Make<DockingPane>(); }
 IFolderTree* Factory::CreateFolderTree() { return Make<application::window::FolderTree>(); }
 IFileList* Factory::CreateFileList() { return Make<application::window::FileList>(); }
 
-// The measure list, the statistics list, the properties window and the calibration dialog
-// are not part of the application library yet; until they are, nothing is made.
+// The measure list, the statistics list and the calibration dialog are not part of the
+// application library yet; until they are, nothing is made.
 IOutputList* Factory::CreateMeasureList() { return nullptr; }
 IOutputList* Factory::CreateStatisticsList() { return nullptr; }
-IProperties* Factory::CreateProperties() { return nullptr; }
+IProperties* Factory::CreateProperties() { return Make<application::window::Properties>(); }
 QDialog* Factory::CreateCalibrationUI() { return nullptr; }
 
 IZoomNavi* Factory::CreateZoomNavi() { return Make<application::window::ZoomNavi>(); }

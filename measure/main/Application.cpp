@@ -95,12 +95,17 @@ bool Application::InitInstance()
 
 void Application::_ConnectFileLists()
 {
-    // A double-click on a picture in either list of the file window opens it here.
+    // Dropped files and a double-click on a picture in either list of the file window open it
+    // here.
     MainFrame* frame = MainWindow();
-    IFileList* window = frame ? frame->FileList() : nullptr;
-    if (!window)
+    if (!frame)
         return;
     auto open = [this](const QString& path) { OpenDocumentFile(path); };
+    // Files dropped on the frame outside its bars and panes.
+    connect(frame, &MainFrame::OpenFile, this, open);
+    IFileList* window = frame->FileList();
+    if (!window)
+        return;
     connect(&window->ListCtrl(), &control::custom::FileList::OpenDocument, this, open);
     connect(&window->ShellList(), &control::custom::ShellList::OpenDocument, this, open);
 }

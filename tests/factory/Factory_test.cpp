@@ -11,6 +11,7 @@
 #include "application/server/Connector.h"
 #include "application/window/FileList.h"
 #include "application/window/FolderTree.h"
+#include "application/window/Properties.h"
 #include "application/window/ZoomNavi.h"
 #include "application/window/dialog/Text.h"
 #include "application/window/dialog/etc/ExportExcel.h"
@@ -194,6 +195,7 @@ TEST_F(GuiFactoryCreators, EveryCreatorMakesItsClass)
     ExpectMade<FolderTree>(mFactory.CreateFolderTree());
     ExpectMade<FileList>(mFactory.CreateFileList());
     ExpectMade<ZoomNavi>(mFactory.CreateZoomNavi());
+    ExpectMade<Properties>(mFactory.CreateProperties());
     ExpectMade<dialog::imaging::Adjustment>(mFactory.CreateAdjustmentUI());
     ExpectMade<dialog::imaging::ToneCurve>(mFactory.CreateToneCurveUI());
     ExpectMade<dialog::etc::ExportExcel>(mFactory.CreateReportXlsUI(nullptr, nullptr));
