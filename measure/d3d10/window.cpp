@@ -125,7 +125,7 @@ bool window::_CreateSurface()
     mSurface = new surface(this);
     mContainer = QWidget::createWindowContainer(mSurface, this);
     mContainer->setGeometry(rect());
-    mContainer->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    mSurface->resize(size());
     // The render thread makes its context current on the native window, which must exist.
     mSurface->create();
     return true;
@@ -170,8 +170,10 @@ void window::paintEvent(QPaintEvent*)
 void window::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (mContainer)
+    if (mContainer) {
         mContainer->setGeometry(rect());
+        mSurface->resize(size());
+    }
     Resize(width(), height());
     Render();
 }

@@ -62,6 +62,9 @@ public:
     uint64_t Frames() const { return mFrames.load(); }
     // Whether the frames are drawn by OpenGL (known once the render thread has begun).
     bool IsOpenGL() const { return mOpenGL.load(); }
+    // Whether frames reach the screen: the OpenGL surface is exposed (the raster route
+    // always shows through the widget).
+    bool IsExposed() const { return !mSurface || !mOpenGL.load() || mExposed.load(); }
     tools::thread::critical& ViewLock() { return mViewLock; }
 
 protected:
