@@ -52,7 +52,14 @@ window::window(eRoute route) : mRoute(route)
     setMouseTracking(true);
 }
 
-window::~window() { Terminate(); }
+window::~window()
+{
+    Terminate();
+    // The surface forwards its events here: it goes while this window's members still exist.
+    delete mContainer;
+    mContainer = nullptr;
+    mSurface = nullptr;
+}
 
 bool window::Create(const QRect& rect, QWidget* parent, const QString& name)
 {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <chrono>
 #include <thread>
@@ -187,6 +188,45 @@ TEST(GlOrthoViewShaders, AMissingProgramFallsBackToRasterAndStillDraws)
             std::_Exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "images are drawn with QPainter");
+}
+
+}  // namespace
+
+namespace {
+
+// Half-transparent red over the picture's blue quadrant, put straight into the comment layer
+// (premultiplied, as the shape controller's painter leaves it).
+void HalfRedOverBlue(zel::d3d10::orthograph::window& view)
+{
+    zel::d3d10::orthograph::layer& l = view.Presenter().Layer(4);
+    std::lock_guard<zel::tools::thread::critical> lock(l.Lock());
+    QImage* back = l.Buffers().Back().Image();
+    back->fill(Qt::transparent);
+    {
+        QPainter painter(back);
+        painter.fillRect(QRect(40, 160, 80, 60), QColor(255, 0, 0, 128));
+    }
+    l.Swap();
+}
+
+TEST(GuiOrthoViewLayers, AHalfTransparentShapeKeepsItsColour)
+{
+    SceneWindow w(window::eRoute::Raster);
+    HalfRedOverBlue(*w.view);
+    const QImage frame = w.view->Grab();
+    EXPECT_TRUE(Near(qRgb(128, 0, 127), frame.pixel(80, 190), 3)) << std::hex << frame.pixel(80, 190);
+    EXPECT_EQ(zel::test::kBlue, frame.pixel(20, 190));
+}
+
+TEST(GlOrthoViewLayers, AHalfTransparentShapeKeepsItsColour)
+{
+    SceneWindow w(window::eRoute::Automatic);
+    ASSERT_TRUE(w.view->IsOpenGL());
+    HalfRedOverBlue(*w.view);
+    const QImage frame = w.view->Grab();
+    // Premultiplied texels blended as straight colour would give (64, 0, 128).
+    EXPECT_TRUE(Near(qRgb(128, 0, 127), frame.pixel(80, 190), 3)) << std::hex << frame.pixel(80, 190);
+    EXPECT_EQ(zel::test::kBlue, frame.pixel(20, 190));
 }
 
 }  // namespace

@@ -414,26 +414,32 @@ void presenter::Draw(direct3d& device, shader& program)
 void presenter::Compose(QPainter& painter)
 {
     double vw = 0.0, vh = 0.0;
+    layer::attribute placement[kLayers];
     {
         Lock lock(mState);
         vw = mViewWidth;
         vh = mViewHeight;
+        for (int i = 0; i < kLayers; ++i)
+            placement[i] = mLayers[i]->Attribute();
     }
-    for (int i = 0; i < kLayers; ++i) {
-        if (i == 6 && !mSelectionShown.load())
-            continue;
-        layer& l = *mLayers[i];
-        layer::attribute a;
-        {
-            Lock lock(mState);
-            a = l.Attribute();
+    const bool selection = mSelectionShown.load();
+    // Qt's raster engine hands fills taller than about 96 rows to the GUI's thread pool. The
+    // frame is composed in bands below that, so it stays on the render thread alone: no
+    // thread the view does not own touches its layers.
+    constexpr int kBand = 64;
+    for (int top = 0; top < static_cast<int>(vh); top += kBand) {
+        painter.setClipRect(QRect(0, top, static_cast<int>(vw), kBand));
+        for (int i = 0; i < kLayers; ++i) {
+            if (i == 6 && !selection)
+                continue;
+            // The picture is resampled smoothly, as the device's linear sampling does; the
+            // shape layers lie pixel on pixel.
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, i == 0);
+            mLayers[i]->Compose(painter, vw, vh, placement[i]);
         }
-        // The picture is resampled smoothly, as the device's linear sampling does; the shape
-        // layers lie pixel on pixel.
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, i == 0);
-        l.Compose(painter, vw, vh, a);
+        painter.resetTransform();
     }
-    painter.resetTransform();
+    painter.setClipping(false);
     painter.setOpacity(1.0);
 }
 
