@@ -37,12 +37,17 @@ bool texture2d::Upload(direct3d& device, const tools::direct2d::wic& picture)
         gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, source->width(), source->height(), 0, GL_BGRA,
+        // The bytes go up as they are, read as RGBA, and the sampler swaps red and blue back:
+        // drivers keep RGBA8 textures in that order, so the pixels are copied without a
+        // per-pixel conversion (which for a 7000 x 7000 picture takes seconds).
+        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_BLUE);
+        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
+        gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, source->width(), source->height(), 0, GL_RGBA,
                          GL_UNSIGNED_BYTE, source->constBits());
         mWidth = source->width();
         mHeight = source->height();
     } else {
-        gl->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, mWidth, mHeight, GL_BGRA, GL_UNSIGNED_BYTE,
+        gl->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, mWidth, mHeight, GL_RGBA, GL_UNSIGNED_BYTE,
                             source->constBits());
     }
     gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);

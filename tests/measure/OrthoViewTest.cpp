@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "tests/measure/OrthoViewScenes.h"
 
@@ -227,6 +228,22 @@ TEST(GlOrthoViewLayers, AHalfTransparentShapeKeepsItsColour)
     // Premultiplied texels blended as straight colour would give (64, 0, 128).
     EXPECT_TRUE(Near(qRgb(128, 0, 127), frame.pixel(80, 190), 3)) << std::hex << frame.pixel(80, 190);
     EXPECT_EQ(zel::test::kBlue, frame.pixel(20, 190));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GuiOrthoViewPicture, WritingTheFilesPictureLeavesTheShownOneAlone)
+{
+    SceneWindow w(window::eRoute::Raster);
+    {
+        zel::tools::direct2d::wic::lock pixels(w.view->ImageFile().Image(), zel::tools::direct2d::wic::lock::write);
+        std::memset(pixels.Bits(), 0xFF, static_cast<size_t>(pixels.Stride()) * pixels.Height());
+    }
+    const QImage frame = w.view->Grab();
+    EXPECT_EQ(zel::test::kRed, frame.pixel(80, 60));
+    EXPECT_EQ(zel::test::kBlue, frame.pixel(80, 180));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ void layer::Resize(int width, int height)
     std::lock_guard<tools::thread::critical> lock(mLock);
     mBuffers.Create(width, height);
     mPending = true;
+    mBlank = true;
 }
 
 void layer::Reset()
@@ -55,6 +56,27 @@ void layer::Swap()
 {
     mBuffers.Flip();
     mPending = true;
+    mBlank = IsBlank(mBuffers.Front());
+}
+
+bool layer::IsBlank(const tools::direct2d::wic& picture)
+{
+    const QImage* image = picture.Image();
+    if (!image || image->isNull())
+        return true;
+    if (!image->hasAlphaChannel())
+        return false;
+    // Alpha is the top byte of each 32-bit pixel; a transparent premultiplied pixel is zero
+    // whole, a straight one need not be.
+    for (int y = 0; y < image->height(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(image->constScanLine(y));
+        uint32_t alpha = 0;
+        for (int x = 0; x < image->width(); ++x)
+            alpha |= row[x];
+        if (alpha >> 24)
+            return false;
+    }
+    return true;
 }
 
 void layer::Draw(direct3d& device, shader& program, const QMatrix4x4& world, const attribute& a,
@@ -64,7 +86,8 @@ void layer::Draw(direct3d& device, shader& program, const QMatrix4x4& world, con
     float height = 0.0f;
     {
         std::lock_guard<tools::thread::critical> lock(mLock);
-        if (mBuffers.Current() < 0)
+        // Nothing to blend: an empty layer costs a frame no fill.
+        if (mBuffers.Current() < 0 || mBlank)
             return;
         width = static_cast<float>(mBuffers.Width());
         height = static_cast<float>(mBuffers.Height());
@@ -85,7 +108,7 @@ void layer::Draw(direct3d& device, shader& program, const QMatrix4x4& world, con
 void layer::Compose(QPainter& painter, double vw, double vh, const attribute& a)
 {
     std::lock_guard<tools::thread::critical> lock(mLock);
-    if (mBuffers.Current() < 0)
+    if (mBuffers.Current() < 0 || mBlank)
         return;
     const QImage* picture = mBuffers.Front().Image();
     if (!picture || picture->isNull())

@@ -85,8 +85,10 @@ public:
     // Under Lock.
     drawing::texture& Buffers() { return mBuffers; }
     // Under Lock: the back buffer is complete; it becomes the front buffer and is sent to the
-    // device with the next frame.
+    // device with the next frame. A wholly transparent one is left out of composition.
     void Swap();
+    // Whether every pixel of the picture is transparent.
+    static bool IsBlank(const tools::direct2d::wic& picture);
     // Under the presenter's state lock.
     attribute& Attribute() { return mAttribute; }
     QMatrix4x4& Matrix() { return mWorld; }
@@ -103,6 +105,7 @@ private:
     tools::thread::critical mLock;
     drawing::texture mBuffers;
     bool mPending = false;  // the front buffer is not on the device yet (under mLock)
+    bool mBlank = true;     // the front buffer is wholly transparent (under mLock)
     attribute mAttribute;
     QMatrix4x4 mWorld;
     texture2d mTexture;

@@ -458,7 +458,7 @@ bool presenter::Realization(const wchar_t* name) const
     return ICommunicator::Realization(name);
 }
 
-void presenter::_Initialize(int width, int height)
+void presenter::_SizeView(int width, int height, bool create)
 {
     width = std::max(width, 1);
     height = std::max(height, 1);
@@ -467,9 +467,15 @@ void presenter::_Initialize(int width, int height)
         mViewWidth = width;
         mViewHeight = height;
     }
-    for (int i = 1; i < kLayers; ++i)
-        mLayers[i]->Create(width, height);
+    for (int i = 1; i < kLayers; ++i) {
+        if (create)
+            mLayers[i]->Create(width, height);
+        else
+            mLayers[i]->Resize(width, height);
+    }
 }
+
+void presenter::_Initialize(int width, int height) { _SizeView(width, height, true); }
 
 bool presenter::_SetImage(const tools::direct2d::wic& picture)
 {
@@ -496,15 +502,7 @@ bool presenter::_SetImage(const tools::direct2d::wic& picture)
 
 void presenter::_Resize(int width, int height)
 {
-    width = std::max(width, 1);
-    height = std::max(height, 1);
-    {
-        Lock lock(mState);
-        mViewWidth = width;
-        mViewHeight = height;
-    }
-    for (int i = 1; i < kLayers; ++i)
-        mLayers[i]->Resize(width, height);
+    _SizeView(width, height, false);
     bool picture = false;
     bool fit = false;
     {

@@ -112,6 +112,8 @@ protected:
     tools::graphic::pointd _Origin() const;
 
     // Outside mState.
+    // The view size (sides below 1 count as 1) and the shape layers made (create) or resized.
+    void _SizeView(int width, int height, bool create);
     void _SetZoom(double zoom);
     void _MoveBy(double dx, double dy);
     void _RenderLayer(int index, bool imageAnchored);

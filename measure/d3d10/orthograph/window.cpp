@@ -23,6 +23,20 @@ QString window::_ShaderFolder() const
     return QCoreApplication::applicationDirPath() + QStringLiteral("/resource/shader/");
 }
 
+tools::direct2d::wic window::_PixelsCopy(const tools::direct2d::wic& picture)
+{
+    // The presenter keeps what it is given, and the render thread reads it while the GUI
+    // thread may write the file's picture: the copy shares the pixels until either side
+    // writes (a write through a lock or the Qt picture detaches the writer's side first), so
+    // the picture is not copied up front.
+    tools::direct2d::wic copy;
+    if (picture.IsEmpty())
+        return copy;
+    copy.Create(1.0f, 1.0f);
+    *copy.Image() = *picture.Image();
+    return copy;
+}
+
 void window::Initialize()
 {
     const bool opengl = _CreateSurface();
@@ -30,8 +44,7 @@ void window::Initialize()
     std::lock_guard<tools::thread::critical> lock(mViewLock);
     mDevice.Resize(width(), height());
     mPresenter._Initialize(width(), height());
-    // The presenter keeps what it is given; the image file's picture stays the file's own.
-    if (mPresenter._SetImage(mImageFile.Image().IsEmpty() ? mImageFile.Image() : mImageFile.Image().Clone()))
+    if (mPresenter._SetImage(_PixelsCopy(mImageFile.Image())))
         mPresenter.Fit();
     mOpenGL.store(opengl);
     auto* render = new tools::thread::worker(mThreads, L"Render");

@@ -66,6 +66,9 @@ protected:
     presenter mPresenter;
     IImageFile mImageFile;
 
+    // A picture of its own that shares the pixels until one side writes into them.
+    static tools::direct2d::wic _PixelsCopy(const tools::direct2d::wic& picture);
+
 private:
     void _Frame(bool opengl, QImage& raster);
 
