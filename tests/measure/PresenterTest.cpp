@@ -370,3 +370,21 @@ TEST_F(PresenterView, TheControllerHearsOfScaleAndSizeChanges)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PresenterView, ALaterPictureOfTheSameSizeKeepsTheViewAndAnotherSizeFitsAgain)
+{
+    mPresenter.Zoom(3.0);
+    mPresenter.Image(nullptr, Picture(200, 100));
+    EXPECT_DOUBLE_EQ(3.0, mPresenter.Zoom());
+    EXPECT_EQ(200.0, mPresenter.ImageSize().x);
+
+    mPresenter.Image(nullptr, Picture(100, 300));
+    EXPECT_EQ(100.0, mPresenter.ImageSize().x);
+    EXPECT_EQ(300.0, mPresenter.ImageSize().y);
+    EXPECT_DOUBLE_EQ(1.0, mPresenter.FitZoom());
+    EXPECT_TRUE(mPresenter.IsFit());
+}
+
+}  // namespace
