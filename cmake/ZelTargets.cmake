@@ -71,6 +71,8 @@ function(zel_test target folder)
 
   # Each suite is registered once: by its kind, and apart from the others when it starts threads.
   set(gui_env ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # The gl suites draw on the X server that xvfb-run provides.
+  set(gl_env ENVIRONMENT "QT_QPA_PLATFORM=xcb")
   foreach(kind unit gui gl)
     if(kind STREQUAL "unit")
       set(plain "-Gui*:Gl*:*Threads.*")

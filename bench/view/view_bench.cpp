@@ -1,0 +1,162 @@
+// The orthographic image view on a 7000 x 7000 picture in a 1280 x 800 window. A frame is
+// counted when the render thread has composed and presented it. pan and zoom: frames per
+// second of a continuous drag and of a continuous wheel (items_per_second); first_frame:
+// from handing the picture to a new window until its first frame is on screen; the window's
+// memory is the growth of the resident set while one window is open (MiB).
+// Route: OpenGL when the display has a context (xvfb-run with Mesa), else the raster one; the
+// route is named in the label. Run with QT_QPA_PLATFORM=xcb under xvfb-run, taskset -c 7.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include <unistd.h>
+
+#include "interface/IImageFile.h"
+#include "measure/d3d10/orthograph/window.h"
+
+using namespace zel;
+using namespace std::chrono_literals;
+
+namespace {
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "ZelViewBench";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+const tools::direct2d::wic& Picture()
+{
+    static const tools::direct2d::wic picture = [] {
+        QImage image(7000, 7000, QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                row[x] = qRgb((x / 7) & 0xFF, (y / 7) & 0xFF, ((x ^ y) >> 3) & 0xFF);
+        }
+        return tools::direct2d::wic::FromImage(image);
+    }();
+    return picture;
+}
+
+double ResidentMiB()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+struct View {
+    View()
+    {
+        App();
+        parent = std::make_unique<QWidget>();
+        parent->resize(1280, 800);
+        window = new d3d10::orthograph::window;
+        window->ImageFile() = IImageFile(Picture(), nullptr);
+    }
+    void Open()
+    {
+        window->Create(QRect(0, 0, 1280, 800), parent.get(), QStringLiteral("Direct3D"));
+        parent->show();
+    }
+    bool WaitShown()
+    {
+        for (int i = 0; i < 500 && !window->IsExposed(); ++i) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(2ms);
+        }
+        return window->IsExposed();
+    }
+    // Asks for a frame and waits until it is composed and presented.
+    void Frame()
+    {
+        const uint64_t before = window->Frames();
+        window->Render();
+        while (window->Frames() == before)
+            std::this_thread::yield();
+    }
+    const char* Route() const { return window->IsOpenGL() ? "opengl" : "raster"; }
+
+    std::unique_ptr<QWidget> parent;
+    d3d10::orthograph::window* window = nullptr;  // owned by parent
+};
+
+void BM_Pan(benchmark::State& state)
+{
+    View view;
+    view.Open();
+    view.WaitShown();
+    view.window->Zoom(1.0);  // 7000 x 7000 at one pixel a pixel: far more than the window
+    view.Frame();
+    double step = 8.0;
+    int n = 0;
+    for (auto _ : state) {
+        if (++n % 200 == 0)
+            step = -step;
+        view.window->Presenter().Move(step, step / 2.0);
+        view.Frame();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(view.Route());
+}
+BENCHMARK(BM_Pan)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+void BM_Zoom(benchmark::State& state)
+{
+    View view;
+    view.Open();
+    view.WaitShown();
+    view.Frame();
+    const tools::graphic::pointd at(700.0, 350.0);
+    int n = 0;
+    for (auto _ : state) {
+        // In by ten wheel steps from the fit, out again, about one point.
+        view.window->Presenter().Zoom((n++ / 10) % 2 == 0, at);
+        view.Frame();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(view.Route());
+}
+BENCHMARK(BM_Zoom)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+void BM_FirstFrame(benchmark::State& state)
+{
+    Picture();
+    double memory = 0.0;
+    const char* route = "";
+    for (auto _ : state) {
+        const double before = ResidentMiB();
+        View view;
+        const auto start = std::chrono::steady_clock::now();
+        view.Open();
+        while (view.window->Frames() == 0)
+            std::this_thread::yield();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        memory = ResidentMiB() - before;
+        route = view.Route();
+    }
+    state.counters["window_MiB"] = memory;
+    state.SetLabel(route);
+}
+BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

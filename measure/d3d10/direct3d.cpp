@@ -1,0 +1,173 @@
+#include "measure/d3d10/direct3d.h"
+
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions_3_3_Core>
+#include <QOpenGLVersionFunctionsFactory>
+#include <QSurfaceFormat>
+#include <QWindow>
+
+#include <atomic>
+
+namespace zel::d3d10 {
+
+namespace {
+
+// -1 not asked yet, 0 no, 1 yes.
+std::atomic<int> gAvailable{-1};
+
+QSurfaceFormat CoreFormat()
+{
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setVersion(3, 3);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setDepthBufferSize(0);
+    format.setStencilBufferSize(0);
+    format.setAlphaBufferSize(8);
+    // Frames are drawn on request only, so waiting for the vertical blank buys nothing.
+    format.setSwapInterval(0);
+    return format;
+}
+
+bool IsCore33(const QSurfaceFormat& f)
+{
+    return f.renderableType() == QSurfaceFormat::OpenGL &&
+           (f.majorVersion() > 3 || (f.majorVersion() == 3 && f.minorVersion() >= 3));
+}
+
+bool Probe()
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return false;
+    if (!QOpenGLContext::supportsThreadedOpenGL())
+        return false;
+    QOffscreenSurface surface;
+    surface.setFormat(CoreFormat());
+    surface.create();
+    if (!surface.isValid())
+        return false;
+    QOpenGLContext context;
+    context.setFormat(CoreFormat());
+    if (!context.create() || !IsCore33(context.format()))
+        return false;
+    if (!context.makeCurrent(&surface))
+        return false;
+    const bool ok = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_3_Core>(&context) != nullptr;
+    context.doneCurrent();
+    return ok;
+}
+
+}  // namespace
+
+direct3d::~direct3d()
+{
+    // The render thread releases the context before it ends; a context left here would be
+    // deleted on a thread it is not current on.
+    Q_ASSERT(mContext == nullptr);
+}
+
+bool direct3d::Available()
+{
+    int known = gAvailable.load();
+    if (known < 0) {
+        known = Probe() ? 1 : 0;
+        int expected = -1;
+        if (!gAvailable.compare_exchange_strong(expected, known))
+            known = expected;
+    }
+    return known == 1;
+}
+
+void direct3d::Refuse() { gAvailable.store(0); }
+
+bool direct3d::Create(QWindow* surface)
+{
+    Release();
+    auto* context = new QOpenGLContext;
+    context->setFormat(CoreFormat());
+    if (!surface || !context->create() || !IsCore33(context->format()) ||
+        !context->makeCurrent(surface)) {
+        delete context;
+        return false;
+    }
+    auto* functions = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_3_Core>(context);
+    if (!functions || !functions->initializeOpenGLFunctions()) {
+        context->doneCurrent();
+        delete context;
+        return false;
+    }
+    mContext = context;
+    mFunctions = functions;
+    mSurface = surface;
+    mFunctions->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &mMaxTextureSize);
+    return true;
+}
+
+void direct3d::CreateBlendState()
+{
+    if (!mFunctions)
+        return;
+    mFunctions->glDisable(GL_DEPTH_TEST);
+    mFunctions->glEnable(GL_BLEND);
+    mFunctions->glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
+    mFunctions->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ZERO);
+    mFunctions->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void direct3d::Resize(int width, int height)
+{
+    mWidth = width;
+    mHeight = height;
+}
+
+void direct3d::Begin()
+{
+    if (!mContext)
+        return;
+    mContext->makeCurrent(mSurface);
+    mFunctions->glBindFramebuffer(GL_FRAMEBUFFER, mContext->defaultFramebufferObject());
+    mFunctions->glViewport(0, 0, mWidth, mHeight);
+    mFunctions->glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    mFunctions->glClear(GL_COLOR_BUFFER_BIT);
+}
+
+QImage direct3d::ReadBack()
+{
+    if (!mContext || mWidth <= 0 || mHeight <= 0)
+        return QImage();
+    QImage image(mWidth, mHeight, QImage::Format_RGB32);
+    mFunctions->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    mFunctions->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    mFunctions->glReadBuffer(GL_BACK);
+    mFunctions->glReadPixels(0, 0, mWidth, mHeight, GL_BGRA, GL_UNSIGNED_BYTE, image.bits());
+    // The back buffer's first row is the bottom one; the alpha the layers leave is not shown.
+    image = image.mirrored(false, true);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] |= 0xFF000000u;
+    }
+    return image;
+}
+
+void direct3d::Present(bool exposed)
+{
+    if (mContext && exposed)
+        mContext->swapBuffers(mSurface);
+}
+
+void direct3d::Release()
+{
+    if (!mContext)
+        return;
+    mContext->doneCurrent();
+    delete mContext;
+    mContext = nullptr;
+    mFunctions = nullptr;
+    mSurface = nullptr;
+}
+
+}  // namespace zel::d3d10

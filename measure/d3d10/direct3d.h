@@ -1,0 +1,73 @@
+#pragma once
+
+// The render device of one image window: an OpenGL 3.3 core context that draws into the
+// window's native surface, its blend state and its viewport.
+//
+// Threads: Available() and the surface belong to the GUI thread. Everything else runs on the
+// window's "Render" thread, which creates the context, owns it for its whole life and releases
+// it before it ends; Resize is called under the window's view lock, which the render thread
+// holds for each frame. Coordinates: window pixels.
+
+#include <QImage>
+
+class QOpenGLContext;
+class QOpenGLFunctions_3_3_Core;
+class QWindow;
+
+namespace zel::d3d10 {
+
+class direct3d {
+public:
+    direct3d() = default;
+    direct3d(const direct3d&) = delete;
+    direct3d& operator=(const direct3d&) = delete;
+    virtual ~direct3d();
+
+    // Whether OpenGL 3.3 core contexts can be made and used from a worker thread on this
+    // display. Asked once per process (the answer is kept); GUI thread only. The offscreen
+    // and minimal platforms have no screen to show a context's frames on and answer false.
+    static bool Available();
+    // Makes every later Available() answer false, as if the driver had refused: a context
+    // that could be probed but not made for a window is not tried again by later windows.
+    static void Refuse();
+
+    // The context for the surface, made current on the calling thread. False when the
+    // context cannot be made or is below 3.3 core.
+    bool Create(QWindow* surface);
+    // Blending of straight-alpha colour over the target; alpha is taken from the source.
+    void CreateBlendState();
+    // The viewport's new size; the back buffer follows the native window by itself.
+    void Resize(int width, int height);
+    // Makes the context current on the surface, binds the back buffer, sets the viewport and
+    // clears to transparent black.
+    void Begin();
+    // The back buffer's pixels as an opaque picture (RGB32, top row first).
+    QImage ReadBack();
+    // Shows the back buffer; a surface that is not exposed is not swapped.
+    void Present(bool exposed);
+    // Releases the context; the render thread calls it after its last frame.
+    void Release();
+
+    bool IsCreated() const { return mContext != nullptr; }
+    QOpenGLFunctions_3_3_Core* Functions() const { return mFunctions; }
+    int Width() const { return mWidth; }
+    int Height() const { return mHeight; }
+    int MaxTextureSize() const { return mMaxTextureSize; }
+
+private:
+    QOpenGLContext* mContext = nullptr;
+    QOpenGLFunctions_3_3_Core* mFunctions = nullptr;
+    QWindow* mSurface = nullptr;
+    int mWidth = 0;
+    int mHeight = 0;
+    int mMaxTextureSize = 0;
+};
+
+}  // namespace zel::d3d10
+
+namespace zel::measure::d3d10 {
+
+// The render device as the interfaces pass it on.
+class Device : public zel::d3d10::direct3d {};
+
+}  // namespace zel::measure::d3d10

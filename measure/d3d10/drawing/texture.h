@@ -1,0 +1,43 @@
+#pragma once
+
+#include "tools/direct2d/wic.h"
+
+namespace zel::d3d10::drawing {
+
+// A double-buffered pair of drawing targets: pictures in system memory that a painter draws
+// into (the back buffer) while the last complete drawing (the front buffer) is composed.
+// Whoever draws flips the index afterwards. Pictures are premultiplied BGRA of one size.
+// Threads: no lock of its own; the owning layer's lock guards every operation.
+class texture {
+public:
+    texture() = default;
+    texture(const texture&) = delete;
+    texture& operator=(const texture&) = delete;
+    virtual ~texture() = default;
+
+    // Both targets made anew at the size (whole pixels, at least 1), transparent; index 0.
+    virtual void Create(int width, int height);
+    // Index -1, both targets released.
+    virtual void Release();
+
+    // -1 before Create, else 0 or 1.
+    int Current() const { return mCurrent; }
+    tools::direct2d::wic& Front() { return mTarget[mCurrent < 0 ? 0 : mCurrent]; }
+    tools::direct2d::wic& Back() { return mTarget[mCurrent < 0 ? 0 : 1 - mCurrent]; }
+    // Puts a finished picture in as the back buffer (sharing its pixels) without drawing.
+    void SetBack(const tools::direct2d::wic& picture) { Back() = picture; }
+    void Flip()
+    {
+        if (mCurrent >= 0)
+            mCurrent = 1 - mCurrent;
+    }
+    // The front buffer's size; (0, 0) before Create.
+    int Width() const;
+    int Height() const;
+
+private:
+    tools::direct2d::wic mTarget[2];
+    int mCurrent = -1;
+};
+
+}  // namespace zel::d3d10::drawing

@@ -1,0 +1,129 @@
+#include "measure/d3d10/orthograph/layer.h"
+
+#include <QPainter>
+
+#include <mutex>
+
+#include "measure/d3d10/orthograph/shader.h"
+
+namespace zel::d3d10::orthograph {
+
+layer::~layer() = default;
+
+void layer::Create(int width, int height)
+{
+    Reset();
+    Resize(width, height);
+}
+
+void layer::Resize(int width, int height)
+{
+    std::lock_guard<tools::thread::critical> lock(mLock);
+    mBuffers.Create(width, height);
+    mPending = true;
+    mBlank = true;
+}
+
+void layer::Reset()
+{
+    mWorld.setToIdentity();
+    const uint32_t dirty = attribute::kMatrix | attribute::kQuad;
+    mAttribute = attribute();
+    mAttribute.dirty.store(dirty);
+}
+
+QMatrix4x4 layer::World(const attribute& a)
+{
+    QMatrix4x4 m;
+    m.translate(static_cast<float>(a.offsetX), static_cast<float>(-a.offsetY), 0.0f);
+    m.rotate(static_cast<float>(a.rotation), 0.0f, 0.0f, 1.0f);
+    m.scale(static_cast<float>(a.zoom), static_cast<float>(a.zoom), 1.0f);
+    return m;
+}
+
+QTransform layer::Transform(const attribute& a, double vw, double vh, double w, double h)
+{
+    QTransform t;
+    t.translate(vw / 2.0 + a.offsetX, vh / 2.0 + a.offsetY);
+    t.rotate(-a.rotation);
+    t.scale(a.zoom, a.zoom);
+    t.scale(a.mirrorHorizontal ? -1.0 : 1.0, a.mirrorVertical ? -1.0 : 1.0);
+    t.translate(-w / 2.0, -h / 2.0);
+    return t;
+}
+
+void layer::Swap()
+{
+    mBuffers.Flip();
+    mPending = true;
+    mBlank = IsBlank(mBuffers.Front());
+}
+
+bool layer::IsBlank(const tools::direct2d::wic& picture)
+{
+    const QImage* image = picture.Image();
+    if (!image || image->isNull())
+        return true;
+    if (!image->hasAlphaChannel())
+        return false;
+    // Alpha is the top byte of each 32-bit pixel; a transparent premultiplied pixel is zero
+    // whole, a straight one need not be.
+    for (int y = 0; y < image->height(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(image->constScanLine(y));
+        uint32_t alpha = 0;
+        for (int x = 0; x < image->width(); ++x)
+            alpha |= row[x];
+        if (alpha >> 24)
+            return false;
+    }
+    return true;
+}
+
+void layer::Draw(direct3d& device, shader& program, const QMatrix4x4& world, const attribute& a,
+                 bool rewriteQuad)
+{
+    float width = 0.0f;
+    float height = 0.0f;
+    {
+        std::lock_guard<tools::thread::critical> lock(mLock);
+        // Nothing to blend: an empty layer costs a frame no fill.
+        if (mBuffers.Current() < 0 || mBlank)
+            return;
+        width = static_cast<float>(mBuffers.Width());
+        height = static_cast<float>(mBuffers.Height());
+        if (mPending && mTexture.Upload(device, mBuffers.Front()))
+            mPending = false;
+    }
+    if (mTexture.IsEmpty())
+        return;
+    const bool fresh = mQuad.IsEmpty() || mQuad.Width() != width || mQuad.Height() != height;
+    if (!mQuad.Create(device, width, height))
+        return;
+    if (fresh || rewriteQuad)
+        mQuad.Write(device, a.mirrorHorizontal, a.mirrorVertical);
+    program.Apply(world, static_cast<float>(a.opacity), mTexture.Id(), mTexture.Premultiplied());
+    mQuad.Draw(device);
+}
+
+void layer::Compose(QPainter& painter, double vw, double vh, const attribute& a)
+{
+    std::lock_guard<tools::thread::critical> lock(mLock);
+    if (mBuffers.Current() < 0 || mBlank)
+        return;
+    const QImage* picture = mBuffers.Front().Image();
+    if (!picture || picture->isNull())
+        return;
+    painter.setTransform(Transform(a, vw, vh, picture->width(), picture->height()));
+    painter.setOpacity(a.opacity);
+    painter.drawImage(QPointF(0.0, 0.0), *picture);
+}
+
+void layer::ReleaseDevice(direct3d& device)
+{
+    mTexture.Release(device);
+    mQuad.Release(device);
+    std::lock_guard<tools::thread::critical> lock(mLock);
+    mPending = true;
+}
+
+}  // namespace zel::d3d10::orthograph

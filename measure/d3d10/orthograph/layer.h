@@ -1,0 +1,115 @@
+#pragma once
+
+// One drawing layer of an image window: a double-buffered picture drawn into off-screen (the
+// back buffer) and composed (the front buffer), the placement of that picture in the window
+// and, on the render device, its texture and quad.
+//
+// Threads: the layer's lock guards the buffers, their index and the upload mark; whoever
+// draws into the back buffer holds it for the drawing and the flip. The attribute is guarded
+// by the presenter's state lock, except its dirty bits, which are atomic. The device side
+// (texture, quad) is used on the render thread only.
+// Coordinates: the attribute's offset is in window pixels with y down; the world matrix maps
+// the quad (pixels, y up, centred) into the window's world (pixels, y up, window centre).
+
+#include <QMatrix4x4>
+#include <QTransform>
+
+#include <atomic>
+#include <cstdint>
+
+#include "measure/d3d10/drawing/texture.h"
+#include "measure/d3d10/orthograph/vertex4.h"
+#include "measure/d3d10/texture2d.h"
+#include "tools/thread/critical.h"
+
+class QPainter;
+
+namespace zel::d3d10::orthograph {
+
+class shader;
+
+class layer {
+public:
+    class attribute {
+    public:
+        static constexpr uint32_t kMatrix = 1;  // the world matrix must be rebuilt
+        static constexpr uint32_t kQuad = 2;    // the quad's texture coordinates must be rewritten
+
+        attribute() = default;
+        attribute(const attribute& other) { *this = other; }
+        attribute& operator=(const attribute& other)
+        {
+            offsetX = other.offsetX;
+            offsetY = other.offsetY;
+            zoom = other.zoom;
+            rotation = other.rotation;
+            mirrorHorizontal = other.mirrorHorizontal;
+            mirrorVertical = other.mirrorVertical;
+            opacity = other.opacity;
+            dirty.store(other.dirty.load());
+            return *this;
+        }
+        virtual ~attribute() = default;
+
+        double offsetX = 0.0;   // pan, window pixels, y down
+        double offsetY = 0.0;
+        double zoom = 1.0;      // window pixels per picture pixel
+        double rotation = 0.0;  // degrees, counter-clockwise on screen
+        bool mirrorHorizontal = false;
+        bool mirrorVertical = false;
+        double opacity = 1.0;
+        std::atomic<uint32_t> dirty{0};
+    };
+
+    layer() = default;
+    layer(const layer&) = delete;
+    layer& operator=(const layer&) = delete;
+    virtual ~layer();
+
+    // Reset, then Resize.
+    virtual void Create(int width, int height);
+    // Both buffers made anew at the size (transparent); the quad follows.
+    virtual void Resize(int width, int height);
+    // Placement back to its start: identity matrix, no pan, zoom 1, no rotation or mirror,
+    // opaque; matrix and quad marked dirty.
+    virtual void Reset();
+
+    // The world matrix of a placement: scaled by the zoom, rotated about the quad's centre,
+    // moved by the pan (y turned up).
+    static QMatrix4x4 World(const attribute& a);
+    // The same placement for the raster composition: from the picture's pixels (w x h, y
+    // down) to the window's (vw x vh, y down), mirroring included.
+    static QTransform Transform(const attribute& a, double vw, double vh, double w, double h);
+
+    tools::thread::critical& Lock() { return mLock; }
+    // Under Lock.
+    drawing::texture& Buffers() { return mBuffers; }
+    // Under Lock: the back buffer is complete; it becomes the front buffer and is sent to the
+    // device with the next frame. A wholly transparent one is left out of composition.
+    void Swap();
+    // Whether every pixel of the picture is transparent.
+    static bool IsBlank(const tools::direct2d::wic& picture);
+    // Under the presenter's state lock.
+    attribute& Attribute() { return mAttribute; }
+    QMatrix4x4& Matrix() { return mWorld; }
+
+    // Render thread: uploads a changed front buffer, rewrites the quad when asked and draws.
+    void Draw(direct3d& device, shader& program, const QMatrix4x4& world, const attribute& a,
+              bool rewriteQuad);
+    // Any thread that composes without a device: draws the front buffer with the placement.
+    void Compose(QPainter& painter, double vw, double vh, const attribute& a);
+    // Render thread: the device side goes.
+    void ReleaseDevice(direct3d& device);
+
+private:
+    tools::thread::critical mLock;
+    drawing::texture mBuffers;
+    bool mPending = false;  // the front buffer is not on the device yet (under mLock)
+    bool mBlank = true;     // the front buffer is wholly transparent (under mLock)
+    attribute mAttribute;
+    QMatrix4x4 mWorld;
+    texture2d mTexture;
+    vertex4 mQuad;
+};
+
+}  // namespace zel::d3d10::orthograph

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+
+namespace zel::d3d10 {
+class direct3d;
+}
+
+namespace zel::d3d10::orthograph {
+
+// The quad a layer is drawn on: four vertices of a position (x, y, 0, 1) and a texture
+// coordinate (u, v), drawn as a triangle strip. World units are pixels with y up; the quad is
+// centred on the origin. Device side made and used on the render thread only.
+class vertex4 {
+public:
+    static constexpr int kFloats = 6;       // per vertex
+    static constexpr int kStride = 24;      // bytes per vertex
+    using vertices = std::array<float, 4 * kFloats>;
+
+    vertex4() = default;
+    vertex4(const vertex4&) = delete;
+    vertex4& operator=(const vertex4&) = delete;
+    virtual ~vertex4();
+
+    // The four vertices of a w x h quad: bottom-left, top-left, bottom-right, top-right; the
+    // top row of the picture has v = 0. A mirror flag turns u into 1 - u (horizontal) or v
+    // into 1 - v (vertical).
+    static vertices Vertices(float width, float height, bool mirrorHorizontal, bool mirrorVertical);
+
+    // The buffer for a w x h quad (anew when the size changed); false without a context.
+    virtual bool Create(direct3d& device, float width, float height);
+    // Rewrites the texture coordinates for the mirror flags.
+    void Write(direct3d& device, bool mirrorHorizontal, bool mirrorVertical);
+    void Draw(direct3d& device);
+    virtual void Release(direct3d& device);
+
+    bool IsEmpty() const { return mBuffer == 0; }
+    float Width() const { return mWidth; }
+    float Height() const { return mHeight; }
+
+private:
+    unsigned int mArray = 0;
+    unsigned int mBuffer = 0;
+    float mWidth = 0.0f;
+    float mHeight = 0.0f;
+};
+
+}  // namespace zel::d3d10::orthograph

@@ -1,0 +1,140 @@
+#include "measure/d3d10/orthograph/window.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QPainter>
+
+#include <mutex>
+#include <thread>
+
+#include "interface/IEnvironment.h"
+#include "tools/thread/worker.h"
+
+namespace zel::d3d10::orthograph {
+
+window::window(eRoute route) : d3d10::window(route) {}
+
+window::~window() { Terminate(); }
+
+QString window::_ShaderFolder() const
+{
+    if (IEnvironment* environment = IEnvironment::Instance())
+        return QString::fromWCharArray(environment->ShaderFolder().Safe());
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/resource/shader/");
+}
+
+tools::direct2d::wic window::_PixelsCopy(const tools::direct2d::wic& picture)
+{
+    // The presenter keeps what it is given, and the render thread reads it while the GUI
+    // thread may write the file's picture: the copy shares the pixels until either side
+    // writes (a write through a lock or the Qt picture detaches the writer's side first), so
+    // the picture is not copied up front.
+    tools::direct2d::wic copy;
+    if (picture.IsEmpty())
+        return copy;
+    copy.Create(1.0f, 1.0f);
+    *copy.Image() = *picture.Image();
+    return copy;
+}
+
+void window::Initialize()
+{
+    const bool opengl = _CreateSurface();
+    mShaderFolder = _ShaderFolder();
+    std::lock_guard<tools::thread::critical> lock(mViewLock);
+    mDevice.Resize(width(), height());
+    mPresenter._Initialize(width(), height());
+    if (mPresenter._SetImage(_PixelsCopy(mImageFile.Image())))
+        mPresenter.Fit();
+    mOpenGL.store(opengl);
+    auto* render = new tools::thread::worker(mThreads, L"Render");
+    render->Begin(tools::thread::worker::functionT<window>(this, &window::_RenderLoop));
+}
+
+void window::Resize(int width, int height)
+{
+    std::lock_guard<tools::thread::critical> lock(mViewLock);
+    mDevice.Resize(width, height);
+    mPresenter._Resize(width, height);
+}
+
+void window::Pan(const QPoint& point)
+{
+    if (!mLeftDown)
+        return;
+    std::lock_guard<tools::thread::critical> lock(mViewLock);
+    const QPoint d = point - mLastPoint;
+    if (d.isNull())
+        return;
+    mPresenter.Move(d.x(), d.y());
+    mLastPoint = point;
+}
+
+void window::Wheel(short delta)
+{
+    const QPoint at = mapFromGlobal(QCursor::pos());
+    std::lock_guard<tools::thread::critical> lock(mViewLock);
+    mPresenter.Zoom(delta < 0, tools::graphic::pointd(at.x(), at.y()));
+}
+
+void window::_RenderLoop(tools::thread::worker& w)
+{
+    bool opengl = mOpenGL.load();
+    if (opengl) {
+        std::lock_guard<tools::thread::critical> lock(mViewLock);
+        QString reason;
+        if (!mDevice.Create(mSurface))
+            reason = QStringLiteral("the driver made no OpenGL 3.3 core context for the window");
+        else if (!mShader.Load(mShaderFolder))
+            reason = QStringLiteral("the view's shaders did not build: ") + mShader.Error().trimmed();
+        if (reason.isEmpty()) {
+            mDevice.CreateBlendState();
+        } else {
+            mShader.Release();
+            mDevice.Release();
+            opengl = false;
+            _FallBack(reason);
+        }
+    }
+    QImage raster;
+    while (w.Wait(mFrameEvent, tools::thread::Infinite) != tools::thread::worker::WaitEnd) {
+        mFrameEvent.Reset();
+        _Frame(opengl, raster);
+        std::this_thread::yield();
+    }
+    if (opengl) {
+        std::lock_guard<tools::thread::critical> lock(mViewLock);
+        mDevice.Begin();
+        mPresenter.ReleaseDevice(mDevice);
+        mShader.Release();
+        mDevice.Release();
+    }
+}
+
+void window::_Frame(bool opengl, QImage& raster)
+{
+    const uint64_t ticket = _GrabTicket();
+    std::lock_guard<tools::thread::critical> lock(mViewLock);
+    if (opengl) {
+        mDevice.Begin();
+        mShader.SetCamera(mDevice.Width(), mDevice.Height());
+        mPresenter.Draw(mDevice, mShader);
+        const QImage grabbed = _GrabWanted(ticket) ? mDevice.ReadBack() : QImage();
+        mDevice.Present(mExposed.load());
+        _Delivered(ticket, grabbed, false);
+        return;
+    }
+    const tools::graphic::pointd size = mPresenter.ViewSize();
+    const int w = std::max(1, static_cast<int>(size.x));
+    const int h = std::max(1, static_cast<int>(size.y));
+    if (raster.width() != w || raster.height() != h)
+        raster = QImage(w, h, QImage::Format_RGB32);
+    raster.fill(Qt::black);
+    {
+        QPainter painter(&raster);
+        mPresenter.Compose(painter);
+    }
+    _Delivered(ticket, raster, true);
+}
+
+}  // namespace zel::d3d10::orthograph

@@ -1,0 +1,249 @@
+// The orthographic window's frames: the picture after fit, rotation and mirroring, drawn by
+// OpenGL under the X server and composed with QPainter where no context can be made, and the
+// two routes giving the same picture.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <chrono>
+#include <thread>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "tests/measure/OrthoViewScenes.h"
+
+namespace {
+
+using zel::d3d10::window;
+using zel::test::kScenes;
+using zel::test::Scene;
+using zel::test::SceneWindow;
+
+// Each channel within tolerance: the routes resample the picture each in their own way.
+bool Near(QRgb a, QRgb b, int tolerance = 8)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+void ExpectScene(const QImage& frame, const Scene& s)
+{
+    ASSERT_EQ(QSize(320, 240), frame.size()) << s.name;
+    for (const zel::test::Probe& p : s.probes) {
+        if (p.colour == 0)
+            continue;
+        EXPECT_TRUE(Near(p.colour, frame.pixel(p.x, p.y)))
+            << s.name << " at " << p.x << "," << p.y << ": " << std::hex << frame.pixel(p.x, p.y);
+    }
+}
+
+void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+{
+    const QPointF local(at);
+    QMouseEvent event(type, local, w->mapToGlobal(local),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+void Press(QWidget* w, QPoint at) { Mouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton); }
+void Move(QWidget* w, QPoint at) { Mouse(w, QEvent::MouseMove, at, Qt::LeftButton); }
+void Release(QWidget* w, QPoint at) { Mouse(w, QEvent::MouseButtonRelease, at, Qt::NoButton); }
+
+class GuiOrthoViewRaster : public ::testing::TestWithParam<Scene> {};
+
+TEST_P(GuiOrthoViewRaster, ComposesThePictureWithoutAContext)
+{
+    SceneWindow w(window::eRoute::Automatic);  // the offscreen platform has no context
+    EXPECT_FALSE(w.view->IsOpenGL());
+    ExpectScene(w.Show(GetParam()), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(GuiScenes, GuiOrthoViewRaster, ::testing::ValuesIn(kScenes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GuiOrthoView, ARasterWindowPaintsItsLastFrame)
+{
+    SceneWindow w(window::eRoute::Raster);
+    ASSERT_FALSE(w.view->Grab().isNull());
+    // The frame reaches the widget through the GUI thread's queue.
+    QImage painted;
+    for (int i = 0; i < 50 && painted.isNull(); ++i) {
+        QApplication::processEvents();
+        QImage shot = w.view->grab().toImage();
+        if (shot.pixel(80, 60) == zel::test::kRed)
+            painted = shot;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_FALSE(painted.isNull());
+    EXPECT_EQ(zel::test::kWhite, painted.pixel(240, 180));
+}
+
+TEST(GuiOrthoView, DraggingPansAZoomedPictureAndTheWheelZoomsAboutTheCursor)
+{
+    SceneWindow w(window::eRoute::Raster);
+    w.view->Zoom(10.0);  // 640 x 480: 160 of pan either way horizontally
+    Press(w.view, QPoint(100, 100));
+    Move(w.view, QPoint(130, 90));
+    Release(w.view, QPoint(140, 90));
+    EXPECT_DOUBLE_EQ(40.0, w.view->Offset().x);
+    EXPECT_DOUBLE_EQ(-10.0, w.view->Offset().y);
+    // A click without a move does not pan.
+    Press(w.view, QPoint(50, 50));
+    Release(w.view, QPoint(50, 50));
+    EXPECT_DOUBLE_EQ(40.0, w.view->Offset().x);
+
+    // Towards the user zooms in by 0.1, away out.
+    QCursor::setPos(w.view->mapToGlobal(QPoint(160, 120)));
+    const double zoom = w.view->Zoom();
+    w.view->Wheel(-120);
+    EXPECT_DOUBLE_EQ(zoom + 0.1, w.view->Zoom());
+    w.view->Wheel(120);
+    EXPECT_DOUBLE_EQ(zoom, w.view->Zoom());
+}
+
+TEST(GuiOrthoView, ResizingAFittedWindowKeepsItFitted)
+{
+    SceneWindow w(window::eRoute::Raster);
+    w.view->resize(640, 240);
+    EXPECT_TRUE(w.view->IsFit());
+    EXPECT_DOUBLE_EQ(5.0, w.view->Presenter().FitZoom());
+    const QImage frame = w.view->Grab();
+    ASSERT_EQ(QSize(640, 240), frame.size());
+    EXPECT_EQ(zel::test::kRed, frame.pixel(240, 60));   // the picture, 320 wide, centred
+    EXPECT_EQ(zel::test::kBlack, frame.pixel(60, 60));
+}
+
+class GlOrthoView : public ::testing::TestWithParam<Scene> {};
+
+TEST_P(GlOrthoView, ReadsTheFrameBackAfterFitRotationAndMirroring)
+{
+    SceneWindow w(window::eRoute::Automatic);
+    ASSERT_TRUE(w.view->IsOpenGL()) << "no OpenGL 3.3 core context on this display";
+    const QImage frame = w.Show(GetParam());
+    ASSERT_TRUE(w.view->IsOpenGL()) << "the window fell back to raster";
+    if (qEnvironmentVariableIsSet("ORTHO_SHOT")) frame.save(QStringLiteral("/tmp/ortho-%1.png").arg(GetParam().name));
+    ExpectScene(frame, GetParam());
+}
+
+TEST_P(GlOrthoView, TheRasterRouteDrawsTheSamePicture)
+{
+    SceneWindow gl(window::eRoute::Automatic);
+    SceneWindow raster(window::eRoute::Raster);
+    const QImage a = gl.Show(GetParam());
+    const QImage b = raster.Show(GetParam());
+    ASSERT_TRUE(gl.view->IsOpenGL());
+    ASSERT_EQ(a.size(), b.size());
+    // Every pixel but those on a colour edge, where the two resample differently.
+    int differ = 0;
+    for (int y = 1; y < a.height() - 1; ++y)
+        for (int x = 1; x < a.width() - 1; ++x) {
+            bool flat = true;
+            for (int dy = -1; dy <= 1 && flat; ++dy)
+                for (int dx = -1; dx <= 1 && flat; ++dx)
+                    flat = b.pixel(x + dx, y + dy) == b.pixel(x, y);
+            if (flat && !Near(a.pixel(x, y), b.pixel(x, y)))
+                ++differ;
+        }
+    EXPECT_EQ(0, differ) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(GlScenes, GlOrthoView, ::testing::ValuesIn(kScenes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Runs in a process of its own: the refusal it checks lasts for the rest of the process.
+TEST(GlOrthoViewShaders, AMissingProgramFallsBackToRasterAndStillDraws)
+{
+    class NoShaders : public zel::test::TestWindow {
+    public:
+        ~NoShaders() override { Terminate(); }
+
+    protected:
+        QString _ShaderFolder() const override { return QStringLiteral("/nonexistent/"); }
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            zel::fakes::TestApplication();
+            bool ok = zel::d3d10::direct3d::Available();
+            {
+                QWidget parent;
+                parent.resize(320, 240);
+                auto* view = new NoShaders;
+                view->ImageFile() = zel::IImageFile(zel::test::Quadrants(), nullptr);
+                view->Create(QRect(0, 0, 320, 240), &parent, QStringLiteral("Direct3D"));
+                parent.show();
+                const QImage frame = view->Grab();
+                ok = ok && !view->IsOpenGL() && !frame.isNull() &&
+                     frame.pixel(80, 60) == zel::test::kRed && frame.pixel(240, 180) == zel::test::kWhite;
+            }
+            // Later windows are not offered OpenGL again.
+            ok = ok && !zel::d3d10::direct3d::Available();
+            std::fflush(stdout);
+            std::_Exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "images are drawn with QPainter");
+}
+
+}  // namespace
+
+namespace {
+
+// Half-transparent red over the picture's blue quadrant, put straight into the comment layer
+// (premultiplied, as the shape controller's painter leaves it).
+void HalfRedOverBlue(zel::d3d10::orthograph::window& view)
+{
+    zel::d3d10::orthograph::layer& l = view.Presenter().Layer(4);
+    std::lock_guard<zel::tools::thread::critical> lock(l.Lock());
+    QImage* back = l.Buffers().Back().Image();
+    back->fill(Qt::transparent);
+    {
+        QPainter painter(back);
+        painter.fillRect(QRect(40, 160, 80, 60), QColor(255, 0, 0, 128));
+    }
+    l.Swap();
+}
+
+TEST(GuiOrthoViewLayers, AHalfTransparentShapeKeepsItsColour)
+{
+    SceneWindow w(window::eRoute::Raster);
+    HalfRedOverBlue(*w.view);
+    const QImage frame = w.view->Grab();
+    EXPECT_TRUE(Near(qRgb(128, 0, 127), frame.pixel(80, 190), 3)) << std::hex << frame.pixel(80, 190);
+    EXPECT_EQ(zel::test::kBlue, frame.pixel(20, 190));
+}
+
+TEST(GlOrthoViewLayers, AHalfTransparentShapeKeepsItsColour)
+{
+    SceneWindow w(window::eRoute::Automatic);
+    ASSERT_TRUE(w.view->IsOpenGL());
+    HalfRedOverBlue(*w.view);
+    const QImage frame = w.view->Grab();
+    // Premultiplied texels blended as straight colour would give (64, 0, 128).
+    EXPECT_TRUE(Near(qRgb(128, 0, 127), frame.pixel(80, 190), 3)) << std::hex << frame.pixel(80, 190);
+    EXPECT_EQ(zel::test::kBlue, frame.pixel(20, 190));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GuiOrthoViewPicture, WritingTheFilesPictureLeavesTheShownOneAlone)
+{
+    SceneWindow w(window::eRoute::Raster);
+    {
+        zel::tools::direct2d::wic::lock pixels(w.view->ImageFile().Image(), zel::tools::direct2d::wic::lock::write);
+        std::memset(pixels.Bits(), 0xFF, static_cast<size_t>(pixels.Stride()) * pixels.Height());
+    }
+    const QImage frame = w.view->Grab();
+    EXPECT_EQ(zel::test::kRed, frame.pixel(80, 60));
+    EXPECT_EQ(zel::test::kBlue, frame.pixel(80, 180));
+}
+
+}  // namespace

@@ -1,0 +1,390 @@
+// The presenter's view maths: fit, zoom about a point, pan clamp, rotation, mirroring, resize,
+// the presenter event and the drawing of shape layers through the controller.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <vector>
+
+#include "interface/ICommunicator.h"
+#include "interface/IPainter.h"
+#include "interface/IPresenterEvent.h"
+#include "measure/d3d10/orthograph/presenter.h"
+#include "measure/d3d10/orthograph/vertex4.h"
+#include "tests/fakes/NullShapeController.h"
+#include "tests/fakes/TestApplication.h"
+
+namespace {
+
+using zel::d3d10::orthograph::layer;
+using zel::d3d10::orthograph::presenter;
+using zel::d3d10::orthograph::vertex4;
+using zel::tools::direct2d::wic;
+using zel::tools::graphic::pointd;
+
+wic Picture(int w, int h)
+{
+    wic picture;
+    picture.Create(static_cast<float>(w), static_cast<float>(h));
+    return picture;
+}
+
+// Collects the rectangles of the presenter events it hears.
+class Listener : public zel::ICommunicator {
+public:
+    Listener() { _Interest(kInterestPresenter); }
+    ~Listener() override { _Leave(); }
+    zel::tools::string InterfaceName() override { return zel::tools::string(L"Listener"); }
+    std::vector<zel::tools::direct2d::rectf> mRects;
+
+protected:
+    void _Receive(zel::tools::container::sptr<zel::IEvent>& event) override
+    {
+        if (event && event->ID() == zel::IEvent::ePresenter)
+            mRects.push_back(static_cast<zel::IPresenterEvent*>(event.Get())->Rect());
+    }
+};
+
+// A presenter of a 400 x 300 view showing a 200 x 100 picture at fit (zoom 2).
+class PresenterView : public ::testing::Test {
+protected:
+    void SetUp() override { Show(400, 300, 200, 100); }
+    void Show(int vw, int vh, int w, int h)
+    {
+        mPresenter._Initialize(vw, vh);
+        ASSERT_TRUE(mPresenter._SetImage(Picture(w, h)));
+        mPresenter.Fit();
+    }
+    // The picture point under a window point.
+    pointd Under(const pointd& at) { return mPresenter.ToImage(mPresenter.ToLocal(at)); }
+
+    presenter mPresenter;
+};
+
+struct FitCase {
+    int vw, vh, w, h;
+    double rotation;
+    double fit;
+    double displayW, displayH;
+};
+
+class PresenterFit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(PresenterFit, FitZoomTakesTheRotatedBox)
+{
+    const FitCase c = GetParam();
+    presenter p;
+    p._Initialize(c.vw, c.vh);
+    ASSERT_TRUE(p._SetImage(Picture(c.w, c.h)));
+    p.Rotation(c.rotation);
+    p.Fit();
+    EXPECT_NEAR(c.fit, p.FitZoom(), 1e-9);
+    EXPECT_TRUE(p.IsFit());
+    EXPECT_NEAR(c.displayW, p.DisplaySize().x, 1e-6);
+    EXPECT_NEAR(c.displayH, p.DisplaySize().y, 1e-6);
+    // The fitted picture is centred.
+    EXPECT_NEAR((c.vw - c.displayW) / 2.0, p.Origin().x, 1e-6);
+    EXPECT_NEAR((c.vh - c.displayH) / 2.0, p.Origin().y, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PresenterFit, ::testing::Values(
+    FitCase{400, 300, 200, 100, 0.0, 2.0, 400.0, 200.0},
+    FitCase{400, 300, 200, 100, 90.0, 1.5, 150.0, 300.0},     // width and height exchanged
+    FitCase{400, 300, 200, 100, 270.0, 1.5, 150.0, 300.0},
+    FitCase{400, 300, 200, 100, 180.0, 2.0, 400.0, 200.0},
+    FitCase{400, 300, 100, 400, 0.0, 0.75, 75.0, 300.0},
+    FitCase{300, 300, 100, 100, 45.0, 300.0 / (100.0 * 1.4142135623730951), 300.0, 300.0}));
+
+TEST_F(PresenterView, ZoomBelowFitStopsAtFit)
+{
+    mPresenter.Zoom(0.5);
+    EXPECT_DOUBLE_EQ(2.0, mPresenter.Zoom());
+    EXPECT_TRUE(mPresenter.IsFit());
+    mPresenter.Zoom(true);
+    EXPECT_DOUBLE_EQ(2.1, mPresenter.Zoom());
+    EXPECT_FALSE(mPresenter.IsFit());
+    mPresenter.Zoom(false);
+    mPresenter.Zoom(false);
+    EXPECT_TRUE(mPresenter.IsFit());
+}
+
+TEST_F(PresenterView, ZoomAboutAPointKeepsThePictureUnderIt)
+{
+    for (const pointd& at : {pointd(250, 160), pointd(200, 150), pointd(120, 110), pointd(330, 200)}) {
+        mPresenter.Fit();
+        const pointd before = Under(at);
+        mPresenter.Zoom(4.0, at);
+        const pointd after = Under(at);
+        EXPECT_NEAR(before.x, after.x, 1e-3) << at.x << "," << at.y;
+        EXPECT_NEAR(before.y, after.y, 1e-3) << at.x << "," << at.y;
+        // A second step about the same point keeps it as well.
+        mPresenter.Zoom(true, at);
+        EXPECT_NEAR(before.x, Under(at).x, 1e-3);
+        EXPECT_NEAR(before.y, Under(at).y, 1e-3);
+    }
+}
+
+TEST_F(PresenterView, ZoomNearAnEdgeIsClampedToTheWindow)
+{
+    // About the window's corner the picture would leave a gap; the clamp keeps its edge on
+    // the window's edge instead.
+    mPresenter.Zoom(4.0, pointd(0, 0));
+    const pointd display = mPresenter.DisplaySize();
+    EXPECT_DOUBLE_EQ((display.x - 400.0) / 2.0, mPresenter.Offset().x);
+    EXPECT_DOUBLE_EQ((display.y - 300.0) / 2.0, mPresenter.Offset().y);
+    EXPECT_NEAR(0.0, mPresenter.Origin().x + mPresenter.Offset().x, 1e-9);
+}
+
+TEST_F(PresenterView, PanIsClampedAndANarrowPictureStaysCentred)
+{
+    // At fit the picture is as wide as the window and lower than it: no pan either way.
+    mPresenter.Move(30.0, 20.0);
+    EXPECT_DOUBLE_EQ(0.0, mPresenter.Offset().x);
+    EXPECT_DOUBLE_EQ(0.0, mPresenter.Offset().y);
+    // At zoom 2.5 the picture is 500 x 250: 50 pixels of pan horizontally, none vertically.
+    mPresenter.Zoom(2.5);
+    mPresenter.Move(30.0, 20.0);
+    EXPECT_DOUBLE_EQ(30.0, mPresenter.Offset().x);
+    EXPECT_DOUBLE_EQ(0.0, mPresenter.Offset().y);
+    mPresenter.Move(-500.0, 0.0);
+    EXPECT_DOUBLE_EQ(-50.0, mPresenter.Offset().x);
+}
+
+TEST_F(PresenterView, RotationFitsWhenTheZoomFallsBelowTheNewFit)
+{
+    mPresenter.Rotation(90.0);
+    EXPECT_DOUBLE_EQ(1.5, mPresenter.FitZoom());
+    // 2.0 is above the new fit: the zoom is kept.
+    EXPECT_DOUBLE_EQ(2.0, mPresenter.Zoom());
+    mPresenter.Rotation(0.0);
+    mPresenter.Fit();
+    presenter tall;
+    tall._Initialize(400, 300);
+    ASSERT_TRUE(tall._SetImage(Picture(100, 200)));
+    tall.Fit();  // 1.5
+    tall.Rotation(90.0);  // the fit becomes 2.0: the view fits
+    EXPECT_DOUBLE_EQ(2.0, tall.FitZoom());
+    EXPECT_TRUE(tall.IsFit());
+}
+
+TEST_F(PresenterView, MirrorFlagsMarkTheQuadOnlyWhenTheyChange)
+{
+    layer::attribute& a = mPresenter.Layer(0).Attribute();
+    a.dirty.store(0);
+    mPresenter.Flip(true, false);
+    EXPECT_TRUE(mPresenter.FlipHorizontal());
+    EXPECT_FALSE(mPresenter.FlipVertical());
+    EXPECT_EQ(layer::attribute::kQuad, a.dirty.load());
+    a.dirty.store(0);
+    mPresenter.Flip(true, false);
+    EXPECT_EQ(0u, a.dirty.load());
+    mPresenter.Flip(true, true);
+    EXPECT_TRUE(mPresenter.FlipVertical());
+    EXPECT_EQ(layer::attribute::kQuad, a.dirty.load());
+}
+
+struct QuadCase {
+    bool horizontal, vertical;
+    float u[4], v[4];
+};
+
+class PresenterQuad : public ::testing::TestWithParam<QuadCase> {};
+
+TEST_P(PresenterQuad, MirrorFlipsTheTextureCoordinates)
+{
+    const QuadCase c = GetParam();
+    const vertex4::vertices q = vertex4::Vertices(10.0f, 6.0f, c.horizontal, c.vertical);
+    const float x[4] = {-5, -5, 5, 5};
+    const float y[4] = {-3, 3, -3, 3};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(x[i], q[i * 6 + 0]);
+        EXPECT_EQ(y[i], q[i * 6 + 1]);
+        EXPECT_EQ(0.0f, q[i * 6 + 2]);
+        EXPECT_EQ(1.0f, q[i * 6 + 3]);
+        EXPECT_EQ(c.u[i], q[i * 6 + 4]) << i;
+        EXPECT_EQ(c.v[i], q[i * 6 + 5]) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, PresenterQuad, ::testing::Values(
+    QuadCase{false, false, {0, 0, 1, 1}, {1, 0, 1, 0}},
+    QuadCase{true, false, {1, 1, 0, 0}, {1, 0, 1, 0}},
+    QuadCase{false, true, {0, 0, 1, 1}, {0, 1, 0, 1}},
+    QuadCase{true, true, {1, 1, 0, 0}, {0, 1, 0, 1}}));
+
+TEST_F(PresenterView, ResizeKeepsAFittedViewFittedAndAZoomedOneZoomed)
+{
+    mPresenter._Resize(800, 600);
+    EXPECT_DOUBLE_EQ(4.0, mPresenter.FitZoom());
+    EXPECT_TRUE(mPresenter.IsFit());
+
+    mPresenter.Zoom(8.0);
+    mPresenter.Move(300.0, 0.0);  // 1600 wide: up to 400 of pan
+    mPresenter._Resize(1200, 600);
+    EXPECT_DOUBLE_EQ(8.0, mPresenter.Zoom());
+    EXPECT_DOUBLE_EQ(200.0, mPresenter.Offset().x);  // re-clamped to (1600 - 1200) / 2
+
+    // A window grown past the zoomed picture fits it again.
+    mPresenter._Resize(2000, 1500);
+    EXPECT_TRUE(mPresenter.IsFit());
+}
+
+TEST_F(PresenterView, TheEventCarriesTheVisiblePartOfThePicture)
+{
+    Listener listener;
+    mPresenter.NotifyFrame();
+    ASSERT_EQ(1u, listener.mRects.size());
+    EXPECT_FLOAT_EQ(0.0f, listener.mRects[0].left);
+    EXPECT_FLOAT_EQ(0.0f, listener.mRects[0].top);
+    EXPECT_FLOAT_EQ(200.0f, listener.mRects[0].right);
+    EXPECT_FLOAT_EQ(100.0f, listener.mRects[0].bottom);
+
+    // Zoom 4 about the centre shows the middle half; a pan moves it; a fit sends nothing.
+    mPresenter.Zoom(4.0, pointd(200, 150));
+    mPresenter.Move(-40.0, 0.0);
+    mPresenter.Fit();
+    ASSERT_EQ(3u, listener.mRects.size());
+    EXPECT_FLOAT_EQ(50.0f, listener.mRects[1].left);
+    EXPECT_FLOAT_EQ(150.0f, listener.mRects[1].right);
+    EXPECT_FLOAT_EQ(12.5f, listener.mRects[1].top);
+    EXPECT_FLOAT_EQ(87.5f, listener.mRects[1].bottom);
+    EXPECT_FLOAT_EQ(60.0f, listener.mRects[2].left);
+    EXPECT_FLOAT_EQ(160.0f, listener.mRects[2].right);
+}
+
+TEST(PresenterBus, AnswersToItsName)
+{
+    presenter p;
+    EXPECT_TRUE(p.Realization(L"Presenter"));
+    EXPECT_FALSE(p.Realization(L"CameraView"));
+    EXPECT_EQ(std::wstring(L"Presenter"), std::wstring(p.InterfaceName().Safe()));
+}
+
+TEST(PresenterImage, AnEmptyPictureLeavesTheLayerEmptyAndZoomZeroMapsToTheOrigin)
+{
+    presenter p;
+    p._Initialize(100, 100);
+    EXPECT_FALSE(p._SetImage(wic()));
+    p.Fit();
+    EXPECT_DOUBLE_EQ(0.0, p.Zoom());
+    EXPECT_DOUBLE_EQ(0.0, p.ToImage(pointd(30, 40)).x);
+    EXPECT_DOUBLE_EQ(0.0, p.ToImage(pointd(30, 40)).y);
+}
+
+// Draws a 2 x 2 dot at (0, 0) of every layer it is asked for, and answers a selection type.
+class DotController : public zel::fakes::NullShapeController {
+public:
+    void Draw(int layer, zel::IPainter& painter) override
+    {
+        mLayers.push_back(layer);
+        painter.Target().FillRectangle(zel::tools::direct2d::rectf(0, 0, 2, 2),
+                                       painter.Target().CreateSolidBrush(zel::tools::direct2d::color(1, 0, 0, 1)));
+    }
+    zel::IShape::eType SelectShapeType() override { return mType; }
+    void ChangeScale() override { ++mScale; }
+    void ChangeViewSize() override { ++mViewSize; }
+    std::vector<int> mLayers;
+    zel::IShape::eType mType = zel::IShape::eNone;
+    int mScale = 0;
+    int mViewSize = 0;
+};
+
+QImage Composed(presenter& p)
+{
+    QImage frame(400, 300, QImage::Format_RGB32);
+    frame.fill(Qt::black);
+    QPainter painter(&frame);
+    p.Compose(painter);
+    return frame;
+}
+
+TEST_F(PresenterView, ShapeLayersAreDrawnAnchoredToThePictureOrToTheWindow)
+{
+    zel::fakes::TestApplication();
+    DotController controller;
+    mPresenter.ShapeController(&controller);
+    mPresenter.Zoom(4.0, pointd(200, 150));
+    mPresenter.Move(-40.0, 0.0);
+    const pointd corner(mPresenter.Origin().x + mPresenter.Offset().x,
+                        mPresenter.Origin().y + mPresenter.Offset().y);
+
+    // Image-anchored: the dot sits on the picture's top-left corner, here left of the window.
+    mPresenter.Render(1);
+    QImage frame = Composed(mPresenter);
+    EXPECT_EQ(-240.0, corner.x);
+    EXPECT_NE(qRgb(255, 0, 0), frame.pixel(0, 0));
+    mPresenter.Zoom(2.0);  // fitted: the corner is (0, 50)
+    mPresenter.Render(1);
+    frame = Composed(mPresenter);
+    EXPECT_EQ(qRgb(255, 0, 0), frame.pixel(0, 50));
+    EXPECT_EQ(qRgb(255, 0, 0), frame.pixel(1, 51));
+    EXPECT_NE(qRgb(255, 0, 0), frame.pixel(2, 52));
+
+    mPresenter.Render(4);  // window coordinates: the dot sits on the window's corner
+    frame = Composed(mPresenter);
+    EXPECT_EQ(qRgb(255, 0, 0), frame.pixel(0, 0));
+    EXPECT_EQ((std::vector<int>{1, 1, 4}), controller.mLayers);
+    mPresenter.ShapeController(nullptr);
+}
+
+TEST_F(PresenterView, TheSelectionLayerFollowsTheSelectionType)
+{
+    zel::fakes::TestApplication();
+    DotController controller;
+    mPresenter.ShapeController(&controller);
+    struct Case {
+        zel::IShape::eType type;
+        bool drawn;
+        bool shown;
+    };
+    const Case cases[] = {
+        {zel::IShape::eMeasure, true, true},
+        {zel::IShape::eNone, false, false},
+        {zel::IShape::eComment, true, true},
+        {static_cast<zel::IShape::eType>(0x1000001), true, true},
+        {static_cast<zel::IShape::eType>(0x100001), false, true},  // another type: no change
+    };
+    for (const Case& c : cases) {
+        controller.mLayers.clear();
+        controller.mType = c.type;
+        mPresenter.Render(6);
+        EXPECT_EQ(c.drawn, controller.mLayers == std::vector<int>{6}) << std::hex << c.type;
+        EXPECT_EQ(c.shown, mPresenter.SelectionShown()) << std::hex << c.type;
+    }
+    mPresenter.ShapeController(nullptr);
+}
+
+TEST_F(PresenterView, TheControllerHearsOfScaleAndSizeChanges)
+{
+    DotController controller;
+    mPresenter.ShapeController(&controller);
+    mPresenter.Zoom(3.0);
+    mPresenter.Fit();
+    mPresenter.Move(5.0, 0.0);  // a pan tells nobody
+    mPresenter._Resize(500, 300);
+    EXPECT_EQ(3, controller.mScale);  // zoom, fit, and the fit of the resize
+    EXPECT_EQ(1, controller.mViewSize);
+    mPresenter.ShapeController(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PresenterView, ALaterPictureOfTheSameSizeKeepsTheViewAndAnotherSizeFitsAgain)
+{
+    mPresenter.Zoom(3.0);
+    mPresenter.Image(nullptr, Picture(200, 100));
+    EXPECT_DOUBLE_EQ(3.0, mPresenter.Zoom());
+    EXPECT_EQ(200.0, mPresenter.ImageSize().x);
+
+    mPresenter.Image(nullptr, Picture(100, 300));
+    EXPECT_EQ(100.0, mPresenter.ImageSize().x);
+    EXPECT_EQ(300.0, mPresenter.ImageSize().y);
+    EXPECT_DOUBLE_EQ(1.0, mPresenter.FitZoom());
+    EXPECT_TRUE(mPresenter.IsFit());
+}
+
+}  // namespace
