@@ -19,6 +19,7 @@ namespace zel::application::window::dialog::calibration {
 class AddLens : public control::window::Dialog {
     Q_OBJECT
 public:
+    void accept() override;
     enum eMode { eLens = 0, eAdapter = 1, eMagnification = 2 };
 
     // The manager is not owned.
@@ -31,7 +32,6 @@ public:
     QLineEdit* Edit(int index) const { return mEdits[index]; }
 
 protected:
-    void accept() override;
 
 private:
     ICalibrationManager* mManager;

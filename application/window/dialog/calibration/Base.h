@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "application/window/dialog/calibration/Manual.h"
 #include "control/window/Dialog.h"
 #include "tools/string.h"
 
@@ -45,11 +46,11 @@ class IServerConnector;
 
 namespace zel::application::window::dialog::calibration {
 
-class Manual;
-
 class Base : public control::window::Dialog {
     Q_OBJECT
 public:
+    void accept() override;
+    void reject() override;
     enum : unsigned {
         kTemplate = 103,
         kLensList = 1001,
@@ -118,8 +119,6 @@ public:
 
 protected:
     bool OnInitDialog() override;
-    void accept() override;
-    void reject() override;
 
     void _SetStyle();
     void _SetHeader();

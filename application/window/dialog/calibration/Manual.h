@@ -41,6 +41,8 @@ class Base;
 class Manual : public control::window::Dialog, public ICommunicator {
     Q_OBJECT
 public:
+    void accept() override;
+    void reject() override;
     Manual(Base* parent, ICalibration::IInfo* value);
     ~Manual() override;
 
@@ -61,8 +63,6 @@ public:
 
 protected:
     bool OnInitDialog() override;
-    void accept() override;
-    void reject() override;
     void _Receive(tools::container::sptr<IEvent>& event) override;
 
 private:

@@ -18,6 +18,7 @@ namespace zel::application::window::dialog::calibration {
 class PasswordEdit : public control::window::Dialog {
     Q_OBJECT
 public:
+    void accept() override;
     // The manager is not owned.
     PasswordEdit(ICalibrationManager* manager, QWidget* parent);
     ~PasswordEdit() override;
@@ -27,7 +28,6 @@ public:
     QLineEdit* Repeat() const { return mRepeat; }
 
 protected:
-    void accept() override;
     void done(int result) override;
 
 private:

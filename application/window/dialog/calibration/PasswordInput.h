@@ -18,6 +18,7 @@ namespace zel::application::window::dialog::calibration {
 class PasswordInput : public control::window::Dialog {
     Q_OBJECT
 public:
+    void accept() override;
     // The manager is not owned.
     PasswordInput(ICalibrationManager* manager, QWidget* parent);
     ~PasswordInput() override;
@@ -25,7 +26,6 @@ public:
     QLineEdit* Password() const { return mPassword; }
 
 protected:
-    void accept() override;
     void done(int result) override;
 
 private:
