@@ -290,9 +290,9 @@ void Base::_SetHeader()
         Qt::Alignment alignment;
         int width;
     } columns[] = {
-        {L"倍率", Qt::AlignHCenter, 80},        {L"H視野", Qt::AlignRight, 0},
+        {L"倍率", Qt::AlignHCenter, 100},        {L"H視野", Qt::AlignRight, 0},
         {L"分解能", Qt::AlignRight, 100},       {L"単位", Qt::AlignHCenter, 60},
-        {L"校正リスト_更新", Qt::AlignHCenter, 60}, {L"コメント", Qt::AlignLeft, 140},
+        {L"校正リスト_更新", Qt::AlignHCenter, 70}, {L"コメント", Qt::AlignLeft, 140},
     };
     QStandardItemModel* model = _Model(kMagnificationList);
     QHeaderView* header = mMagnificationList->horizontalHeader();
