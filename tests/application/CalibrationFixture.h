@@ -28,6 +28,7 @@
 #include "control/custom/QtText.h"
 #include "interface/IServerConnector.h"
 #include "tests/application/ServerConnectorFixture.h"
+#include "tests/fakes/CommandWindow.h"
 #include "tests/fakes/FakeApplication.h"
 #include "tests/fakes/FakeCameraView.h"
 #include "tests/fakes/NullShapeController.h"
@@ -39,16 +40,7 @@ namespace zel::test {
 using application::window::dialog::calibration::Base;
 
 // The main window: records the commands it is sent.
-class MainWindow : public QWidget, public control::custom::CommandTarget {
-public:
-    bool OnCommand(unsigned id) override
-    {
-        mCommands.push_back(id);
-        return true;
-    }
-    bool OnUpdateCommand(unsigned, control::custom::CommandState&) override { return true; }
-    std::vector<unsigned> mCommands;
-};
+using MainWindow = fakes::CommandWindow;
 
 // The controller of the active view, as far as the manual calibration uses it.
 class CalibrationController : public fakes::NullShapeController {

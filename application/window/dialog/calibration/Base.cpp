@@ -648,6 +648,18 @@ void Base::_Restore()
     mSnapshotKept = false;
 }
 
+void Base::_Imported(bool imported)
+{
+    if (imported) {
+        // A new catalogue: its first entries become current.
+        mSnapshot.reset();
+        mLens = mAdapter = mMagnification = 0;
+    } else {
+        _Restore();
+    }
+    _SetData();
+}
+
 bool Base::ReadLensFile(const QString& path)
 {
     const QFileInfo file(path);
@@ -655,13 +667,7 @@ bool Base::ReadLensFile(const QString& path)
         return false;
     _Snapshot();
     const bool imported = mManager->Import(Wide(path).c_str());
-    if (imported) {
-        mSnapshot.reset();
-        mLens = mAdapter = mMagnification = 0;
-    } else {
-        _Restore();
-    }
-    _SetData();
+    _Imported(imported);
     if (!imported)
         _Message(L"レンズファイルを読み込めませんでした");
     return imported;
@@ -707,13 +713,7 @@ void Base::_CalibrationFileArrived(bool imported)
     if (!mWaiting)
         return;
     _EndWait();
-    if (imported) {
-        mSnapshot.reset();
-        mLens = mAdapter = mMagnification = 0;
-    } else {
-        _Restore();
-    }
-    _SetData();
+    _Imported(imported);
     _Message(imported ? L"読み込み完了しました" : L"校正ファイルを読み込めませんでした");
 }
 

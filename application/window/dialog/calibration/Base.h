@@ -156,6 +156,8 @@ private:
     // (or reads the store file when it could not be kept).
     void _Snapshot();
     void _Restore();
+    // After an import: the lists show the new catalogue, or the one of before.
+    void _Imported(bool imported);
     void _CalibrationFileArrived(bool imported);
     void _CalibrationFileTimedOut();
     void _EndWait();

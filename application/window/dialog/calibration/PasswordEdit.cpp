@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "application/window/dialog/OkCancelButtons.h"
+#include "application/window/dialog/PasswordField.h"
 #include "application/window/dialog/calibration/PasswordInput.h"
 #include "control/custom/QtText.h"
 #include "interface/ICalibrationManager.h"

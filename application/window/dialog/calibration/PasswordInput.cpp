@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "application/window/dialog/OkCancelButtons.h"
+#include "application/window/dialog/PasswordField.h"
 #include "control/custom/QtText.h"
 #include "control/window/MessageBoxW.h"
 #include "interface/ICalibrationManager.h"
@@ -16,23 +17,6 @@
 namespace zel::application::window::dialog::calibration {
 
 using control::Lookup;
-
-QLineEdit* PasswordField(QWidget* parent, const char* id)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(id);
-    edit->setEchoMode(QLineEdit::Password);
-    edit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
-    edit->setMinimumWidth(220);
-    return edit;
-}
-
-void ForgetPassword(QLineEdit* edit)
-{
-    // setText, unlike clear(), also drops the undo history, which holds the typed text.
-    if (edit)
-        edit->setText(QString());
-}
 
 void ShowRefusal(const QString& message)
 {

@@ -33,10 +33,6 @@ private:
     QLineEdit* mPassword;
 };
 
-// What the password dialogs share: an edit that shows dots and keeps nothing for the input
-// method, and the emptying that leaves no text and no undo step behind.
-QLineEdit* PasswordField(QWidget* parent, const char* id);
-void ForgetPassword(QLineEdit* edit);
 // Shows the manager's message, already translated.
 void ShowRefusal(const QString& message);
 
