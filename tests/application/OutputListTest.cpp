@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QResource>
 #include <QTabWidget>
 
+#include "application/window/BundleMenu.h"
 #include "application/window/ColumnWidths.h"
 #include "application/window/MeasureList.h"
 #include "application/window/StatisticsList.h"
@@ -328,6 +331,42 @@ TEST_F(GuiOutputList, StoredWidthsOfZeroOrNonNumbersLoadAsAHundred)
     EXPECT_EQ((std::vector<int>{100, 70, 100, 100}),
               (std::vector<int>{header->sectionSize(0), header->sectionSize(1), header->sectionSize(2),
                                 header->sectionSize(3)}));
+}
+
+TEST_F(GuiOutputList, TheContextMenusComeFromTheLanguageBundle)
+{
+    for (const char* file : {"Measure.Jpn.rcc", "Measure.Eng.rcc"}) {
+        SCOPED_TRACE(file);
+        const QString bundle = QString::fromStdString((BuildProgramFolder() / file).string());
+        ASSERT_TRUE(QResource::registerResource(bundle)) << "the bundle is not built";
+        struct Case {
+            unsigned menu;
+            std::vector<unsigned> commands;
+        } cases[] = {
+            {203, {OutputListCtrl::kEditCopy, OutputListCtrl::kWriteCsv, 0, OutputListCtrl::kMeasureRemove,
+                   OutputListCtrl::kMeasureRemoveAll}},
+            {119, {OutputListCtrl::kEditCopy, OutputListCtrl::kWriteCsv}},
+        };
+        for (const Case& c : cases) {
+            std::unique_ptr<QMenu> menu(application::window::LoadBundleMenu(c.menu, nullptr));
+            ASSERT_TRUE(menu);
+            std::vector<unsigned> commands;
+            for (QAction* action : menu->actions()) {
+                commands.push_back(action->isSeparator() ? 0 : action->data().toUInt());
+                EXPECT_TRUE(action->isSeparator() || !action->text().isEmpty());
+            }
+            EXPECT_EQ(c.commands, commands) << c.menu;
+        }
+        // Each window gives its lists its own menu.
+        MeasureList measure;
+        StatisticsList statistics;
+        measure.AddDocument(Doc(0).Document());
+        statistics.AddDocument(Doc(0).Document());
+        EXPECT_TRUE(measure.findChild<QMenu*>("203"));
+        EXPECT_TRUE(statistics.findChild<QMenu*>("119"));
+        EXPECT_TRUE(QResource::unregisterResource(bundle));
+    }
+    EXPECT_EQ(nullptr, application::window::LoadBundleMenu(203, nullptr)) << "no bundle, no menu";
 }
 
 }  // namespace
