@@ -184,8 +184,10 @@ TEST_F(GuiCalibrationManual, ClosingTheCalibrationDialogEndsARunningCalibration)
     Manual* manual = Start();
     ASSERT_TRUE(manual);
     QPointer<Manual> guard(manual);
+    mMain.setEnabled(false);  // as a calibration dialog leaves it while it is shown
     delete mDialog.data();
     ASSERT_TRUE(SpinFor([&] { return guard.isNull(); }));
+    EXPECT_TRUE(mMain.isEnabled());
     EXPECT_EQ((std::vector<bool>{true, false}), mController.mModes);
     EXPECT_EQ(1, mApp.Count("Lock(false)"));
     EXPECT_EQ(1, mApp.Count("LockFrame(false)"));

@@ -182,6 +182,10 @@ Base::~Base()
     }
     if (mManual)
         mManual->Abandon();
+    // Destroyed while open (not closed by OK or Cancel): the main window is usable again.
+    if (!mClosed && sOpen == this)
+        if (QWidget* main = _MainWindow())
+            main->setEnabled(true);
 }
 
 QTableView* Base::List(unsigned id) const
