@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "interface/PlatformTypes.h"
 
 namespace zel {
@@ -30,7 +32,23 @@ public:
     virtual void Setting() = 0;
     virtual void Capture() = 0;
     virtual void Backup() = 0;
+    // Asks the microscope for its calibration file, which arrives later and is imported into
+    // manager.
     virtual void GetCalibrationFile(ICalibrationManager* manager) = 0;
+
+    // Runs on the GUI thread with the import's result once the file asked for has come.
+    using CalibrationDone = std::function<void(bool imported)>;
+    // The same request, telling the caller when the file has been imported. A later request
+    // replaces it. This form without a connection, or a connector that cannot tell, never
+    // calls done; the caller gives up after its own time-out and withdraws the request.
+    virtual void GetCalibrationFile(ICalibrationManager* manager, CalibrationDone done)
+    {
+        (void)done;
+        GetCalibrationFile(manager);
+    }
+    // Withdraws the request: a calibration file that comes afterwards is not imported and no
+    // done runs.
+    virtual void CancelCalibrationFile() {}
 };
 
 }  // namespace zel

@@ -171,11 +171,25 @@ void Connector::Backup()
 
 void Connector::GetCalibrationFile(ICalibrationManager* manager)
 {
+    GetCalibrationFile(manager, nullptr);
+}
+
+void Connector::GetCalibrationFile(ICalibrationManager* manager, CalibrationDone done)
+{
     mManager = manager;
+    mCalibrationDone = nullptr;
     if (!mTelegram)
         return;
     mCalibrationRequested = manager != nullptr;
+    if (mCalibrationRequested)
+        mCalibrationDone = std::move(done);
     mTelegram->GetCalibrationFile();
+}
+
+void Connector::CancelCalibrationFile()
+{
+    mCalibrationRequested = false;
+    mCalibrationDone = nullptr;
 }
 
 void Connector::OnConnect()
@@ -294,7 +308,14 @@ void Connector::_Received(const tools::string& path)
     case eFileKind::eCalibration:
         // One request, one import: a further ".cal" the device sends on its own is left.
         mCalibrationRequested = false;
-        mManager->Import(path.Safe());
+        {
+            const bool imported = mManager->Import(path.Safe());
+            // Taken out first: done may ask for another file.
+            CalibrationDone done = std::move(mCalibrationDone);
+            mCalibrationDone = nullptr;
+            if (done)
+                done(imported);
+        }
         break;
     case eFileKind::eNone:
         break;

@@ -61,6 +61,8 @@ public:
     void Capture() override;
     void Backup() override;
     void GetCalibrationFile(ICalibrationManager* manager) override;
+    void GetCalibrationFile(ICalibrationManager* manager, CalibrationDone done) override;
+    void CancelCalibrationFile() override;
 
     // IReceiver
     void OnConnect() override;
@@ -105,6 +107,8 @@ private:
     ICalibrationManager* mManager = nullptr;
     // A calibration file was asked for and has not come yet (GUI thread).
     bool mCalibrationRequested = false;
+    // Told about the import of the file asked for (GUI thread); empty when nobody waits.
+    CalibrationDone mCalibrationDone;
     std::atomic<bool> mConnect{false};
     tools::string mDownload;
     std::atomic<bool> mRequested{false};

@@ -1,5 +1,6 @@
 #include "application/window/FileList.h"
 
+#include "application/window/ColumnWidths.h"
 #include "application/window/DockingFrame.h"
 
 #include <QEvent>
@@ -15,9 +16,6 @@
 namespace zel::application::window {
 
 namespace {
-
-// More tokens than this are not column widths of ours.
-constexpr int kMostColumns = 32;
 
 QHeaderView* HeaderOf(QTreeView* view)
 {
@@ -47,29 +45,9 @@ FileList::FileList(QWidget* parent) : ToolbarWnd(parent)
     mShell->ReportMode(report);
     _LoadColumn();
 
-    // HDN_ENDTRACK: a drag on a header that resized a section ends with the button's release.
-    for (QHeaderView* header : {HeaderOf(mList->ReportView()), HeaderOf(mShell->ReportView())}) {
-        if (!header)
-            continue;
-        header->viewport()->installEventFilter(this);
-        connect(header, &QHeaderView::sectionResized, this, [this] {
-            if (mDragging)
-                mResized = true;
-        });
-    }
-}
-
-bool FileList::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonPress) {
-        mDragging = true;
-        mResized = false;
-    } else if (event->type() == QEvent::MouseButtonRelease && mDragging) {
-        mDragging = false;
-        if (mResized)
-            OnEndTrack();
-    }
-    return ToolbarWnd::eventFilter(watched, event);
+    auto* track = new HeaderTrack([this] { OnEndTrack(); }, this);
+    track->Watch(HeaderOf(mList->ReportView()));
+    track->Watch(HeaderOf(mShell->ReportView()));
 }
 
 FileList::~FileList()
@@ -164,17 +142,9 @@ void FileList::OnEndTrack()
 
 void FileList::_LoadColumn()
 {
-    IEnvironment* environment = IEnvironment::Instance();
-    if (!environment)
+    if (!IEnvironment::Instance())
         return;
-    const QString text = control::ToQString(environment->GetLocalXmlStr(L"LOCAL/FILELIST/WIDTH"));
-    mWidths.clear();
-    for (const QString& token : text.split(u',', Qt::SkipEmptyParts)) {
-        if (int(mWidths.size()) >= kMostColumns)
-            break;
-        const int width = token.trimmed().toInt();
-        mWidths.push_back(width > 0 ? width : 100);
-    }
+    mWidths = LoadColumnWidths(L"LOCAL/FILELIST/WIDTH");
     for (QHeaderView* header : {HeaderOf(mList->ReportView()), HeaderOf(mShell->ReportView())}) {
         if (!header)
             continue;
@@ -186,13 +156,7 @@ void FileList::_LoadColumn()
 
 void FileList::_SaveColumn()
 {
-    IEnvironment* environment = IEnvironment::Instance();
-    if (!environment)
-        return;
-    QString text;
-    for (int width : mWidths)
-        text += QString::number(width) + u',';
-    environment->SetLocalXmlStr(L"LOCAL/FILELIST/WIDTH", text.toStdWString().c_str());
+    SaveColumnWidths(L"LOCAL/FILELIST/WIDTH", mWidths);
 }
 
 void FileList::paintEvent(QPaintEvent* event)

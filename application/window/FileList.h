@@ -50,7 +50,6 @@ protected:
     virtual void _SaveColumn();
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void _ReportMode(bool report);
@@ -61,8 +60,6 @@ private:
     control::custom::ShellList* mShell;
     QWidget* mArea;
     std::vector<int> mWidths;
-    bool mDragging = false;  // a button is down on a header
-    bool mResized = false;   // and a section changed size meanwhile
 };
 
 }  // namespace zel::application::window

@@ -11,6 +11,7 @@
 #include "control/custom/CommandTarget.h"
 #include "interface/IShapeOption.h"
 #include "tests/application/ImagingDialogFixture.h"
+#include "tests/fakes/CommandWindow.h"
 
 namespace zel::application::test {
 namespace {
@@ -121,16 +122,7 @@ TEST_F(GuiCommentDialogs, GridDialogEndsGridEditingWithOkOrCancel)
     }
 }
 
-class CommandView : public QWidget, public control::custom::CommandTarget {
-public:
-    bool OnCommand(unsigned id) override
-    {
-        mCommands.push_back(id);
-        return true;
-    }
-    bool OnUpdateCommand(unsigned, control::custom::CommandState&) override { return true; }
-    std::vector<unsigned> mCommands;
-};
+using CommandView = fakes::CommandWindow;
 
 TEST_F(GuiCommentDialogs, CutAndSaveCancelEndsTheModeAndOkLeavesItToTheSaveCommand)
 {

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "application/window/dialog/OkCancelButtons.h"
+#include "application/window/dialog/PasswordField.h"
 #include "control/custom/QtText.h"
 #include "control/window/MessageBoxW.h"
 #include "interface/ITelegram.h"
@@ -22,10 +23,7 @@ Login::Login(ITelegram* telegram, QWidget* parent) : Dialog(345, parent), mTeleg
     auto* form = new QFormLayout;
     mUser = new QLineEdit(this);
     mUser->setObjectName("1029");
-    mPassword = new QLineEdit(this);
-    mPassword->setObjectName("1030");
-    mPassword->setEchoMode(QLineEdit::Password);
-    mPassword->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    mPassword = PasswordField(this, "1030");
     form->addRow(Lookup(L"ユーザ名"), mUser);
     form->addRow(Lookup(L"パスワード"), mPassword);
     layout->addLayout(form);
@@ -36,8 +34,8 @@ Login::Login(ITelegram* telegram, QWidget* parent) : Dialog(345, parent), mTeleg
 
 Login::~Login()
 {
-    // The password text does not linger in the edit's buffer after the dialog.
-    mPassword->clear();
+    // The password text does not linger in the edit after the dialog.
+    ForgetPassword(mPassword);
 }
 
 void Login::accept()
