@@ -6,9 +6,12 @@
 #include "application/server/Connector.h"
 #include "application/window/FileList.h"
 #include "application/window/FolderTree.h"
+#include "application/window/MeasureList.h"
 #include "application/window/Properties.h"
+#include "application/window/StatisticsList.h"
 #include "application/window/ZoomNavi.h"
 #include "application/window/dialog/Text.h"
+#include "application/window/dialog/calibration/Base.h"
 #include "application/window/dialog/etc/ExportExcel.h"
 #include "application/window/dialog/etc/FileCutSave.h"
 #include "application/window/dialog/etc/GridSetting.h"
@@ -17,10 +20,12 @@
 #include "application/window/dialog/imaging/ToneCurve.h"
 #include "application/window/dialog/imaging/filter/FilterDialogs.h"
 #include "calibration/Manager.h"
+#include "control/custom/CommandTarget.h"
 #include "device/transceiver/tcpip/Client.h"
 #include "device/transceiver/tcpip/Telegram.h"
 #include "fzmodule/filter/HolePlugBinFilter.h"
 #include "interface/DockingPane.h"
+#include "interface/IApplication.h"
 #include "interface/IPrinter.h"
 #include "interface/filter/IBinFilter.h"
 #include "interface/filter/IColorAdjustmentFilter.h"
@@ -64,12 +69,16 @@ IDockingPane* Factory::CreateDockingPane() { return Make<DockingPane>(); }
 IFolderTree* Factory::CreateFolderTree() { return Make<application::window::FolderTree>(); }
 IFileList* Factory::CreateFileList() { return Make<application::window::FileList>(); }
 
-// The measure list, the statistics list and the calibration dialog are not part of the
-// application library yet; until they are, nothing is made.
-IOutputList* Factory::CreateMeasureList() { return nullptr; }
-IOutputList* Factory::CreateStatisticsList() { return nullptr; }
+IOutputList* Factory::CreateMeasureList() { return Make<application::window::MeasureList>(); }
+IOutputList* Factory::CreateStatisticsList() { return Make<application::window::StatisticsList>(); }
 IProperties* Factory::CreateProperties() { return Make<application::window::Properties>(); }
-QDialog* Factory::CreateCalibrationUI() { return nullptr; }
+QDialog* Factory::CreateCalibrationUI()
+{
+    IApplication* application = IApplication::Instance();
+    return Make<dialog::calibration::Base>(control::custom::MainWindow(),
+                                           application ? application->CalibrationManager() : nullptr,
+                                           application ? application->ServerConnector() : nullptr);
+}
 
 IZoomNavi* Factory::CreateZoomNavi() { return Make<application::window::ZoomNavi>(); }
 

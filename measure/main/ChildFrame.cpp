@@ -18,6 +18,8 @@ ChildFrame::ChildFrame(Document* document, QWidget* view, MainFrame* mainFrame)
 
 ChildFrame::~ChildFrame()
 {
+    // The sub-window changes state while its own destructor runs, after this one.
+    disconnect(this, &QMdiSubWindow::windowStateChanged, this, &ChildFrame::_OnStateChanged);
     // The view and the document still stand here: they go with the frame's children.
     mDocument->OnDocumentEvent(Document::eAfterCloseDocument, _MainFrame());
 }

@@ -226,11 +226,13 @@ MainFrame::~MainFrame()
     // that is gone: they are taken apart while the frame is whole.
     if (QCoreApplication* application = QCoreApplication::instance())
         QObject::disconnect(application, nullptr, this, nullptr);
-    if (d->mdi) {
-        d->mdi->disconnect(this);
-        for (QMdiSubWindow* child : d->mdi->subWindowList())
+    if (QMdiArea* mdi = d->mdi) {
+        mdi->disconnect(this);
+        for (QMdiSubWindow* child : mdi->subWindowList())
             child->removeEventFilter(this);
-        delete d->mdi;
+        // Documents still open leave the frame while their area is taken down.
+        d->mdi = nullptr;
+        delete mdi;
     }
     for (control::window::ToolBar* toolbar : d->toolbars)
         delete toolbar;

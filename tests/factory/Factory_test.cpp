@@ -11,7 +11,9 @@
 #include "application/server/Connector.h"
 #include "application/window/FileList.h"
 #include "application/window/FolderTree.h"
+#include "application/window/MeasureList.h"
 #include "application/window/Properties.h"
+#include "application/window/StatisticsList.h"
 #include "application/window/ZoomNavi.h"
 #include "application/window/dialog/Text.h"
 #include "application/window/dialog/etc/ExportExcel.h"
@@ -196,6 +198,8 @@ TEST_F(GuiFactoryCreators, EveryCreatorMakesItsClass)
     ExpectMade<FileList>(mFactory.CreateFileList());
     ExpectMade<ZoomNavi>(mFactory.CreateZoomNavi());
     ExpectMade<Properties>(mFactory.CreateProperties());
+    ExpectMade<MeasureList>(mFactory.CreateMeasureList());
+    ExpectMade<StatisticsList>(mFactory.CreateStatisticsList());
     ExpectMade<dialog::imaging::Adjustment>(mFactory.CreateAdjustmentUI());
     ExpectMade<dialog::imaging::ToneCurve>(mFactory.CreateToneCurveUI());
     ExpectMade<dialog::etc::ExportExcel>(mFactory.CreateReportXlsUI(nullptr, nullptr));
