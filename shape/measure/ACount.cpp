@@ -2,11 +2,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 #include "control/window/Wait.h"
@@ -45,6 +46,7 @@ using Guard = std::lock_guard<tools::thread::critical>;
 namespace {
 
 constexpr int kMaxParticles = 30000;
+constexpr int kPollMs = 5;
 
 
 pointf F(const plain& p)
@@ -75,6 +77,9 @@ struct ACount::Job {
     plain stage;
     int blobs = 0;
     std::vector<Particle> particles;
+    // What the progress window shows, read by the GUI thread while the workers run.
+    std::atomic<int> shownBlobs{-1};
+    std::atomic<int> taken{0};
 };
 
 // The workers' way back to the shape: cleared by the destructor, read by the queued call on the
@@ -105,6 +110,8 @@ ACount::ACount(const ability::IPlot::Param& param, IShape::eType type)
         mAreaMin = setting->AutoCountAreaMin();
         mAreaMaxRatio = setting->AutoCountAreaMaxRatio();
     }
+    mLimits.usedMin = mAreaMin;
+    mLimits.usedMax = std::numeric_limits<int>::max();
     mLink->shape = this;
     mPoints.Add(point(param));
     mPoints.Add(point(param));
@@ -122,6 +129,7 @@ ACount::~ACount()
     mCancel.Set();
     mThreads.End();
     mRegions.Clear();
+    delete mPoll;
     if (mWait) {
         mWait->Close();
         mWait = nullptr;
@@ -626,6 +634,19 @@ void ACount::_StartCount(double scale, bool whole)
         mWait->Caption(environment ? environment->Lookup(L"処理中") : L"処理中");
         mWait->Create();
     }
+    // The GUI thread looks after the job on a timer of its own: the workers hand nothing
+    // through the event queue and never reach a window.
+    if (QCoreApplication::instance()) {
+        mPoll = new QTimer();
+        mPoll->setInterval(kPollMs);
+        std::weak_ptr<Link> link = mLink;
+        QObject::connect(mPoll, &QTimer::timeout, [link] {
+            if (std::shared_ptr<Link> alive = link.lock())
+                if (ACount* shape = alive->shape.load())
+                    shape->_Poll();
+        });
+        mPoll->start();
+    }
     auto* exec = new tools::thread::worker(mThreads, L"Exec", false);
     auto* create = new tools::thread::worker(mThreads, L"Create", false);
     const bool started = exec->Begin(tools::thread::worker::functionT<ACount>(this, &ACount::_ExecThread)) &&
@@ -633,14 +654,27 @@ void ACount::_StartCount(double scale, bool whole)
     if (!started) {
         mCancel.Set();
         mThreads.End();
-        mRegions.Clear();
-        mJob.reset();
-        mCounting.store(false, std::memory_order_release);
-        if (mWait) {
-            mWait->Close();
-            mWait = nullptr;
-        }
+        mExecDone.Set();
     }
+    if (!mPoll)
+        _Poll();  // without an event loop the job is waited for here
+}
+
+void ACount::_Poll()
+{
+    if (!mJob)
+        return;
+    if (!mPoll) {
+        mExecDone.Wait();
+    }
+    if (mWait) {
+        const int blobs = mJob->shownBlobs.exchange(-1);
+        if (blobs >= 0)
+            mWait->MaxCount(blobs);
+        mWait->Count(mJob->taken.load());
+    }
+    if (mExecDone.IsEnable())
+        _Publish();
 }
 
 void ACount::_ExecThread(tools::thread::worker& worker)
@@ -656,8 +690,7 @@ void ACount::_ExecThread(tools::thread::worker& worker)
         if (job.label && !binary.IsEmpty() &&
             labeling.Exec(&labeled, binary, rect, 128, true, std::max(1, job.limits.usedMin))) {
             job.blobs = labeling.Area().Size();
-            if (mWait)
-                mWait->MaxCount(job.blobs);
+            job.shownBlobs = job.blobs;
             tools::container::array<QPoint> seeds(0, std::max(10, job.blobs));
             for (int i = 0; i < job.blobs; ++i)
                 seeds.Add(QPoint(RoundHalfAway(labeling.GravityX()[i]), RoundHalfAway(labeling.GravityY()[i])));
@@ -669,26 +702,15 @@ void ACount::_ExecThread(tools::thread::worker& worker)
     }
     mRegions.Push(nullptr);
     worker.Wait(mCreateDone, tools::thread::Infinite);
-    // Handed to the GUI thread; the destructor clears the link before it joins this worker.
-    std::weak_ptr<Link> link = mLink;
-    if (QCoreApplication* application = QCoreApplication::instance()) {
-        QMetaObject::invokeMethod(
-            application,
-            [link] {
-                if (std::shared_ptr<Link> alive = link.lock())
-                    if (ACount* shape = alive->shape.load())
-                        shape->_Publish();
-            },
-            Qt::QueuedConnection);
-    }
+    // The GUI thread's timer finds the job done and publishes it.
+    mExecDone.Set();
     worker.End();
 }
 
 void ACount::_CreateThread(tools::thread::worker& worker)
 {
     Job& job = *mJob;
-    int taken = 0, shown = 0;
-    const int step = std::max(1, job.blobs / 100);
+    int taken = 0;
     while (static_cast<int>(job.particles.size()) < kMaxParticles) {
         if (worker.Wait(mCancel, mRegions.Event(), tools::thread::Infinite) != tools::thread::worker::WaitHandle + 1)
             break;
@@ -696,7 +718,7 @@ void ACount::_CreateThread(tools::thread::worker& worker)
         mRegions.Pop(region);
         if (region.IsEmpty())
             break;  // the end marker
-        ++taken;
+        job.taken = ++taken;
         const auto& contour = region->edge;
         if (contour.Size() <= 2)
             continue;
@@ -708,10 +730,6 @@ void ACount::_CreateThread(tools::thread::worker& worker)
         particle.area = area;
         point::ThinnerCopy(particle.contour, contour, 1.0, job.stage.x, job.stage.y);
         job.particles.push_back(std::move(particle));
-        if (mWait && taken - shown >= step) {
-            shown = taken;
-            mWait->Count(taken);
-        }
     }
     mRegions.Clear();
     mCreateDone.Set();
@@ -722,6 +740,11 @@ void ACount::_Publish()
 {
     auto controller = ControllerLock(mParent);
     mThreads.End();  // both have ended themselves: joined here, off their own threads
+    if (mPoll) {
+        mPoll->stop();
+        mPoll->deleteLater();  // this may run inside its own timeout
+        mPoll = nullptr;
+    }
     std::unique_ptr<Job> job = std::move(mJob);
     mRegions.Clear();
     const ICalibration* calibration = _Calibration();
@@ -770,7 +793,6 @@ void ACount::_Publish()
             QCoreApplication::postEvent(window, new CountFinishedEvent());
     }
     mCounting.store(false, std::memory_order_release);
-    mExecDone.Set();
     if (view) {
         if (IShapeController* shapes = view->ShapeController())
             if (IShapeRenderer* renderer = shapes->Renderer()) {

@@ -17,7 +17,7 @@
 #include "tools/thread/event.h"
 #include "tools/thread/manager.h"
 
-class QWidget;
+class QTimer;
 
 namespace zel::tools::thread {
 class worker;
@@ -40,9 +40,10 @@ namespace zel::shape::measure {
 // into the region queue; "Create" takes the regions as they come, measures them and keeps the
 // ones within the limits. The workers work on a job of their own (a crop of the view's picture
 // and a copy of the settings, taken on the GUI thread when the count starts) and touch neither
-// widgets, nor the shape's children, nor the manager's lists: the finished job is handed to the
-// GUI thread by a queued call, which, under the shape controller's lock (innermost, as the
-// controller's lock order asks), replaces the particles, numbers them, updates the lists and
+// widgets, nor the shape's children, nor the manager's lists. The GUI thread looks after the job
+// on a timer: it shows the workers' progress and, once "Exec" has finished, joins the workers
+// and, under the shape controller's lock (innermost, as the controller's lock order asks),
+// replaces the particles, numbers them, updates the lists and
 // tells the image view (CountFinishedEvent) and the option dialog.
 //
 // Ownership: the plane owns the count, the count its particles (as children), its binarisation,
@@ -129,6 +130,8 @@ protected:
     // The workers' bodies.
     void _ExecThread(tools::thread::worker& worker);
     void _CreateThread(tools::thread::worker& worker);
+    // On the GUI thread while a count runs: shows the progress, publishes the finished job.
+    void _Poll();
     // The finished job reaches the shape on the GUI thread.
     void _Publish();
     // The crop of the view's picture for the current rectangle (the whole picture when whole),
@@ -169,6 +172,7 @@ protected:
     std::unique_ptr<Job> mJob;
     std::shared_ptr<Link> mLink;
     control::window::Wait* mWait = nullptr;
+    QTimer* mPoll = nullptr;
     tools::thread::manager mThreads;
 };
 

@@ -126,7 +126,10 @@ void AutoWidth::_SearchEdges(double scale, const ICalibration* calibration, cons
                       std::clamp(RoundHalfAway(image.y), 0, height - 1));
     };
     const QPoint seed = toPixel(mPoints[0]);
-    const auto add = [&](const QPoint& p) { mPoints.Add(point(p.x(), p.y(), 1.0, stage.x, stage.y)); };
+    // An edge lies between the last pixel inside the band and the first one outside it, so the
+    // width of a structure is the number of its pixels along the walk; a walk that reaches the
+    // border ends at the border pixel's outer side.
+    const auto add = [&](double x, double y) { mPoints.Add(point(x, y, 1.0, stage.x, stage.y)); };
     const auto tolerance = static_cast<unsigned char>(std::clamp(mGradation, 0, 255));
 
     try {
@@ -135,17 +138,17 @@ void AutoWidth::_SearchEdges(double scale, const ICalibration* calibration, cons
             tools::align16 band;
             imaging::edge::search_condition(band, pixels.Bits(), pixels.Stride(), tolerance, seed.x(), seed.y());
             for (bool forward : {false, true}) {
+                const double half = forward ? -0.5 : 0.5;  // back from the first pixel outside
                 if (mMode == 0) {
                     const plain found = imaging::edge::search_horz(band, pixels.Bits(), width, pixels.Stride(),
                                                                    seed.x(), seed.y(), false, forward);
-                    // The row ended inside the band: the edge is the border pixel.
-                    add(found.x < 0 ? QPoint(forward ? width - 1 : 0, seed.y())
-                                    : QPoint(static_cast<int>(found.x), seed.y()));
+                    const double x = found.x < 0 ? (forward ? width : -1) : found.x;
+                    add(x + half, seed.y());
                 } else {
                     const plain found = imaging::edge::search_vert(band, pixels.Bits(), height, pixels.Stride(),
                                                                    seed.x(), seed.y(), false, forward);
-                    add(found.y < 0 ? QPoint(seed.x(), forward ? height - 1 : 0)
-                                    : QPoint(seed.x(), static_cast<int>(found.y)));
+                    const double y = found.y < 0 ? (forward ? height : -1) : found.y;
+                    add(seed.x(), y + half);
                 }
             }
         } else if (mMode == 2) {
@@ -153,20 +156,27 @@ void AutoWidth::_SearchEdges(double scale, const ICalibration* calibration, cons
             image::edge search(picture, seed, tolerance);
             double dx = target.x() - seed.x(), dy = target.y() - seed.y();
             const bool flat = std::abs(dx) >= std::abs(dy);
-            // Forward runs toward larger x on flat lines, toward larger y on steep ones.
+            // Forward runs toward larger x on flat lines, toward larger y on steep ones; one step
+            // advances one pixel along the major axis.
             if ((flat && dx < 0.0) || (!flat && dy < 0.0)) {
                 dx = -dx;
                 dy = -dy;
             }
+            const double major = std::max(std::abs(dx), std::abs(dy));
             for (bool forward : {false, true}) {
-                const QPoint found = search.Gradient(plain(target.x(), target.y()), forward);
                 const double sign = forward ? 1.0 : -1.0;
-                if (target == seed)
-                    add(seed);
-                else if (found.x() < 0 || found.y() < 0)
-                    add(BorderPoint(seed, sign * dx, sign * dy, width, height));
-                else
-                    add(found);
+                if (target == seed) {
+                    add(seed.x(), seed.y());
+                    continue;
+                }
+                const double sx = sign * dx / major, sy = sign * dy / major;
+                const QPoint found = search.Gradient(plain(target.x(), target.y()), forward);
+                if (found.x() < 0 || found.y() < 0) {
+                    const QPoint last = BorderPoint(seed, sx, sy, width, height);
+                    add(last.x() + 0.5 * sx, last.y() + 0.5 * sy);
+                } else {
+                    add(found.x() - 0.5 * sx, found.y() - 0.5 * sy);
+                }
             }
         }
     } catch (const tools::exception&) {
