@@ -34,17 +34,6 @@ private:
     uint64_t mShape;
 };
 
-// An automatic count has finished with particles (the window message WM_APP+8), posted to the
-// view's window: the view brings both output lists of its document up to date. It carries
-// nothing; the lists are read from the controller when it arrives.
-class CountFinishedEvent : public QEvent {
-public:
-    static constexpr int kMessage = 0x8000 + 8;  // WM_APP+8
-    static QEvent::Type EventType() noexcept { return static_cast<QEvent::Type>(QEvent::User + kMessage); }
-
-    CountFinishedEvent() : QEvent(EventType()) {}
-};
-
 // What an image view uses to draw, create, select, move, copy, paste and delete shapes and
 // to switch modes; implemented by the shape framework's controller, owned by the camera
 // view. Mouse and command operations run on the GUI thread, Draw on the view's drawing

@@ -21,6 +21,7 @@
 #include "interface/IPainter.h"
 #include "interface/IPickupColorEvent.h"
 #include "interface/IPresenter.h"
+#include "interface/CountFinishedEvent.h"
 #include "interface/IShapeController.h"
 #include "interface/IShapeOption.h"
 #include "interface/IShapeRenderer.h"
@@ -341,8 +342,13 @@ void ACount::_DropParticles()
         return;
     if (Manager* manager = MeasureManager())
         manager->RemoveChildren(this);
-    while (!mChildren.IsEmpty())
-        delete mChildren.Detach(mChildren.Size() - 1, true);
+    // Their adapters went at once: out of the plane, a particle does not look for them again
+    // as it goes (which would scan every adapter once per particle).
+    while (!mChildren.IsEmpty()) {
+        Assembly::Child* child = mChildren.Detach(mChildren.Size() - 1, true);
+        child->Parent(nullptr);
+        delete child;
+    }
 }
 
 void ACount::_ClearParticles()
@@ -388,8 +394,11 @@ void ACount::RemoveChildrenByArea(Child* reference, bool larger)
         for (int i = mChildren.Size() - 1; i >= 0; --i) {
             auto* c = static_cast<Child*>(mChildren[i]);
             const bool drop = c == reference || (larger ? c->Area() >= a : c->Area() <= a);
-            if (drop)
-                delete mChildren.Detach(i, true);
+            if (drop) {
+                Assembly::Child* gone = mChildren.Detach(i, true);
+                gone->Parent(nullptr);  // its adapters went with the others'
+                delete gone;
+            }
         }
         mTotalArea = 0;
         for (int i = 0; i < mChildren.Size(); ++i) {

@@ -135,6 +135,22 @@ TEST_F(MeasureAutoCount, ARectangleWithOneShortSideEndsWithNothing)
     }
 }
 
+// Clamped on all four sides: a rectangle beside the picture leaves an empty crop, which counts
+// nothing and starts no worker.
+TEST_F(MeasureAutoCount, ARectangleOutsideThePictureCountsNothing)
+{
+    Show(Picture(200, 100, kBlack));
+    ACount* count = Rectangle(300, 150, 400, 220);
+    ASSERT_EQ(count, count->EndCreate());
+    ability::Parameter p;
+    p.mCalibration = &mCalibration;
+    p.mScale = 1.0;
+    count->EndMove(p);
+    EXPECT_FALSE(count->IsCounting());
+    EXPECT_EQ(0, count->Children().Size());
+    EXPECT_EQ(0.0, count->Results()[0]->RawValue());
+}
+
 TEST_F(MeasureAutoCount, AClickBesideAnotherCountOfItsTypeEndsWithNothing)
 {
     Show(Picture(200, 100, kBlack));

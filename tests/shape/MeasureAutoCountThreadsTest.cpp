@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "control/window/Wait.h"
+#include "interface/CountFinishedEvent.h"
 #include "interface/IShapeController.h"
 #include "shape/measure/ACount.h"
 #include "tests/shape/MeasureAutoWorld.h"
@@ -165,6 +166,12 @@ TEST_F(MeasureAutoCountThreads, ASecondStartWhileCountingIsIgnored)
     control::window::Wait* progress = count->Progress();
     count->Recalc();
     count->_StartCount(1.0, true);
+    // A rectangle shrunk below 5 pixels would drop every particle; while counting nothing is
+    // touched for it.
+    const auto corner = count->Points()[1];
+    count->Points()[1].Set(count->Points()[0].x + 3, count->Points()[0].y + 3, 1.0, 0, 0);
+    count->EndMove(Parameter());
+    count->Points()[1] = corner;
     EXPECT_EQ(progress, count->Progress());
     ASSERT_TRUE(Finish(count));
     EXPECT_EQ(5, count->Children().Size());
