@@ -40,7 +40,6 @@
 namespace zel::shape::measure {
 
 using plain = tools::graphic::pointd;
-using tools::direct2d::pointf;
 using tools::direct2d::wic;
 using Guard = std::lock_guard<tools::thread::critical>;
 
@@ -49,11 +48,6 @@ namespace {
 constexpr int kMaxParticles = 30000;
 constexpr int kPollMs = 5;
 
-
-pointf F(const plain& p)
-{
-    return pointf(static_cast<float>(p.x), static_cast<float>(p.y));
-}
 
 
 }  // namespace
@@ -229,11 +223,7 @@ base::Shape* ACount::EndCreate()
 
 void ACount::_GroupMove(const ability::IDrag::Param& param)
 {
-    const plain before = _AnchorPoint();
-    for (int i = 0; i < mPoints.Size(); ++i)
-        mPoints[i].Offset(param);
-    _UpdatePoint();
-    _MoveLabel(param, before, _AnchorPoint());
+    _SimpleMove(param);
     _Calculate(param.mScale, param.mCalibration);
 }
 
@@ -488,29 +478,9 @@ void ACount::Render(IPainter* painter)
     }();
     if (!IsCounting() && !drag) {
         Guard guard(mGuard);
-        const bool fill = property->mBackColor.a > 0.0f;
-        const brush back = fill ? target.CreateSolidBrush(property->mBackColor) : brush();
         for (int i = 0; i < mChildren.Size(); ++i) {
             Assembly::Child* child = mChildren[i];
-            const auto& contour = child->Points();
-            if (contour.Size() < 2)
-                continue;
-            if (fill) {
-                if (tools::direct2d::factory* factory = tools::direct2d::factory::Instance()) {
-                    tools::direct2d::path geometry = factory->CreatePathGeometry();
-                    _Path(geometry, contour, true);
-                    tools::direct2d::target::layer mask(&target, geometry);
-                    target.FillGeometry(geometry, back);
-                }
-            }
-            for (int k = 0; k + 1 < contour.Size(); ++k)
-                painter->Line(F(contour[k]), F(contour[k + 1]), line, property->mWidth, property->mDash);
-            if (child->IsSelect()) {
-                tools::container::array<pointf> polygon(0, contour.Size());
-                for (int k = 0; k + 1 < contour.Size(); ++k)
-                    polygon.Add(F(contour[k]));
-                painter->Polygon(polygon, property->mColor);
-            }
+            RenderRegion(painter, child->Points(), *property, line, child->IsSelect());
             child->ResultLabel().Render(painter);
         }
     }

@@ -20,17 +20,8 @@
 namespace zel::shape::measure {
 
 using plain = tools::graphic::pointd;
-using tools::direct2d::pointf;
 using tools::direct2d::wic;
 
-namespace {
-
-pointf F(const plain& p)
-{
-    return pointf(static_cast<float>(p.x), static_cast<float>(p.y));
-}
-
-}  // namespace
 
 AutoArea::AutoArea(const ability::IPlot::Param& param)
     : Shape(IShape::eMeasureAutoArea, new IAutoAreaOption(mGradation, mSmooth))
@@ -152,25 +143,7 @@ void AutoArea::Render(IPainter* painter)
     auto& target = painter->Target();
     const brush line = target.CreateSolidBrush(property->mColor);
     mLabel.Render(painter);
-    const int n = mPoints.Size();
-    if (n < 2)
-        return;
-    if (property->mBackColor.a > 0.0f) {
-        if (tools::direct2d::factory* factory = tools::direct2d::factory::Instance()) {
-            tools::direct2d::path geometry = factory->CreatePathGeometry();
-            _Path(geometry, mPoints, true);
-            tools::direct2d::target::layer mask(&target, geometry);
-            target.FillGeometry(geometry, target.CreateSolidBrush(property->mBackColor));
-        }
-    }
-    for (int i = 0; i + 1 < n; ++i)
-        painter->Line(F(mPoints[i]), F(mPoints[i + 1]), line, property->mWidth, property->mDash);
-    if (IsSelect()) {
-        tools::container::array<pointf> polygon(0, n);
-        for (int i = 0; i + 1 < n; ++i)
-            polygon.Add(F(mPoints[i]));
-        painter->Polygon(polygon, property->mColor);
-    }
+    RenderRegion(painter, mPoints, *property, line, IsSelect());
 }
 
 void AutoArea::Save(archive::Archive& archive) const

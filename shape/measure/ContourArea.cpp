@@ -108,9 +108,13 @@ int ContourArea(const tools::container::array<QPoint>& contour)
 }  // namespace zel::shape::measure
 
 #include "interface/ICameraView.h"
+#include "interface/IPainter.h"
 #include "interface/IShapeController.h"
+#include "interface/IShapeProperty.h"
 #include "shape/base/Plane.h"
 #include "shape/measure/AutoSupport.h"
+#include "shape/measure/Shape.h"
+#include "tools/direct2d/factory.h"
 
 namespace zel::shape::measure {
 
@@ -120,6 +124,37 @@ std::unique_lock<tools::thread::critical> ControllerLock(base::Plane* plane)
     IShapeController* controller = view ? view->ShapeController() : nullptr;
     return controller ? std::unique_lock<tools::thread::critical>(controller->Section())
                       : std::unique_lock<tools::thread::critical>();
+}
+
+}  // namespace zel::shape::measure
+
+namespace zel::shape::measure {
+
+void RenderRegion(IPainter* painter, const tools::container::array<pointd>& contour, const IRectProperty& property,
+                  const tools::direct2d::brush& line, bool selected)
+{
+    const int n = contour.Size();
+    if (!painter || n < 2)
+        return;
+    using tools::direct2d::pointf;
+    const auto f = [](const pointd& p) { return pointf(static_cast<float>(p.x), static_cast<float>(p.y)); };
+    auto& target = painter->Target();
+    if (property.mBackColor.a > 0.0f) {
+        if (tools::direct2d::factory* factory = tools::direct2d::factory::Instance()) {
+            tools::direct2d::path geometry = factory->CreatePathGeometry();
+            Shape::_Path(geometry, contour, true);
+            tools::direct2d::target::layer mask(&target, geometry);
+            target.FillGeometry(geometry, target.CreateSolidBrush(property.mBackColor));
+        }
+    }
+    for (int i = 0; i + 1 < n; ++i)
+        painter->Line(f(contour[i]), f(contour[i + 1]), line, property.mWidth, property.mDash);
+    if (selected) {
+        tools::container::array<pointf> polygon(0, n);
+        for (int i = 0; i + 1 < n; ++i)
+            polygon.Add(f(contour[i]));
+        painter->Polygon(polygon, property.mColor);
+    }
 }
 
 }  // namespace zel::shape::measure
