@@ -56,6 +56,7 @@ protected:
         count->Plot(1, At(bx, by));
         EXPECT_EQ(count, count->EndCreate());
         count->EndMove(Parameter());
+        Unpainted(count);
         return count;
     }
     // A click: the whole picture is counted.
@@ -66,7 +67,15 @@ protected:
         count->Plot(0, At(x, y));
         count->Plot(1, At(x, y));
         EXPECT_EQ(count, count->EndCreate());
+        Unpainted(count);
         return count;
+    }
+    // The progress window stays open but is never painted: Qt paints a progress bar on its own
+    // pool threads, which the thread checker cannot follow. The count still updates it.
+    static void Unpainted(ACount* count)
+    {
+        if (count->Progress())
+            count->Progress()->hide();
     }
     ability::Parameter Parameter() const
     {
@@ -153,6 +162,7 @@ TEST_F(MeasureAutoCountThreads, TheLimitsAreTakenAgainstTheCrop)
 
     count->AreaMin() = 100;
     count->Recalc();
+    Unpainted(count);
     ASSERT_TRUE(Finish(count));
     EXPECT_EQ(2, count->Children().Size());
     EXPECT_EQ(1200, AreaOf(count, 0));
@@ -165,6 +175,7 @@ TEST_F(MeasureAutoCountThreads, ASecondStartWhileCountingIsIgnored)
     ASSERT_TRUE(count->IsCounting());
     control::window::Wait* progress = count->Progress();
     count->Recalc();
+    Unpainted(count);
     count->_StartCount(1.0, true);
     // A rectangle shrunk below 5 pixels would drop every particle; while counting nothing is
     // touched for it.
@@ -189,6 +200,7 @@ TEST_F(MeasureAutoCountThreads, ACountAfterACancelledOneFindsItsParticles)
     EXPECT_EQ(0, count->Children().Size());
     EXPECT_EQ(0.0, count->Results()[0]->RawValue());
     count->Recalc();
+    Unpainted(count);
     ASSERT_TRUE(Finish(count));
     EXPECT_EQ(5, count->Children().Size());
 }
