@@ -15,8 +15,8 @@ inline const unsigned char* Pixel(const unsigned char* bits, int stride, int x, 
 
 inline bool Inside(const unsigned char* band, const unsigned char* p)
 {
-    return band[1] < p[0] && p[0] < band[0] && band[3] < p[1] && p[1] < band[2] && band[5] < p[2] &&
-           p[2] < band[4];
+    return band_inside(band[1], band[0], p[0]) && band_inside(band[3], band[2], p[1]) &&
+           band_inside(band[5], band[4], p[2]);
 }
 
 // Positions are whole pixels, held in the tool library's point.

@@ -9,9 +9,33 @@ namespace zel::imaging::edge {
 // looked at) that leave a seed pixel until the colour leaves a band around the seed's colour.
 // Coordinates in whole image pixels, y downward; -1 in a coordinate means nothing was found. The band lives in a six-byte block the caller owns:
 // upper and lower blue, upper and lower green, upper and lower red; a colour is inside when
-// lower < value < upper on all three channels. The walks change neither the band nor the pixels.
+// lower < value < upper on all three channels, except that an end which reached the limit 0 or
+// 255 (the seed's value minus or plus the tolerance, clamped) holds that limit too: a white or
+// saturated seed then matches its own colour. The lower end 255 and the upper end 0 stay strict,
+// so a tolerance of 0 still lets nothing in. The walks change neither the band nor the pixels.
 // A start outside the picture finds nothing and reads no pixel. The bool before the direction
 // has no effect. Called on any thread; no state.
+
+// One channel of the band: lower < value < upper, with an end at 0 or 255 inclusive.
+inline bool band_inside(unsigned char lower, unsigned char upper, unsigned char value)
+{
+    return (lower < value || (lower == 0 && value == 0)) && (value < upper || (upper == 255 && value == 255));
+}
+
+// The same band as inclusive limits: first <= value <= last. An empty band (nothing inside)
+// gives first 255 and last 0.
+inline void band_limits(unsigned char lower, unsigned char upper, unsigned char& first, unsigned char& last)
+{
+    const int a = lower == 0 ? 0 : lower + 1;
+    const int b = upper == 255 ? 255 : upper - 1;
+    if (a > b) {
+        first = 255;
+        last = 0;
+        return;
+    }
+    first = static_cast<unsigned char>(a);
+    last = static_cast<unsigned char>(b);
+}
 
 // Allocates six bytes in `cond` and writes the band of `tolerance` around pixel (x, y).
 void search_condition(tools::align16& cond, unsigned char* bits, int stride, unsigned char tolerance, int x, int y);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "imaging/edge/search.h"
 #include "imaging/filter/guard.h"
 
 namespace zel::imaging::enclosed {
@@ -31,8 +32,12 @@ void binary(unsigned char* mask, unsigned char* bits, int width, int height, int
             } else if (p[0] <= 1 && p[1] <= 1 && p[2] <= 1) {
                 v = 0;
             } else {
-                const bool inside = lower[0] < p[0] && p[0] < upper[0] && lower[1] < p[1] && p[1] < upper[1] &&
-                                    lower[2] < p[2] && p[2] < upper[2];
+                const bool inside = edge::band_inside(static_cast<unsigned char>(lower[0]),
+                                                      static_cast<unsigned char>(upper[0]), p[0]) &&
+                                    edge::band_inside(static_cast<unsigned char>(lower[1]),
+                                                      static_cast<unsigned char>(upper[1]), p[1]) &&
+                                    edge::band_inside(static_cast<unsigned char>(lower[2]),
+                                                      static_cast<unsigned char>(upper[2]), p[2]);
                 v = inside ? 255 : 0;
             }
             m0[2 * i] = m0[2 * i + 1] = m1[2 * i] = m1[2 * i + 1] = v;

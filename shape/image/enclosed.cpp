@@ -24,13 +24,16 @@ constexpr int kStepX[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 constexpr int kStepY[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 
 // The region of the band for one pixel: 255 for pure white, 0 for near black (every channel at
-// most 1), else 255 strictly inside the band, 0 outside.
+// most 1), else 255 inside the band (imaging::edge's rule: strict ends, a clamped end inclusive),
+// 0 outside.
 inline unsigned char MaskValue(const unsigned char* p, const unsigned char* band)
 {
     const unsigned b = p[0], g = p[1], r = p[2];
     const bool white = (b & g & r) == 255;
     const bool dark = (b | g | r) <= 1;
-    const bool inside = band[1] < b && b < band[0] && band[3] < g && g < band[2] && band[5] < r && r < band[4];
+    const bool inside = imaging::edge::band_inside(band[1], band[0], p[0]) &&
+                        imaging::edge::band_inside(band[3], band[2], p[1]) &&
+                        imaging::edge::band_inside(band[5], band[4], p[2]);
     return (white || (!dark && inside)) ? 255 : 0;
 }
 
@@ -40,17 +43,17 @@ inline __m128i AllChannels(__m128i bytes, __m128i alpha)
     return _mm_cmpeq_epi32(_mm_or_si128(bytes, alpha), _mm_set1_epi32(-1));
 }
 
-// The mask values of four pixels as four 32-bit lanes of 0 or all ones.
-inline __m128i MaskValue4(__m128i v, __m128i lower, __m128i upper, __m128i alpha)
+// The mask values of four pixels as four 32-bit lanes of 0 or all ones; first and last are the
+// band's inclusive limits per byte.
+inline __m128i MaskValue4(__m128i v, __m128i first, __m128i last, __m128i alpha)
 {
-    const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
     const __m128i white = AllChannels(_mm_cmpeq_epi8(v, _mm_set1_epi8(-1)), alpha);
     const __m128i dark = AllChannels(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFE))),
                                                     _mm_setzero_si128()),
                                      alpha);
-    const __m128i s = _mm_xor_si128(v, flip);  // unsigned order as signed
-    const __m128i inside =
-        AllChannels(_mm_and_si128(_mm_cmpgt_epi8(s, lower), _mm_cmpgt_epi8(upper, s)), alpha);
+    const __m128i above = _mm_cmpeq_epi8(_mm_max_epu8(v, first), v);
+    const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(v, last), v);
+    const __m128i inside = AllChannels(_mm_and_si128(above, below), alpha);
     return _mm_or_si128(white, _mm_andnot_si128(dark, inside));
 }
 
@@ -59,12 +62,15 @@ inline __m128i MaskValue4(__m128i v, __m128i lower, __m128i upper, __m128i alpha
 void FillMask(unsigned char* mask, int stride, const unsigned char* bits, int w, int h, int pitch,
               const unsigned char* band)
 {
-    const auto lane = [](unsigned char b, unsigned char g, unsigned char r) {
-        return _mm_xor_si128(_mm_setr_epi8(b, g, r, 0, b, g, r, 0, b, g, r, 0, b, g, r, 0),
-                             _mm_set1_epi8(static_cast<char>(0x80)));
+    const auto lane = [](const unsigned char* c) {
+        const char b = static_cast<char>(c[0]), g = static_cast<char>(c[1]), r = static_cast<char>(c[2]);
+        return _mm_setr_epi8(b, g, r, 0, b, g, r, 0, b, g, r, 0, b, g, r, 0);
     };
-    const __m128i lower = lane(band[1], band[3], band[5]);
-    const __m128i upper = lane(band[0], band[2], band[4]);
+    unsigned char first[3], last[3];
+    for (int ch = 0; ch < 3; ++ch)
+        imaging::edge::band_limits(band[2 * ch + 1], band[2 * ch], first[ch], last[ch]);
+    const __m128i lower = lane(first);
+    const __m128i upper = lane(last);
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (int j = 0; j < h; ++j) {
         const unsigned char* p = bits + static_cast<ptrdiff_t>(j) * pitch;

@@ -3,6 +3,7 @@
 #include "interface/ICameraView.h"
 #include "interface/IMouseEvent.h"
 #include "interface/IPresenter.h"
+#include "shape/measure/ACount.h"
 #include "shape/base/NormalShape.h"
 #include "shape/measure/Assembly.h"
 
@@ -67,16 +68,26 @@ void Plane::Update(base::Plane* plane, bool renumber)
     mManager.Update(plane ? plane->QueryInterfaceMeasurePlane() : nullptr, renumber);
 }
 
-void Plane::RefreshAutoCounts(double, const ICalibration*)
+void Plane::RefreshAutoCounts(double scale, const ICalibration* calibration)
 {
-    // No automatic count lives on this plane; its lists are brought up to date all the same.
+    // The counts' results and particles at the view's zoom and calibration, the lists once.
+    for (int i = 0; i < mShapes.Size(); ++i) {
+        auto* count = dynamic_cast<ACount*>(mShapes[i]);
+        if (!count)
+            continue;
+        mManager.UpdateResult(count);
+        count->RefreshChildren(scale, calibration);
+    }
     mManager.Update(this, false);
 }
 
-void Plane::Recount(IShape* count, base::Shape* particle, bool)
+void Plane::Recount(IShape* count, base::Shape* particle, bool larger)
 {
-    // No count here holds particles that can be weeded out: the results stay, brought up to date.
-    if (count && particle)
+    auto* counted = dynamic_cast<ACount*>(count);
+    auto* child = dynamic_cast<ACount::Child*>(particle);
+    if (counted && child && child->ParentMeasure() == counted)
+        counted->RemoveChildrenByArea(child, larger);
+    else if (count && particle)
         mManager.Update(this, false);
 }
 

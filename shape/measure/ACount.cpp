@@ -1,0 +1,826 @@
+#include "shape/measure/ACount.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+#include "control/window/Wait.h"
+#include "fzmodule/measure/labeling.h"
+#include "imaging/filter/copy.h"
+#include "interface/IApplication.h"
+#include "interface/ICalibration.h"
+#include "interface/ICameraView.h"
+#include "interface/IEnvironment.h"
+#include "interface/IMeasureSetting.h"
+#include "interface/IPainter.h"
+#include "interface/IPickupColorEvent.h"
+#include "interface/IPresenter.h"
+#include "interface/CountFinishedEvent.h"
+#include "interface/IShapeController.h"
+#include "interface/IShapeOption.h"
+#include "interface/IShapeRenderer.h"
+#include "shape/base/Geometry.h"
+#include "shape/base/Plane.h"
+#include "shape/base/Tracker.h"
+#include "shape/measure/AutoSupport.h"
+#include "shape/measure/ContourArea.h"
+#include "shape/measure/Manager.h"
+#include "shape/measure/Plane.h"
+#include "tools/direct2d/factory.h"
+#include "tools/exception.h"
+#include "tools/graphic/line.h"
+#include "tools/thread/worker.h"
+
+namespace zel::shape::measure {
+
+using plain = tools::graphic::pointd;
+using tools::direct2d::wic;
+using Guard = std::lock_guard<tools::thread::critical>;
+
+namespace {
+
+constexpr int kMaxParticles = 30000;
+constexpr int kPollMs = 5;
+
+
+
+}  // namespace
+
+// One traced particle as the "Create" worker leaves it: plain data, no shape.
+struct Particle {
+    QPoint seed;  // crop pixels
+    tools::container::array<measure::pointd> contour{0, 10};
+    int area = 0;
+};
+
+// What the workers work on: taken on the GUI thread when the count starts, read and filled by
+// the workers, handed back to the GUI thread when "Exec" has finished. Nothing else touches it
+// meanwhile.
+struct ACount::Job {
+    wic crop;             // the crop of the view's picture
+    QPoint origin;        // its top-left pixel in the picture
+    std::unique_ptr<IBinarization> binarization;
+    bool label = true;    // "AT", or "AC" with picked colours
+    int smooth = 0;
+    Limits limits;
+    plain stage;
+    int blobs = 0;
+    std::vector<Particle> particles;
+    // What the progress window shows, read by the GUI thread while the workers run.
+    std::atomic<int> shownBlobs{-1};
+    std::atomic<int> taken{0};
+};
+
+// The workers' way back to the shape: cleared by the destructor, read by the queued call on the
+// GUI thread.
+struct ACount::Link {
+    std::atomic<ACount*> shape{nullptr};
+};
+
+ACount::ACount(const ability::IPlot::Param& param, IShape::eType type)
+    : Assembly(type, new IAutoCountOption(mSmooth, mAreaMin, mAreaMaxRatio, *new IBinarization)),
+      mExecDone(tools::thread::event::eReset::Manual, tools::thread::event::eState::Clear),
+      mCreateDone(tools::thread::event::eReset::Manual, tools::thread::event::eState::Clear),
+      mCancel(tools::thread::event::eReset::Manual, tools::thread::event::eState::Clear),
+      mLink(std::make_shared<Link>())
+{
+    // The option was made on a binarisation of its own before the members existed; the shape
+    // takes that one over, so that the option and the shape edit the same object.
+    auto* option = static_cast<IAutoCountOption*>(mProperty.Get());
+    IBinarization* binarization = &option->Binarization();
+    if (IBinarization* defaults = IBinarization::DefBinarization())
+        *binarization = IBinarization(defaults);
+    mBinarization = binarization;
+    binarization->Measure() = true;
+    binarization->PickupMode() = type == IShape::eMeasureACountPickup;
+    binarization->PickupColor() = IBinarization::colors();
+    if (IMeasureSetting* setting = IMeasureSetting::Instance()) {
+        mSmooth = setting->AutoCountSmooth();
+        mAreaMin = setting->AutoCountAreaMin();
+        mAreaMaxRatio = setting->AutoCountAreaMaxRatio();
+    }
+    mLimits.usedMin = mAreaMin;
+    mLimits.usedMax = std::numeric_limits<int>::max();
+    mLink->shape = this;
+    mPoints.Add(point(param));
+    mPoints.Add(point(param));
+    mResults.Add(new MeasureItem(this, MeasureItem::eCount, StatisticsList::eCount));
+    mResults.Add(new MeasureItem(this, MeasureItem::eArea, StatisticsList::eAreaOnly));
+    mResults.Add(new MeasureItem(this, MeasureItem::eAreaRatio, StatisticsList::eRatioOnly));
+    mLabel.SetAnchor(plain(param.mPoint.x, param.mPoint.y), param.mScale, param.mStage);
+}
+
+ACount::~ACount()
+{
+    // A running count stops, and its workers are joined, before anything they use goes; the
+    // queued call of a job that finished meanwhile finds the link cleared.
+    mLink->shape = nullptr;
+    mCancel.Set();
+    mThreads.End();
+    mRegions.Clear();
+    delete mPoll;
+    if (mWait) {
+        mWait->Close();
+        mWait = nullptr;
+    }
+}
+
+base::Shape* ACount::Create(IShape::eType type, const ability::IPlot::Param& param)
+{
+    return new ACount(param, type);
+}
+
+const ICalibration* ACount::_Calibration() const
+{
+    ICameraView* view = mParent ? mParent->CameraView() : nullptr;
+    return view ? view->Calibration() : nullptr;
+}
+
+void ACount::_PostToDialog(const char* slot) const
+{
+    IApplication* application = IApplication::Instance();
+    QDialog* dialog = application ? application->CurrentDialog() : nullptr;
+    if (dialog)
+        QMetaObject::invokeMethod(reinterpret_cast<QObject*>(dialog), slot, Qt::QueuedConnection);
+}
+
+int ACount::_AlignWidth(int width)
+{
+    if (width % 16 == 0)
+        return width;
+    const int trimmed = width - width % 16;
+    return trimmed == 0 ? 16 : trimmed;
+}
+
+base::Shape* ACount::_Plot(int index, const ability::IPlot::Param& param)
+{
+    return Assembly::_Plot(std::min(index, PlotMax()), param);
+}
+
+void ACount::Recalc()
+{
+    ICameraView* view = mParent ? mParent->CameraView() : nullptr;
+    IPresenter* presenter = view ? view->Presenter() : nullptr;
+    _StartCount(presenter ? presenter->Zoom() : -1.0, false);
+}
+
+Assembly::Child* ACount::_CreateChild()
+{
+    return new Child(this);
+}
+
+// ---- creation, moving and resizing ----------------------------------------------------------
+
+base::Shape* ACount::EndCreate()
+{
+    mPickPending = false;
+    base::Shape* result = Assembly::EndCreate();
+    if (mPoints.Size() < 2)
+        return nullptr;
+    const double dx = tools::graphic::line::DistanceHorz(mPoints[0], mPoints[1]);
+    const double dy = tools::graphic::line::DistanceVert(mPoints[0], mPoints[1]);
+    if ((dx < 5.0) != (dy < 5.0))
+        return nullptr;
+    if (std::max(dx, dy) >= 5.0) {
+        if (mType == IShape::eMeasureACountPickup) {
+            mPickPending = true;
+            _PostToDialog("OnSelectColorMode");
+        }
+    } else {
+        if (mParent) {
+            const auto& shapes = mParent->List();
+            for (int i = 0; i < shapes.Size(); ++i)
+                if (shapes[i] != this && shapes[i] && shapes[i]->Type() == mType)
+                    return nullptr;
+        }
+        ICameraView* view = mParent ? mParent->CameraView() : nullptr;
+        IPresenter* presenter = view ? view->Presenter() : nullptr;
+        if (mType == IShape::eMeasureACountPickup && presenter) {
+            const plain p = presenter->ToImage(plain(mPoints[0].x, mPoints[0].y));
+            const auto colour = IBinarization::GetColor(view->Image(), static_cast<int>(p.x), static_cast<int>(p.y));
+            if (colour) {
+                IBinarization::colors picked;
+                picked.Add(*colour);
+                mBinarization->PickupColor() = picked;
+                const auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+                const uint32_t argb = byte(colour->a) << 24 | byte(colour->r) << 16 | byte(colour->g) << 8 | byte(colour->b);
+                tools::container::sptr<IEvent> event(new IPickupColorEvent(IPickupColorEvent::ePicked, argb));
+                ICommunicator::Notify(event, ICommunicator::kInterestPickupColor);
+            }
+        }
+        _StartCount(mPoints[0].Scale(), true);
+    }
+    if (result)
+        _PostToDialog("OnUpdateMeasureUI");
+    return result;
+}
+
+void ACount::_GroupMove(const ability::IDrag::Param& param)
+{
+    _SimpleMove(param);
+    _Calculate(param.mScale, param.mCalibration);
+}
+
+void ACount::Move(const ability::IDrag::Param& param)
+{
+    _GroupMove(param);
+}
+
+bool ACount::EndMove(const ability::Parameter& param)
+{
+    if (mPickPending) {
+        mPickPending = false;
+        return true;
+    }
+    _StartCount(param.mScale, false);
+    return true;
+}
+
+void ACount::Transform(const ability::IDrag::Param& param)
+{
+    if (mPoints.Size() < 2)
+        return;
+    const plain before = _AnchorPoint();
+    const double dx = param.mDrag.width, dy = param.mDrag.height;
+    const auto shift = [&](int i, double x, double y) {
+        ability::IDrag::Param step = param;
+        step.mDrag = tools::direct2d::sizef(static_cast<float>(x), static_cast<float>(y));
+        mPoints[i].Offset(step);
+    };
+    switch (mTracker ? mTracker->Select() : -1) {
+    case 0: shift(0, dx, dy); break;
+    case 1: shift(0, 0, dy); break;
+    case 2: shift(0, 0, dy); shift(1, dx, 0); break;
+    case 3: shift(0, dx, 0); break;
+    case 4: shift(1, dx, 0); break;
+    case 5: shift(0, dx, 0); shift(1, 0, dy); break;
+    case 6: shift(1, 0, dy); break;
+    case 7: shift(1, dx, dy); break;
+    default: break;
+    }
+    _Normalize(param.mScale);
+    _UpdatePoint();
+    _MoveLabel(param, before, _AnchorPoint());
+}
+
+bool ACount::EndTransform(const ability::Parameter& param)
+{
+    _StartCount(param.mScale, false);
+    return true;
+}
+
+void ACount::_Normalize(double scale)
+{
+    if (mPoints.Size() < 2)
+        return;
+    point& a = mPoints[0];
+    point& b = mPoints[1];
+    const plain stage = b.Stage();
+    const bool swapX = a.x > b.x, swapY = a.y > b.y;
+    if (!swapX && !swapY)
+        return;
+    const double ax = swapX ? b.x : a.x, bx = swapX ? a.x : b.x;
+    const double ay = swapY ? b.y : a.y, by = swapY ? a.y : b.y;
+    a.Set(ax, ay, scale, stage.x, stage.y);
+    b.Set(bx, by, scale, stage.x, stage.y);
+    if (swapX)
+        base::Tracker::SwapX8(mTracker);
+    if (swapY)
+        base::Tracker::SwapY8(mTracker);
+}
+
+void ACount::_UpdateTracker()
+{
+    if (mTracker && mPoints.Size() >= 2)
+        base::Tracker::Update8(mTracker, mPoints[0], mPoints[1]);
+}
+
+void ACount::_SetGrip()
+{
+    if (mTracker)
+        base::Tracker::Set8(mTracker);
+}
+
+// ---- results -------------------------------------------------------------------------------
+
+void ACount::_Calculate(double, const ICalibration* calibration)
+{
+    if (mResults.Size() < 3)
+        return;
+    mResults[0]->Set(static_cast<double>(mChildren.Size()));
+    if (calibration)
+        mResults[1]->Set(mTotalArea, calibration->Unit(), calibration->Resolution(), calibration->RealImageRatio());
+    double ratio = 0.0;
+    if (mPoints.Size() == 2) {
+        const double s = mPoints[0].Scale();
+        const double k = s == 0.0 ? 0.0 : 1.0 / s;
+        const double area = k * k * std::abs(mPoints[0].x - mPoints[1].x) * std::abs(mPoints[0].y - mPoints[1].y);
+        ratio = area == 0.0 ? 0.0 : 100.0 * mTotalArea / area;
+    }
+    mResults[2]->Set(ratio);
+}
+
+void ACount::_DropParticles()
+{
+    if (mChildren.IsEmpty())
+        return;
+    if (Manager* manager = MeasureManager())
+        manager->RemoveChildren(this);
+    // Their adapters went at once: out of the plane, a particle does not look for them again
+    // as it goes (which would scan every adapter once per particle).
+    while (!mChildren.IsEmpty()) {
+        Assembly::Child* child = mChildren.Detach(mChildren.Size() - 1, true);
+        child->Parent(nullptr);
+        delete child;
+    }
+}
+
+void ACount::_ClearParticles()
+{
+    Manager* manager = MeasureManager();
+    {
+        Guard guard(mGuard);
+        if (manager)
+            manager->Statistics().Enable() = false;
+        _DropParticles();
+        mTotalArea = 0;
+    }
+    _Calculate(0.0, _Calibration());
+    if (manager) {
+        manager->Statistics().Enable() = true;
+        manager->Update(mParent ? mParent->QueryInterfaceMeasurePlane() : nullptr, true);
+    }
+}
+
+void ACount::_RemoveChild(Assembly::Child* child, bool last)
+{
+    const int area = static_cast<Child*>(child)->Area();
+    Assembly::_RemoveChild(child, last);
+    if (last)
+        return;  // the whole count is gone
+    mTotalArea -= area;
+    _Calculate(0.0, _Calibration());
+}
+
+void ACount::RemoveChildrenByArea(Child* reference, bool larger)
+{
+    if (!reference || IsCounting() || mChildren.Find(reference) < 0)
+        return;
+    Manager* manager = MeasureManager();
+    IMeasureSetting* setting = IMeasureSetting::Instance();
+    const int a = reference->Area();
+    {
+        Guard guard(mGuard);
+        if (manager) {
+            manager->Statistics().Enable() = false;
+            manager->RemoveChildren(this);
+        }
+        for (int i = mChildren.Size() - 1; i >= 0; --i) {
+            auto* c = static_cast<Child*>(mChildren[i]);
+            const bool drop = c == reference || (larger ? c->Area() >= a : c->Area() <= a);
+            if (drop) {
+                Assembly::Child* gone = mChildren.Detach(i, true);
+                gone->Parent(nullptr);  // its adapters went with the others'
+                delete gone;
+            }
+        }
+        mTotalArea = 0;
+        for (int i = 0; i < mChildren.Size(); ++i) {
+            if (manager)
+                manager->Add(mChildren[i]);
+            mTotalArea += static_cast<Child*>(mChildren[i])->Area();
+        }
+    }
+    _Calculate(0.0, _Calibration());
+    if (!larger) {
+        const int m = std::min(a, 1000);
+        mLimits.usedMin = m;
+        mAreaMin = m;
+        if (setting)
+            setting->AutoCountAreaMin() = m;
+    } else {
+        mLimits.usedMax = a;
+        // The ratio is of the counted crop, as the count applies it.
+        const double crop = static_cast<double>(mCrop.width()) * mCrop.height();
+        const float ratio = crop > 0.0 ? static_cast<float>(a / crop) : mAreaMaxRatio;
+        mAreaMaxRatio = ratio;
+        if (setting)
+            setting->AutoCountAreaMaxRatio() = ratio;
+    }
+    if (mLimits.usedMax <= mLimits.usedMin) {
+        mLimits.usedMin = mLimits.usedMax - 1;
+        mAreaMin = mLimits.usedMin;
+        if (setting)
+            setting->AutoCountAreaMin() = mLimits.usedMin;
+    }
+    if (manager)
+        manager->Update(mParent ? mParent->QueryInterfaceMeasurePlane() : nullptr, true);
+}
+
+// ---- hit test and drawing ------------------------------------------------------------------
+
+base::Shape* ACount::HitTest(const plain& p)
+{
+    if (IsCounting() || mPoints.Size() < 2)
+        return nullptr;
+    const IShapeProperty* property = Property();
+    const float w = property ? property->mWidth : 0.0f;
+    const float t = w * 0.5f + 2.0f;
+    const point& a = mPoints[0];
+    const point& b = mPoints[1];
+    const tools::direct2d::rectf box = point::OutsideRect(mPoints, w * 0.5f + 5.0f);
+    if (p.x >= box.left && p.x < box.right && p.y >= box.top && p.y < box.bottom) {
+        const plain c0(a.x, a.y), c1(b.x, a.y), c2(b.x, b.y), c3(a.x, b.y);
+        if (algorithm::HitTestLine(p, c0, c1, t) || algorithm::HitTestLine(p, c1, c2, t) ||
+            algorithm::HitTestLine(p, c2, c3, t) || algorithm::HitTestLine(p, c3, c0, t))
+            return this;
+    }
+    if (base::Shape* label = _HitTestLabel(p))
+        return label;
+    IMeasureSetting* setting = IMeasureSetting::Instance();
+    const bool labels = setting && setting->LabelDisp() != 0 && setting->LabelAll();
+    auto controller = ControllerLock(mParent);
+    Guard guard(mGuard);
+    for (int i = mChildren.Size() - 1; i >= 0; --i) {
+        Assembly::Child* child = mChildren[i];
+        const auto& contour = child->Points();
+        const tools::direct2d::rectf r = point::OutsideRect(contour, t);
+        if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) {
+            for (int k = 0; k + 1 < contour.Size(); ++k)
+                if (algorithm::HitTestLine(p, contour[k], contour[k + 1], t))
+                    return child;
+        }
+        if (labels && child->ResultLabel().IsVisible() && child->ResultLabel().HitTest(p))
+            return &child->ResultLabel();
+    }
+    return nullptr;
+}
+
+void ACount::Render(IPainter* painter)
+{
+    if (!painter)
+        return;
+    const IRectProperty* property = dynamic_cast<const IRectProperty*>(Property());
+    if (!property)
+        return;
+    auto& target = painter->Target();
+    const brush line = target.CreateSolidBrush(property->mColor);
+    const bool drag = [&] {
+        ICameraView* view = mParent ? mParent->CameraView() : nullptr;
+        IShapeController* controller = view ? view->ShapeController() : nullptr;
+        return controller && controller->IsDrag();
+    }();
+    if (!IsCounting() && !drag) {
+        Guard guard(mGuard);
+        for (int i = 0; i < mChildren.Size(); ++i) {
+            Assembly::Child* child = mChildren[i];
+            RenderRegion(painter, child->Points(), *property, line, child->IsSelect());
+            child->ResultLabel().Render(painter);
+        }
+    }
+    mLabel.Render(painter);
+    if (mPoints.Size() >= 2) {
+        tools::direct2d::target::antialias aliased(&target, tools::direct2d::antialias_mode::aliased);
+        painter->Rectangle(tools::direct2d::rectf(static_cast<float>(mPoints[0].x), static_cast<float>(mPoints[0].y),
+                                                  static_cast<float>(mPoints[1].x), static_cast<float>(mPoints[1].y)),
+                           line, property->mWidth, property->mDash);
+    }
+}
+
+// ---- the counting job ----------------------------------------------------------------------
+
+bool ACount::_CropRect(bool whole, QRect& crop)
+{
+    ICameraView* view = mParent ? mParent->CameraView() : nullptr;
+    if (!view || mPoints.Size() < 2)
+        return false;
+    wic& picture = view->Image();
+    if (picture.IsEmpty())
+        return false;
+    const double W = picture.Width(), H = picture.Height();
+    if (whole) {
+        const double s = mPoints[0].Scale();
+        const plain stage = mPoints[0].Stage();
+        const double m = std::fmod(W - 1.0, 16.0);
+        mPoints[0].Set(m / 2.0 * s, 0.0, s, stage.x, stage.y);
+        mPoints[1].Set((W - 1.0 - m / 2.0) * s, (H - 1.0) * s, s, stage.x, stage.y);
+        _UpdatePoint();
+        mLabel.SetAnchor(plain(mPoints[0].x, mPoints[0].y), s, stage);
+    }
+    IPresenter* presenter = view->Presenter();
+    const auto toImage = [&](const point& p) {
+        if (presenter)
+            return presenter->ToImage(plain(p.x, p.y));
+        const double s = p.Scale();
+        return s == 0.0 ? plain() : plain(p.x / s, p.y / s);
+    };
+    const plain p0 = toImage(mPoints[0]), p1 = toImage(mPoints[1]);
+    const int right = static_cast<int>(W - 1.0), bottom = static_cast<int>(H - 1.0);
+    // Clamped on all four sides: a rectangle partly or wholly outside the picture counts only
+    // what lies inside.
+    const int L = std::clamp(RoundHalfAway(p0.x), 0, right);
+    const int T = std::clamp(RoundHalfAway(p0.y), 0, bottom);
+    int R = std::clamp(RoundHalfAway(p1.x), 0, right);
+    const int B = std::clamp(RoundHalfAway(p1.y), 0, bottom);
+    if (R <= L || B <= T)
+        return false;
+    const int w = _AlignWidth(R - L);
+    int left = L;
+    R = L + w;
+    // Widened past the picture's right edge: moved left, or cut to the picture when narrower.
+    if (R > picture.Width()) {
+        left = std::max(0, picture.Width() - w);
+        R = std::min(picture.Width(), left + w);
+    }
+    const point& b = mPoints[1];
+    const plain stage = b.Stage();
+    mPoints[1].Set(mPoints[0].x + (R - L) * b.Scale(), b.y, b.Scale(), stage.x, stage.y);
+    _UpdatePoint();
+    crop = QRect(QPoint(left, T), QPoint(R - 1, B - 1));
+    return true;
+}
+
+void ACount::_StartCount(double scale, bool whole)
+{
+    // A count that runs goes on; nothing is touched for the request.
+    if (IsCounting())
+        return;
+    if (!whole && mPoints.Size() >= 2) {
+        const double dx = tools::graphic::line::DistanceHorz(mPoints[0], mPoints[1]);
+        const double dy = tools::graphic::line::DistanceVert(mPoints[0], mPoints[1]);
+        if (dx <= 5.0 || dy <= 5.0) {
+            _ClearParticles();
+            return;
+        }
+    }
+    ICameraView* view = mParent ? mParent->CameraView() : nullptr;
+    mCountScale = scale;
+    mWhole = whole;
+    _Normalize(scale);
+    QRect crop;
+    if (!view || !_CropRect(whole, crop)) {
+        _ClearParticles();
+        return;
+    }
+
+    auto job = std::make_unique<Job>();
+    try {
+        wic& picture = view->Image();
+        job->crop.Create(static_cast<float>(crop.width()), static_cast<float>(crop.height()));
+        wic::lock source(picture, wic::lock::read);
+        wic::lock target(job->crop, wic::lock::write);
+        imaging::filter::copy(target.Bits(), target.Width(), target.Height(), target.Stride(), source.Bits(),
+                              source.Width(), source.Height(), source.Stride(), 0, 0, crop.left(), crop.top(),
+                              crop.width(), crop.height());
+    } catch (const tools::exception&) {
+        _ClearParticles();
+        return;
+    }
+    job->origin = crop.topLeft();
+    // The job's own binarisation: the option dialog may change the shape's meanwhile.
+    job->binarization = std::make_unique<IBinarization>(mBinarization.Get());
+    IBinarization::colors picked;
+    for (int i = 0; i < mBinarization->PickupColor().Size(); ++i)
+        picked.Add(mBinarization->PickupColor()[i]);
+    job->binarization->PickupColor() = picked;
+    job->label = mType == IShape::eMeasureACount || !picked.IsEmpty();
+    job->smooth = mSmooth;
+    Limits limits;
+    limits.usedMax = static_cast<int>(static_cast<float>(crop.width()) * static_cast<float>(crop.height()) * mAreaMaxRatio);
+    limits.usedMin = limits.usedMax <= mAreaMin ? limits.usedMax - 1 : mAreaMin;
+    job->limits = limits;
+    job->stage = mParent ? mParent->XyStagePos() : plain();
+    mLimits = limits;
+    mCrop = crop;
+    mJob = std::move(job);
+
+    mCounting.store(true, std::memory_order_release);
+    mExecDone.Reset();
+    mCancel.Reset();
+    mCreateDone.Reset();
+    mRegions.Clear();
+    _PostToDialog("OnUpdateMeasureUI");
+
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        mWait = new control::window::Wait(mCancel, nullptr);
+        IEnvironment* environment = IEnvironment::Instance();
+        mWait->Caption(environment ? environment->Lookup(L"処理中") : L"処理中");
+        mWait->Create();
+    }
+    // The GUI thread looks after the job on a timer of its own: the workers hand nothing
+    // through the event queue and never reach a window.
+    if (QCoreApplication::instance()) {
+        mPoll = new QTimer();
+        mPoll->setInterval(kPollMs);
+        std::weak_ptr<Link> link = mLink;
+        QObject::connect(mPoll, &QTimer::timeout, [link] {
+            if (std::shared_ptr<Link> alive = link.lock())
+                if (ACount* shape = alive->shape.load())
+                    shape->_Poll();
+        });
+        mPoll->start();
+    }
+    auto* exec = new tools::thread::worker(mThreads, L"Exec", false);
+    auto* create = new tools::thread::worker(mThreads, L"Create", false);
+    const bool started = exec->Begin(tools::thread::worker::functionT<ACount>(this, &ACount::_ExecThread)) &&
+                         create->Begin(tools::thread::worker::functionT<ACount>(this, &ACount::_CreateThread));
+    if (!started) {
+        mCancel.Set();
+        mThreads.End();
+        mExecDone.Set();
+    }
+    if (!mPoll)
+        _Poll();  // without an event loop the job is waited for here
+}
+
+void ACount::_Poll()
+{
+    if (!mJob)
+        return;
+    if (!mPoll) {
+        mExecDone.Wait();
+    }
+    if (mWait) {
+        const int blobs = mJob->shownBlobs.exchange(-1);
+        if (blobs >= 0)
+            mWait->MaxCount(blobs);
+        mWait->Count(mJob->taken.load());
+    }
+    if (mExecDone.IsEnable())
+        _Publish();
+}
+
+void ACount::_ExecThread(tools::thread::worker& worker)
+{
+    Guard lock(mJobLock);
+    Job& job = *mJob;
+    try {
+        wic binary;
+        job.binarization->Exec(binary, job.crop);
+        wic labeled;
+        fzmodule::measure::Labeling labeling;
+        const fzmodule::Rect rect{0, 0, job.crop.Width() - 1, job.crop.Height() - 1};
+        if (job.label && !binary.IsEmpty() &&
+            labeling.Exec(&labeled, binary, rect, 128, true, std::max(1, job.limits.usedMin))) {
+            job.blobs = labeling.Area().Size();
+            job.shownBlobs = job.blobs;
+            tools::container::array<QPoint> seeds(0, std::max(10, job.blobs));
+            for (int i = 0; i < job.blobs; ++i)
+                seeds.Add(QPoint(RoundHalfAway(labeling.GravityX()[i]), RoundHalfAway(labeling.GravityY()[i])));
+            image::multi tracer;
+            tracer.Search(labeled, seeds, job.smooth, mCancel, mRegions, job.origin);
+        }
+    } catch (const std::exception&) {
+        // A job that fails ends with the particles traced so far.
+    }
+    mRegions.Push(nullptr);
+    worker.Wait(mCreateDone, tools::thread::Infinite);
+    // The GUI thread's timer finds the job done and publishes it.
+    mExecDone.Set();
+    worker.End();
+}
+
+void ACount::_CreateThread(tools::thread::worker& worker)
+{
+    Job& job = *mJob;
+    int taken = 0;
+    while (static_cast<int>(job.particles.size()) < kMaxParticles) {
+        if (worker.Wait(mCancel, mRegions.Event(), tools::thread::Infinite) != tools::thread::worker::WaitHandle + 1)
+            break;
+        tools::container::sptr<image::multi::Param> region;
+        mRegions.Pop(region);
+        if (region.IsEmpty())
+            break;  // the end marker
+        job.taken = ++taken;
+        const auto& contour = region->edge;
+        if (contour.Size() <= 2)
+            continue;
+        const int area = ContourArea(contour);
+        if (area < job.limits.usedMin || area > job.limits.usedMax)
+            continue;
+        Particle particle;
+        particle.seed = region->seed;
+        particle.area = area;
+        point::ThinnerCopy(particle.contour, contour, 1.0, job.stage.x, job.stage.y);
+        job.particles.push_back(std::move(particle));
+    }
+    mRegions.Clear();
+    mCreateDone.Set();
+    worker.End();
+}
+
+void ACount::_Publish()
+{
+    auto controller = ControllerLock(mParent);
+    mThreads.End();  // both have ended themselves: joined here, off their own threads
+    if (mPoll) {
+        mPoll->stop();
+        mPoll->deleteLater();  // this may run inside its own timeout
+        mPoll = nullptr;
+    }
+    std::unique_ptr<Job> job = std::move(mJob);
+    mRegions.Clear();
+    const ICalibration* calibration = _Calibration();
+    Manager* manager = MeasureManager();
+    Plane* plane = mParent ? mParent->QueryInterfaceMeasurePlane() : nullptr;
+    {
+        Guard guard(mGuard);
+        if (manager)
+            manager->Statistics().Enable() = false;
+        _DropParticles();
+        mTotalArea = 0;
+        if (job) {
+            mBlobCount = job->blobs;
+            for (Particle& particle : job->particles) {
+                Child* child = static_cast<Child*>(_AddChild());
+                if (!child)
+                    continue;
+                child->Points() = particle.contour;
+                child->Area() = particle.area;
+                mTotalArea += particle.area;
+                const QPoint at = particle.seed + job->origin;
+                child->ResultLabel().SetAnchor(plain(at.x(), at.y()), 1.0, job->stage);
+            }
+        }
+    }
+    const bool found = !mChildren.IsEmpty();
+    if (found) {
+        mCountRect[0] = mPoints[0];
+        mCountRect[1] = mPoints[1];
+        ability::Parameter parameter;
+        parameter.mCalibration = calibration;
+        parameter.mScale = mCountScale;
+        parameter.mStage = job ? job->stage : plain();
+        ChangeScale(parameter);
+        _RecalcChildren(mCountScale, calibration);
+    }
+    _Calculate(mCountScale, calibration);
+    if (manager) {
+        manager->Statistics().Enable() = true;
+        manager->UpdateResult(this);
+        manager->Update(plane, true);
+    }
+    ICameraView* view = mParent ? mParent->CameraView() : nullptr;
+    if (found && view) {
+        if (QWidget* window = view->View())
+            QCoreApplication::postEvent(window, new CountFinishedEvent());
+    }
+    mCounting.store(false, std::memory_order_release);
+    if (view) {
+        if (IShapeController* shapes = view->ShapeController())
+            if (IShapeRenderer* renderer = shapes->Renderer()) {
+                renderer->InvalidateMeasurePlane();
+                renderer->Render();
+            }
+    }
+    if (mWait) {
+        mWait->Close();
+        mWait = nullptr;
+    }
+}
+
+// ---- the particle --------------------------------------------------------------------------
+
+ACount::Child::Child(ACount* parent) : Assembly::Child(parent, IShape::eMeasureACountChild)
+{
+    mResults.Add(new MeasureItem(this, MeasureItem::eArea, StatisticsList::eArea));
+    mResults.Add(new MeasureItem(this, MeasureItem::ePerimeter, StatisticsList::ePerimeter));
+    mResults.Add(new MeasureItem(this, MeasureItem::eRadius, StatisticsList::eRadius));
+    mResults.Add(new MeasureItem(this, MeasureItem::eDiameter, StatisticsList::eDiameter));
+    mResults.Add(new MeasureItem(this, MeasureItem::eAreaRatio, StatisticsList::eRatioOnly));
+}
+
+void ACount::Child::_Calculate(double scale, const ICalibration* calibration)
+{
+    if (calibration && mResults.Size() >= 5) {
+        const auto unit = calibration->Unit();
+        const double r = calibration->Resolution(), q = calibration->RealImageRatio();
+        double length = 0.0;
+        for (int i = 0; i + 1 < mPoints.Size(); ++i)
+            length += tools::graphic::line::Distance(mPoints[i], mPoints[i + 1]);
+        const double rho = std::sqrt(mArea / 3.141592653589793);
+        mResults[0]->Set(mArea, unit, r, q);
+        mResults[1]->Set(_PixelValue(length, scale, false), unit, r, q);
+        mResults[2]->Set(rho, unit, r, q);
+        mResults[3]->Set(2.0 * rho, unit, r, q);
+        double ratio = 0.0;
+        const auto& corners = mParentAssembly->Points();
+        if (corners.Size() == 2) {
+            const double s = corners[0].Scale();
+            const double k = s == 0.0 ? 0.0 : 1.0 / s;
+            const double area = k * k * std::abs(corners[0].x - corners[1].x) * std::abs(corners[0].y - corners[1].y);
+            ratio = area == 0.0 ? 0.0 : mArea / area;
+        }
+        mResults[4]->Set(100.0 * ratio);
+    }
+    if (Manager* manager = MeasureManager())
+        manager->UpdateResult(this);
+}
+
+}  // namespace zel::shape::measure

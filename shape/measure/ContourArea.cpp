@@ -1,0 +1,160 @@
+#include "shape/measure/ContourArea.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace zel::shape::measure {
+
+namespace {
+
+// The sides of the work picture: the box plus a margin of 2 on the left and top, rounded up to
+// a multiple of 16 that always adds at least one column (so the right and bottom get a margin
+// of their own).
+int Side(int size)
+{
+    return size < 16 ? 16 : size + 16 - size % 16;
+}
+
+void Mark(std::vector<unsigned char>& cells, int width, int height, int x, int y)
+{
+    if (x >= 0 && y >= 0 && x < width && y < height)
+        cells[static_cast<size_t>(y) * width + x] = 1;
+}
+
+// An aliased line of width 1 from a to b, both ends included.
+void Line(std::vector<unsigned char>& cells, int width, int height, QPoint a, const QPoint& b)
+{
+    const int dx = std::abs(b.x() - a.x()), sx = a.x() < b.x() ? 1 : -1;
+    const int dy = -std::abs(b.y() - a.y()), sy = a.y() < b.y() ? 1 : -1;
+    int error = dx + dy;
+    for (;;) {
+        Mark(cells, width, height, a.x(), a.y());
+        if (a == b)
+            break;
+        const int e2 = 2 * error;
+        if (e2 >= dy) {
+            error += dy;
+            a.rx() += sx;
+        }
+        if (e2 <= dx) {
+            error += dx;
+            a.ry() += sy;
+        }
+    }
+}
+
+}  // namespace
+
+int ContourArea(const tools::container::array<QPoint>& contour)
+{
+    const int n = contour.Size();
+    if (n == 0)
+        return 0;
+    int minX = contour[0].x(), maxX = minX, minY = contour[0].y(), maxY = minY;
+    for (int i = 1; i < n; ++i) {
+        minX = std::min(minX, contour[i].x());
+        maxX = std::max(maxX, contour[i].x());
+        minY = std::min(minY, contour[i].y());
+        maxY = std::max(maxY, contour[i].y());
+    }
+    const int ox = 2 - minX, oy = 2 - minY;
+    const int width = Side(maxX + ox + 1), height = Side(maxY + oy + 1);
+
+    // 1 the contour, 2 the background reached from the border, 0 the rest (enclosed).
+    std::vector<unsigned char> cells(static_cast<size_t>(width) * height, 0);
+    for (int i = 0; i < n; ++i)
+        Mark(cells, width, height, contour[i].x() + ox, contour[i].y() + oy);
+    if (n >= 2) {
+        const QPoint a = contour[n - 2] + QPoint(ox + 1, oy), b = contour[n - 1] + QPoint(ox + 1, oy);
+        Line(cells, width, height, a, b);
+    }
+
+    std::vector<int> stack;
+    stack.reserve(static_cast<size_t>(width + height) * 2);
+    const auto push = [&](int x, int y) {
+        unsigned char& c = cells[static_cast<size_t>(y) * width + x];
+        if (c == 0) {
+            c = 2;
+            stack.push_back(y * width + x);
+        }
+    };
+    for (int x = 0; x < width; ++x) {
+        push(x, 0);
+        push(x, height - 1);
+    }
+    for (int y = 0; y < height; ++y) {
+        push(0, y);
+        push(width - 1, y);
+    }
+    int outside = 0;
+    while (!stack.empty()) {
+        const int i = stack.back();
+        stack.pop_back();
+        ++outside;
+        const int x = i % width, y = i / width;
+        if (x > 0)
+            push(x - 1, y);
+        if (x + 1 < width)
+            push(x + 1, y);
+        if (y > 0)
+            push(x, y - 1);
+        if (y + 1 < height)
+            push(x, y + 1);
+    }
+    return width * height - outside;
+}
+
+}  // namespace zel::shape::measure
+
+#include "interface/ICameraView.h"
+#include "interface/IPainter.h"
+#include "interface/IShapeController.h"
+#include "interface/IShapeProperty.h"
+#include "shape/base/Plane.h"
+#include "shape/measure/AutoSupport.h"
+#include "shape/measure/Shape.h"
+#include "tools/direct2d/factory.h"
+
+namespace zel::shape::measure {
+
+std::unique_lock<tools::thread::critical> ControllerLock(base::Plane* plane)
+{
+    ICameraView* view = plane ? plane->CameraView() : nullptr;
+    IShapeController* controller = view ? view->ShapeController() : nullptr;
+    return controller ? std::unique_lock<tools::thread::critical>(controller->Section())
+                      : std::unique_lock<tools::thread::critical>();
+}
+
+}  // namespace zel::shape::measure
+
+namespace zel::shape::measure {
+
+void RenderRegion(IPainter* painter, const tools::container::array<pointd>& contour, const IRectProperty& property,
+                  const tools::direct2d::brush& line, bool selected)
+{
+    const int n = contour.Size();
+    if (!painter || n < 2)
+        return;
+    using tools::direct2d::pointf;
+    const auto f = [](const pointd& p) { return pointf(static_cast<float>(p.x), static_cast<float>(p.y)); };
+    auto& target = painter->Target();
+    if (property.mBackColor.a > 0.0f) {
+        if (tools::direct2d::factory* factory = tools::direct2d::factory::Instance()) {
+            tools::direct2d::path geometry = factory->CreatePathGeometry();
+            Shape::_Path(geometry, contour, true);
+            tools::direct2d::target::layer mask(&target, geometry);
+            target.FillGeometry(geometry, target.CreateSolidBrush(property.mBackColor));
+        }
+    }
+    for (int i = 0; i + 1 < n; ++i)
+        painter->Line(f(contour[i]), f(contour[i + 1]), line, property.mWidth, property.mDash);
+    if (selected) {
+        tools::container::array<pointf> polygon(0, n);
+        for (int i = 0; i + 1 < n; ++i)
+            polygon.Add(f(contour[i]));
+        painter->Polygon(polygon, property.mColor);
+    }
+}
+
+}  // namespace zel::shape::measure

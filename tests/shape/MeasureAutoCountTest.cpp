@@ -1,0 +1,164 @@
+// The automatic count's own rules, without a count running: the crop width, a particle's
+// results, the removal of particles by size with the limits it leaves, the rectangles that end
+// creation with nothing.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "shape/measure/ACount.h"
+#include "tests/shape/MeasureAutoWorld.h"
+
+namespace zel::shape::test {
+namespace {
+
+using measure::ACount;
+
+TEST(MeasureAutoCountCrop, WidthsAreTrimmedToMultiplesOf16)
+{
+    const int cases[][2] = {{100, 96}, {10, 16}, {1, 16}, {16, 16}, {17, 16}, {33, 32}, {992, 992}, {1000, 992}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c[1], ACount::_AlignWidth(c[0])) << c[0];
+}
+
+class MeasureAutoCount : public MeasureAutoWorld {
+protected:
+    // A count whose two corners were plotted at a and b, not counted.
+    ACount* Rectangle(float ax, float ay, float bx, float by, IShape::eType type = IShape::eMeasureACount)
+    {
+        auto* count = new ACount(At(ax, ay), type);
+        mPlane->Add(count);
+        count->Plot(0, At(ax, ay));
+        count->Plot(1, At(bx, by));
+        return count;
+    }
+    // A particle of the count with the given area and contour (view pixels at the view's zoom).
+    ACount::Child* Particle(ACount* count, int area, std::initializer_list<std::pair<double, double>> contour = {})
+    {
+        auto* child = static_cast<ACount::Child*>(count->_CreateChild());
+        count->Children().Add(child);
+        child->Parent(mPlane.get());
+        child->Area() = area;
+        for (const auto& p : contour)
+            child->Points().Add(measure::pointd(p.first, p.second, mView.mPresenter.mZoom, 0, 0));
+        return child;
+    }
+};
+
+TEST_F(MeasureAutoCount, AParticleOf314PixelsHasTheRadiusOfItsCircle)
+{
+    Show(Picture(200, 100, kBlack));
+    ACount* count = Rectangle(0, 0, 100, 50);
+    ACount::Child* child = Particle(count, 314);
+    child->_Calculate(1.0, &mCalibration);
+    EXPECT_DOUBLE_EQ(314.0, child->Results()[0]->RawValue());
+    EXPECT_NEAR(9.997, child->Results()[2]->RawValue(), 1e-3);
+    EXPECT_NEAR(19.994, child->Results()[3]->RawValue(), 1e-3);
+    // 314 of the rectangle's 100 x 50 pixels.
+    EXPECT_NEAR(6.28, child->Results()[4]->RawValue(), 1e-9);
+}
+
+// The contour is open: the side from the last point back to the first is not counted.
+TEST_F(MeasureAutoCount, APerimeterLeavesTheClosingSideOut)
+{
+    mView.mPresenter.mZoom = 2.0;
+    Show(Picture(200, 100, kBlack));
+    ACount* count = Rectangle(0, 0, 200, 100);
+    ACount::Child* child = Particle(count, 500, {{0, 0}, {20, 0}, {0, 20}});
+    child->_Calculate(2.0, &mCalibration);
+    EXPECT_NEAR(10.0 + std::sqrt(200.0), child->Results()[1]->Pixel(), 1e-9);
+    EXPECT_NEAR(10.0, child->Results()[4]->RawValue(), 1e-9) << "500 of 100 x 50 image pixels";
+    child->_Calculate(0.0, &mCalibration);
+    EXPECT_EQ(0.0, child->Results()[1]->Pixel());
+    EXPECT_DOUBLE_EQ(500.0, child->Results()[0]->Pixel());
+}
+
+TEST_F(MeasureAutoCount, RemovingUpToASizeRaisesTheMinimum)
+{
+    Show(Picture(200, 100, kBlack));
+    ACount* count = Rectangle(0, 0, 100, 50);
+    Particle(count, 10);
+    ACount::Child* twenty = Particle(count, 20);
+    Particle(count, 30);
+    count->RemoveChildrenByArea(twenty, false);
+    ASSERT_EQ(1, count->Children().Size());
+    EXPECT_EQ(30, static_cast<ACount::Child*>(count->Children()[0])->Area());
+    EXPECT_EQ(30, count->TotalArea());
+    EXPECT_EQ(20, count->AreaMin());
+    EXPECT_EQ(20, mSetting.AutoCountAreaMin());
+    EXPECT_EQ(1.0, count->Results()[0]->RawValue());
+    // The particle left is numbered again and listed.
+    EXPECT_EQ(1, static_cast<ACount::Child*>(count->Children()[0])->Number());
+
+    ACount::Child* large = Particle(count, 1500);
+    count->RemoveChildrenByArea(large, false);
+    EXPECT_EQ(1000, count->AreaMin()) << "the minimum stops at 1000";
+    EXPECT_EQ(0, count->Children().Size());
+}
+
+TEST_F(MeasureAutoCount, RemovingFromASizeOnKeepsTheSmallerOnes)
+{
+    Show(Picture(200, 100, kBlack));
+    ACount* count = Rectangle(0, 0, 100, 50);
+    Particle(count, 10);
+    ACount::Child* twenty = Particle(count, 20);
+    Particle(count, 30);
+    count->RemoveChildrenByArea(twenty, true);
+    ASSERT_EQ(1, count->Children().Size());
+    EXPECT_EQ(10, count->TotalArea());
+    EXPECT_EQ(20, count->UsedLimits().usedMax);
+    // The minimum stays below the maximum, in the count and in the setting alike.
+    EXPECT_EQ(count->UsedLimits().usedMin, count->AreaMin());
+    EXPECT_LT(count->UsedLimits().usedMin, count->UsedLimits().usedMax);
+}
+
+struct EndCase {
+    const char* name;
+    float bx, by;
+    bool kept;
+};
+
+TEST_F(MeasureAutoCount, ARectangleWithOneShortSideEndsWithNothing)
+{
+    Show(Picture(200, 100, kBlack));
+    const EndCase cases[] = {
+        {"4 x 40", 14, 50, false},
+        {"40 x 4", 50, 14, false},
+        {"40 x 40", 50, 50, true},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ACount* count = Rectangle(10, 10, c.bx, c.by, IShape::eMeasureACountPickup);
+        EXPECT_EQ(c.kept, count->EndCreate() != nullptr);
+        EXPECT_FALSE(count->IsCounting()) << "a rectangle waits for its end of drag (or colour)";
+        count->Destroy();
+    }
+}
+
+// Clamped on all four sides: a rectangle beside the picture leaves an empty crop, which counts
+// nothing and starts no worker.
+TEST_F(MeasureAutoCount, ARectangleOutsideThePictureCountsNothing)
+{
+    Show(Picture(200, 100, kBlack));
+    ACount* count = Rectangle(300, 150, 400, 220);
+    ASSERT_EQ(count, count->EndCreate());
+    ability::Parameter p;
+    p.mCalibration = &mCalibration;
+    p.mScale = 1.0;
+    count->EndMove(p);
+    EXPECT_FALSE(count->IsCounting());
+    EXPECT_EQ(0, count->Children().Size());
+    EXPECT_EQ(0.0, count->Results()[0]->RawValue());
+}
+
+TEST_F(MeasureAutoCount, AClickBesideAnotherCountOfItsTypeEndsWithNothing)
+{
+    Show(Picture(200, 100, kBlack));
+    Rectangle(10, 10, 50, 50);
+    ACount* click = Rectangle(60, 60, 60, 60);
+    EXPECT_EQ(nullptr, click->EndCreate());
+    EXPECT_FALSE(click->IsCounting());
+}
+
+}  // namespace
+}  // namespace zel::shape::test

@@ -1,0 +1,248 @@
+// The automatic count end to end on pictures drawn here, with its two workers and its progress
+// window: the crop of a whole-picture count, particles numbered from the largest, the area
+// limits of the crop, a second start while one runs, cancelling and counting again, a count
+// that goes while it runs, and the lists and the view told once it is done.
+
+#include <gtest/gtest.h>
+
+#include <QEvent>
+#include <QProgressBar>
+#include <QWidget>
+
+#include "control/window/Wait.h"
+#include "interface/CountFinishedEvent.h"
+#include "interface/IShapeController.h"
+#include "shape/measure/ACount.h"
+#include "tests/shape/MeasureAutoWorld.h"
+
+namespace zel::shape::test {
+namespace {
+
+using measure::ACount;
+
+// The image view's window: counts the finished-count messages it receives.
+class ViewWindow : public QWidget {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == CountFinishedEvent::EventType())
+            ++mFinished;
+        return QWidget::event(e);
+    }
+    int mFinished = 0;
+};
+
+class MeasureAutoCountThreads : public MeasureAutoWorld {
+protected:
+    void SetUp() override
+    {
+        MeasureAutoWorld::SetUp();
+        mView.mView = &mWindow;
+        mSetting.AutoCountAreaMin() = 10;
+        mSetting.AutoCountAreaMaxRatio() = 0.5f;
+    }
+    void TearDown() override
+    {
+        mPlane.reset();  // the counts go (and join their workers) while the window still lives
+        MeasureAutoWorld::TearDown();
+    }
+
+    // A count dragged from a to b and released, as the controller ends the creating drag.
+    ACount* Drag(float ax, float ay, float bx, float by)
+    {
+        auto* count = new ACount(At(ax, ay), IShape::eMeasureACount);
+        mPlane->Add(count);
+        count->Plot(0, At(ax, ay));
+        count->Plot(1, At(bx, by));
+        EXPECT_EQ(count, count->EndCreate());
+        count->EndMove(Parameter());
+        Unpainted(count);
+        return count;
+    }
+    // A click: the whole picture is counted.
+    ACount* ClickCount(float x, float y)
+    {
+        auto* count = new ACount(At(x, y), IShape::eMeasureACount);
+        mPlane->Add(count);
+        count->Plot(0, At(x, y));
+        count->Plot(1, At(x, y));
+        EXPECT_EQ(count, count->EndCreate());
+        Unpainted(count);
+        return count;
+    }
+    // The progress window stays open but is never painted: Qt paints a progress bar on its own
+    // pool threads, which the thread checker cannot follow. The count still updates it.
+    static void Unpainted(ACount* count)
+    {
+        if (count->Progress())
+            count->Progress()->hide();
+    }
+    ability::Parameter Parameter() const
+    {
+        ability::Parameter p;
+        p.mCalibration = &mCalibration;
+        p.mScale = mView.mPresenter.mZoom;
+        return p;
+    }
+    static bool Finish(ACount* count) { return Spin([count] { return !count->IsCounting(); }); }
+    static int AreaOf(ACount* count, int i) { return static_cast<ACount::Child*>(count->Children()[i])->Area(); }
+
+    ViewWindow mWindow;
+};
+
+// White squares of 4, 6, ... 12 pixels on black, drawn smallest first.
+tools::direct2d::wic Squares(int width, int height)
+{
+    tools::direct2d::wic picture = Picture(width, height, kBlack);
+    int x = 10;
+    for (int side = 4; side <= 12; side += 2) {
+        Box(picture, x, 20, side, side, kWhite);
+        x += side + 10;
+    }
+    return picture;
+}
+
+TEST_F(MeasureAutoCountThreads, ParticlesAreNumberedFromTheLargest)
+{
+    Show(Squares(160, 60));
+    ACount* count = Drag(2, 2, 150, 55);
+    EXPECT_TRUE(count->IsCounting());
+    EXPECT_NE(nullptr, count->Progress());
+    ASSERT_TRUE(Finish(count));
+    ASSERT_EQ(5, count->Children().Size());
+    for (int i = 0; i < 5; ++i) {
+        const int side = 12 - 2 * i;
+        EXPECT_EQ(side * side, AreaOf(count, i)) << i;
+        EXPECT_EQ(std::to_wstring(i + 1), count->Children()[i]->Name().ToStdWString());
+    }
+    EXPECT_EQ(16 + 36 + 64 + 100 + 144, count->TotalArea());
+    EXPECT_EQ(5.0, count->Results()[0]->RawValue());
+    EXPECT_EQ(nullptr, count->Progress()) << "the progress window is closed";
+    // The lists hold the particles' rows; the view is told once.
+    EXPECT_EQ(1 * 3 + 5 * 5, Manager().Adapters().Size());
+    EXPECT_TRUE(Spin([this] { return mWindow.mFinished == 1; }, 2000));
+    // Each particle's contour is in view pixels, its label at its seed.
+    EXPECT_GT(count->Children()[0]->Points().Size(), 2);
+}
+
+// 1000 x 700 at zoom 1: the rectangle runs from x 3.5 to 995.5, so the crop is from pixel 4,
+// 992 wide (a multiple of 16) and 699 high.
+TEST_F(MeasureAutoCountThreads, AWholePictureIsCroppedToAMultipleOf16)
+{
+    tools::direct2d::wic picture = Picture(1000, 700, kBlack);
+    Box(picture, 100, 100, 50, 40, kWhite);
+    Show(picture);
+    ACount* count = ClickCount(300, 300);
+    ASSERT_TRUE(Finish(count));
+    EXPECT_EQ(QRect(4, 0, 992, 699), count->CropRect());
+    EXPECT_DOUBLE_EQ(3.5, count->Points()[0].x);
+    EXPECT_DOUBLE_EQ(3.5 + 992, count->Points()[1].x);
+    ASSERT_EQ(1, count->Children().Size());
+    EXPECT_NEAR(100.0 * 2000 / (992.0 * 699.0), count->Results()[2]->RawValue(), 1e-3);
+
+    // Removing from its size on makes the maximum ratio that of the crop.
+    count->RemoveChildrenByArea(static_cast<ACount::Child*>(count->Children()[0]), true);
+    EXPECT_FLOAT_EQ(static_cast<float>(2000.0 / (992.0 * 699.0)), count->AreaMaxRatio());
+}
+
+// A 96 x 50 crop with ratio 0.5 and minimum 3000: the maximum 2400, the minimum just below it.
+TEST_F(MeasureAutoCountThreads, TheLimitsAreTakenAgainstTheCrop)
+{
+    tools::direct2d::wic picture = Picture(400, 200, kBlack);
+    Box(picture, 20, 10, 40, 30, kWhite);   // 1200: kept
+    Box(picture, 70, 10, 20, 20, kWhite);   // 400: kept
+    Show(picture);
+    mSetting.AutoCountAreaMin() = 3000;
+    ACount* count = Drag(10, 5, 106, 55);
+    ASSERT_TRUE(Finish(count));
+    EXPECT_EQ(2400, count->UsedLimits().usedMax);
+    EXPECT_EQ(2399, count->UsedLimits().usedMin);
+    EXPECT_EQ(QRect(10, 5, 96, 50), count->CropRect());
+    EXPECT_EQ(0, count->Children().Size()) << "both lie below the used minimum";
+
+    count->AreaMin() = 100;
+    count->Recalc();
+    Unpainted(count);
+    ASSERT_TRUE(Finish(count));
+    EXPECT_EQ(2, count->Children().Size());
+    EXPECT_EQ(1200, AreaOf(count, 0));
+}
+
+TEST_F(MeasureAutoCountThreads, ASecondStartWhileCountingIsIgnored)
+{
+    Show(Squares(160, 60));
+    ACount* count = Drag(2, 2, 150, 55);
+    ASSERT_TRUE(count->IsCounting());
+    control::window::Wait* progress = count->Progress();
+    count->Recalc();
+    Unpainted(count);
+    count->_StartCount(1.0, true);
+    // A rectangle shrunk below 5 pixels would drop every particle; while counting nothing is
+    // touched for it.
+    const auto corner = count->Points()[1];
+    count->Points()[1].Set(count->Points()[0].x + 3, count->Points()[0].y + 3, 1.0, 0, 0);
+    count->EndMove(Parameter());
+    count->Points()[1] = corner;
+    EXPECT_EQ(progress, count->Progress());
+    ASSERT_TRUE(Finish(count));
+    EXPECT_EQ(5, count->Children().Size());
+    EXPECT_EQ(QRect(2, 2, 144, 53), count->CropRect()) << "the first request's rectangle stands";
+}
+
+// Cancelled before the first region: no particle; counted again, every one. A stale end marker
+// or region of the cancelled job would end or spoil the new one.
+TEST_F(MeasureAutoCountThreads, ACountAfterACancelledOneFindsItsParticles)
+{
+    Show(Squares(160, 60));
+    ACount* count = Drag(2, 2, 150, 55);
+    count->CancelEvent().Set();
+    ASSERT_TRUE(Finish(count));
+    EXPECT_EQ(0, count->Children().Size());
+    EXPECT_EQ(0.0, count->Results()[0]->RawValue());
+    count->Recalc();
+    Unpainted(count);
+    ASSERT_TRUE(Finish(count));
+    EXPECT_EQ(5, count->Children().Size());
+}
+
+// Many small particles; the cancel comes once the progress window shows the first ones.
+TEST_F(MeasureAutoCountThreads, CancellingKeepsTheParticlesMadeSoFar)
+{
+    tools::direct2d::wic picture = Picture(1024, 768, kBlack);
+    Paint(picture, kWhite, [](int x, int y) { return x % 8 >= 2 && x % 8 < 6 && y % 8 >= 2 && y % 8 < 6; });
+    Show(picture);
+    const int all = (1024 / 8) * (768 / 8);
+    ACount* count = Drag(0, 0, 1023, 767);
+    ASSERT_TRUE(Spin([count] {
+        return !count->IsCounting() || (count->Progress() && count->Progress()->Progress()->value() > 0);
+    }));
+    count->CancelEvent().Set();
+    ASSERT_TRUE(Finish(count));
+    const int kept = count->Children().Size();
+    EXPECT_GT(kept, 0);
+    EXPECT_LE(kept, all);
+    EXPECT_EQ(16 * kept, count->TotalArea());
+    EXPECT_EQ(static_cast<double>(kept), count->Results()[0]->RawValue());
+    if (kept > 0) {
+        EXPECT_TRUE(Spin([this] { return mWindow.mFinished == 1; }, 2000));
+    }
+}
+
+// The count goes while its workers run: they are stopped and joined first, and nothing of the
+// job reaches the gone shape afterwards.
+TEST_F(MeasureAutoCountThreads, ACountThatGoesWhileCountingStopsItsWorkers)
+{
+    tools::direct2d::wic picture = Picture(1024, 768, kBlack);
+    Paint(picture, kWhite, [](int x, int y) { return x % 8 >= 2 && x % 8 < 6 && y % 8 >= 2 && y % 8 < 6; });
+    Show(picture);
+    ACount* count = Drag(0, 0, 1023, 767);
+    ASSERT_TRUE(count->IsCounting());
+    count->Destroy();
+    EXPECT_EQ(0, mPlane->List().Size());
+    EXPECT_EQ(0, Manager().Adapters().Size());
+    Spin([] { return false; }, 100);  // any queued work of the job would arrive now
+    EXPECT_EQ(0, mWindow.mFinished);
+}
+
+}  // namespace
+}  // namespace zel::shape::test
