@@ -46,32 +46,41 @@ void ReadMetaData(const zel::IMetaData& metadata)
 // themselves are the unit tests'.
 constexpr int64_t kMaxPixels = 4 << 20;
 
+// Qt picks a reader by the file's name, and by its content where the name's reader refuses
+// it, so the size is judged both ways.
 bool DeclaresLargePicture(const uint8_t* data, size_t size, const char* extension)
 {
-    if (std::strcmp(extension, "gif") == 0) {
+    const bool gif = std::strcmp(extension, "gif") == 0 || (size >= 4 && std::memcmp(data, "GIF8", 4) == 0);
+    const bool png = std::strcmp(extension, "png") == 0 || (size >= 4 && std::memcmp(data, "\x89PNG", 4) == 0);
+    if (gif && size >= 10) {
         // Qt's reader decodes a gif to tell its size: the screen size of the header instead.
-        if (size < 10)
-            return false;
         const int64_t width = data[6] | (data[7] << 8);
         const int64_t height = data[8] | (data[9] << 8);
-        return width * height > kMaxPixels;
+        if (width * height > kMaxPixels)
+            return true;
     }
-    if (std::strcmp(extension, "png") == 0) {
+    if (png && size >= 24) {
         // The header chunk's size (the reader itself would first read every chunk before).
-        if (size < 24)
-            return false;
         auto be = [&](size_t at) {
             return (int64_t(data[at]) << 24) | (data[at + 1] << 16) | (data[at + 2] << 8) | data[at + 3];
         };
         const int64_t width = be(16), height = be(20);
-        return width > kMaxPixels || height > kMaxPixels || width * height > kMaxPixels;
+        if (width > kMaxPixels || height > kMaxPixels || width * height > kMaxPixels)
+            return true;
     }
+    if (gif || png)
+        return false;
     QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, extension);
-    const QSize declared = reader.size();
-    return declared.isValid() && int64_t(declared.width()) * declared.height() > kMaxPixels;
+    for (const bool byContent : {false, true}) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, byContent ? QByteArray() : QByteArray(extension));
+        reader.setDecideFormatFromContent(byContent);
+        const QSize declared = reader.size();
+        if (declared.isValid() && int64_t(declared.width()) * declared.height() > kMaxPixels)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
