@@ -129,8 +129,9 @@ void FolderTree::_OnChangeActiveTab(int tab)
 
 bool FolderTree::event(QEvent* event)
 {
+    // The connection events come from the link's thread: even their type is read after this.
+    tools::thread::Received();
     if (event->type() == ConnectionEvent::EventType()) {
-        tools::thread::Received();
         const auto* connection = static_cast<ConnectionEvent*>(event);
         OnConnect5169(connection->Connected(), connection->Requested());
         return true;

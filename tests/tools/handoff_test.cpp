@@ -83,8 +83,8 @@ public:
 protected:
     bool event(QEvent* event) override
     {
+        zel::tools::thread::Received();  // before the event is read at all
         if (event->type() == ResultEvent::EventType()) {
-            zel::tools::thread::Received();
             mGot = std::move(static_cast<ResultEvent*>(event)->mResult);
             return true;
         }

@@ -87,7 +87,8 @@ inline void PostEvent(QObject* receiver, QEvent* event)
     QCoreApplication::postEvent(receiver, event);
 }
 
-// The first thing a handler of events posted with PostEvent does.
+// The first thing a handler of events posted with PostEvent does, before it reads anything of
+// the event, its type included.
 inline void Received()
 {
     detail::Acquire();

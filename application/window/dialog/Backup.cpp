@@ -140,13 +140,13 @@ void Backup::_Start()
 
 bool Backup::event(QEvent* event)
 {
+    // The backup's events come from its worker: even their type is read after this.
+    tools::thread::Received();
     if (event->type() == BackupEndEvent::EventType()) {
-        tools::thread::Received();
         _End(static_cast<BackupEndEvent*>(event)->Result());
         return true;
     }
     if (event->type() == BackupProgressEvent::EventType()) {
-        tools::thread::Received();
         auto* progress = static_cast<BackupProgressEvent*>(event);
         if (mWait) {
             if (progress->WParam() != 0)
