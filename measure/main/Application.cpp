@@ -391,6 +391,28 @@ Document* Application::OpenDocumentFile(const QString& path)
     return document;
 }
 
+bool Application::OnCommand(unsigned id)
+{
+    switch (id) {
+    case kFileOpen:
+        OnFileOpen();
+        return true;
+    case kAppAbout:
+        OnAppAbout();
+        return true;
+    case kHelpManual:
+        OnHelpManual();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Application::OnUpdateCommand(unsigned id, control::custom::CommandState&)
+{
+    return id == kFileOpen || id == kAppAbout || id == kHelpManual;
+}
+
 void Application::OnFileOpen()
 {
     // png and gif are not offered by the filter but open when their names are typed.

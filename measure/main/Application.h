@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "control/custom/CommandTarget.h"
 #include "interface/IApplication.h"
 #include "interface/container/sptr.h"
 #include "measure/wizard/Application.h"
@@ -27,7 +28,7 @@ namespace zel::measure::main {
 
 class Document;
 
-class Application : public wizard::Application, public IApplication {
+class Application : public wizard::Application, public IApplication, public control::custom::CommandTarget {
     Q_OBJECT
 public:
     // How many images may be open at a time.
@@ -83,6 +84,12 @@ public:
     void OnFileOpen();
     void OnAppAbout();
     void OnHelpManual();
+    // The last stop of the frame's command routing (view, frame, application).
+    bool OnCommand(unsigned id) override;
+    bool OnUpdateCommand(unsigned id, control::custom::CommandState& state) override;
+    static constexpr unsigned kFileOpen = 57601;
+    static constexpr unsigned kAppAbout = 57664;
+    static constexpr unsigned kHelpManual = 530;
 
     // The single-instance lock: "Measure.lock" in the user's runtime folder.
     static QString InstanceLockPath();

@@ -5,6 +5,7 @@
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -280,7 +281,15 @@ bool MainFrame::LoadFrame()
 
     // The layout the user left, then what local.xml says on top of it.
     QSettings profile(QStringLiteral("TERVANE"), QStringLiteral("Measure"));
-    restoreGeometry(profile.value(QStringLiteral("MainFrame/Geometry")).toByteArray());
+    if (!restoreGeometry(profile.value(QStringLiteral("MainFrame/Geometry")).toByteArray())) {
+        // The first start: most of the screen, so that the ribbon's labels and the panes fit.
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect free = screen->availableGeometry();
+            const QSize size(std::max(free.width() * 9 / 10, std::min(free.width(), 1280)),
+                             std::max(free.height() * 9 / 10, std::min(free.height(), 800)));
+            setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, free));
+        }
+    }
     restoreState(profile.value(QStringLiteral("MainFrame/State")).toByteArray());
     _LoadSettings();
 

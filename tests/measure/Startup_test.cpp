@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <csignal>
 
+#include "control/custom/CommandTarget.h"
 #include "interface/IApplication.h"
 #include "interface/IEnvironment.h"
 #include "interface/IFactory.h"
@@ -62,6 +63,12 @@ TEST(GuiStartupSequence, ServicesComeUpInOrderAndEachGoesBeforeTheEnvironmentAnd
         EXPECT_NE(application.CalibrationManager(), nullptr);
         EXPECT_EQ(application.MeasureSetting(), IMeasureSetting::Instance());
         EXPECT_NE(application.ServerConnector(), nullptr);
+        // The frame's commands end at the application: its own are on offer.
+        for (const unsigned id : {57601u, 57664u, 530u}) {
+            control::custom::CommandState state;
+            EXPECT_TRUE(application.MainWindow()->OnUpdateCommand(id, state)) << id;
+            EXPECT_TRUE(state.enabled) << id;
+        }
         log = DocumentLog();
         EXPECT_EQ(OwnLines(log), kStartLines);
 
