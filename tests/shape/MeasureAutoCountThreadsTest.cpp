@@ -189,7 +189,8 @@ TEST_F(MeasureAutoCountThreads, ASecondStartWhileCountingIsIgnored)
     EXPECT_EQ(QRect(2, 2, 144, 53), count->CropRect()) << "the first request's rectangle stands";
 }
 
-// Cancelled before the first region: no particle; counted again, every one. A stale end marker
+// Cancelled at once: the particles made before the workers saw the cancel (usually none; the
+// workers may be quicker than the cancel) stand; counted again, every one. A stale end marker
 // or region of the cancelled job would end or spoil the new one.
 TEST_F(MeasureAutoCountThreads, ACountAfterACancelledOneFindsItsParticles)
 {
@@ -197,8 +198,8 @@ TEST_F(MeasureAutoCountThreads, ACountAfterACancelledOneFindsItsParticles)
     ACount* count = Drag(2, 2, 150, 55);
     count->CancelEvent().Set();
     ASSERT_TRUE(Finish(count));
-    EXPECT_EQ(0, count->Children().Size());
-    EXPECT_EQ(0.0, count->Results()[0]->RawValue());
+    EXPECT_LE(count->Children().Size(), 5);
+    EXPECT_EQ(static_cast<double>(count->Children().Size()), count->Results()[0]->RawValue());
     count->Recalc();
     Unpainted(count);
     ASSERT_TRUE(Finish(count));
