@@ -29,6 +29,7 @@
 #include <map>
 
 #include "control/custom/CMFCRibbonRadio.h"
+#include "control/custom/QtText.h"
 #include "control/custom/RibbonBar.h"
 #include "control/custom/RibbonButton.h"
 #include "control/custom/RibbonButtonsGroup.h"
@@ -122,11 +123,6 @@ constexpr const wchar_t* kBackFullScreenKey = L"LOCAL/TOOLBAR/BACKFULLSCREEN";
 
 IEnvironment* Environment() { return IEnvironment::Instance(); }
 
-QString Tr(const wchar_t* key)
-{
-    IEnvironment* environment = Environment();
-    return QString::fromWCharArray(environment ? environment->Lookup(key) : key);
-}
 
 QString ToQt(const tools::string& text) { return QString::fromWCharArray(text.Safe(), text.Length()); }
 
@@ -331,7 +327,7 @@ void MainFrame::_InitRibbon()
     if (auto* combo = ribbon->Find<RibbonComboBox>(570)) {
         combo->RemoveAllItems();
         for (const wchar_t* key : {L"メッシュ", L"XY軸", L"同心円", L"クロスヘア"})
-            combo->AddItem(Tr(key));
+            combo->AddItem(control::Lookup(key));
     }
     if (const IUnit* units = IUnit::Instance()) {
         for (auto [id, withoutPixel] : {std::pair{572u, false}, std::pair{573u, true}})
@@ -345,12 +341,12 @@ void MainFrame::_InitRibbon()
     if (auto* combo = ribbon->Find<RibbonComboBox>(582)) {
         combo->RemoveAllItems();
         for (const wchar_t* key : {L"時刻", L"日付", L"日付 + 時刻"})
-            combo->AddItem(Tr(key));
+            combo->AddItem(control::Lookup(key));
     }
     for (unsigned id : {446u, 448u, 452u, 454u, 458u, 433u, 435u, 439u, 502u, 504u, 508u})
         if (auto* button = ribbon->Find<RibbonColorButton>(id)) {
             button->EnableAutomaticButton(QString(), 0);
-            button->EnableOtherButton(Tr(L"その他"));
+            button->EnableOtherButton(control::Lookup(L"その他"));
         }
     if (auto* cursor = ribbon->Find<RibbonColorButton>(479)) {
         cursor->RemoveAllColors();
@@ -366,7 +362,7 @@ void MainFrame::_InitRibbon()
     if (auto* combo = ribbon->Find<RibbonComboBox>(472)) {
         combo->RemoveAllItems();
         for (const wchar_t* key : {L"表示しない", L"ラベル名 + 結果", L"ラベル名", L"結果"})
-            combo->AddItem(Tr(key));
+            combo->AddItem(control::Lookup(key));
     }
     // The capture command stands in the device panel of the description for the toolbar's
     // tooltip, but the ribbon offers no capture of its own.
@@ -403,8 +399,8 @@ void MainFrame::UpdateRibbon()
         }
         if (auto* combo = ribbon->Find<RibbonComboBox>(477)) {
             combo->RemoveAllItems();
-            combo->AddItem(Tr(L"作成順"));
-            combo->AddItem(Tr(L"ラベル名順"));
+            combo->AddItem(control::Lookup(L"作成順"));
+            combo->AddItem(control::Lookup(L"ラベル名順"));
             combo->SelectItem(setting->Order());
         }
         if (auto* gallery = ribbon->Find<RibbonGallery>(478))
@@ -453,7 +449,7 @@ void MainFrame::_CreateToolBar()
         toolbar->setObjectName(QString::number(bar.id));
         toolbar->LoadToolBar(bar.resource);
         // The file type's text ("JPG" + " file") serves as the File bar's caption too.
-        toolbar->setWindowTitle(Tr(bar.caption).trimmed());
+        toolbar->setWindowTitle(control::Lookup(bar.caption).trimmed());
         toolbar->setAllowedAreas(Qt::AllToolBarAreas);
         toolbar->setIconSize(QSize(16, 16));
         // The tooltip of a button is the text of its ribbon element (see eventFilter).
@@ -546,7 +542,7 @@ bool MainFrame::_CreateDockingPane(const wchar_t* caption, const QRect& rect, un
     }
     dock->setParent(this);
     dock->setObjectName(QString::number(id));
-    dock->setWindowTitle(Tr(caption));
+    dock->setWindowTitle(control::Lookup(caption));
     dock->setAllowedAreas(Qt::AllDockWidgetAreas);
     dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                       QDockWidget::DockWidgetFloatable);
@@ -717,9 +713,9 @@ void MainFrame::SetStatusText(double zoom, const int size[2], const int point[2]
 {
     if (!d->statusExtended)
         return;
-    const QByteArray zoomText = Tr(L"表示倍率").toUtf8();
-    const QByteArray sizeText = Tr(L"画像サイズ").toUtf8();
-    const QByteArray pointText = Tr(L"座標").toUtf8();
+    const QByteArray zoomText = control::Lookup(L"表示倍率").toUtf8();
+    const QByteArray sizeText = control::Lookup(L"画像サイズ").toUtf8();
+    const QByteArray pointText = control::Lookup(L"座標").toUtf8();
     const QString text = QString::asprintf("%s(%.0f%%) %s(%d,%d) %s(%d,%d) %s(%d,%d,%d)", zoomText.constData(),
                                            zoom * 100.0, sizeText.constData(), size[0], size[1],
                                            pointText.constData(), point[0], point[1], "RGB",
@@ -779,7 +775,7 @@ void MainFrame::SelectShapePanel(int command)
     const bool countCommand = command == 415 || command == 416;
     if (d->fullScreen && !countCommand)
         return;
-    const QString properties = Tr(L"プロパティ");
+    const QString properties = control::Lookup(L"プロパティ");
     for (int c = 0; c < d->ribbon->CategoryCount(); ++c) {
         RibbonCategory* category = d->ribbon->Category(c);
         for (int p = category->PanelCount() - 1; p >= 0; --p)
@@ -827,9 +823,9 @@ void MainFrame::_BuildShapePanel(int command)
     if (!category)
         return;
 
-    auto label = [](const wchar_t* key) { return new RibbonLabel(Tr(key)); };
-    auto radio = [](unsigned id, const wchar_t* key) { return new CMFCRibbonRadio(id, Tr(key)); };
-    auto check = [](unsigned id, const wchar_t* key) { return new RibbonCheckBox(id, Tr(key)); };
+    auto label = [](const wchar_t* key) { return new RibbonLabel(control::Lookup(key)); };
+    auto radio = [](unsigned id, const wchar_t* key) { return new CMFCRibbonRadio(id, control::Lookup(key)); };
+    auto check = [](unsigned id, const wchar_t* key) { return new RibbonCheckBox(id, control::Lookup(key)); };
     auto slider = [](unsigned id, int hi, int value) {
         auto* made = new RibbonSlider(id, 100);
         made->SetRange(0, hi);
@@ -873,15 +869,15 @@ void MainFrame::_BuildShapePanel(int command)
         break;
     }
     case 414: {
-        auto* groupsCombo = new RibbonComboBox(670, false, -1, Tr(L"グループ"));
-        groupsCombo->AddItem(Tr(L"新規"));
+        auto* groupsCombo = new RibbonComboBox(670, false, -1, control::Lookup(L"グループ"));
+        groupsCombo->AddItem(control::Lookup(L"新規"));
         const int count = controller ? controller->ManualCountGroup() : 0;
-        const QString format = Tr(L"G%d");
+        const QString format = control::Lookup(L"G%d");
         for (int k = 1; k <= count && k <= 10000; ++k)
             groupsCombo->AddItem(QString(format).replace(QStringLiteral("%d"), QString::number(k)));
-        auto* kinds = new RibbonComboBox(671, false, -1, Tr(L"種別"));
+        auto* kinds = new RibbonComboBox(671, false, -1, control::Lookup(L"種別"));
         for (const wchar_t* key : {L"○", L"□", L"＋", L"×"})
-            kinds->AddItem(Tr(key));
+            kinds->AddItem(control::Lookup(key));
         loose = {groupsCombo, kinds, check(672, L"番号表示")};
         break;
     }
@@ -889,7 +885,7 @@ void MainFrame::_BuildShapePanel(int command)
         return;
     }
 
-    auto* panel = new LocalRibbonPanel(element->Text() + QStringLiteral(" - ") + Tr(L"プロパティ"));
+    auto* panel = new LocalRibbonPanel(element->Text() + QStringLiteral(" - ") + control::Lookup(L"プロパティ"));
     int position = 0;
     for (Group& members : groups) {
         auto* group = new RibbonButtonsGroup(33000 + position++);
@@ -944,7 +940,7 @@ void MainFrame::UpdateManualCountGroup()
     if (!combo || !controller)
         return;
     const int n = controller->ManualCountGroup();
-    combo->AddItem(Tr(L"G%d").replace(QStringLiteral("%d"), QString::number(n)));
+    combo->AddItem(control::Lookup(L"G%d").replace(QStringLiteral("%d"), QString::number(n)));
     combo->SelectItem(n);
 }
 
@@ -1020,7 +1016,7 @@ bool MainFrame::SessionMayEnd(bool ask)
     if (!d->locked)
         return true;
     if (ask)
-        QMessageBox::warning(this, windowTitle(), Tr(L"MAINFRAME_MSG_LOCKED"));
+        QMessageBox::warning(this, windowTitle(), control::Lookup(L"MAINFRAME_MSG_LOCKED"));
     return false;
 }
 
@@ -1172,7 +1168,7 @@ void MainFrame::_FullScreen()
             layout->setContentsMargins(2, 2, 2, 2);
             auto* button = new QToolButton(d->fullScreenBar);
             button->setObjectName(QString::number(kFullScreen));
-            button->setText(Tr(L"全画面表示を終了"));
+            button->setText(control::Lookup(L"全画面表示を終了"));
             button->setIcon(QIcon::fromTheme(QStringLiteral("view-restore")));
             button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             connect(button, &QToolButton::clicked, this, [this] { OnCommand(kFullScreen); });
@@ -1295,7 +1291,7 @@ void MainFrame::_WindowsMenu()
 
 void MainFrame::_ResetWindowPlace()
 {
-    const auto answer = QMessageBox::question(this, windowTitle(), Tr(L"ウィンドウ位置を初期化します。次回起動時に反映されます。"),
+    const auto answer = QMessageBox::question(this, windowTitle(), control::Lookup(L"ウィンドウ位置を初期化します。次回起動時に反映されます。"),
                                               QMessageBox::Yes | QMessageBox::No);
     if (answer == QMessageBox::Yes)
         if (IEnvironment* environment = Environment())
@@ -1548,7 +1544,7 @@ bool MainFrame::_OwnUpdate(unsigned id, CommandState& state)
         return true;
     case kConnect:
         state.checked = connected;
-        state.text = Tr(connected ? L"切断" : L"接続");
+        state.text = control::Lookup(connected ? L"切断" : L"接続");
         return true;
     case kServerSetting:
         state.enabled = !connected;

@@ -9,23 +9,15 @@
 
 namespace zel::measure::wizard {
 
-namespace {
-
-QString Text(const wchar_t* key)
-{
-    IEnvironment* environment = IEnvironment::Instance();
-    return control::ToQString(environment ? environment->Lookup(key) : key);
-}
-
-}  // namespace
+using control::Lookup;
 
 About::About(QWidget* parent) : control::window::Dialog(kTemplate, parent)
 {
     IEnvironment* environment = IEnvironment::Instance();
     QString product = environment ? control::ToQString(environment->ApplicationName()) : QStringLiteral("Vistrel");
-    setWindowTitle(Text(L"バージョン情報"));
+    setWindowTitle(Lookup(L"バージョン情報"));
     auto* layout = new QVBoxLayout(this);
-    mVersion = new QLabel(QStringLiteral("%1 %2 %3 ").arg(product, Text(L"バージョン"),
+    mVersion = new QLabel(QStringLiteral("%1 %2 %3 ").arg(product, Lookup(L"バージョン"),
                                                          QStringLiteral(MEASURE_VERSION)),
                           this);
     mVersion->setObjectName(QStringLiteral("1070"));
