@@ -1,31 +1,41 @@
 #include "measure/main/ImageView.h"
 
-#include <QImageReader>
-#include <QPainter>
+#include <QResizeEvent>
 
+#include "interface/IPrinter.h"
 #include "measure/main/Document.h"
 
 namespace zel::measure::main {
 
-ImageView::ImageView(Document* document, QWidget* parent) : QWidget(parent), mDocument(document)
+ImageView::ImageView(Document* document, QWidget* parent, zel::d3d10::window::eRoute route)
+    : QWidget(parent), mDocument(document), mCamera(this, route)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(64, 48);
 }
 
-ImageView::~ImageView() = default;
+ImageView::~ImageView() { mCamera.Terminate(); }
 
 Document* ImageView::GetDocument() const { return mDocument; }
-ICameraView* ImageView::CameraView() const { return mCameraView; }
-void ImageView::SetCameraView(ICameraView* camera) { mCameraView = camera; }
+
+ICameraView* ImageView::CameraView() const
+{
+    if (mCameraOverride)
+        return mCameraOverride;
+    return mCreated ? const_cast<main::CameraView*>(&mCamera) : nullptr;
+}
+
+void ImageView::SetCameraView(ICameraView* camera) { mCameraOverride = camera; }
 
 bool ImageView::Load()
 {
-    QImageReader reader(mDocument->Path());
-    reader.setAutoTransform(true);
-    mPicture = reader.read();
-    update();
-    return !mPicture.isNull();
+    mCreated = mCamera.Create(rect(), this, QStringLiteral("Direct3D"));
+    return mCreated && !mCamera.ImageFile().Image().IsEmpty();
+}
+
+QImage ImageView::Picture() const
+{
+    const QImage* image = mCreated ? const_cast<main::CameraView&>(mCamera).ImageFile().Image().Image() : nullptr;
+    return image ? *image : QImage();
 }
 
 QRect ImageView::FittedRect(const QSize& picture, const QSize& window)
@@ -39,14 +49,37 @@ QRect ImageView::FittedRect(const QSize& picture, const QSize& window)
     return QRect(QPoint((window.width() - shown.width()) / 2, (window.height() - shown.height()) / 2), shown);
 }
 
-void ImageView::paintEvent(QPaintEvent*)
+void ImageView::Image(const tools::direct2d::wic&) {}
+void ImageView::UpdateRibbonProperty() {}
+void ImageView::Activate() {}
+void ImageView::ChangeSelect() {}
+int ImageView::CategoryOf(unsigned) { return -1; }
+int ImageView::ContextMenuOf(unsigned, int, unsigned) { return 0; }
+double ImageView::RotationStep(double current, double) { return current; }
+
+bool ImageView::OnCommand(unsigned id) { return _OnLensCommand(id) || _OnViewCommand(id); }
+bool ImageView::OnUpdateCommand(unsigned id, control::custom::CommandState& state)
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Dark));
-    if (mPicture.isNull())
-        return;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(FittedRect(mPicture.size(), size()), mPicture);
+    return _OnUpdateLensCommand(id, state) || _OnUpdateViewCommand(id, state);
 }
+
+bool ImageView::Print(QPrinter&) { return false; }
+
+bool ImageView::event(QEvent* event) { return QWidget::event(event); }
+
+void ImageView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (mCreated && event->size().width() > 0 && event->size().height() > 0)
+        mCamera.setGeometry(rect());
+}
+
+void ImageView::wheelEvent(QWheelEvent* event) { QWidget::wheelEvent(event); }
+void ImageView::contextMenuEvent(QContextMenuEvent* event) { QWidget::contextMenuEvent(event); }
+
+void ImageView::_UpdatePropertyPanels(unsigned) {}
+void ImageView::_UpdateOverlayControls() {}
+void ImageView::_Redraw() {}
+void ImageView::_RefreshProperties() {}
 
 }  // namespace zel::measure::main

@@ -1,46 +1,123 @@
 #pragma once
 
-// The view of one image document: for now it shows the document's picture fitted into the
-// window, centred, with its aspect kept. GUI thread only.
+// The view of one image document. It holds the document's camera view as its only child and
+// keeps it covering its area, prints the picture, shows the context menus, keeps the ribbon's
+// property controls in step with the selection, and handles the ribbon and menu commands that
+// act on one image (the frame routes a command to the active view first).
+//
+// The command handlers live in three sources: ImageView.cpp (window, printing, menus, property
+// panels, saving), ImageViewCommands.cpp (view transform, overlays, creation modes, editing,
+// shape properties and options, image dialogs), ImageViewLens.cpp (lens menu, clipboard, the
+// messages posted to the view). GUI thread only.
 
 #include <QImage>
 #include <QWidget>
 
+#include <array>
+#include <memory>
+
+#include "control/custom/CommandTarget.h"
+#include "interface/container/sptr.h"
+#include "measure/main/CameraView.h"
+#include "tools/direct2d/wic.h"
+
+class QPrinter;
+
 namespace zel {
 class ICameraView;
-}
+class IPrinter;
+}  // namespace zel
 
 namespace zel::measure::main {
 
 class Document;
 
-class ImageView : public QWidget {
+class ImageView : public QWidget, public control::custom::CommandTarget {
     Q_OBJECT
 public:
-    explicit ImageView(Document* document, QWidget* parent = nullptr);
+    // Overlay visibilities remembered by "hide or restore all": grid, scale bar, calibration
+    // information, image information, date stamp, comment plane.
+    static constexpr int kRemembered = 6;
+
+    explicit ImageView(Document* document, QWidget* parent = nullptr,
+                       zel::d3d10::window::eRoute route = zel::d3d10::window::eRoute::Automatic);
     ~ImageView() override;
 
     Document* GetDocument() const;
-    // The camera view that holds the picture, its calibration and its shapes; null until a
-    // picture is loaded.
+    // The camera view as the libraries see it: the embedded one once created, or the one a
+    // test put in its place.
     ICameraView* CameraView() const;
-    // Hands the view a camera view (not owned; it must outlive the view or be cleared).
+    // The embedded camera view.
+    main::CameraView& Camera() { return mCamera; }
+    // Puts another camera view in place of the embedded one (tests; not owned, null restores).
     void SetCameraView(ICameraView* camera);
 
-    // Reads the document's picture; false, with nothing shown, when it cannot be read.
+    // The initial update: the camera window is created over the whole view and loads the
+    // document's picture. False, with nothing shown, when the picture cannot be read.
     bool Load();
-    const QImage& Picture() const { return mPicture; }
-    // Where the picture is drawn in a window of `size`: fitted whole, centred, aspect kept
-    // (never enlarged beyond its own size).
+    // The shown picture (empty before Load).
+    QImage Picture() const;
+    // Where a picture of `picture` pixels is drawn fitted whole into `window`: centred, aspect
+    // kept, never enlarged beyond its own size.
     static QRect FittedRect(const QSize& picture, const QSize& window);
 
+    // A new picture for the view (a filter's result): handed to the presenter as a copy.
+    void Image(const tools::direct2d::wic& picture);
+    // The overlay controls of the ribbon, then the selection's panels.
+    void UpdateRibbonProperty();
+    // The view became the active one: the navigator and the property helper follow it.
+    void Activate();
+    // The selection or the creation mode changed: the mode shown on the ribbon, the option
+    // dialog told, the property panels and the ribbon category follow.
+    void ChangeSelect();
+
+    // The ribbon category of a shape type: 2 measurements, 5 comments, 6 overlays; -1 none.
+    static int CategoryOf(unsigned type);
+    // The context menu for a selection (201, 202 or 204); 0 when none is shown.
+    static int ContextMenuOf(unsigned selectionType, int selected, unsigned firstType);
+    // One rotation step of s degrees from the current rotation: the new rotation.
+    static double RotationStep(double current, double step);
+
+    // CommandTarget
+    bool OnCommand(unsigned id) override;
+    bool OnUpdateCommand(unsigned id, control::custom::CommandState& state) override;
+
+    // Printing: the picture with its overlay saved as the temporary "print.jpg" and printed
+    // to `printer` scaled to its page. False, and nothing printed, when it cannot be made.
+    bool Print(QPrinter& printer);
+
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // ImageViewCommands.cpp
+    bool _OnViewCommand(unsigned id);
+    bool _OnUpdateViewCommand(unsigned id, control::custom::CommandState& state);
+    // ImageViewLens.cpp
+    bool _OnLensCommand(unsigned id);
+    bool _OnUpdateLensCommand(unsigned id, control::custom::CommandState& state);
+    // The comment text dialog for a text shape the controller has just made (by serial).
+    void _OnCommentDialog(uint64_t shape);
+    // An automatic count finished: both output lists of the document are brought up to date.
+    void _OnCountFinished();
+    // Copies the view's window to the clipboard.
+    void _Copy();
+
+    // ImageView.cpp
+    void _UpdatePropertyPanels(unsigned shownType);
+    void _UpdateOverlayControls();
+    void _Redraw();
+    void _RefreshProperties();
+
     Document* mDocument;
-    ICameraView* mCameraView = nullptr;
-    QImage mPicture;
+    main::CameraView mCamera;
+    ICameraView* mCameraOverride = nullptr;
+    bool mCreated = false;
+    tools::container::sptr<IPrinter> mPrinter;
+    std::array<bool, kRemembered> mRemembered{true, true, true, true, true, true};
 };
 
 }  // namespace zel::measure::main

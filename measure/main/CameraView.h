@@ -1,0 +1,144 @@
+#pragma once
+
+// The image window of one image view: it shows the document's picture in the orthographic
+// view, owns the view's calibration and shape controller, draws the shape layers on its own
+// "RenderShape" thread, turns the mouse into the controller's input (with edge snapping),
+// keeps the main frame's status text current and saves what it shows. It is what every
+// library sees of a view (ICameraView) and what the controller asks to redraw
+// (IShapeRenderer).
+//
+// Drawing layers: 0 picture, 1 measurements, 2 back overlay (grid), 3 front overlay,
+// 4 comments, 5 edge marker, 6 selection. Dirty bits: 1 measure plane (layer 1), 2 comment
+// plane (layer 4), 4 front overlay (layer 3), 8 back overlay (layer 2).
+//
+// Threads: the GUI thread owns the window, the controller calls and the invalidate
+// operations; "RenderShape" draws the dirty shape layers and wakes "Render", which composes
+// and presents. The dirty bits are atomic: set from any thread, read and cleared by
+// "RenderShape" under the view lock. Lock order: view lock, a layer's lock, the controller's
+// lock. Terminate (first thing in the destructor) ends and joins both threads before the
+// controller, the calibration and the layers go.
+
+#include <QPoint>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "interface/ICameraView.h"
+#include "interface/IMouseEvent.h"
+#include "interface/IShapeRenderer.h"
+#include "interface/container/sptr.h"
+#include "measure/d3d10/orthograph/window.h"
+#include "tools/thread/event.h"
+
+namespace zel {
+class ICalibration;
+class IShapeController;
+}  // namespace zel
+
+namespace zel::tools::thread {
+class worker;
+}
+
+namespace zel::measure::main {
+
+class ImageView;
+
+class CameraView : public zel::d3d10::orthograph::window, public IShapeRenderer, public ICameraView {
+    Q_OBJECT
+public:
+    // Dirty bits of the shape layers.
+    enum : uint32_t { kMeasurePlane = 1, kCommentPlane = 2, kFrontPlane = 4, kBackPlane = 8 };
+    static constexpr int kInfinite = -1;
+
+    // The camera view of `view` (its parent once created); nothing runs before Create.
+    explicit CameraView(ImageView* view, eRoute route = eRoute::Automatic);
+    ~CameraView() override;
+
+    // --- window ---
+    // Set-up: the picture of the view's document loaded, the orthographic scene, the view
+    // calibration built and registered, the controller made and initialised, "RenderShape"
+    // started, the deferred set-up posted. Leaves the picture empty when the file cannot be
+    // read (the image view then refuses the document).
+    void Initialize() override;
+    // Teardown: the controller terminated, the calibration handed back, both threads ended
+    // and joined, the device released. Harmless twice.
+    void Terminate() override;
+    // Requests a shape redraw (wakes "RenderShape", which then asks for a frame).
+    void Render() override;
+    void Pan(const QPoint& point) override;
+
+    // --- IShapeRenderer ---
+    void RenderAll() override;
+    void InvalidateMeasurePlane() override;
+    void InvalidateCommentPlane() override;
+    void InvalidateFrontPlane() override;
+    void InvalidateBackPlane() override;
+
+    // --- ICameraView ---
+    QWidget* View() override;
+    IPresenter* Presenter() override;
+    ICalibration* Calibration() override;
+    IShapeController* ShapeController() override;
+    IMetaData* MetaData() override;
+    tools::direct2d::wic& Image() override;
+    tools::direct2d::sizef& RealSize() override;
+    float RealMagnification() override;
+    IMouseEvent* MouseEvent() override;
+    bool SaveImage(int format, const wchar_t* path, const tools::direct2d::sizef& size) override;
+    bool SaveImageAs() override;
+    IImageFile& ImageFile() override;
+    void ChangeSelect() override;
+    measure::main::Document* Document() override;
+
+    // ICommunicator: the presenter's event 500 refreshes the status text.
+    tools::string InterfaceName() override;
+    bool Realization(const wchar_t* name) const override;
+
+    // The time-out of the "RenderShape" wait in milliseconds (kInfinite: none); 1000 while
+    // the date stamp shows the time, so the front overlay is redrawn every second.
+    void SetWaitTimeout(int milliseconds) { mWaitTimeout.store(milliseconds); }
+    int WaitTimeout() const { return mWaitTimeout.load(); }
+    // The dirty bits not yet drawn.
+    uint32_t DirtyBits() const { return mDirty.load(); }
+
+    // The file name with the extension of an image-save format (1 bmp, 2 tif, 3-6 jpg)
+    // appended unless it already ends in it (case ignored).
+    static QString WithExtension(const QString& path, int format);
+    // The JPEG quality of a format: 0.8 for 4, 0.6 for 5, 0.4 for 6, 1.0 for the others.
+    static float Quality(int format);
+
+protected:
+    void _Receive(tools::container::sptr<IEvent>& event) override;
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    // The status text for a window point: zoom, image size, picture pixel and its colour,
+    // shown only while the point lies on the picture.
+    void _UpdateStatus(const QPoint& point);
+    // Body of "RenderShape".
+    void _RenderShape(tools::thread::worker& w);
+    // Moves the mouse event's edge point to the nearest edge of the picture around its
+    // current point, when edge detection is on and a measurement is made or changed.
+    void _EdgeSnap();
+
+private:
+    ImageView* mView;
+    tools::container::sptr<ICalibration> mCalibration;
+    tools::container::sptr<IShapeController> mController;
+    IMouseEvent mMouse;
+    tools::thread::event mPointerEvent;
+    std::atomic<int> mWaitTimeout{kInfinite};
+    std::atomic<uint32_t> mDirty{0};
+    bool mTerminated = false;
+    struct EdgePlanes;
+    std::unique_ptr<EdgePlanes> mEdgePlanes;  // the shown picture's planes for edge snap
+};
+
+}  // namespace zel::measure::main
