@@ -2,7 +2,11 @@
 
 #include <QEvent>
 
+#include "interface/IApplication.h"
 #include "interface/ICalibration.h"
+#include "interface/ICalibrationManager.h"
+#include "interface/IFactory.h"
+#include "interface/IMetaData.h"
 #include "interface/IShapeController.h"
 #include "measure/main/Document.h"
 #include "measure/main/ImageView.h"
@@ -28,6 +32,20 @@ void CameraView::Initialize()
         mImageFile.Load(document->Path().toStdWString().c_str());
     zel::d3d10::orthograph::window::Initialize();
     mMouse.mWindow = this;
+
+    IMetaDataCalibration record;
+    IMetaData* meta = mImageFile.MetaData().Get();
+    mCalibration = (meta && meta->Calibration(record)) ? new ICalibration(&record) : new ICalibration();
+    mCalibration->ImageFile(&mImageFile);
+    IApplication* application = IApplication::Instance();
+    if (ICalibrationManager* manager = application ? application->CalibrationManager() : nullptr)
+        manager->AddCalibration(mCalibration.Get());
+    if (IFactory* factory = IFactory::Instance())
+        mController = factory->CreateShapeController();
+    if (mController) {
+        mController->Initialize(this, this);
+        mPresenter.ShapeController(mController.Get());
+    }
 }
 
 void CameraView::Terminate()
@@ -35,6 +53,12 @@ void CameraView::Terminate()
     if (mTerminated)
         return;
     mTerminated = true;
+    if (mController)
+        mController->Terminate();
+    IApplication* application = IApplication::Instance();
+    if (ICalibrationManager* manager = application ? application->CalibrationManager() : nullptr)
+        if (mCalibration)
+            manager->DelCalibration(mCalibration.Get());
     zel::d3d10::orthograph::window::Terminate();
 }
 
