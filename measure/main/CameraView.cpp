@@ -1,6 +1,15 @@
 #include "measure/main/CameraView.h"
 
 #include <QEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <cmath>
+
+#include "control/custom/CommandTarget.h"
+#include "imaging/filter/hls.h"
+#include "measure/d3d10/orthograph/layer.h"
+#include "measure/main/MainFrame.h"
 
 #include "tools/thread/handoff.h"
 #include "tools/thread/worker.h"
@@ -24,7 +33,12 @@ QEvent::Type DeferredSetupType() { return static_cast<QEvent::Type>(QEvent::User
 
 }  // namespace
 
-struct CameraView::EdgePlanes {};
+// The value/saturation/hue planes of the shown picture, kept while that picture is shown.
+struct CameraView::EdgePlanes {
+    qint64 key = 0;
+    QSize size;
+    imaging::filter::hls planes;
+};
 
 CameraView::CameraView(ImageView* view, eRoute route) : zel::d3d10::orthograph::window(route), mView(view)
 {
@@ -81,7 +95,48 @@ void CameraView::Terminate()
 }
 
 void CameraView::Render() { mShapesEvent.Set(); }
-void CameraView::Pan(const QPoint& point) { zel::d3d10::orthograph::window::Pan(point); }
+void CameraView::Pan(const QPoint& point)
+{
+    IShapeController* controller = mController.Get();
+    if (controller && controller->IsConstruction()) {
+        const uint32_t mode = controller->Mode();
+        if (mode & IShape::eMeasure)
+            InvalidateMeasurePlane();
+        else if (mode & IShape::eComment)
+            InvalidateCommentPlane();
+        Render();
+        return;
+    }
+    if (!mLeftDown)
+        return;
+    const uint32_t selection = controller ? static_cast<uint32_t>(controller->SelectShapeType()) : 0u;
+    if (selection != 0) {
+        switch (selection) {
+        case IShape::eComment:
+            InvalidateCommentPlane();
+            break;
+        case IShape::eMeasure:
+            InvalidateMeasurePlane();
+            break;
+        case IShape::eSystem:
+            InvalidateFrontPlane();
+            break;
+        case IShape::eSystemGrid:
+            InvalidateBackPlane();
+            break;
+        default:
+            break;
+        }
+        Render();
+        return;
+    }
+    zel::d3d10::orthograph::window::Pan(point);
+    if (!IsFit() && mMouse.IsDragL()) {
+        mMouse.mPan = true;
+        InvalidateMeasurePlane();
+        Render();
+    }
+}
 void CameraView::RenderAll()
 {
     mDirty.fetch_or(kMeasurePlane | kCommentPlane | kFrontPlane | kBackPlane);
@@ -118,7 +173,15 @@ bool CameraView::Realization(const wchar_t* name) const { return ICameraView::Re
 QString CameraView::WithExtension(const QString& path, int) { return path; }
 float CameraView::Quality(int) { return 1.0f; }
 
-void CameraView::_Receive(tools::container::sptr<IEvent>&) {}
+void CameraView::_Receive(tools::container::sptr<IEvent>& event)
+{
+    if (!event || event->ID() != IEvent::ePresenter)
+        return;
+    // The presenter tells on the thread that changed the view; the status bar is the GUI's.
+    tools::thread::PostCall(this, [this] {
+        _UpdateStatus(QPoint(static_cast<int>(mMouse.mCurrent.x), static_cast<int>(mMouse.mCurrent.y)));
+    });
+}
 bool CameraView::event(QEvent* event)
 {
     tools::thread::Received();
@@ -136,13 +199,161 @@ bool CameraView::event(QEvent* event)
     }
     return zel::d3d10::orthograph::window::event(event);
 }
-void CameraView::mousePressEvent(QMouseEvent* event) { zel::d3d10::orthograph::window::mousePressEvent(event); }
-void CameraView::mouseReleaseEvent(QMouseEvent* event) { zel::d3d10::orthograph::window::mouseReleaseEvent(event); }
-void CameraView::mouseDoubleClickEvent(QMouseEvent* event) { zel::d3d10::orthograph::window::mouseDoubleClickEvent(event); }
-void CameraView::mouseMoveEvent(QMouseEvent* event) { zel::d3d10::orthograph::window::mouseMoveEvent(event); }
-void CameraView::wheelEvent(QWheelEvent* event) { zel::d3d10::orthograph::window::wheelEvent(event); }
-void CameraView::resizeEvent(QResizeEvent* event) { zel::d3d10::orthograph::window::resizeEvent(event); }
-void CameraView::_UpdateStatus(const QPoint&) {}
+void CameraView::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    IShapeController* controller = mController.Get();
+    if (event->button() == Qt::LeftButton) {
+        mLeftDown = true;
+        mLastPoint = point;
+        QWidget::mousePressEvent(event);
+        mMouse.LDown(point, event->modifiers());
+        _EdgeSnap();
+        if (controller)
+            controller->LButtonDown(&mMouse);
+        // Taken, so that the moves and the release come here until the button goes up.
+        event->accept();
+    } else if (event->button() == Qt::RightButton) {
+        QWidget::mousePressEvent(event);
+        mMouse.RDown(point, event->modifiers());
+        if (controller)
+            controller->RButtonDown(&mMouse);
+    } else {
+        QWidget::mousePressEvent(event);
+    }
+}
+
+void CameraView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    IShapeController* controller = mController.Get();
+    if (event->button() == Qt::LeftButton) {
+        mMouse.LUp(point, event->modifiers());
+        _EdgeSnap();
+        if (controller)
+            controller->LButtonUp(&mMouse);
+        mMouse.mDragL = false;
+        Pan(point);
+        QWidget::mouseReleaseEvent(event);
+        mLeftDown = false;
+    } else if (event->button() == Qt::RightButton) {
+        mMouse.RUp(point, event->modifiers());
+        if (controller)
+            controller->RButtonUp(&mMouse);
+        mMouse.mDragR = false;
+        QWidget::mouseReleaseEvent(event);
+    } else {
+        QWidget::mouseReleaseEvent(event);
+    }
+}
+
+void CameraView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    mMouse.LDbl(event->position().toPoint(), event->modifiers());
+    _EdgeSnap();
+    if (IShapeController* controller = mController.Get())
+        controller->LButtonDbl(&mMouse);
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void CameraView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    // The window's own move handling: the pan (ours, above) and a frame while dragging.
+    zel::d3d10::orthograph::window::mouseMoveEvent(event);
+    mMouse.Move(point, event->modifiers());
+    IShapeController* controller = mController.Get();
+    if (mMouse.IsDragL()) {
+        _EdgeSnap();
+        if (controller)
+            controller->MouseMove(&mMouse);
+    } else {
+        if (controller)
+            controller->MouseMove(&mMouse);
+        _EdgeSnap();
+    }
+    _UpdateStatus(point);
+}
+
+void CameraView::wheelEvent(QWheelEvent* event)
+{
+    const auto delta = static_cast<short>(event->angleDelta().y());
+    mMouse.Wheel(delta, event->globalPosition().toPoint(), event->modifiers());
+    Wheel(delta);
+    Render();
+    InvalidateMeasurePlane();
+    InvalidateFrontPlane();
+    InvalidateBackPlane();
+    Render();
+    event->accept();
+}
+
+void CameraView::resizeEvent(QResizeEvent* event)
+{
+    zel::d3d10::orthograph::window::resizeEvent(event);
+    RenderAll();
+}
+
+QTransform CameraView::_PictureTransform()
+{
+    zel::d3d10::orthograph::layer::attribute placement;
+    const tools::graphic::pointd offset = mPresenter.Offset();
+    placement.offsetX = offset.x;
+    placement.offsetY = offset.y;
+    placement.zoom = mPresenter.Zoom();
+    placement.rotation = mPresenter.Rotation();
+    placement.mirrorHorizontal = mPresenter.FlipHorizontal();
+    placement.mirrorVertical = mPresenter.FlipVertical();
+    const tools::graphic::pointd view = mPresenter.ViewSize();
+    const tools::graphic::pointd picture = mPresenter.ImageSize();
+    return zel::d3d10::orthograph::layer::Transform(placement, view.x, view.y, picture.x, picture.y);
+}
+
+QPointF CameraView::WindowToPicture(const QPointF& point)
+{
+    bool invertible = false;
+    const QTransform back = _PictureTransform().inverted(&invertible);
+    return invertible ? back.map(point) : QPointF(-1.0, -1.0);
+}
+
+QPointF CameraView::PictureToWindow(const QPointF& point) { return _PictureTransform().map(point); }
+
+bool CameraView::StatusAt(const QPoint& point, Status& status)
+{
+    const QImage* shown = mImageFile.Image().Image();
+    if (!shown || shown->isNull())
+        return false;
+    const QPointF at = WindowToPicture(QPointF(point) + QPointF(0.5, 0.5));
+    const double x = std::floor(at.x());
+    const double y = std::floor(at.y());
+    // Only a pixel that exists has a colour to show.
+    if (x < 0.0 || y < 0.0 || x >= shown->width() || y >= shown->height())
+        return false;
+    const QRgb rgb = shown->pixel(static_cast<int>(x), static_cast<int>(y));
+    const double magnification = mImageFile.RealMagnification();
+    const tools::direct2d::sizef real = mImageFile.RealSize();
+    status.zoom = mPresenter.Zoom();
+    status.size[0] = static_cast<int>(real.width);
+    status.size[1] = static_cast<int>(real.height);
+    status.point[0] = static_cast<int>(x * magnification);
+    status.point[1] = static_cast<int>(y * magnification);
+    status.colour = static_cast<unsigned>(qRed(rgb)) | (static_cast<unsigned>(qGreen(rgb)) << 8) |
+                    (static_cast<unsigned>(qBlue(rgb)) << 16);
+    return true;
+}
+
+void CameraView::_UpdateStatus(const QPoint& point)
+{
+    Status status;
+    if (!StatusAt(point, status))
+        return;
+    if (auto* frame = qobject_cast<MainFrame*>(control::custom::MainWindow()))
+        frame->SetStatusText(status.zoom, status.size, status.point, status.colour);
+}
 void CameraView::_RenderShape(tools::thread::worker& w)
 {
     // The order in which the dirty planes are drawn: measure, back overlay, front overlay,
@@ -179,6 +390,41 @@ void CameraView::_RenderShape(tools::thread::worker& w)
         }
     }
 }
-void CameraView::_EdgeSnap() {}
+void CameraView::_EdgeSnap()
+{
+    IShapeController* controller = mController.Get();
+    if (!controller || !controller->EdgeDetection())
+        return;
+    const bool measuring = (static_cast<uint32_t>(controller->Mode()) & IShape::eMeasure) != 0;
+    const bool transforming = controller->IsTransform() && controller->SelectShapeType() == IShape::eMeasure;
+    if (measuring || transforming) {
+        tools::direct2d::wic& shown = mImageFile.Image();
+        const QImage* image = shown.Image();
+        if (image && !image->isNull()) {
+            if (!mEdgePlanes)
+                mEdgePlanes = std::make_unique<EdgePlanes>();
+            // Converted once per shown picture: a new or changed picture has another key.
+            if (mEdgePlanes->key != image->cacheKey() || mEdgePlanes->size != image->size()) {
+                tools::direct2d::wic::lock pixels(shown, tools::direct2d::wic::lock::read);
+                mEdgePlanes->planes.Load(
+                    imaging::dib(pixels.Bits(), pixels.Width(), pixels.Height(), pixels.Stride()));
+                mEdgePlanes->key = shown.Image()->cacheKey();
+                mEdgePlanes->size = shown.Image()->size();
+            }
+            const imaging::filter::hls& planes = mEdgePlanes->planes;
+            const QPointF at = WindowToPicture(QPointF(mMouse.mCurrent.x, mMouse.mCurrent.y));
+            if (at.x() >= 0.0 && at.y() >= 0.0 && at.x() < planes.Width() && at.y() < planes.Height()) {
+                int x = static_cast<int>(at.x());
+                int y = static_cast<int>(at.y());
+                if (planes.Edge(x, y, controller->EdgeDistance(), static_cast<float>(controller->EdgeThreshold()),
+                                true)) {
+                    const QPointF window = PictureToWindow(QPointF(x, y));
+                    mMouse.mEdge = tools::direct2d::pointf(static_cast<float>(window.x()), static_cast<float>(window.y()));
+                }
+            }
+        }
+    }
+    mPointerEvent.Set();
+}
 
 }  // namespace zel::measure::main
