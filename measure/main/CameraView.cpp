@@ -4,7 +4,17 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include <QFileInfo>
+
+#include <algorithm>
 #include <cmath>
+#include <thread>
+
+#include "control/custom/QtText.h"
+#include "control/window/ImageSave.h"
+#include "control/window/MessageBoxW.h"
+#include "measure/d3d10/drawing/dxgi.h"
+#include "tools/exception.h"
 
 #include "control/custom/CommandTarget.h"
 #include "imaging/filter/hls.h"
@@ -30,6 +40,20 @@ namespace {
 // The deferred set-up, posted to the view by itself once the workers run.
 constexpr int kDeferredSetupMessage = 0x8000 + 2;  // WM_APP+2
 QEvent::Type DeferredSetupType() { return static_cast<QEvent::Type>(QEvent::User + kDeferredSetupMessage); }
+
+// The question before a save replaces the document's own picture file, and the report of a
+// save that failed.
+constexpr const wchar_t* kOverwriteOriginalKey = L"元の画像ファイルに上書き保存しますか";
+constexpr const wchar_t* kSaveFailedKey = L"画像を保存できません";
+
+bool SameFile(const QString& a, const QString& b)
+{
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    if (first.exists() && second.exists())
+        return first.canonicalFilePath() == second.canonicalFilePath();
+    return first.absoluteFilePath() == second.absoluteFilePath();
+}
 
 }  // namespace
 
@@ -161,8 +185,136 @@ tools::direct2d::sizef& CameraView::RealSize()
 }
 float CameraView::RealMagnification() { return mImageFile.RealMagnification(); }
 IMouseEvent* CameraView::MouseEvent() { return &mMouse; }
-bool CameraView::SaveImage(int, const wchar_t*, const tools::direct2d::sizef&) { return false; }
-bool CameraView::SaveImageAs() { return false; }
+bool CameraView::SaveImage(int format, const wchar_t* path, const tools::direct2d::sizef& size)
+{
+    if (!path || !*path)
+        return false;
+    IShapeController* controller = mController.Get();
+    const bool sized = size.width > 0.0f && size.height > 0.0f;
+    try {
+        tools::direct2d::wic picture;
+        if (controller && controller->FileCutSaveMode()) {
+            const tools::direct2d::rectf cut = controller->FileCutSaveRect();
+            const int left = static_cast<int>(cut.left);
+            const int top = static_cast<int>(cut.top);
+            const QRect rect(left, top, static_cast<int>(cut.right) - left, static_cast<int>(cut.bottom) - top);
+            // The cut frame goes before the window is captured.
+            controller->FileCutSaveMode(false);
+            InvalidateFrontPlane();
+            Render();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            picture = _Capture(rect);
+        } else if (IsFit() && Rotation() == 0.0) {
+            picture = _RenderFullResolution();
+        } else {
+            const tools::graphic::pointd origin = mPresenter.Origin();
+            const tools::graphic::pointd display = mPresenter.DisplaySize();
+            const tools::graphic::pointd view = mPresenter.ViewSize();
+            const int left = static_cast<int>(std::max(origin.x, 0.0));
+            const int top = static_cast<int>(std::max(origin.y, 0.0));
+            const int right = static_cast<int>(std::min(origin.x + display.x, view.x));
+            const int bottom = static_cast<int>(std::min(origin.y + display.y, view.y));
+            picture = _Capture(QRect(left, top, right - left, bottom - top));
+        }
+        if (picture.IsEmpty())
+            return false;
+        if (sized)
+            picture = picture.Scale(size.width, size.height);
+
+        std::unique_ptr<IMetaData> copy;
+        const IMetaData* meta = mImageFile.MetaData().Get();
+        if (meta && meta->IsEnable()) {
+            copy.reset(meta->Duplicate());
+            const tools::direct2d::sizef real = mImageFile.RealSize();
+            IMetaDataCalibration record;
+            // The saved file's pixels are of another size: its scale follows them.
+            if (sized && real.width != size.width && copy->Calibration(record)) {
+                record.Scale(record.Scale() * real.width / size.width);
+                copy->WriteCalibration(record);
+            }
+        }
+        picture.Save(path, Quality(format), copy.get());
+        return true;
+    } catch (const tools::exception&) {
+        return false;
+    }
+}
+
+bool CameraView::SaveImageAs()
+{
+    IShapeController* controller = mController.Get();
+    const bool withSize = IsFit() && !(controller && controller->FileCutSaveMode()) && Rotation() == 0.0;
+    const main::Document* document = Document();
+    const QString original = document ? document->Path() : QString::fromWCharArray(mImageFile.Path().Safe());
+    control::window::ImageSave dialog(original.toStdWString().c_str(), withSize);
+    if (dialog.DoModal() != control::window::IDOK)
+        return false;
+    const tools::direct2d::sizef size = withSize ? dialog.ImageSize() : tools::direct2d::sizef();
+    return SaveAs(QString::fromWCharArray(dialog.PathName().Safe()), dialog.Format(), size);
+}
+
+bool CameraView::SaveAs(const QString& chosen, int format, const tools::direct2d::sizef& size)
+{
+    const QString path = WithExtension(chosen, format);
+    const main::Document* document = Document();
+    const QString original = document ? document->Path() : QString::fromWCharArray(mImageFile.Path().Safe());
+    if (!original.isEmpty() && SameFile(path, original)) {
+        const std::wstring question = control::Lookup(kOverwriteOriginalKey).toStdWString();
+        if (control::window::MessageBoxW(question.c_str(), control::window::MB_YESNO | control::window::MB_ICONQUESTION |
+                                                               control::window::MB_DEFBUTTON2) != control::window::IDYES)
+            return false;
+    }
+    if (SaveImage(format, path.toStdWString().c_str(), size))
+        return true;
+    const std::wstring failed = control::Lookup(kSaveFailedKey).toStdWString();
+    control::window::MessageBoxW(failed.c_str(), control::window::MB_OK | control::window::MB_ICONERROR);
+    return false;
+}
+
+tools::direct2d::wic CameraView::_RenderFullResolution()
+{
+    const tools::direct2d::wic& source = mImageFile.IsLarge() ? mImageFile.RealImage() : mImageFile.Image();
+    if (source.IsEmpty())
+        return {};
+    // Drawn into premultiplied, the target's own form; the file's picture stays as it is.
+    QImage copy = source.Image()->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (FlipHorizontal() || FlipVertical())
+        copy = copy.mirrored(FlipHorizontal(), FlipVertical());
+    tools::direct2d::wic picture = tools::direct2d::wic::FromImage(copy);
+    IShapeController* controller = mController.Get();
+    if (!controller)
+        return picture;
+    const double zoom = mPresenter.Zoom();
+    const float s = zoom == 0.0 ? 0.0f : static_cast<float>(1.0 / zoom * mImageFile.RealMagnification());
+    const tools::graphic::pointd origin = mPresenter.Origin();
+    zel::d3d10::drawing::dxgi painter(picture, static_cast<float>(picture.Width()), static_cast<float>(picture.Height()));
+    painter.Begin(false);
+    {
+        // Measurements are drawn relative to the picture's corner, the rest in the window's
+        // pixels.
+        tools::direct2d::target::transform scaled(&painter.Target(), tools::direct2d::matrix::Scale(s, s));
+        controller->Draw(1, painter);
+    }
+    {
+        tools::direct2d::matrix m = tools::direct2d::matrix::Scale(s, s);
+        m.dx = static_cast<float>(-origin.x * s);
+        m.dy = static_cast<float>(-origin.y * s);
+        tools::direct2d::target::transform placed(&painter.Target(), m);
+        for (int layer = 2; layer <= 4; ++layer)
+            controller->Draw(layer, painter);
+    }
+    painter.End();
+    return picture;
+}
+
+tools::direct2d::wic CameraView::_Capture(const QRect& rect)
+{
+    const QImage frame = Grab();
+    const QRect clipped = rect.intersected(frame.rect());
+    if (frame.isNull() || clipped.isEmpty())
+        return {};
+    return tools::direct2d::wic::FromImage(frame.copy(clipped));
+}
 IImageFile& CameraView::ImageFile() { return mImageFile; }
 void CameraView::ChangeSelect() {}
 main::Document* CameraView::Document() { return mView ? mView->GetDocument() : nullptr; }
@@ -170,8 +322,29 @@ main::Document* CameraView::Document() { return mView ? mView->GetDocument() : n
 tools::string CameraView::InterfaceName() { return _InterfaceName(); }
 bool CameraView::Realization(const wchar_t* name) const { return ICameraView::Realization(name); }
 
-QString CameraView::WithExtension(const QString& path, int) { return path; }
-float CameraView::Quality(int) { return 1.0f; }
+QString CameraView::WithExtension(const QString& path, int format)
+{
+    const QString extension = format == control::window::ImageSave::BMP    ? QStringLiteral(".bmp")
+                              : format == control::window::ImageSave::TIFF ? QStringLiteral(".tif")
+                                                                            : QStringLiteral(".jpg");
+    if (path.right(extension.size()).compare(extension, Qt::CaseInsensitive) == 0)
+        return path;
+    return path + extension;
+}
+
+float CameraView::Quality(int format)
+{
+    switch (format) {
+    case control::window::ImageSave::JPEG_STANDARD:
+        return 0.8f;
+    case control::window::ImageSave::JPEG_HIGH:
+        return 0.6f;
+    case control::window::ImageSave::JPEG_HIGHEST:
+        return 0.4f;
+    default:
+        return 1.0f;
+    }
+}
 
 void CameraView::_Receive(tools::container::sptr<IEvent>& event)
 {

@@ -120,6 +120,11 @@ public:
     QPointF WindowToPicture(const QPointF& point);
     QPointF PictureToWindow(const QPointF& point);
 
+    // The chosen file saved (SaveImageAs after its dialog): the format's extension appended
+    // where missing, a Yes/No question first when that would replace the document's own
+    // picture file, and a message box when the save fails. GUI thread.
+    bool SaveAs(const QString& path, int format, const tools::direct2d::sizef& size);
+
     // The file name with the extension of an image-save format (1 bmp, 2 tif, 3-6 jpg)
     // appended unless it already ends in it (case ignored).
     static QString WithExtension(const QString& path, int format);
@@ -144,6 +149,12 @@ protected:
     // Moves the mouse event's edge point to the nearest edge of the picture around its
     // current point, when edge detection is on and a measurement is made or changed.
     void _EdgeSnap();
+    // The picture with its measurements, overlays and comments drawn at the file's full
+    // resolution (a fitted, unrotated view), mirrored as shown. Empty without a picture.
+    tools::direct2d::wic _RenderFullResolution();
+    // The window's composed pixels in rect (window pixels), clipped to the window; empty when
+    // no frame came. Never called holding the view lock: the frame is composed under it.
+    tools::direct2d::wic _Capture(const QRect& rect);
     // The placement of the shown picture in the window (picture pixels to window pixels).
     QTransform _PictureTransform();
 
