@@ -179,9 +179,8 @@ IMetaData* CameraView::MetaData() { return mImageFile.MetaData().Get(); }
 tools::direct2d::wic& CameraView::Image() { return mImageFile.Image(); }
 tools::direct2d::sizef& CameraView::RealSize()
 {
-    static tools::direct2d::sizef size;
-    size = mImageFile.RealSize();
-    return size;
+    mRealSize = mImageFile.RealSize();
+    return mRealSize;
 }
 float CameraView::RealMagnification() { return mImageFile.RealMagnification(); }
 IMouseEvent* CameraView::MouseEvent() { return &mMouse; }
@@ -316,7 +315,13 @@ tools::direct2d::wic CameraView::_Capture(const QRect& rect)
     return tools::direct2d::wic::FromImage(frame.copy(clipped));
 }
 IImageFile& CameraView::ImageFile() { return mImageFile; }
-void CameraView::ChangeSelect() {}
+void CameraView::ChangeSelect()
+{
+    // The mode shown, the option dialog, the property panels and the ribbon category are the
+    // image view's.
+    if (mView)
+        mView->ChangeSelect();
+}
 main::Document* CameraView::Document() { return mView ? mView->GetDocument() : nullptr; }
 
 tools::string CameraView::InterfaceName() { return _InterfaceName(); }

@@ -167,6 +167,7 @@ private:
     std::atomic<int> mWaitTimeout{kInfinite};
     std::atomic<uint32_t> mDirty{0};
     bool mTerminated = false;
+    tools::direct2d::sizef mRealSize;  // what RealSize hands out
     struct EdgePlanes;
     std::unique_ptr<EdgePlanes> mEdgePlanes;  // the shown picture's planes for edge snap
 };

@@ -248,3 +248,4 @@ TEST_F(GuiCameraViewSave, AFailedSaveIsReportedAndGivesFalse)
 }
 
 }  // namespace
+

@@ -1,6 +1,6 @@
 #pragma once
 
-// A camera view on the raster route inside a real image view, over a picture file the test
+// A camera view (on the raster route unless told otherwise) inside a real image view, over a picture file the test
 // writes, with a recording shape controller handed out by a fake factory and a calibration
 // manager that records the view calibrations it is given.
 
@@ -139,15 +139,15 @@ inline QString WritePicture(const QString& path, int w, int h,
 class CameraViewWorld {
 public:
     // A world over the picture at `path`, the window w x h pixels.
-    explicit CameraViewWorld(const QString& path, int w = 200, int h = 150)
+    explicit CameraViewWorld(const QString& path, int w = 200, int h = 150,
+                             zel::d3d10::window::eRoute route = zel::d3d10::window::eRoute::Raster)
     {
         fakes::TestApplication();
         mController = new RecordingController(mLog);
         mFactory.mShapeController = mController;
         mApplication.mCalibrationManager = &mCalibrations;
         mDocument = std::make_unique<measure::main::Document>(path);
-        mView = std::make_unique<measure::main::ImageView>(mDocument.get(), nullptr,
-                                                           zel::d3d10::window::eRoute::Raster);
+        mView = std::make_unique<measure::main::ImageView>(mDocument.get(), nullptr, route);
         mView->resize(w, h);
         mLoaded = mView->Load();
         mView->show();
