@@ -156,7 +156,7 @@ void CameraView::Pan(const QPoint& point)
     }
     zel::d3d10::orthograph::window::Pan(point);
     if (!IsFit() && mMouse.IsDragL()) {
-        mMouse.mPan = true;
+        _WithMouse([&] { mMouse.mPan = true; });
         InvalidateMeasurePlane();
         Render();
     }
@@ -385,7 +385,7 @@ void CameraView::mousePressEvent(QMouseEvent* event)
         mLeftDown = true;
         mLastPoint = point;
         QWidget::mousePressEvent(event);
-        mMouse.LDown(point, event->modifiers());
+        _WithMouse([&] { mMouse.LDown(point, event->modifiers()); });
         _EdgeSnap();
         if (controller)
             controller->LButtonDown(&mMouse);
@@ -393,7 +393,7 @@ void CameraView::mousePressEvent(QMouseEvent* event)
         event->accept();
     } else if (event->button() == Qt::RightButton) {
         QWidget::mousePressEvent(event);
-        mMouse.RDown(point, event->modifiers());
+        _WithMouse([&] { mMouse.RDown(point, event->modifiers()); });
         if (controller)
             controller->RButtonDown(&mMouse);
     } else {
@@ -406,19 +406,19 @@ void CameraView::mouseReleaseEvent(QMouseEvent* event)
     const QPoint point = event->position().toPoint();
     IShapeController* controller = mController.Get();
     if (event->button() == Qt::LeftButton) {
-        mMouse.LUp(point, event->modifiers());
+        _WithMouse([&] { mMouse.LUp(point, event->modifiers()); });
         _EdgeSnap();
         if (controller)
             controller->LButtonUp(&mMouse);
-        mMouse.mDragL = false;
+        _WithMouse([&] { mMouse.mDragL = false; });
         Pan(point);
         QWidget::mouseReleaseEvent(event);
         mLeftDown = false;
     } else if (event->button() == Qt::RightButton) {
-        mMouse.RUp(point, event->modifiers());
+        _WithMouse([&] { mMouse.RUp(point, event->modifiers()); });
         if (controller)
             controller->RButtonUp(&mMouse);
-        mMouse.mDragR = false;
+        _WithMouse([&] { mMouse.mDragR = false; });
         QWidget::mouseReleaseEvent(event);
     } else {
         QWidget::mouseReleaseEvent(event);
@@ -431,7 +431,7 @@ void CameraView::mouseDoubleClickEvent(QMouseEvent* event)
         QWidget::mouseDoubleClickEvent(event);
         return;
     }
-    mMouse.LDbl(event->position().toPoint(), event->modifiers());
+    _WithMouse([&] { mMouse.LDbl(event->position().toPoint(), event->modifiers()); });
     _EdgeSnap();
     if (IShapeController* controller = mController.Get())
         controller->LButtonDbl(&mMouse);
@@ -443,7 +443,7 @@ void CameraView::mouseMoveEvent(QMouseEvent* event)
     const QPoint point = event->position().toPoint();
     // The window's own move handling: the pan (ours, above) and a frame while dragging.
     zel::d3d10::orthograph::window::mouseMoveEvent(event);
-    mMouse.Move(point, event->modifiers());
+    _WithMouse([&] { mMouse.Move(point, event->modifiers()); });
     IShapeController* controller = mController.Get();
     if (mMouse.IsDragL()) {
         _EdgeSnap();
@@ -460,7 +460,7 @@ void CameraView::mouseMoveEvent(QMouseEvent* event)
 void CameraView::wheelEvent(QWheelEvent* event)
 {
     const auto delta = static_cast<short>(event->angleDelta().y());
-    mMouse.Wheel(delta, event->globalPosition().toPoint(), event->modifiers());
+    _WithMouse([&] { mMouse.Wheel(delta, event->globalPosition().toPoint(), event->modifiers()); });
     Wheel(delta);
     Render();
     InvalidateMeasurePlane();
@@ -474,6 +474,18 @@ void CameraView::resizeEvent(QResizeEvent* event)
 {
     zel::d3d10::orthograph::window::resizeEvent(event);
     RenderAll();
+}
+
+void CameraView::_WithMouse(const std::function<void()>& change)
+{
+    // The controller reads the mouse event while it draws the edge marker on "RenderShape",
+    // under its own lock.
+    if (IShapeController* controller = mController.Get()) {
+        std::lock_guard<tools::thread::critical> lock(controller->Section());
+        change();
+    } else {
+        change();
+    }
 }
 
 QTransform CameraView::_PictureTransform()
@@ -597,7 +609,8 @@ void CameraView::_EdgeSnap()
                 if (planes.Edge(x, y, controller->EdgeDistance(), static_cast<float>(controller->EdgeThreshold()),
                                 true)) {
                     const QPointF window = PictureToWindow(QPointF(x, y));
-                    mMouse.mEdge = tools::direct2d::pointf(static_cast<float>(window.x()), static_cast<float>(window.y()));
+                    const tools::direct2d::pointf edge(static_cast<float>(window.x()), static_cast<float>(window.y()));
+                    _WithMouse([&] { mMouse.mEdge = edge; });
                 }
             }
         }

@@ -25,6 +25,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "interface/ICameraView.h"
@@ -64,8 +65,8 @@ public:
     // started, the deferred set-up posted. Leaves the picture empty when the file cannot be
     // read (the image view then refuses the document).
     void Initialize() override;
-    // Teardown: the controller terminated, the calibration handed back, both threads ended
-    // and joined, the device released. Harmless twice.
+    // Teardown: both threads ended and joined (the device released as "Render" ends), then
+    // the controller terminated and the calibration handed back. Harmless twice.
     void Terminate() override;
     // Requests a shape redraw (wakes "RenderShape", which then asks for a frame).
     void Render() override;
@@ -155,6 +156,9 @@ protected:
     // The window's composed pixels in rect (window pixels), clipped to the window; empty when
     // no frame came. Never called holding the view lock: the frame is composed under it.
     tools::direct2d::wic _Capture(const QRect& rect);
+    // Runs a change of the mouse event under the controller's lock (GUI thread; takes no
+    // other lock).
+    void _WithMouse(const std::function<void()>& change);
     // The placement of the shown picture in the window (picture pixels to window pixels).
     QTransform _PictureTransform();
 
@@ -162,7 +166,7 @@ private:
     ImageView* mView;
     tools::container::sptr<ICalibration> mCalibration;
     tools::container::sptr<IShapeController> mController;
-    IMouseEvent mMouse;
+    IMouseEvent mMouse;  // written on the GUI thread under the controller's lock (_WithMouse)
     tools::thread::event mPointerEvent;
     std::atomic<int> mWaitTimeout{kInfinite};
     std::atomic<uint32_t> mDirty{0};

@@ -89,19 +89,19 @@ TEST_F(GuiCameraViewThreads, ABitSetDuringAWakeUpIsDrawnOnTheNext)
     auto& camera = world.Camera();
     std::atomic<bool> once{false};
     // The controller marks the measure plane while the comment plane is being drawn.
-    world.mController->mOnDraw = [&](int layer, zel::IPainter&) {
+    world.mController->OnDraw([&](int layer, zel::IPainter&) {
         if (layer == 4 && !once.exchange(true)) {
             camera.InvalidateMeasurePlane();
             camera.Render();
         }
-    };
+    });
     world.mController->Clear();
     camera.InvalidateCommentPlane();
     camera.Render();
     ASSERT_TRUE(WaitFor([&] { return world.mController->Count("Draw(6)") == 2; }));
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ((Strings{"Draw(4)", "Draw(6)", "Draw(1)", "Draw(6)"}), world.mController->Draws());
-    world.mController->mOnDraw = nullptr;
+    world.mController->OnDraw(nullptr);
 }
 
 TEST_F(GuiCameraViewThreads, TheTimeOutRedrawsTheFrontPlane)
@@ -127,7 +127,7 @@ TEST_F(GuiCameraViewThreads, ClosingJoinsBothThreadsBeforeTheControllerGoes)
     for (int round = 0; round < 3; ++round) {
         CameraViewWorld world(mPath);
         auto& camera = world.Camera();
-        world.mController->mOnDraw = [](int, zel::IPainter&) { std::this_thread::sleep_for(1ms); };
+        world.mController->OnDraw([](int, zel::IPainter&) { std::this_thread::sleep_for(1ms); });
         for (int i = 0; i < 20; ++i) {
             camera.RenderAll();
             camera.Render();

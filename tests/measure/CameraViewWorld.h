@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,8 +50,13 @@ public:
     void Draw(int layer, IPainter& painter) override
     {
         Record("Draw(" + std::to_string(layer) + ")");
-        if (mOnDraw)
-            mOnDraw(layer, painter);
+        std::function<void(int, IPainter&)> onDraw;
+        {
+            std::lock_guard<std::mutex> lock(mOnDrawMutex);
+            onDraw = mOnDraw;
+        }
+        if (onDraw)
+            onDraw(layer, painter);
     }
     IShape::eType Mode() override { return mMode.load(); }
     IShape::eType SelectShapeType() override { return mSelection.load(); }
@@ -90,10 +96,17 @@ public:
     int mEdgeDistance = 10;
     int mEdgeThreshold = 20;
     tools::direct2d::pointf mLastEdge;  // the mouse event's edge point at the last button call
-    std::function<void(int, IPainter&)> mOnDraw;
+    // What Draw does besides recording; set from any thread.
+    void OnDraw(std::function<void(int, IPainter&)> onDraw)
+    {
+        std::lock_guard<std::mutex> lock(mOnDrawMutex);
+        mOnDraw = std::move(onDraw);
+    }
 
 private:
     fakes::CallLog& mLog;
+    std::mutex mOnDrawMutex;
+    std::function<void(int, IPainter&)> mOnDraw;
     void _Mouse(const char* call, IMouseEvent* mouse)
     {
         mLastEdge = mouse->mEdge;
