@@ -77,8 +77,9 @@ CameraView::~CameraView()
 
 void CameraView::Initialize()
 {
-    if (main::Document* document = mView ? mView->GetDocument() : nullptr)
-        mImageFile.Load(document->Path().toStdWString().c_str());
+    mDocument = mView ? mView->GetDocument() : nullptr;
+    if (mDocument)
+        mImageFile.Load(mDocument->Path().toStdWString().c_str());
     zel::d3d10::orthograph::window::Initialize();
     mMouse.mWindow = this;
 
@@ -322,7 +323,7 @@ void CameraView::ChangeSelect()
     if (mView)
         mView->ChangeSelect();
 }
-main::Document* CameraView::Document() { return mView ? mView->GetDocument() : nullptr; }
+main::Document* CameraView::Document() { return mDocument.data(); }
 
 tools::string CameraView::InterfaceName() { return _InterfaceName(); }
 bool CameraView::Realization(const wchar_t* name) const { return ICameraView::Realization(name); }

@@ -19,6 +19,7 @@
 // controller, the calibration and the layers go.
 
 #include <QPoint>
+#include <QPointer>
 #include <QPointF>
 #include <QString>
 #include <QTransform>
@@ -164,6 +165,9 @@ protected:
 
 private:
     ImageView* mView;
+    // The view's document, which its frame deletes before the view: the controller's
+    // teardown asks for it after that.
+    QPointer<main::Document> mDocument;
     tools::container::sptr<ICalibration> mCalibration;
     tools::container::sptr<IShapeController> mController;
     IMouseEvent mMouse;  // written on the GUI thread under the controller's lock (_WithMouse)

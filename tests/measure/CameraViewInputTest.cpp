@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -219,6 +221,46 @@ TEST(GuiCameraView, ALeftDragRedrawsTheSelectionsPlaneOrPansTheZoomedPicture)
         EXPECT_FALSE(camera.MouseEvent()->IsDragL());
         EXPECT_FALSE(camera.MouseEvent()->IsPan());
     }
+}
+
+TEST(GuiCameraView, TheSetUpPlacesTheOverlaysAndDrawsThem)
+{
+    QTemporaryDir dir;
+    const QString path = zel::test::WritePicture(dir.filePath("plain.png"), 40, 30);
+    CameraViewWorld world(path);
+    ASSERT_TRUE(world.mLoaded);
+    world.Settle();
+    const auto calls = world.mLog.Calls();
+    const auto initialize = std::find(calls.begin(), calls.end(), "Initialize");
+    const auto placed = std::find(calls.begin(), calls.end(), "InitializeSysShapePos");
+    ASSERT_NE(calls.end(), placed);
+    EXPECT_LT(initialize, placed);
+    // The overlays are drawn after they were placed.
+    EXPECT_NE(calls.end(), std::find(placed, calls.end(), "Draw(2)"));
+    EXPECT_NE(calls.end(), std::find(placed, calls.end(), "Draw(3)"));
+    EXPECT_EQ(&world.Camera(), world.Camera().MouseEvent()->mWindow);
+}
+
+TEST(GuiCameraView, TheWheelZoomsAndRedrawsThePlanesThatFollowTheZoom)
+{
+    QTemporaryDir dir;
+    const QString path = zel::test::WritePicture(dir.filePath("plain.png"), 40, 30);
+    CameraViewWorld world(path);
+    ASSERT_TRUE(world.mLoaded);
+    world.Settle();
+    world.mController->Clear();
+    auto& camera = world.Camera();
+    const double zoom = camera.Zoom();
+    const QPointF at(100, 75);
+    QWheelEvent wheel(at, camera.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&camera, &wheel);
+    EXPECT_TRUE(wheel.isAccepted());
+    EXPECT_NE(zoom, camera.Zoom());
+    EXPECT_EQ(-120, camera.MouseEvent()->mWheel);
+    for (const char* layer : {"Draw(1)", "Draw(2)", "Draw(3)"})
+        EXPECT_TRUE(WaitFor([&] { return world.mController->Count(layer) > 0; })) << layer;
+    EXPECT_EQ(0, world.mController->Count("Draw(4)"));
 }
 
 TEST(GuiCameraView, APictureWithoutTheBlockGetsAnEmptyCalibrationHandedBackAtClose)
