@@ -294,7 +294,7 @@ void ImageView::ChangeSelect()
     const IShape::eType selection = controller->SelectShapeType();
     IShape::eType shown = mode;
     if (mode == IShape::eNone) {
-        tools::container::array<IShape*> shapes(10);
+        tools::container::array<IShape*> shapes(0, 10);
         controller->SelectShape(shapes);
         shown = shapes.Size() > 0 && shapes[0] ? shapes[0]->Type() : IShape::eNone;
         for (int i = 1; i < shapes.Size() && shown != IShape::eNone; ++i)
@@ -432,7 +432,7 @@ int ImageView::ContextMenuOf(IShapeController* controller)
     if (!controller || !controller->CheckContextMenuFlag() || controller->IsConstruction())
         return 0;
     const IShape::eType selection = controller->SelectShapeType();
-    tools::container::array<IShape*> shapes(10);
+    tools::container::array<IShape*> shapes(0, 10);
     if (selection == IShape::eMeasure)
         controller->SelectShape(shapes);
     const unsigned first = shapes.Size() > 0 && shapes[0] ? shapes[0]->Type() : 0u;
