@@ -224,16 +224,6 @@ void ImageView::Image(const tools::direct2d::wic& picture)
         mCamera.update();
 }
 
-double ImageView::RotationStep(double current, double step)
-{
-    double x = -current - step;
-    if (x >= 360.0)
-        x -= 360.0;
-    else if (x <= -360.0)
-        x += 360.0;
-    return -x;
-}
-
 // --- selection, ribbon and property panels ------------------------------------------------
 
 int ImageView::CategoryOf(unsigned type)

@@ -185,16 +185,6 @@ TEST(ImageViewMenus, TheCategoryOfAShapeType)
         EXPECT_EQ(ImageView::CategoryOf(type), category) << std::hex << type;
 }
 
-TEST(ImageViewMenus, RotationStepsStayWithinATurn)
-{
-    struct Case {
-        double current, step, rotation;
-    };
-    const Case cases[] = {{0, -90, -90}, {300, 90, 30}, {0, 90, 90}, {-270, -90, 0}, {180, 180, 0}, {350, -90, 260}};
-    for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(ImageView::RotationStep(c.current, c.step), c.rotation) << c.current << " " << c.step;
-}
-
 // A view on a fake camera view in the frame's world (environment, factory, application).
 class GuiImageView : public FrameWorld {
 protected:
