@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrinter>
@@ -608,6 +609,52 @@ TEST(GuiImageViewLens, AMagnificationChosenInOneViewChangesOnlyThatViewsCalibrat
     state = {};
     ASSERT_TRUE(rightView->OnUpdateCommand(x20, state));
     EXPECT_EQ(state.checked, std::optional<bool>(false));
+    application.ExitInstance();
+}
+
+TEST(GuiImageViewProgram, ARightClickOnThePictureOpensTheMenuOfTheSelection)
+{
+    if (!OwnProcess())
+        return;
+    const fs::path path = fs::path(qgetenv("HOME").toStdString()) / "menu.png";
+    QImage picture(60, 40, QImage::Format_RGB32);
+    picture.fill(qRgb(90, 90, 200));
+    ASSERT_TRUE(picture.save(QString::fromStdString(path.string())));
+    TestApplication application;
+    ASSERT_TRUE(application.InitInstance());
+    application.MainWindow()->show();
+    Document* document = application.OpenDocumentFile(QString::fromStdString(path.string()));
+    ASSERT_NE(document, nullptr);
+    auto* view = qobject_cast<ImageView*>(document->View());
+    QWidget* camera = &view->Camera();
+    QCoreApplication::processEvents();
+
+    auto click = [&](Qt::MouseButton button) {
+        const QPointF at(camera->width() / 2.0, camera->height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, at, camera->mapToGlobal(at), button, button, Qt::NoModifier);
+        QCoreApplication::sendEvent(camera, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, camera->mapToGlobal(at), button, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(camera, &release);
+        QCoreApplication::processEvents();
+    };
+    auto shownMenu = [&]() -> QMenu* {
+        for (QMenu* menu : view->findChildren<QMenu*>())
+            if (menu->isVisible())
+                return menu;
+        return nullptr;
+    };
+    click(Qt::RightButton);
+    QMenu* menu = shownMenu();
+    ASSERT_NE(menu, nullptr) << "nothing selected: the default menu";
+    EXPECT_EQ(menu->objectName(), "201");
+    menu->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A right click that ends a creation mode shows no menu.
+    view->CameraView()->ShapeController()->Mode(IShape::eMeasureLine);
+    click(Qt::RightButton);
+    EXPECT_EQ(shownMenu(), nullptr);
     application.ExitInstance();
 }
 
