@@ -467,12 +467,17 @@ void ImageView::contextMenuEvent(QContextMenuEvent* event)
         event->ignore();
         return;
     }
+    _ShowContextMenu(event->globalPos());
+}
+
+void ImageView::_ShowContextMenu(const QPoint& at)
+{
     const int id = ContextMenuOf(_Controller());
     QMenu* menu = id ? CreateContextMenu(id, this) : nullptr;
     if (!menu)
         return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    menu->popup(at);
 }
 
 // --- commands -----------------------------------------------------------------------------
@@ -632,14 +637,7 @@ bool ImageView::eventFilter(QObject* watched, QEvent* event)
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         // Once the controller has had the release (it may end a shape being made).
         const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-        QTimer::singleShot(0, this, [this, at] {
-            const int id = ContextMenuOf(_Controller());
-            QMenu* menu = id ? CreateContextMenu(id, this) : nullptr;
-            if (!menu)
-                return;
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(at);
-        });
+        QTimer::singleShot(0, this, [this, at] { _ShowContextMenu(at); });
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -20,6 +20,7 @@
 #include "control/custom/CommandTarget.h"
 #include "interface/container/sptr.h"
 #include "measure/main/CameraView.h"
+#include "measure/wizard/ChildFrame.h"
 #include "tools/direct2d/wic.h"
 
 class QMenu;
@@ -129,9 +130,9 @@ private:
 public:
     static constexpr unsigned kFileSave = 57603;
     static constexpr unsigned kFileSaveAs = 57604;
-    static constexpr unsigned kFilePrint = 57607;
-    static constexpr unsigned kFilePrintDirect = 57608;
-    static constexpr unsigned kFilePrintPreview = 57609;
+    static constexpr unsigned kFilePrint = wizard::ChildFrame::kFilePrint;
+    static constexpr unsigned kFilePrintDirect = wizard::ChildFrame::kFilePrintDirect;
+    static constexpr unsigned kFilePrintPreview = wizard::ChildFrame::kFilePrintPreview;
     static constexpr unsigned kEditCopy = 57634;
     // The message shown when the picture to print cannot be made or the printer refuses.
     static constexpr const wchar_t* kPrintFailed = L"IMAGEVIEW_MSG_PRINT_FAILED";
@@ -164,6 +165,8 @@ private:
     bool _PrintPages(QPrinter& printer);
     // Ctrl + wheel: a degree a notch, towards the user (delta 0 or less) adding one.
     void _WheelRotate(int delta);
+    // The context menu of the controller's state at a screen point, when it asks for one.
+    void _ShowContextMenu(const QPoint& at);
     // Runs a command of a context menu: this view first, then the frame's routing.
     void _RunMenuCommand(unsigned id);
 
