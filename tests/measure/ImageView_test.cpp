@@ -25,11 +25,13 @@
 #include "control/custom/QtText.h"
 #include "control/custom/RibbonBar.h"
 #include "control/custom/RibbonButton.h"
+#include "control/custom/RibbonColorButton.h"
 #include "control/custom/RibbonComboBox.h"
 #include "interface/CountFinishedEvent.h"
 #include "interface/ICalibration.h"
 #include "interface/ICalibrationManager.h"
 #include "interface/IPrinter.h"
+#include "interface/IPropertyHelper.h"
 #include "interface/IShapeController.h"
 #include "interface/IShapeOption.h"
 #include "measure/main/ChildFrame.h"
@@ -288,6 +290,50 @@ TEST_F(GuiImageView, TheRibbonTurnsToThePropertiesOfTheSelectionOrTheMode)
     ribbon->setEnabled(false);
     mView->ChangeSelect();
     EXPECT_EQ(ribbon->ActiveCategoryIndex(), 0);
+}
+
+// The measure setting with a property helper of its own.
+class HelperSetting : public FakeSetting {
+public:
+    IPropertyHelper* Helper() override { return mHelper.get(); }
+    std::unique_ptr<IPropertyHelper> mHelper;
+};
+
+TEST_F(GuiImageView, ThePropertyPanelsShowTheHelpersValues)
+{
+    ASSERT_TRUE(Make());
+    HelperSetting setting;
+    setting.mHelper = std::make_unique<IPropertyHelper>();
+    mApplication->mMeasureSetting = &setting;
+    setting.mProperty.mColor = tools::direct2d::color(1.0f, 0.5f, 0.0f, 0.7f);
+    setting.mProperty.mWidth = 3.0f;
+    setting.mProperty.mBackColor = tools::direct2d::color(0.0f, 0.0f, 1.0f, 0.4f);
+    setting.mProperty.mFontSize = 14;
+    mView->ChangeSelect();
+
+    control::custom::RibbonBar* ribbon = mFrame->Ribbon();
+    auto text = [&](unsigned id) {
+        auto* combo = ribbon->Find<control::custom::RibbonComboBox>(id, false);
+        return combo ? combo->GetItem(combo->GetCurSel()) : QStringLiteral("(none)");
+    };
+    auto colour = [&](unsigned id) {
+        auto* button = ribbon->Find<control::custom::RibbonColorButton>(id, false);
+        return button ? button->GetColor() : 0xFFFFFFFFu;
+    };
+    // Every group shows the defaults: colours as 0x00BBGGRR, transparencies in percent.
+    for (unsigned id : {433u, 446u, 452u, 502u})
+        EXPECT_EQ(colour(id), 0x00007FFFu) << id;
+    for (unsigned id : {435u, 448u, 454u, 504u})
+        EXPECT_EQ(colour(id), 0x00FF0000u) << id;
+    for (unsigned id : {434u, 447u, 453u, 503u})
+        EXPECT_EQ(text(id), "30%") << id;
+    for (unsigned id : {436u, 449u, 455u, 505u})
+        EXPECT_EQ(text(id), "60%") << id;
+    for (unsigned id : {432u, 445u, 451u, 501u})
+        EXPECT_EQ(text(id), "2") << id;
+    for (unsigned id : {438u, 457u, 507u})
+        EXPECT_EQ(text(id), "14") << id;
+    mApplication->mMeasureSetting = &mSetting;
 }
 
 TEST_F(GuiImageView, OverlayControlsFollowTheOverlayShapes)
