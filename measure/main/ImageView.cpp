@@ -145,6 +145,8 @@ ImageView::ImageView(Document* document, QWidget* parent, zel::d3d10::window::eR
 
 ImageView::~ImageView()
 {
+    for (QPrintPreviewDialog* preview : findChildren<QPrintPreviewDialog*>(Qt::FindDirectChildrenOnly))
+        delete preview;
     mCamera.removeEventFilter(this);
     mCamera.Terminate();
 }
@@ -578,7 +580,8 @@ void ImageView::_OnPrint(unsigned id)
             _ReportPrintFailure();
             return;
         }
-        auto* preview = new QPrintPreviewDialog(frame ? static_cast<QWidget*>(frame) : this, Qt::Window);
+        // Owned by the view, which takes it down before its printer goes.
+        auto* preview = new QPrintPreviewDialog(this, Qt::Window);
         preview->setAttribute(Qt::WA_DeleteOnClose);
         connect(preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
             if (printer)

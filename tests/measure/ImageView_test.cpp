@@ -416,6 +416,13 @@ TEST_F(GuiImageView, APrintThatCannotBeMadeIsToldAndNothingIsPrinted)
     mCamera.mSaveResult = false;
     EXPECT_FALSE(mView->Print(printer));
     EXPECT_FALSE(QFile::exists(out.filePath("page.pdf")));
+    // A printer that cannot begin its page.
+    mCamera.mSaveResult = true;
+    QPrinter refusing(QPrinter::HighResolution);
+    refusing.setOutputFormat(QPrinter::PdfFormat);
+    refusing.setOutputFileName(out.filePath("missing/folder/page.pdf"));
+    EXPECT_FALSE(mView->Print(refusing));
+    mCamera.mSaveResult = false;
 
     // Through the command the user is told, instead of getting an empty page.
     BoxAnswerer answerer;
@@ -559,6 +566,19 @@ TEST_F(GuiImageView, ClosingADocumentWithShapesAsksAndCancelKeepsItOpen)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(frame.isNull());
     EXPECT_TRUE(mDocument.isNull());
+}
+
+TEST_F(GuiImageView, AnActivatedViewIsFollowedByTheNavigatorAndTheRibbon)
+{
+    HelperSetting setting;
+    setting.mHelper = std::make_unique<IPropertyHelper>();
+    mApplication->mMeasureSetting = &setting;
+    mController.mMode = IShape::eMeasureArea;
+    mView->Activate();
+    EXPECT_EQ(mCamera.mPresenter.Count("NotifyFrame"), 1);
+    EXPECT_EQ(mApplication->Count("ChangeMode"), 1);
+    EXPECT_EQ(mApplication->mMode, IShape::eMeasureArea);
+    mApplication->mMeasureSetting = &mSetting;
 }
 
 TEST_F(GuiImageView, CopyPutsTheViewOnTheClipboard)
