@@ -314,6 +314,7 @@ void Application::ResetMode()
 {
     if (MainFrame* frame = MainWindow())
         frame->SelectShapePanel(0);
+    ImageView::LastShapeCommand(0);
 }
 
 QDialog* Application::ChangeMode(IShape::eType type)

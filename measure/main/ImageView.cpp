@@ -55,7 +55,6 @@ void ImageView::Activate() {}
 void ImageView::ChangeSelect() {}
 int ImageView::CategoryOf(unsigned) { return -1; }
 int ImageView::ContextMenuOf(unsigned, int, unsigned) { return 0; }
-double ImageView::RotationStep(double current, double) { return current; }
 
 bool ImageView::OnCommand(unsigned id) { return _OnLensCommand(id) || _OnViewCommand(id); }
 bool ImageView::OnUpdateCommand(unsigned id, control::custom::CommandState& state)
