@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -272,6 +273,11 @@ TEST_F(GuiImageViewCommands, RotationCommandsTurnTheViewAndResetPutsItUpright)
     EXPECT_EQ(State(365).checked, std::optional<bool>(false));
     EXPECT_TRUE(camera.FlipVertical());
 
+    // The zoom combo gives percent.
+    Element<RibbonComboBox>(358).SetEditText("200");
+    Run(358);
+    EXPECT_DOUBLE_EQ(camera.Zoom(), 2.0);
+
     Run(359);
     EXPECT_DOUBLE_EQ(camera.Rotation(), 0.0);
     EXPECT_FALSE(camera.FlipVertical());
@@ -406,6 +412,55 @@ TEST_F(GuiImageViewCommands, RemovingAllAsksFirstAndNoLeavesEverything)
     Run(418);
     EXPECT_FALSE(asked.isEmpty());
     EXPECT_EQ(mController.Count("RemoveAll"), 1);
+}
+
+TEST_F(GuiImageViewCommands, ImageDialogsRunModalAndGoTheOthersStayOpen)
+{
+    struct Case {
+        unsigned id;
+        const char* creation;
+        bool modal;
+        QWidget* parent;
+    };
+    const Case cases[] = {
+        {426, "CreateAdjustmentUI", true, mView->window()},
+        {427, "CreateBinarizationUI", true, mView->window()},
+        {428, "CreatePickupColorUI", true, mView->window()},
+        {355, "CreateReportXlsUI", true, mView->window()},
+        {353, "CreateFileCutSaveUI", false, mView.get()},  // it sends its save command to the view
+        {376, "CreateGridSettingUI", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        QPointer<QDialog> dialog = new QDialog();
+        mFactory->mDialog = dialog;
+        mFactory->Clear();
+        bool ranModal = false;
+        QWidget* parent = reinterpret_cast<QWidget*>(1);
+        QTimer::singleShot(0, [&] {
+            if (dialog && dialog->isVisible()) {
+                ranModal = QApplication::activeModalWidget() == dialog.data();
+                parent = dialog->parentWidget();
+                if (ranModal)
+                    dialog->reject();
+            }
+        });
+        ASSERT_TRUE(Run(c.id));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(mFactory->Count(c.creation), 1);
+        EXPECT_EQ(ranModal, c.modal);
+        EXPECT_EQ(parent, c.parent);
+        // A modal dialog is deleted when it ends; a modeless one deletes itself on closing.
+        EXPECT_EQ(dialog.isNull(), c.modal);
+        delete dialog.data();
+        EXPECT_TRUE(State(c.id).enabled);
+    }
+    mController.mConstructing = true;
+    EXPECT_FALSE(State(426).enabled);
+    EXPECT_FALSE(State(428).enabled);
+
+    Run(225);
+    EXPECT_EQ(mApplication->Count("ShowProperties(true)"), 1);
 }
 
 // --- shape properties ----------------------------------------------------------------------
