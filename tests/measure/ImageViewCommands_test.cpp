@@ -672,6 +672,15 @@ TEST_F(GuiImageViewCommands, GridAndScaleUnitsTakeOnlyAUnitTheyKnow)
     styles.SelectItem(2);
     Run(570);
     EXPECT_EQ(grid.mStyle, 2);
+
+    // A combo the ribbon does not show reads as nothing; the grid is still redrawn.
+    styles.SelectItem(1);
+    styles.SetShown(false);
+    mCamera.Clear();
+    Run(570);
+    EXPECT_EQ(grid.mStyle, 2);
+    EXPECT_EQ(grid.mRecalcs, 4);
+    EXPECT_EQ(mCamera.Count("Render"), 1);
 }
 
 TEST_F(GuiImageViewCommands, TheDateStampRedrawsEverySecondUnlessItShowsTheDateAlone)
