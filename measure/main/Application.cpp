@@ -312,6 +312,7 @@ void Application::ResetMode()
 {
     if (MainFrame* frame = MainWindow())
         frame->SelectShapePanel(0);
+    ImageView::LastShapeCommand(0);
 }
 
 QDialog* Application::ChangeMode(IShape::eType type)

@@ -90,6 +90,12 @@ public:
     // One rotation step of s degrees from the current rotation: the new rotation.
     static double RotationStep(double current, double step);
 
+    // ImageViewCommands.cpp: the shape command last chosen in any view, shared by all of them
+    // (-1 before the first, 0 once the application returns to select mode). Choosing another
+    // one brings up its ribbon panel; choosing the same again leaves the panel as it is.
+    static int LastShapeCommand();
+    static void LastShapeCommand(int command);
+
     // CommandTarget
     bool OnCommand(unsigned id) override;
     bool OnUpdateCommand(unsigned id, control::custom::CommandState& state) override;
