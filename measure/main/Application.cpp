@@ -272,9 +272,9 @@ void Application::UpdateRibbon()
 
 void Application::UpdateRibbonProperty()
 {
-    // The active view's panels follow its selection.
-    if (ICameraView* camera = ActiveCameraView())
-        camera->ChangeSelect();
+    // The active view's overlay controls and the panels of its selection.
+    if (auto* view = qobject_cast<ImageView*>(ActiveView()))
+        view->UpdateRibbonProperty();
 }
 
 void Application::UpdateManualCountGroup()
