@@ -1,0 +1,180 @@
+// The program as a user sees it: a picture opened in the running program, a length, a circle
+// and an area drawn with the mouse, the screen taken at fit, at 400 % and turned by 90°. The
+// screenshots go to look/ beside the test binary, to be looked at.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <memory>
+
+#include "interface/ICameraView.h"
+#include "interface/IOutputItem.h"
+#include "interface/IShapeController.h"
+#include "measure/main/ImageView.h"
+#include "measure/main/MainFrame.h"
+#include "tests/measure/StartupApplication.h"
+
+namespace zel::test {
+namespace {
+
+using measure::main::ImageView;
+
+// A picture like a micrograph: a soft background with dark round grains and a bright band.
+QImage Micrograph(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int shade = 170 + static_cast<int>(30.0 * std::sin(x / 90.0) * std::cos(y / 70.0));
+            row[x] = qRgb(shade, shade - 10, shade - 25);
+        }
+    }
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(230, 225, 205));
+    painter.drawRect(QRect(0, height / 2 - 40, width, 80));
+    painter.setBrush(QColor(60, 50, 45));
+    for (int i = 0; i < 40; ++i) {
+        const int x = (i * 197) % width;
+        const int y = (i * 131) % height;
+        const int r = 8 + (i * 7) % 25;
+        painter.drawEllipse(QPoint(x, y), r, r);
+    }
+    return image;
+}
+
+class GlImageViewLook : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (!mApplication)
+            return;
+        if (mView)
+            mView->Camera().Terminate();
+        mApplication->ExitInstance();
+    }
+
+    void Settle(int ms = 300)
+    {
+        for (int i = 0; i < ms / 10; ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(10);
+        }
+    }
+
+    void Mouse(QEvent::Type type, QPoint at)
+    {
+        QWidget& widget = mView->Camera();
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+        QMouseEvent event(type, QPointF(at), widget.mapToGlobal(QPointF(at)),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(&widget, &event);
+        QCoreApplication::processEvents();
+    }
+
+    void Click(QPoint at)
+    {
+        Mouse(QEvent::MouseMove, at);
+        Mouse(QEvent::MouseButtonPress, at);
+        Mouse(QEvent::MouseButtonRelease, at);
+    }
+
+    void DoubleClick(QPoint at)
+    {
+        Click(at);
+        Mouse(QEvent::MouseButtonPress, at);
+        Mouse(QEvent::MouseButtonDblClick, at);
+        Mouse(QEvent::MouseButtonRelease, at);
+    }
+
+    // The whole screen as shown, written to look/<name>.png.
+    QImage Shot(const char* name)
+    {
+        Settle();
+        QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/look");
+        QDir().mkpath(folder);
+        screen.save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+        const QImage frame = mView ? mView->Camera().Grab() : QImage();
+        frame.save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral("-frame.png"));
+        return frame;
+    }
+
+    std::unique_ptr<TestApplication> mApplication;
+    ImageView* mView = nullptr;
+};
+
+TEST_F(GlImageViewLook, ALengthACircleAndAnAreaDrawnByMouseAtFitAt400AndTurned)
+{
+    if (!OwnProcess())
+        return;
+    // The software GL driver stays loaded to the end, so what it keeps for its threads is
+    // known to the leak check by its name (it is not ours).
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_LAZY | RTLD_NODELETE);
+    const fs::path picture = fs::path(qgetenv("HOME").toStdString()) / "grains.png";
+    ASSERT_TRUE(Micrograph(1600, 1200).save(QString::fromStdString(picture.string()), "PNG"));
+    mApplication = std::make_unique<TestApplication>();
+    ASSERT_TRUE(mApplication->InitInstance());
+    mApplication->MainWindow()->showMaximized();
+    ASSERT_TRUE(mApplication->OpenDocumentFile(QString::fromStdString(picture.string())));
+    mView = qobject_cast<ImageView*>(mApplication->ActiveView());
+    ASSERT_NE(mView, nullptr);
+    ICameraView* camera = mView->CameraView();
+    ASSERT_NE(camera, nullptr);
+    IShapeController* controller = camera->ShapeController();
+    ASSERT_NE(controller, nullptr);
+    Settle(800);
+    Shot("0-opened");
+
+    const QSize area = mView->Camera().size();
+    const QPoint c(area.width() / 2, area.height() / 2);
+    // A length: two clicks.
+    ASSERT_TRUE(mView->OnCommand(400));
+    Click(c + QPoint(-200, -120));
+    Click(c + QPoint(100, -160));
+    // A circle through three points.
+    ASSERT_TRUE(mView->OnCommand(401));
+    Click(c + QPoint(150, 40));
+    Click(c + QPoint(230, 120));
+    Click(c + QPoint(150, 200));
+    // An area: four corners, the last one double-clicked.
+    ASSERT_TRUE(mView->OnCommand(405));
+    Click(c + QPoint(-260, 40));
+    Click(c + QPoint(-60, 60));
+    Click(c + QPoint(-80, 190));
+    DoubleClick(c + QPoint(-240, 170));
+    mApplication->ResetMode();
+    controller->Mode(IShape::eNone);
+    camera->Render();
+
+    const QImage fitted = Shot("1-fit");
+    EXPECT_GE(controller->MeasureList().Size(), 3);
+
+    mView->Camera().Zoom(4.0);
+    camera->Render();
+    const QImage zoomed = Shot("2-zoom-400");
+    EXPECT_NEAR(camera->Presenter()->Zoom(), 4.0, 1e-9);
+
+    ASSERT_TRUE(mView->OnCommand(362));
+    ASSERT_TRUE(mView->OnCommand(357));
+    const QImage turned = Shot("3-rotated");
+    EXPECT_NE(std::lround(camera->Presenter()->Rotation()) % 360, 0);
+    EXPECT_NE(fitted, zoomed);
+    EXPECT_NE(fitted, turned);
+}
+
+}  // namespace
+}  // namespace zel::test
