@@ -196,7 +196,7 @@ constexpr int kRingBytes = 256 * 1024;
 // Rows are asked for this many rows before they are converted.
 constexpr int kAhead = 3;
 
-inline int RoundUp(int n, int w)
+constexpr int RoundUp(int n, int w)
 {
     return (n + w - 1) / w * w;
 }
@@ -215,7 +215,7 @@ public:
     // Planes of `plane` floats: a strip's columns rounded up to whole vectors, and two vectors
     // more, which the shifted vertical sums reach past the strip's last output.
     explicit VerifiedRows(int tile)
-        : plane(RoundUp(tile, V::kWidth) + 2 * V::kWidth), tile(tile),
+        : plane(PlaneOf(tile)), tile(tile),
           bytes(sizeof(float) * static_cast<size_t>(plane) * 3 * N + static_cast<size_t>(plane) * 4 +
                 sizeof(int) * static_cast<size_t>(3 * plane / V::kWidth + 4)),
           block(static_cast<unsigned char*>(::operator new(bytes, std::align_val_t(64), std::nothrow)))
@@ -230,6 +230,7 @@ public:
     VerifiedRows(const VerifiedRows&) = delete;
     VerifiedRows& operator=(const VerifiedRows&) = delete;
 
+    static constexpr int PlaneOf(int tile) { return RoundUp(tile, V::kWidth) + 2 * V::kWidth; }
     bool Held() const { return block != nullptr; }
     // Row slot r of the ring: blue, green, red planes one after the other.
     float* Planes(int r) const { return reinterpret_cast<float*>(block) + static_cast<size_t>(r) * 3 * plane; }
@@ -332,8 +333,11 @@ inline typename V::F Across(const typename V::F (&v)[D], const Split& s)
 
 // Where no whole number lies within the certified distance of the estimate, its truncation is
 // the reference's result; each channel vector that has a lane without that certainty is summed
-// exactly instead. Centred: the estimate carries the centre's correction.
-template <class V, int N, bool Centred>
+// exactly instead. Centred: the estimate carries the centre's correction. Wide: the picture is
+// at least a strip wide, so the planes' length is known here and every load of the sums is one
+// pointer a window row plus the column (the channels at fixed distances from it), which keeps
+// the pointers in registers.
+template <class V, int N, bool Centred, bool Wide>
 void ConvolveVerifiedWith(unsigned char* dst, const unsigned char* src, int width, int height, int stride,
                           const float* k, const Split& s)
 {
@@ -341,12 +345,13 @@ void ConvolveVerifiedWith(unsigned char* dst, const unsigned char* src, int widt
     constexpr int W = V::kWidth;
     // Vectors of vertical sums that one vector of horizontal sums reaches.
     constexpr int D = (N - 1) / W + 2;
-    const VerifiedRows<V, N> buffers(Least(width, StripColumns<V, N>()));
+    constexpr int kStrip = StripColumns<V, N>();
+    const VerifiedRows<V, N> buffers(Wide ? kStrip : Least(width, kStrip));
     if (!buffers.Held()) {
         ConvolveExact<V, N>(dst, src, width, height, stride, k);  // keeps its rows on the stack
         return;
     }
-    const int P = buffers.plane;
+    const int P = Wide ? VerifiedRows<V, N>::PlaneOf(kStrip) : buffers.plane;
     unsigned char* const out = buffers.Line();
     int* const pending = buffers.Pending();
     const typename V::F delta = V::Set(s.delta);
@@ -465,10 +470,13 @@ void ConvolveVerified(unsigned char* dst, const unsigned char* src, int width, i
     if (width < N || height < N) {
         return;
     }
+    const bool wide = width >= StripColumns<V, N>();
     if (s.centre != 0.0f) {
-        ConvolveVerifiedWith<V, N, true>(dst, src, width, height, stride, k, s);
+        (wide ? ConvolveVerifiedWith<V, N, true, true> : ConvolveVerifiedWith<V, N, true, false>)(dst, src, width, height,
+                                                                                                 stride, k, s);
     } else {
-        ConvolveVerifiedWith<V, N, false>(dst, src, width, height, stride, k, s);
+        (wide ? ConvolveVerifiedWith<V, N, false, true> : ConvolveVerifiedWith<V, N, false, false>)(dst, src, width,
+                                                                                                   height, stride, k, s);
     }
 }
 
