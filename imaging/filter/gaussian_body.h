@@ -208,17 +208,18 @@ constexpr int StripColumns()
     return (kRingBytes / (static_cast<int>(sizeof(float)) * 3 * N) - 2 * V::kWidth) / V::kWidth * V::kWidth;
 }
 
-// The rows of one call, on the heap (up to about kRingBytes and a row of pixels).
+// The rows of one call, on the heap (about kRingBytes and a strip's row of pixels); pages a
+// narrow picture never touches cost nothing.
 template <class V, int N>
 class VerifiedRows {
 public:
-    // Planes of `plane` floats: a strip's columns rounded up to whole vectors, and two vectors
-    // more, which the shifted vertical sums reach past the strip's last output.
-    explicit VerifiedRows(int tile)
-        : plane(PlaneOf(tile)), tile(tile),
-          bytes(sizeof(float) * static_cast<size_t>(plane) * 3 * N + static_cast<size_t>(plane) * 4 +
-                sizeof(int) * static_cast<size_t>(3 * plane / V::kWidth + 4)),
-          block(static_cast<unsigned char*>(::operator new(bytes, std::align_val_t(64), std::nothrow)))
+    // The columns of a strip, and the floats of a plane: those rounded up to whole vectors, and
+    // two vectors more, which the shifted vertical sums reach past the strip's last output.
+    static constexpr int kColumns = StripColumns<V, N>();
+    static constexpr int kPlane = RoundUp(kColumns, V::kWidth) + 2 * V::kWidth;
+
+    VerifiedRows()
+        : block(static_cast<unsigned char*>(::operator new(kBytes, std::align_val_t(64), std::nothrow)))
     {
     }
     ~VerifiedRows()
@@ -230,19 +231,16 @@ public:
     VerifiedRows(const VerifiedRows&) = delete;
     VerifiedRows& operator=(const VerifiedRows&) = delete;
 
-    static constexpr int PlaneOf(int tile) { return RoundUp(tile, V::kWidth) + 2 * V::kWidth; }
     bool Held() const { return block != nullptr; }
     // Row slot r of the ring: blue, green, red planes one after the other.
-    float* Planes(int r) const { return reinterpret_cast<float*>(block) + static_cast<size_t>(r) * 3 * plane; }
-    unsigned char* Line() const { return block + sizeof(float) * static_cast<size_t>(plane) * 3 * N; }
+    float* Planes(int r) const { return reinterpret_cast<float*>(block) + static_cast<size_t>(r) * 3 * kPlane; }
+    unsigned char* Line() const { return block + kRing; }
     // Channel vectors of a row still to be summed exactly (plane offsets), rounded up to fours.
-    int* Pending() const { return reinterpret_cast<int*>(Line() + static_cast<size_t>(plane) * 4); }
-
-    const int plane;
-    const int tile;
+    int* Pending() const { return reinterpret_cast<int*>(block + kRing + kPlane * 4); }
 
 private:
-    const size_t bytes;
+    static constexpr size_t kRing = sizeof(float) * kPlane * 3 * N;
+    static constexpr size_t kBytes = kRing + kPlane * 4 + sizeof(int) * (3 * kPlane / V::kWidth + 4);
     unsigned char* const block;
 };
 
@@ -333,11 +331,11 @@ inline typename V::F Across(const typename V::F (&v)[D], const Split& s)
 
 // Where no whole number lies within the certified distance of the estimate, its truncation is
 // the reference's result; each channel vector that has a lane without that certainty is summed
-// exactly instead. Centred: the estimate carries the centre's correction. Wide: the picture is
-// at least a strip wide, so the planes' length is known here and every load of the sums is one
-// pointer a window row plus the column (the channels at fixed distances from it), which keeps
-// the pointers in registers.
-template <class V, int N, bool Centred, bool Wide>
+// exactly instead. Centred: the estimate carries the centre's correction. The planes are a whole
+// strip long whatever the picture's width, so their length is known here and every load of the
+// sums is one pointer a window row plus the column (the channels at fixed distances from it),
+// which keeps the pointers in registers.
+template <class V, int N, bool Centred>
 void ConvolveVerifiedWith(unsigned char* dst, const unsigned char* src, int width, int height, int stride,
                           const float* k, const Split& s)
 {
@@ -345,22 +343,22 @@ void ConvolveVerifiedWith(unsigned char* dst, const unsigned char* src, int widt
     constexpr int W = V::kWidth;
     // Vectors of vertical sums that one vector of horizontal sums reaches.
     constexpr int D = (N - 1) / W + 2;
-    constexpr int kStrip = StripColumns<V, N>();
-    const VerifiedRows<V, N> buffers(Wide ? kStrip : Least(width, kStrip));
+    using Rows = VerifiedRows<V, N>;
+    const Rows buffers;
     if (!buffers.Held()) {
         ConvolveExact<V, N>(dst, src, width, height, stride, k);  // keeps its rows on the stack
         return;
     }
-    const int P = Wide ? VerifiedRows<V, N>::PlaneOf(kStrip) : buffers.plane;
+    constexpr int P = Rows::kPlane;
     unsigned char* const out = buffers.Line();
     int* const pending = buffers.Pending();
     const typename V::F delta = V::Set(s.delta);
     const typename V::F centre = V::Set(s.centre);
     bool direct = false;
-    for (int x0 = R; x0 < width - R; x0 += buffers.tile - (N - 1)) {
+    for (int x0 = R; x0 < width - R; x0 += Rows::kColumns - (N - 1)) {
         // Outputs x0 .. x0 + n - 1 (computed in whole vectors: nv), reading count columns from
         // x0 - R on; the vertical sums cover every column those vectors reach.
-        const int n = Least(x0 + buffers.tile - (N - 1), width - R) - x0;
+        const int n = Least(x0 + Rows::kColumns - (N - 1), width - R) - x0;
         const int count = n + N - 1;
         const int nv = RoundUp(n, W);
         const int reach = nv + (D - 1) * W;
@@ -470,13 +468,10 @@ void ConvolveVerified(unsigned char* dst, const unsigned char* src, int width, i
     if (width < N || height < N) {
         return;
     }
-    const bool wide = width >= StripColumns<V, N>();
     if (s.centre != 0.0f) {
-        (wide ? ConvolveVerifiedWith<V, N, true, true> : ConvolveVerifiedWith<V, N, true, false>)(dst, src, width, height,
-                                                                                                 stride, k, s);
+        ConvolveVerifiedWith<V, N, true>(dst, src, width, height, stride, k, s);
     } else {
-        (wide ? ConvolveVerifiedWith<V, N, false, true> : ConvolveVerifiedWith<V, N, false, false>)(dst, src, width,
-                                                                                                   height, stride, k, s);
+        ConvolveVerifiedWith<V, N, false>(dst, src, width, height, stride, k, s);
     }
 }
 
