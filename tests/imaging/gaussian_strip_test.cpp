@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "imaging/filter/gaussian.h"
@@ -16,23 +15,13 @@ namespace {
 // The certified convolution walks wide pictures in strips of columns a few thousand wide (fewer
 // for larger windows and narrower vectors) and shifts each row's vertical sums across vector
 // boundaries in registers. These pictures put strip seams, the last strip's partial vectors and
-// the exact fallback (flat blocks put sums on whole numbers) at every such place.
-class ImagingGaussianStrips : public ::testing::TestWithParam<Simd> {
-protected:
-    void SetUp() override
-    {
-        if (static_cast<int>(GetParam()) > static_cast<int>(detail::Hardware())) {
-            GTEST_SKIP() << "this processor lacks these vector instructions";
-        }
-        detail::ForceSimd(GetParam());
-    }
-    void TearDown() override { detail::ForceSimd(Simd::Automatic); }
-};
+// the exact fallback (flat blocks put sums on whole numbers) at every such place, for each
+// vector width the processor has.
 
-std::string Name(const ::testing::TestParamInfo<Simd>& info)
-{
-    return info.param == Simd::Avx512 ? "Avx512" : info.param == Simd::Avx2 ? "Avx2" : "Sse2";
-}
+// Gives the automatic choice of vector width back, also when an assertion ends the test.
+struct AutomaticAfter {
+    ~AutomaticAfter() { detail::ForceSimd(Simd::Automatic); }
+};
 
 // Random noise, with every eleventh column group flat so that some sums sit on whole numbers.
 Picture Mixed(int width, int height, int seed)
@@ -49,8 +38,9 @@ Picture Mixed(int width, int height, int seed)
     return p;
 }
 
-TEST_P(ImagingGaussianStrips, WidePicturesMatchThePlainFormAcrossEverySeam)
+TEST(ImagingGaussianStrips, WidePicturesMatchThePlainFormAcrossEverySeamAtEveryWidth)
 {
+    const AutomaticAfter restore;
     // Around the strip widths and seams of 3 x 3, 5 x 5 and 7 x 7 windows at 4, 8 and 16 lanes,
     // and around their vector multiples.
     const int widths[] = {3081, 3087, 3088, 3089, 3094, 3103, 3104, 3105, 3111, 3112, 3113, 3119,
@@ -69,17 +59,22 @@ TEST_P(ImagingGaussianStrips, WidePicturesMatchThePlainFormAcrossEverySeam)
             }
             const Picture src = Mixed(w, kind.n + 2, w * 7 + kind.n);
             Picture input = src;
-            Picture fast(w, src.height, src.stride - w * 4, 0xEE);
-            Picture plain = fast;
-            gaussian(fast.bits(), input.bits(), w, src.height, src.stride, k);
+            Picture plain(w, src.height, src.stride - w * 4, 0xEE);
             (kind.n == 3 ? gaussian3x3s_cpp : kind.n == 5 ? gaussian5x5s_cpp : gaussian7x7s_cpp)(
                 plain.bits(), input.bits(), w, src.height, src.stride, k);
-            ASSERT_EQ(fast.bytes, plain.bytes) << "n " << kind.n << " amount " << kind.amount << " width " << w;
-            ASSERT_EQ(input.bytes, src.bytes);
+            for (Simd level : {Simd::Sse2, Simd::Avx2, Simd::Avx512}) {
+                if (static_cast<int>(level) > static_cast<int>(detail::Hardware())) {
+                    continue;  // this processor lacks these vector instructions
+                }
+                detail::ForceSimd(level);
+                Picture fast(w, src.height, src.stride - w * 4, 0xEE);
+                gaussian(fast.bits(), input.bits(), w, src.height, src.stride, k);
+                ASSERT_EQ(fast.bytes, plain.bytes) << "level " << static_cast<int>(level) << " n " << kind.n
+                                                   << " amount " << kind.amount << " width " << w;
+                ASSERT_EQ(input.bytes, src.bytes);
+            }
         }
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(Widths, ImagingGaussianStrips, ::testing::Values(Simd::Sse2, Simd::Avx2, Simd::Avx512), Name);
 
 }  // namespace
