@@ -62,7 +62,7 @@ void ConvolveCpp(unsigned char* dst, const unsigned char* src, int width, int he
     }
 }
 
-// The fast forms (imaging/filter/kernels_body.h) keep a few converted rows of the picture as
+// The fast forms (imaging/filter/gaussian_body.h) keep a few converted rows of the picture as
 // floats; the exact form then costs N * N multiply-adds per output and channel on a vector of
 // pixels. Every lane performs the reference's operations in the reference's order, so the
 // results are identical to the last bit.

@@ -12,7 +12,7 @@ namespace zel::imaging::filter {
 // no pixels, or rows longer than the stride, are left alone. Only the first of the four copies
 // of each coefficient is read. Called on any thread; no state. The fast forms keep a few rows of
 // the picture as floats: the certified form of Gaussian-like kernels on the heap (up to about
-// 420 KB for 7 x 7; if that cannot be had it takes the exact form), the exact form on the
+// 300 KB; if that cannot be had it takes the exact form), the exact form on the
 // caller's stack (up to about 180 KB for 7 x 7).
 
 // The convolution of k.Size() (3, 5 or 7); any other size writes nothing.
