@@ -3,9 +3,11 @@
 // Small picture fixtures shared by the image-analysis tests.
 
 #include "fzmodule/image/picture32.h"
+#include "tools/direct2d/wic.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory_resource>
 #include <new>
 #include <vector>
@@ -97,5 +99,34 @@ private:
     size_t mAllowed;
     size_t mCount = 0;
 };
+
+// The canvas as a picture of the tool library.
+inline zel::tools::direct2d::wic ToWic(const Canvas& c)
+{
+    using zel::tools::direct2d::wic;
+    wic picture;
+    picture.Create(static_cast<float>(c.Width()), static_cast<float>(c.Height()));
+    wic::lock lock(picture, wic::lock::write);
+    for (int y = 0; y < c.Height(); ++y) {
+        std::memcpy(lock.Bits() + static_cast<size_t>(y) * lock.Stride(), c.Pixel(0, y),
+                    static_cast<size_t>(c.Width()) * 4);
+    }
+    return picture;
+}
+
+// The pixels row by row without the stride's padding.
+inline std::vector<unsigned char> Pixels(zel::tools::direct2d::wic& picture)
+{
+    using zel::tools::direct2d::wic;
+    std::vector<unsigned char> bytes;
+    if (picture.IsEmpty())
+        return bytes;
+    wic::lock lock(picture, wic::lock::read);
+    for (int y = 0; y < lock.Height(); ++y) {
+        const unsigned char* row = lock.Bits() + static_cast<size_t>(y) * lock.Stride();
+        bytes.insert(bytes.end(), row, row + static_cast<size_t>(lock.Width()) * 4);
+    }
+    return bytes;
+}
 
 }  // namespace fztest
