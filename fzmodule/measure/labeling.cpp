@@ -40,7 +40,7 @@ bool FillHoles(Table& objects, const image::PixelView& in, const Rect& region, i
         Words columns(memory);
         runs::SelectRows(rows, in, region, low, high, reverse);
         runs::Transpose(columns, rows, h, runs::RowWords(w), w);
-        Words().swap(rows);
+        Words(memory).swap(rows);  // released to the resource it came from
         if (!runs::Code(background, columns, w, h)) {
             return false;
         }

@@ -77,6 +77,8 @@ class FailingResource : public std::pmr::memory_resource {
 public:
     explicit FailingResource(size_t allowed) : mAllowed(allowed) {}
     size_t Count() const { return mCount; }
+    // Blocks handed out and not yet given back through this resource.
+    long Live() const { return mLive; }
 
 private:
     void* do_allocate(size_t bytes, size_t align) override
@@ -85,10 +87,13 @@ private:
             throw std::bad_alloc();
         }
         ++mCount;
-        return std::pmr::new_delete_resource()->allocate(bytes, align);
+        void* p = std::pmr::new_delete_resource()->allocate(bytes, align);
+        ++mLive;
+        return p;
     }
     void do_deallocate(void* p, size_t bytes, size_t align) override
     {
+        --mLive;
         std::pmr::new_delete_resource()->deallocate(p, bytes, align);
     }
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override
@@ -98,6 +103,7 @@ private:
 
     size_t mAllowed;
     size_t mCount = 0;
+    long mLive = 0;
 };
 
 // The canvas as a picture of the tool library.

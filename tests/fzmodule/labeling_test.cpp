@@ -590,3 +590,25 @@ TEST(FzLabeling, LabelingIntoAGivenPictureEqualsANewOne)
         }
     }
 }
+
+// Every block the labeling takes from its memory resource goes back to that resource, so a
+// caller may give it one that keeps or maps its blocks.
+TEST(FzLabeling, GivesEveryBlockBackToItsResource)
+{
+    Canvas c(300, 200);
+    c.FillRect(10, 10, 120, 150, 0);
+    c.FillRect(40, 40, 60, 60, 255);
+    c.FillRect(150, 20, 280, 180, 20);
+    fztest::FailingResource memory(1000000);
+    {
+        Labeling l(&memory);
+        Picture32 out;
+        ASSERT_TRUE(l.Exec(&out, c.View(), Whole(c), 128, false, 0));
+        ASSERT_TRUE(l.BinaryImage(out, c.View(), Whole(c), 1, 128, false));
+        zel::tools::direct2d::wic picture = fztest::ToWic(c);
+        ASSERT_TRUE(l.Exec(&picture, picture, Whole(c), 128, false, 0));
+        ASSERT_TRUE(l.BinaryImage(picture, picture, Whole(c), 1, 128, false));
+    }
+    EXPECT_GT(memory.Count(), 0u);
+    EXPECT_EQ(0, memory.Live());
+}
