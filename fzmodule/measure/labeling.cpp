@@ -267,20 +267,27 @@ bool Labeling::Exec(image::Picture32* out, const image::PixelView& in, const Rec
 {
     try {
         _Forget();
-        Table filled(mMemory);
-        Rect region;
-        if (!_Exec(out ? &filled : nullptr, region, in, rect, threshold, reverse, minArea)) {
-            return false;
-        }
-        if (out != nullptr && !_Write(*out, filled, region, in.width, in.height)) {
-            _Forget();
-            return false;
-        }
-        return true;
+        return _ExecWrite(out, in, rect, threshold, reverse, minArea);
     } catch (const std::bad_alloc&) {
         _Forget();
         return false;
     }
+}
+
+template <class Picture>
+bool Labeling::_ExecWrite(Picture* out, const image::PixelView& in, const Rect& rect,
+                          int threshold, bool reverse, int minArea)
+{
+    Table filled(mMemory);
+    Rect region;
+    if (!_Exec(out ? &filled : nullptr, region, in, rect, threshold, reverse, minArea)) {
+        return false;
+    }
+    if (out != nullptr && !_Write(*out, filled, region, in.width, in.height)) {
+        _Forget();
+        return false;
+    }
+    return true;
 }
 
 bool Labeling::Exec(tools::direct2d::wic* out, tools::direct2d::wic& in, const Rect& rect,
@@ -324,16 +331,7 @@ bool Labeling::Exec(tools::direct2d::wic* out, tools::gdiplus::image& in, const 
         _Forget();
         tools::gdiplus::image::lock lock(in, 1);
         const image::PixelView view{lock.Bits(), lock.Width(), lock.Height(), lock.Stride()};
-        Table filled(mMemory);
-        Rect region;
-        if (!_Exec(out ? &filled : nullptr, region, view, rect, threshold, reverse, minArea)) {
-            return false;
-        }
-        if (out != nullptr && !_Write(*out, filled, region, view.width, view.height)) {
-            _Forget();
-            return false;
-        }
-        return true;
+        return _ExecWrite(out, view, rect, threshold, reverse, minArea);
     } catch (const tools::exception&) {
     } catch (const std::bad_alloc&) {
     }

@@ -78,6 +78,11 @@ private:
     // The blobs into the results; with `filled` not null it receives the hole-filled runs.
     bool _Exec(runs::Table* filled, Rect& region, const image::PixelView& in, const Rect& rect,
                int threshold, bool reverse, int minArea);
+    // _Exec, then with `out` not null the hole-filled picture into it (the results go when that
+    // fails).
+    template <class Picture>
+    bool _ExecWrite(Picture* out, const image::PixelView& in, const Rect& rect, int threshold,
+                    bool reverse, int minArea);
     // The hole-filled picture of a width x height input into `out`, in place when it has that
     // size; false, `out` untouched, when a new picture cannot be had.
     bool _Write(image::Picture32& out, const runs::Table& filled, const Rect& region, int width,
