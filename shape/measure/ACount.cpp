@@ -55,9 +55,10 @@ constexpr int kProgressStep = 32;
 
 // Keeps the large blocks the labeling and the tracer give back, for the next count to take
 // again instead of fresh pages (a count of the same picture asks for the same sizes); small
-// blocks go to the heap at once. The large blocks come from the tracers' mapped memory. Used by
-// one thread at a time: the "Exec" worker while a count runs, the GUI thread when the count
-// goes. Everything kept goes with it.
+// blocks go to the heap at once. The large blocks come from the tracers' mapped memory, each at
+// least as large as it maps (so that the labeling's bit planes of a megabyte or two are mapped
+// as well, instead of being faulted in page by page). Used by one thread at a time: the "Exec"
+// worker while a count runs, the GUI thread when the count goes. Everything kept goes with it.
 class KeptBlocks final : public std::pmr::memory_resource {
 public:
     KeptBlocks() = default;
@@ -78,16 +79,18 @@ private:
         size_t align;
     };
     static constexpr size_t kLarge = size_t{1} << 20;
+    static constexpr size_t kMapped = size_t{4} << 20;  // the least the tracers' memory maps
     static constexpr size_t kKept = 8;
 
     void* do_allocate(size_t bytes, size_t align) override
     {
         if (bytes < kLarge)
             return std::pmr::new_delete_resource()->allocate(bytes, align);
+        const size_t size = std::max(bytes, kMapped);
         // The smallest kept block that holds the request without wasting more than its size.
         auto best = mFree.end();
         for (auto b = mFree.begin(); b != mFree.end(); ++b)
-            if (b->bytes >= bytes && b->bytes / 2 <= bytes && b->align >= align &&
+            if (b->bytes >= bytes && b->bytes / 2 <= size && b->align >= align &&
                 (best == mFree.end() || b->bytes < best->bytes))
                 best = b;
         if (best != mFree.end()) {
@@ -96,8 +99,8 @@ private:
             return mUsed.back().p;
         }
         mUsed.reserve(mUsed.size() + 1);  // the block is not lost if this throws
-        void* p = mUpstream->allocate(bytes, align);
-        mUsed.push_back(Block{p, bytes, align});
+        void* p = mUpstream->allocate(size, align);
+        mUsed.push_back(Block{p, size, align});
         return p;
     }
 
@@ -796,6 +799,7 @@ void ACount::_CreateThread(tools::thread::worker& worker)
 {
     Job& job = *mJob;
     int taken = 0;
+    tools::container::array<measure::pointd> thinned;
     while (static_cast<int>(job.particles.size()) < kMaxParticles) {
         if (worker.Wait(mCancel, mRegions.Event(), tools::thread::Infinite) != tools::thread::worker::WaitHandle + 1)
             break;
@@ -814,7 +818,13 @@ void ACount::_CreateThread(tools::thread::worker& worker)
         Particle particle;
         particle.seed = region->seed;
         particle.area = area;
-        point::ThinnerCopy(particle.contour, contour, 1.0, job.stage.x, job.stage.y);
+        // Thinned into a scratch array sized for the whole outline (whose block the next one
+        // takes again), then kept at its exact size: the kept contours are most of the memory a
+        // count takes, and every page of it is fresh.
+        point::ThinnerCopy(thinned, contour, 1.0, job.stage.x, job.stage.y);
+        particle.contour = tools::container::array<measure::pointd>(0, std::max(1, thinned.Size()));
+        for (int i = 0; i < thinned.Size(); ++i)
+            particle.contour.Add(thinned[i]);
         job.particles.push_back(std::move(particle));
     }
     if (job.progress)
