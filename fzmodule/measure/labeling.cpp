@@ -40,7 +40,7 @@ bool FillHoles(Table& objects, const image::PixelView& in, const Rect& region, i
         Words columns(memory);
         runs::SelectRows(rows, in, region, low, high, reverse);
         runs::Transpose(columns, rows, h, runs::RowWords(w), w);
-        Words().swap(rows);
+        Words(memory).swap(rows);  // released to the resource it came from
         if (!runs::Code(background, columns, w, h)) {
             return false;
         }
@@ -75,39 +75,57 @@ bool FillHoles(Table& objects, const image::PixelView& in, const Rect& region, i
     return true;
 }
 
-// The whole-image plane of the hole-filled region: 255 objects, 1 the rest of the
-// region, 0 outside it.
-bool MakePlane(image::Image8& plane, const Table& objects, const Rect& region,
-               std::pmr::memory_resource* memory)
+// The hole-filled region as row-major bits, set for the objects: RowWords(width) words a row.
+void ObjectRows(Words& rows, const Table& objects, std::pmr::memory_resource* memory)
 {
-    if (plane.IsEmpty()) {
-        return false;
-    }
-    const int w = region.Width();
-    const int h = region.Height();
     Words columns(memory);
-    Words rows(memory);
     runs::Paint(columns, objects);
-    runs::Transpose(rows, columns, w, (h + 63) / 64, h);
-    Words().swap(columns);
+    runs::Transpose(rows, columns, objects.width, (objects.height + 63) / 64, objects.height);
+}
+
+// The grey value v as an opaque 32-bit pixel.
+constexpr uint32_t Grey32(unsigned v) { return 0xFF000000u | v * 0x010101u; }
+
+void Fill32(unsigned char* p, int n, uint32_t value)
+{
+    for (int i = 0; i < n; ++i) {
+        std::memcpy(p + 4 * static_cast<size_t>(i), &value, 4);
+    }
+}
+
+// The same picture as MakePlane followed by the widening to 32 bits, written straight into
+// every pixel of a width x height picture whose rows are `stride` bytes apart.
+void WritePicture32(unsigned char* bits, ptrdiff_t stride, int width, int height,
+                    const Table& objects, const Rect& region, std::pmr::memory_resource* memory)
+{
+    const int w = region.Width();
+    Words rows(memory);
+    ObjectRows(rows, objects, memory);
     const int words = runs::RowWords(w);
-    for (int y = 0; y < h; ++y) {
-        unsigned char* p = plane.Bits() + static_cast<size_t>(region.top + y) * plane.Width() +
-                           region.left;
-        const uint64_t* bits = rows.data() + static_cast<size_t>(y) * words;
+    const uint32_t outside = Grey32(0), object = Grey32(255), rest = Grey32(1);
+    for (int y = 0; y < height; ++y) {
+        unsigned char* row = bits + static_cast<ptrdiff_t>(y) * stride;
+        if (y < region.top || y > region.bottom) {
+            Fill32(row, width, outside);
+            continue;
+        }
+        Fill32(row, region.left, outside);
+        Fill32(row + 4 * static_cast<size_t>(region.right + 1), width - region.right - 1, outside);
+        unsigned char* p = row + 4 * static_cast<size_t>(region.left);
+        const uint64_t* line = rows.data() + static_cast<size_t>(y - region.top) * words;
         for (int x = 0; x < w; x += 64) {
-            uint64_t word = bits[x >> 6];
+            uint64_t word = line[x >> 6];
             const int n = std::min(64, w - x);
             if (word == 0) {
-                std::memset(p + x, 1, n);
+                Fill32(p + 4 * static_cast<size_t>(x), n, rest);
                 continue;
             }
             for (int k = 0; k < n; ++k, word >>= 1) {
-                p[x + k] = (word & 1) ? 255 : 1;
+                const uint32_t v = (word & 1) ? object : rest;
+                std::memcpy(p + 4 * static_cast<size_t>(x + k), &v, 4);
             }
         }
     }
-    return true;
 }
 
 // Adds to every blob the areas inside its bounding box that belong to no other part of
@@ -249,11 +267,27 @@ bool Labeling::Exec(image::Picture32* out, const image::PixelView& in, const Rec
 {
     try {
         _Forget();
-        return _Exec(out, in, rect, threshold, reverse, minArea);
+        return _ExecWrite(out, in, rect, threshold, reverse, minArea);
     } catch (const std::bad_alloc&) {
         _Forget();
         return false;
     }
+}
+
+template <class Picture>
+bool Labeling::_ExecWrite(Picture* out, const image::PixelView& in, const Rect& rect,
+                          int threshold, bool reverse, int minArea)
+{
+    Table filled(mMemory);
+    Rect region;
+    if (!_Exec(out ? &filled : nullptr, region, in, rect, threshold, reverse, minArea)) {
+        return false;
+    }
+    if (out != nullptr && !_Write(*out, filled, region, in.width, in.height)) {
+        _Forget();
+        return false;
+    }
+    return true;
 }
 
 bool Labeling::Exec(tools::direct2d::wic* out, tools::direct2d::wic& in, const Rect& rect,
@@ -264,24 +298,24 @@ bool Labeling::Exec(tools::direct2d::wic* out, tools::direct2d::wic& in, const R
         if (in.IsEmpty()) {
             return false;
         }
-        image::Picture32 picture;
+        Table filled(mMemory);
+        Rect region;
+        int width = 0;
+        int height = 0;
         {
-            // The lock ends before `out` is replaced: `out` may be `in` itself.
+            // The lock ends before `out` is written: `out` may be `in` itself.
             tools::direct2d::wic::lock lock(in, tools::direct2d::wic::lock::read);
             const image::PixelView view{lock.Bits(), lock.Width(), lock.Height(), lock.Stride()};
-            if (!_Exec(out ? &picture : nullptr, view, rect, threshold, reverse, minArea)) {
+            width = view.width;
+            height = view.height;
+            if (!_Exec(out ? &filled : nullptr, region, view, rect, threshold, reverse, minArea)) {
                 return false;
             }
         }
-        if (out == nullptr) {
-            return true;
-        }
-        tools::direct2d::wic result;
-        if (!_ToWic(result, picture)) {
+        if (out != nullptr && !_Write(*out, filled, region, width, height)) {
             _Forget();
             return false;
         }
-        *out = std::move(result);
         return true;
     } catch (const tools::exception&) {
     } catch (const std::bad_alloc&) {
@@ -297,17 +331,7 @@ bool Labeling::Exec(tools::direct2d::wic* out, tools::gdiplus::image& in, const 
         _Forget();
         tools::gdiplus::image::lock lock(in, 1);
         const image::PixelView view{lock.Bits(), lock.Width(), lock.Height(), lock.Stride()};
-        if (out == nullptr) {
-            return _Exec(nullptr, view, rect, threshold, reverse, minArea);
-        }
-        image::Picture32 picture;
-        tools::direct2d::wic result;
-        if (!_Exec(&picture, view, rect, threshold, reverse, minArea) || !_ToWic(result, picture)) {
-            _Forget();
-            return false;
-        }
-        *out = std::move(result);
-        return true;
+        return _ExecWrite(out, view, rect, threshold, reverse, minArea);
     } catch (const tools::exception&) {
     } catch (const std::bad_alloc&) {
     }
@@ -322,144 +346,144 @@ bool Labeling::BinaryImage(tools::direct2d::wic& out, tools::direct2d::wic& in, 
         if (in.IsEmpty()) {
             return false;
         }
-        image::Picture32 picture;
+        Table filled(mMemory);
+        Rect region;
+        int width = 0;
+        int height = 0;
         {
             tools::direct2d::wic::lock lock(in, tools::direct2d::wic::lock::read);
             const image::PixelView view{lock.Bits(), lock.Width(), lock.Height(), lock.Stride()};
-            if (!BinaryImage(picture, view, rect, min, max, reverse)) {
+            width = view.width;
+            height = view.height;
+            if (!_Fill(filled, region, view, rect, min, max, reverse)) {
                 return false;
             }
         }
-        tools::direct2d::wic result;
-        if (!_ToWic(result, picture)) {
-            return false;
-        }
-        out = std::move(result);
-        return true;
+        return _Write(out, filled, region, width, height);
     } catch (const tools::exception&) {
     } catch (const std::bad_alloc&) {
     }
     return false;
 }
 
-bool Labeling::_ToWic(tools::direct2d::wic& out, const image::Picture32& picture)
-{
-    out.Create(static_cast<float>(picture.Width()), static_cast<float>(picture.Height()));
-    tools::direct2d::wic::lock lock(out, tools::direct2d::wic::lock::write);
-    if (lock.Width() != picture.Width() || lock.Height() != picture.Height()) {
-        return false;
-    }
-    for (int y = 0; y < picture.Height(); ++y) {
-        std::memcpy(lock.Bits() + static_cast<ptrdiff_t>(y) * lock.Stride(),
-                    picture.Bits() + static_cast<ptrdiff_t>(y) * picture.Stride(),
-                    static_cast<size_t>(picture.Width()) * 4);
-    }
-    return true;
-}
-
-bool Labeling::_Exec(image::Picture32* out, const image::PixelView& in, const Rect& rect,
-                     int threshold, bool reverse, int minArea)
-{
-    Rect region;
-    if (!in.IsValid() || !ClampRegion(in, rect, region) || threshold < 1 || threshold > 255) {
-        return false;
-    }
-    {
-        const int64_t pixels = static_cast<int64_t>(in.width) * in.height;
-        Table objects(mMemory);
-        if (!FillHoles(objects, in, region, 1, threshold, reverse, mMemory)) {
-            return false;
-        }
-
-        // The filled plane holds 255 for objects and 1 elsewhere: at threshold 255 every
-        // value lies in the range and nothing is an object.
-        std::pmr::vector<Blob> blobs(mMemory);
-        if (threshold < 255) {
-            if (objects.runs.size() > runs::kMaxRuns) {
-                return false;
-            }
-            runs::Label(objects, blobs);
-            AddHoles(blobs, objects, mMemory);
-        }
-
-        size_t count = blobs.size();
-        for (size_t i = 0; i < count;) {
-            if (blobs[i].area < minArea || blobs[i].area > pixels) {
-                blobs[i] = blobs[count - 1];
-                --count;
-            } else {
-                ++i;
-            }
-        }
-        std::pmr::vector<int32_t> index(count, 0, mMemory);
-        for (size_t i = 0; i < count; ++i) {
-            index[i] = static_cast<int32_t>(i);
-        }
-        SortByArea(index, blobs, mMemory);
-
-        const int kept = static_cast<int>(std::min(count, static_cast<size_t>(kMaxBlobs)));
-        tools::container::array<int> area;
-        tools::container::array<double> gravityX;
-        tools::container::array<double> gravityY;
-        area.Size(kept);
-        gravityX.Size(kept);
-        gravityY.Size(kept);
-        for (int i = 0; i < kept; ++i) {
-            const Blob& b = blobs[index[i]];
-            const double a = static_cast<double>(b.area);
-            area[i] = static_cast<int>(b.area);
-            gravityX[i] = static_cast<double>(b.sumX) / a + region.left;
-            gravityY[i] = static_cast<double>(b.sumY) / a + region.top;
-        }
-        if (out) {
-            image::Image8 plane(in.width, in.height, mMemory);
-            if (!MakePlane(plane, objects, region, mMemory) || !_BinaryImage32(*out, plane)) {
-                return false;
-            }
-        }
-        mArea = area;
-        mGravityX = gravityX;
-        mGravityY = gravityY;
-        return true;
-    }
-}
-
 bool Labeling::BinaryImage(image::Picture32& out, const image::PixelView& in, const Rect& rect,
                            int min, int max, bool reverse)
 {
-    Rect region;
-    if (!in.IsValid() || !ClampRegion(in, rect, region)) {
-        return false;
-    }
     try {
-        Table objects(mMemory);
-        if (!FillHoles(objects, in, region, min, max, reverse, mMemory)) {
-            return false;
-        }
-        image::Image8 plane(in.width, in.height, mMemory);
-        return MakePlane(plane, objects, region, mMemory) && _BinaryImage32(out, plane);
+        Table filled(mMemory);
+        Rect region;
+        return _Fill(filled, region, in, rect, min, max, reverse) &&
+               _Write(out, filled, region, in.width, in.height);
     } catch (const std::bad_alloc&) {
         return false;
     }
 }
 
-bool Labeling::_BinaryImage32(image::Picture32& out, const image::Image8& plane)
+bool Labeling::_Fill(Table& filled, Rect& region, const image::PixelView& in, const Rect& rect,
+                     int min, int max, bool reverse)
 {
-    // A picture of the right size is written in place: nothing can fail after this point,
-    // and a caller that keeps its picture across calls pays no fresh pages each time.
-    if (out.IsEmpty() || out.Width() != plane.Width() || out.Height() != plane.Height()) {
-        image::Picture32 picture;
-        if (!picture.Create(plane.Width(), plane.Height(), mMemory)) {
+    return in.IsValid() && ClampRegion(in, rect, region) &&
+           FillHoles(filled, in, region, min, max, reverse, mMemory);
+}
+
+bool Labeling::_Write(image::Picture32& out, const Table& filled, const Rect& region, int width,
+                      int height)
+{
+    // A picture of the right size is written in place: nothing can fail once the rows are
+    // had, and a caller that keeps its picture across calls pays no fresh pages each time.
+    image::Picture32 fresh;
+    image::Picture32* target = &out;
+    if (out.IsEmpty() || out.Width() != width || out.Height() != height) {
+        if (!fresh.Create(width, height, mMemory)) {
             return false;
         }
-        out = std::move(picture);
+        target = &fresh;
     }
-    const size_t count = static_cast<size_t>(plane.Width()) * plane.Height();
-    const unsigned char* src = plane.Bits();
-    unsigned char* dst = out.Bits();
+    WritePicture32(target->Bits(), target->Stride(), width, height, filled, region, mMemory);
+    if (target == &fresh) {
+        out = std::move(fresh);
+    }
+    return true;
+}
+
+bool Labeling::_Write(tools::direct2d::wic& out, const Table& filled, const Rect& region,
+                      int width, int height)
+{
+    if (!out.IsEmpty() && out.Width() == width && out.Height() == height) {
+        tools::direct2d::wic::lock lock(out, tools::direct2d::wic::lock::write);
+        WritePicture32(lock.Bits(), lock.Stride(), width, height, filled, region, mMemory);
+        return true;
+    }
+    tools::direct2d::wic fresh;
+    fresh.Create(static_cast<float>(width), static_cast<float>(height));
+    {
+        tools::direct2d::wic::lock lock(fresh, tools::direct2d::wic::lock::write);
+        if (lock.Width() != width || lock.Height() != height) {
+            return false;
+        }
+        WritePicture32(lock.Bits(), lock.Stride(), width, height, filled, region, mMemory);
+    }
+    out = std::move(fresh);
+    return true;
+}
+
+bool Labeling::_Exec(Table* filled, Rect& region, const image::PixelView& in, const Rect& rect,
+                     int threshold, bool reverse, int minArea)
+{
+    if (threshold < 1 || threshold > 255) {
+        return false;
+    }
+    const int64_t pixels = static_cast<int64_t>(in.width) * in.height;
+    Table objects(mMemory);
+    if (!_Fill(objects, region, in, rect, 1, threshold, reverse)) {
+        return false;
+    }
+
+    // The filled plane holds 255 for objects and 1 elsewhere: at threshold 255 every
+    // value lies in the range and nothing is an object.
+    std::pmr::vector<Blob> blobs(mMemory);
+    if (threshold < 255) {
+        if (objects.runs.size() > runs::kMaxRuns) {
+            return false;
+        }
+        runs::Label(objects, blobs);
+        AddHoles(blobs, objects, mMemory);
+    }
+
+    size_t count = blobs.size();
+    for (size_t i = 0; i < count;) {
+        if (blobs[i].area < minArea || blobs[i].area > pixels) {
+            blobs[i] = blobs[count - 1];
+            --count;
+        } else {
+            ++i;
+        }
+    }
+    std::pmr::vector<int32_t> index(count, 0, mMemory);
     for (size_t i = 0; i < count; ++i) {
-        const uint32_t v = 0xFF000000u | src[i] * 0x010101u;
-        std::memcpy(dst + 4 * i, &v, 4);
+        index[i] = static_cast<int32_t>(i);
+    }
+    SortByArea(index, blobs, mMemory);
+
+    const int kept = static_cast<int>(std::min(count, static_cast<size_t>(kMaxBlobs)));
+    tools::container::array<int> area;
+    tools::container::array<double> gravityX;
+    tools::container::array<double> gravityY;
+    area.Size(kept);
+    gravityX.Size(kept);
+    gravityY.Size(kept);
+    for (int i = 0; i < kept; ++i) {
+        const Blob& b = blobs[index[i]];
+        const double a = static_cast<double>(b.area);
+        area[i] = static_cast<int>(b.area);
+        gravityX[i] = static_cast<double>(b.sumX) / a + region.left;
+        gravityY[i] = static_cast<double>(b.sumY) / a + region.top;
+    }
+    mArea = area;
+    mGravityX = gravityX;
+    mGravityY = gravityY;
+    if (filled != nullptr) {
+        *filled = std::move(objects);
     }
     return true;
 }

@@ -12,6 +12,10 @@
 
 namespace zel::fzmodule::measure {
 
+namespace runs {
+struct Table;
+}
+
 // Blob analysis of a rectangle of a 32-bit picture: the pixels are classified by a grey
 // range, the holes of the objects are filled, the 4-connected objects are labelled and
 // each one's area and centre of gravity measured.
@@ -33,9 +37,11 @@ public:
     // `threshold` are objects (black reads as 1), with `reverse` true the others are.
     // Holes are filled, blobs below `minArea` dropped, at most 30,000 kept, largest
     // first. `rect` is clamped to the picture. When `out` is not null it receives the
-    // hole-filled picture (see BinaryImage). False, with no results and `out` untouched,
-    // when the threshold is outside 1..255, the rectangle misses the picture or memory
-    // cannot be had (every picture that fits in memory is labelled whole).
+    // hole-filled picture (see BinaryImage): a picture of `in`'s size is written in place
+    // (its copies see the new pixels; `out` may be `in` itself), any other is replaced by a
+    // new one. False, with no results and `out` untouched, when the threshold is outside
+    // 1..255, the rectangle misses the picture or memory cannot be had (every picture that
+    // fits in memory is labelled whole).
     bool Exec(image::Picture32* out, const image::PixelView& in, const Rect& rect,
               int threshold, bool reverse, int minArea);
     // The same on a picture of the tool library, locked for reading.
@@ -47,7 +53,8 @@ public:
     // The hole-filled binarisation of `rect`: 255 (white) for the pixels of grey value
     // inside min..max (outside when `reverse`) and for every area of the other pixels that
     // does not reach the rectangle's edge; 1 for the other pixels; 0 outside the
-    // rectangle; alpha 255. False, with `out` untouched, on failure (as Exec).
+    // rectangle; alpha 255. `out` is written in place or replaced as by Exec. False, with
+    // `out` untouched, on failure (as Exec).
     bool BinaryImage(image::Picture32& out, const image::PixelView& in, const Rect& rect,
                      int min, int max, bool reverse);
     bool BinaryImage(tools::direct2d::wic& out, tools::direct2d::wic& in, const Rect& rect,
@@ -61,17 +68,27 @@ public:
 
     static constexpr int kMaxBlobs = 30000;
 
-protected:
-    // `out` becomes a picture of the plane's size: blue, green, red = the plane's byte,
-    // alpha 255. False, `out` untouched, when memory cannot be had.
-    bool _BinaryImage32(image::Picture32& out, const image::Image8& plane);
-
 private:
     // Gives this object new, empty result arrays.
     void _Forget();
-    bool _Exec(image::Picture32* out, const image::PixelView& in, const Rect& rect,
+    // The runs of the hole-filled selection of `rect` clamped to `in` (the clamped rectangle
+    // into `region`); false when nothing of the rectangle lies in the picture.
+    bool _Fill(runs::Table& filled, Rect& region, const image::PixelView& in, const Rect& rect,
+               int min, int max, bool reverse);
+    // The blobs into the results; with `filled` not null it receives the hole-filled runs.
+    bool _Exec(runs::Table* filled, Rect& region, const image::PixelView& in, const Rect& rect,
                int threshold, bool reverse, int minArea);
-    bool _ToWic(tools::direct2d::wic& out, const image::Picture32& picture);
+    // _Exec, then with `out` not null the hole-filled picture into it (the results go when that
+    // fails).
+    template <class Picture>
+    bool _ExecWrite(Picture* out, const image::PixelView& in, const Rect& rect, int threshold,
+                    bool reverse, int minArea);
+    // The hole-filled picture of a width x height input into `out`, in place when it has that
+    // size; false, `out` untouched, when a new picture cannot be had.
+    bool _Write(image::Picture32& out, const runs::Table& filled, const Rect& region, int width,
+                int height);
+    bool _Write(tools::direct2d::wic& out, const runs::Table& filled, const Rect& region,
+                int width, int height);
 
     tools::container::array<double> mGravityX;
     tools::container::array<double> mGravityY;

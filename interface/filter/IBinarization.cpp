@@ -183,22 +183,40 @@ void IBinarization::CopyFilters(IBinarization* target, IBinarization* source)
 void IBinarization::Exec(wic& result, wic& source)
 {
     running guard(mRunning);
-    mInput.Release();
-    mFilter.Release();
-    mColor.Release();
-    mBinary.Release();
-
+    _ReleaseStages();
     mInput = source.Clone();
     // Too narrow to keep any width: no filter runs, as if the factory had none.
     const bool wide = IImageFilters::ConvertMultiple16(mInput);
     result = mInput.Clone();
+    _Run(result, wide, true);
+}
+
+void IBinarization::ExecInPlace(wic& picture)
+{
+    running guard(mRunning);
+    _ReleaseStages();
+    const bool wide = IImageFilters::ConvertMultiple16(picture);
+    _Run(picture, wide, false);
+}
+
+void IBinarization::_ReleaseStages()
+{
+    mInput.Release();
+    mFilter.Release();
+    mColor.Release();
+    mBinary.Release();
+}
+
+void IBinarization::_Run(wic& result, bool wide, bool keep)
+{
     if (wide)
         for (int i = 0; i < mFilters.Size(); ++i) {
             IImageFilter* filter = mFilters[i];
             if (filter && filter->Enable())
                 filter->Exec(result);
         }
-    mFilter = result.Clone();
+    if (keep)
+        mFilter = result.Clone();
 
     if (!mPickupMode) {
         if (mColorType != 0 && wide) {
@@ -207,7 +225,8 @@ void IBinarization::Exec(wic& result, wic& source)
             if (extract) {
                 extract->Color(mColorType);  // 1 red, 2 green, 3 blue; other types: no channel
                 extract->Exec(result);
-                mColor = extract->ExtractImage().Clone();
+                if (keep)
+                    mColor = extract->ExtractImage().Clone();
             }
         }
         IBinFilter* bin = nullptr;
@@ -217,7 +236,8 @@ void IBinarization::Exec(wic& result, wic& source)
             bin->Max() = mMaxThreshold;
             bin->Reverse() = mReverse;
             bin->Exec(result);
-            mBinary = result.Clone();
+            if (keep)
+                mBinary = result.Clone();
         }
     } else {
         IColorPickupFilter* pickup = nullptr;
@@ -233,7 +253,8 @@ void IBinarization::Exec(wic& result, wic& source)
             pickup->Binarization() = mMeasure;
             pickup->Exec(result);
         }
-        mBinary = result.Clone();
+        if (keep)
+            mBinary = result.Clone();
     }
 }
 

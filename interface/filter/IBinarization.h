@@ -61,6 +61,11 @@ public:
     // enabled pre-filters, then the colour extraction and the grey range (or the colour
     // pick-up) on result. A picture narrower than 16 pixels is filtered by nothing.
     void Exec(tools::direct2d::wic& result, tools::direct2d::wic& source);
+    // The same pipeline on picture itself, for a caller whose picture is its own copy (every
+    // handle sharing its pixels sees the result): a picture not a multiple of 16 pixels wide
+    // is first replaced by its cropped copy. No stage picture is kept: InputImage(),
+    // FilterImage(), ColorImage() and BinaryImage() are empty afterwards.
+    void ExecInPlace(tools::direct2d::wic& picture);
 
     // The colour of the filter picture at p (truncated to whole pixels).
     std::optional<tools::direct2d::color> GetFilterColor(const tools::direct2d::pointf& p);
@@ -104,6 +109,10 @@ public:
 
 private:
     void _DefaultFilters();
+    void _ReleaseStages();
+    // The filters, then the extraction and the grey range (or the pick-up) on result; with
+    // keep the stage pictures are kept for the dialogs.
+    void _Run(tools::direct2d::wic& result, bool wide, bool keep);
     void _CopySettings(const IBinarization& other);
 
     filters mFilters;

@@ -2,13 +2,15 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QTimer>
+#include <QObject>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <new>
+#include <vector>
 
 #include "control/window/Wait.h"
 #include "fzmodule/measure/labeling.h"
@@ -28,6 +30,7 @@
 #include "shape/base/Geometry.h"
 #include "shape/base/Plane.h"
 #include "shape/base/Tracker.h"
+#include "shape/image/maskmemory.h"
 #include "shape/measure/AutoSupport.h"
 #include "shape/measure/ContourArea.h"
 #include "shape/measure/Manager.h"
@@ -35,6 +38,7 @@
 #include "tools/direct2d/factory.h"
 #include "tools/exception.h"
 #include "tools/graphic/line.h"
+#include "tools/thread/handoff.h"
 #include "tools/thread/worker.h"
 
 namespace zel::shape::measure {
@@ -46,9 +50,127 @@ using Guard = std::lock_guard<tools::thread::critical>;
 namespace {
 
 constexpr int kMaxParticles = 30000;
-constexpr int kPollMs = 5;
+// The progress window is told every this many regions taken, and at the end.
+constexpr int kProgressStep = 32;
 
+// Keeps the large blocks the labeling and the tracer give back, for the next count to take
+// again instead of fresh pages (a count of the same picture asks for the same sizes); small
+// blocks go to the heap at once. The large blocks come from the tracers' mapped memory, each at
+// least as large as it maps (so that the labeling's bit planes of a megabyte or two are mapped
+// as well, instead of being faulted in page by page). Used by one thread at a time: the "Exec"
+// worker while a count runs, the GUI thread when the count goes. Everything kept goes with it.
+class KeptBlocks final : public std::pmr::memory_resource {
+public:
+    KeptBlocks() = default;
+    KeptBlocks(const KeptBlocks&) = delete;
+    KeptBlocks& operator=(const KeptBlocks&) = delete;
+    ~KeptBlocks() override
+    {
+        for (const Block& b : mFree)
+            mUpstream->deallocate(b.p, b.bytes, b.align);
+        for (const Block& b : mUsed)  // none once every user has given its blocks back
+            mUpstream->deallocate(b.p, b.bytes, b.align);
+    }
 
+private:
+    struct Block {
+        void* p;
+        size_t bytes;
+        size_t align;
+    };
+    static constexpr size_t kLarge = size_t{1} << 20;
+    static constexpr size_t kMapped = size_t{4} << 20;  // the least the tracers' memory maps
+    static constexpr size_t kKept = 8;
+
+    void* do_allocate(size_t bytes, size_t align) override
+    {
+        if (bytes < kLarge)
+            return std::pmr::new_delete_resource()->allocate(bytes, align);
+        const size_t size = std::max(bytes, kMapped);
+        // The smallest kept block that holds the request without wasting more than its size.
+        auto best = mFree.end();
+        for (auto b = mFree.begin(); b != mFree.end(); ++b)
+            if (b->bytes >= bytes && b->bytes / 2 <= size && b->align >= align &&
+                (best == mFree.end() || b->bytes < best->bytes))
+                best = b;
+        if (best != mFree.end()) {
+            mUsed.push_back(*best);
+            mFree.erase(best);
+            return mUsed.back().p;
+        }
+        mUsed.reserve(mUsed.size() + 1);  // the block is not lost if this throws
+        void* p = mUpstream->allocate(size, align);
+        mUsed.push_back(Block{p, size, align});
+        return p;
+    }
+
+    void do_deallocate(void* p, size_t bytes, size_t align) override
+    {
+        if (bytes < kLarge) {
+            std::pmr::new_delete_resource()->deallocate(p, bytes, align);
+            return;
+        }
+        for (auto b = mUsed.begin(); b != mUsed.end(); ++b)
+            if (b->p == p) {
+                const Block block = *b;
+                mUsed.erase(b);
+                if (mFree.size() >= kKept) {
+                    mUpstream->deallocate(mFree.front().p, mFree.front().bytes, mFree.front().align);
+                    mFree.erase(mFree.begin());
+                }
+                mFree.push_back(block);
+                return;
+            }
+        mUpstream->deallocate(p, bytes, align);
+    }
+
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+    std::pmr::memory_resource* mUpstream = image::MaskMemory();
+    std::vector<Block> mFree;
+    std::vector<Block> mUsed;
+};
+
+// The pixels of a crop picture: taken from the tracers' mapped memory and not cleared, since
+// the crop is copied over them whole.
+struct CropBlock {
+    size_t bytes;
+    static void Free(void* info)
+    {
+        // The record sits at the start of its block.
+        auto* block = static_cast<CropBlock*>(info);
+        const size_t bytes = block->bytes;
+        block->~CropBlock();
+        image::MaskMemory()->deallocate(block, bytes, 64);
+    }
+    static constexpr size_t kHeader = 64;  // the block's own record, ahead of the pixels
+};
+
+// A width x height picture in the format and resolution of a made one, its pixels undefined.
+wic UnclearedPicture(int width, int height)
+{
+    wic picture;
+    picture.Create(1.0f, 1.0f);
+    QImage* made = picture.Image();
+    const qsizetype stride = static_cast<qsizetype>(width) * 4;
+    const size_t bytes = CropBlock::kHeader + static_cast<size_t>(stride) * static_cast<size_t>(height);
+    unsigned char* block = nullptr;
+    try {
+        block = static_cast<unsigned char*>(image::MaskMemory()->allocate(bytes, 64));
+    } catch (const std::bad_alloc&) {
+        throw tools::exception("crop picture");
+    }
+    auto* record = new (block) CropBlock{bytes};
+    QImage image(block + CropBlock::kHeader, width, height, stride, made->format(), &CropBlock::Free, record);
+    if (image.isNull()) {
+        CropBlock::Free(record);
+        throw tools::exception("crop picture");
+    }
+    image.setDotsPerMeterX(made->dotsPerMeterX());
+    image.setDotsPerMeterY(made->dotsPerMeterY());
+    *made = std::move(image);
+    return picture;
+}
 
 }  // namespace
 
@@ -72,9 +194,12 @@ struct ACount::Job {
     plain stage;
     int blobs = 0;
     std::vector<Particle> particles;
-    // What the progress window shows, read by the GUI thread while the workers run.
-    std::atomic<int> shownBlobs{-1};
-    std::atomic<int> taken{0};
+    // The progress window, told from the workers (its calls are queued to the GUI thread); null
+    // without one.
+    control::window::Wait* progress = nullptr;
+    // Where the finished job is handed back; null without an event loop.
+    QObject* context = nullptr;
+    std::pmr::memory_resource* scratch = nullptr;
 };
 
 // The workers' way back to the shape: cleared by the destructor, read by the queued call on the
@@ -88,7 +213,8 @@ ACount::ACount(const ability::IPlot::Param& param, IShape::eType type)
       mExecDone(tools::thread::event::eReset::Manual, tools::thread::event::eState::Clear),
       mCreateDone(tools::thread::event::eReset::Manual, tools::thread::event::eState::Clear),
       mCancel(tools::thread::event::eReset::Manual, tools::thread::event::eState::Clear),
-      mLink(std::make_shared<Link>())
+      mLink(std::make_shared<Link>()),
+      mScratch(std::make_unique<KeptBlocks>())
 {
     // The option was made on a binarisation of its own before the members existed; the shape
     // takes that one over, so that the option and the shape edit the same object.
@@ -124,7 +250,8 @@ ACount::~ACount()
     mCancel.Set();
     mThreads.End();
     mRegions.Clear();
-    delete mPoll;
+    mJob.reset();  // its picture and buffers before the memory they came from
+    mContext.reset();
     if (mWait) {
         mWait->Close();
         mWait = nullptr;
@@ -326,21 +453,6 @@ void ACount::_Calculate(double, const ICalibration* calibration)
     mResults[2]->Set(ratio);
 }
 
-void ACount::_DropParticles()
-{
-    if (mChildren.IsEmpty())
-        return;
-    if (Manager* manager = MeasureManager())
-        manager->RemoveChildren(this);
-    // Their adapters went at once: out of the plane, a particle does not look for them again
-    // as it goes (which would scan every adapter once per particle).
-    while (!mChildren.IsEmpty()) {
-        Assembly::Child* child = mChildren.Detach(mChildren.Size() - 1, true);
-        child->Parent(nullptr);
-        delete child;
-    }
-}
-
 void ACount::_ClearParticles()
 {
     Manager* manager = MeasureManager();
@@ -348,7 +460,7 @@ void ACount::_ClearParticles()
         Guard guard(mGuard);
         if (manager)
             manager->Statistics().Enable() = false;
-        _DropParticles();
+        _DeleteChildren();
         mTotalArea = 0;
     }
     _Calculate(0.0, _Calibration());
@@ -572,16 +684,23 @@ void ACount::_StartCount(double scale, bool whole)
     auto job = std::make_unique<Job>();
     try {
         wic& picture = view->Image();
-        job->crop.Create(static_cast<float>(crop.width()), static_cast<float>(crop.height()));
+        // The crop of the last count is written over when it has the size; its pixels are
+        // copied whole, so a new one is not cleared first.
+        if (mPicture.IsEmpty() || mPicture.Width() != crop.width() || mPicture.Height() != crop.height()) {
+            mPicture.Release();
+            mPicture = UnclearedPicture(crop.width(), crop.height());
+        }
         wic::lock source(picture, wic::lock::read);
-        wic::lock target(job->crop, wic::lock::write);
+        wic::lock target(mPicture, wic::lock::write);
         imaging::filter::copy(target.Bits(), target.Width(), target.Height(), target.Stride(), source.Bits(),
                               source.Width(), source.Height(), source.Stride(), 0, 0, crop.left(), crop.top(),
                               crop.width(), crop.height());
     } catch (const tools::exception&) {
+        mPicture.Release();
         _ClearParticles();
         return;
     }
+    job->crop = mPicture;
     job->origin = crop.topLeft();
     // The job's own binarisation: the option dialog may change the shape's meanwhile.
     job->binarization = std::make_unique<IBinarization>(mBinarization.Get());
@@ -596,9 +715,9 @@ void ACount::_StartCount(double scale, bool whole)
     limits.usedMin = limits.usedMax <= mAreaMin ? limits.usedMax - 1 : mAreaMin;
     job->limits = limits;
     job->stage = mParent ? mParent->XyStagePos() : plain();
+    job->scratch = mScratch.get();
     mLimits = limits;
     mCrop = crop;
-    mJob = std::move(job);
 
     mCounting.store(true, std::memory_order_release);
     mExecDone.Reset();
@@ -613,47 +732,28 @@ void ACount::_StartCount(double scale, bool whole)
         mWait->Caption(environment ? environment->Lookup(L"処理中") : L"処理中");
         mWait->Create();
     }
-    // The GUI thread looks after the job on a timer of its own: the workers hand nothing
-    // through the event queue and never reach a window.
-    if (QCoreApplication::instance()) {
-        mPoll = new QTimer();
-        mPoll->setInterval(kPollMs);
-        std::weak_ptr<Link> link = mLink;
-        QObject::connect(mPoll, &QTimer::timeout, [link] {
-            if (std::shared_ptr<Link> alive = link.lock())
-                if (ACount* shape = alive->shape.load())
-                    shape->_Poll();
-        });
-        mPoll->start();
-    }
+    // The finished job comes back as a queued call to an object of the GUI thread; without an
+    // event loop it is waited for here.
+    if (QCoreApplication::instance() && !mContext)
+        mContext = std::make_unique<QObject>();
+    job->progress = mWait;
+    job->context = mContext.get();
+    mJob = std::move(job);
     auto* exec = new tools::thread::worker(mThreads, L"Exec", false);
     auto* create = new tools::thread::worker(mThreads, L"Create", false);
     const bool started = exec->Begin(tools::thread::worker::functionT<ACount>(this, &ACount::_ExecThread)) &&
                          create->Begin(tools::thread::worker::functionT<ACount>(this, &ACount::_CreateThread));
     if (!started) {
+        // Whatever began is stopped and joined; the job is published as it stands.
         mCancel.Set();
         mThreads.End();
-        mExecDone.Set();
-    }
-    if (!mPoll)
-        _Poll();  // without an event loop the job is waited for here
-}
-
-void ACount::_Poll()
-{
-    if (!mJob)
-        return;
-    if (!mPoll) {
-        mExecDone.Wait();
-    }
-    if (mWait) {
-        const int blobs = mJob->shownBlobs.exchange(-1);
-        if (blobs >= 0)
-            mWait->MaxCount(blobs);
-        mWait->Count(mJob->taken.load());
-    }
-    if (mExecDone.IsEnable())
         _Publish();
+        return;
+    }
+    if (!mContext) {
+        mExecDone.Wait();
+        _Publish();
+    }
 }
 
 void ACount::_ExecThread(tools::thread::worker& worker)
@@ -661,28 +761,37 @@ void ACount::_ExecThread(tools::thread::worker& worker)
     Guard lock(mJobLock);
     Job& job = *mJob;
     try {
-        wic binary;
-        job.binarization->Exec(binary, job.crop);
-        wic labeled;
-        fzmodule::measure::Labeling labeling;
+        // The crop is the job's own: it is binarised, then labelled, in place.
+        job.binarization->ExecInPlace(job.crop);
+        fzmodule::measure::Labeling labeling(job.scratch);
         const fzmodule::Rect rect{0, 0, job.crop.Width() - 1, job.crop.Height() - 1};
-        if (job.label && !binary.IsEmpty() &&
-            labeling.Exec(&labeled, binary, rect, 128, true, std::max(1, job.limits.usedMin))) {
+        if (job.label && !job.crop.IsEmpty() &&
+            labeling.Exec(&job.crop, job.crop, rect, 128, true, std::max(1, job.limits.usedMin))) {
             job.blobs = labeling.Area().Size();
-            job.shownBlobs = job.blobs;
+            if (job.progress)
+                job.progress->MaxCount(job.blobs);
             tools::container::array<QPoint> seeds(0, std::max(10, job.blobs));
             for (int i = 0; i < job.blobs; ++i)
                 seeds.Add(QPoint(RoundHalfAway(labeling.GravityX()[i]), RoundHalfAway(labeling.GravityY()[i])));
-            image::multi tracer;
-            tracer.Search(labeled, seeds, job.smooth, mCancel, mRegions, job.origin);
+            image::multi tracer(job.scratch);
+            tracer.Search(job.crop, seeds, job.smooth, mCancel, mRegions, job.origin);
         }
     } catch (const std::exception&) {
         // A job that fails ends with the particles traced so far.
     }
     mRegions.Push(nullptr);
     worker.Wait(mCreateDone, tools::thread::Infinite);
-    // The GUI thread's timer finds the job done and publishes it.
     mExecDone.Set();
+    // The job goes back to the GUI thread, which joins the workers and publishes it; a count
+    // that went meanwhile has cleared the link (and its context drops the call).
+    if (job.context) {
+        std::weak_ptr<Link> link = mLink;
+        tools::thread::PostCall(job.context, [link] {
+            if (std::shared_ptr<Link> alive = link.lock())
+                if (ACount* shape = alive->shape.load())
+                    shape->_Publish();
+        });
+    }
     worker.End();
 }
 
@@ -690,6 +799,7 @@ void ACount::_CreateThread(tools::thread::worker& worker)
 {
     Job& job = *mJob;
     int taken = 0;
+    tools::container::array<measure::pointd> thinned;
     while (static_cast<int>(job.particles.size()) < kMaxParticles) {
         if (worker.Wait(mCancel, mRegions.Event(), tools::thread::Infinite) != tools::thread::worker::WaitHandle + 1)
             break;
@@ -697,7 +807,8 @@ void ACount::_CreateThread(tools::thread::worker& worker)
         mRegions.Pop(region);
         if (region.IsEmpty())
             break;  // the end marker
-        job.taken = ++taken;
+        if (++taken % kProgressStep == 0 && job.progress)
+            job.progress->Count(taken);
         const auto& contour = region->edge;
         if (contour.Size() <= 2)
             continue;
@@ -707,9 +818,17 @@ void ACount::_CreateThread(tools::thread::worker& worker)
         Particle particle;
         particle.seed = region->seed;
         particle.area = area;
-        point::ThinnerCopy(particle.contour, contour, 1.0, job.stage.x, job.stage.y);
+        // Thinned into a scratch array sized for the whole outline (whose block the next one
+        // takes again), then kept at its exact size: the kept contours are most of the memory a
+        // count takes, and every page of it is fresh.
+        point::ThinnerCopy(thinned, contour, 1.0, job.stage.x, job.stage.y);
+        particle.contour = tools::container::array<measure::pointd>(0, std::max(1, thinned.Size()));
+        for (int i = 0; i < thinned.Size(); ++i)
+            particle.contour.Add(thinned[i]);
         job.particles.push_back(std::move(particle));
     }
+    if (job.progress)
+        job.progress->Count(taken);
     mRegions.Clear();
     mCreateDone.Set();
     worker.End();
@@ -719,11 +838,8 @@ void ACount::_Publish()
 {
     auto controller = ControllerLock(mParent);
     mThreads.End();  // both have ended themselves: joined here, off their own threads
-    if (mPoll) {
-        mPoll->stop();
-        mPoll->deleteLater();  // this may run inside its own timeout
-        mPoll = nullptr;
-    }
+    if (!mJob)
+        return;  // published already (a start whose second worker failed)
     std::unique_ptr<Job> job = std::move(mJob);
     mRegions.Clear();
     const ICalibration* calibration = _Calibration();
@@ -733,7 +849,7 @@ void ACount::_Publish()
         Guard guard(mGuard);
         if (manager)
             manager->Statistics().Enable() = false;
-        _DropParticles();
+        _DeleteChildren();
         mTotalArea = 0;
         if (job) {
             mBlobCount = job->blobs;

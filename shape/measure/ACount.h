@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 #include "interface/container/sptr.h"
@@ -13,11 +14,12 @@
 #include "shape/ability/ITransform.h"
 #include "shape/image/multi.h"
 #include "shape/measure/Assembly.h"
+#include "tools/direct2d/wic.h"
 #include "tools/thread/critical.h"
 #include "tools/thread/event.h"
 #include "tools/thread/manager.h"
 
-class QTimer;
+class QObject;
 
 namespace zel::tools::thread {
 class worker;
@@ -40,14 +42,20 @@ namespace zel::shape::measure {
 // into the region queue; "Create" takes the regions as they come, measures them and keeps the
 // ones within the limits. The workers work on a job of their own (a crop of the view's picture
 // and a copy of the settings, taken on the GUI thread when the count starts) and touch neither
-// widgets, nor the shape's children, nor the manager's lists. The GUI thread looks after the job
-// on a timer: it shows the workers' progress and, once "Exec" has finished, joins the workers
-// and, under the shape controller's lock (innermost, as the controller's lock order asks),
-// replaces the particles, numbers them, updates the lists and
-// tells the image view (CountFinishedEvent) and the option dialog.
+// widgets, nor the shape's children, nor the manager's lists: they report their progress to the
+// progress window (which queues it to the GUI thread) and, once "Exec" has finished, hand the
+// job back by a queued call. On the GUI thread the count then joins the workers and, under the
+// shape controller's lock (innermost, as the controller's lock order asks), replaces the
+// particles, numbers them, updates the lists and tells the image view (CountFinishedEvent) and
+// the option dialog.
+//
+// The count keeps its crop picture and the large work buffers of the labeling and the tracer
+// from one count to the next, so that counting the same picture again takes no fresh memory;
+// they go with the count.
 //
 // Ownership: the plane owns the count, the count its particles (as children), its binarisation,
-// its thread manager and the job; the progress window deletes itself once closed.
+// its thread manager, the job and its kept buffers; the progress window deletes itself once
+// closed.
 // Coordinates: the two corner points and the particles' contours in view pixels; the crop and
 // the traced regions in image pixels.
 // Threads: everything but the two workers runs on the GUI thread under the controller's lock.
@@ -130,8 +138,6 @@ protected:
     // The workers' bodies.
     void _ExecThread(tools::thread::worker& worker);
     void _CreateThread(tools::thread::worker& worker);
-    // On the GUI thread while a count runs: shows the progress, publishes the finished job.
-    void _Poll();
     // The finished job reaches the shape on the GUI thread.
     void _Publish();
     // The crop of the view's picture for the current rectangle (the whole picture when whole),
@@ -141,8 +147,6 @@ protected:
     void _Normalize(double scale);
     // Every particle and its adapters go, the results follow.
     void _ClearParticles();
-    // Drops the adapters of every particle and deletes them; the caller holds the guard.
-    void _DropParticles();
     // Every point offset by the drag, the label following its anchor.
     void _GroupMove(const ability::IDrag::Param& param);
     const ICalibration* _Calibration() const;
@@ -172,7 +176,13 @@ protected:
     std::unique_ptr<Job> mJob;
     std::shared_ptr<Link> mLink;
     control::window::Wait* mWait = nullptr;
-    QTimer* mPoll = nullptr;
+    // Lives on the GUI thread: the finished job's queued call is delivered to it (and dropped
+    // with it). Null without an event loop, where the count waits for its job instead.
+    std::unique_ptr<QObject> mContext;
+    // Kept between counts: the crop (read and rewritten by the workers while a count runs) and
+    // the large buffers the labeling and the tracer give back.
+    tools::direct2d::wic mPicture;
+    std::unique_ptr<std::pmr::memory_resource> mScratch;
     tools::thread::manager mThreads;
 };
 

@@ -45,9 +45,23 @@ Assembly::Assembly(IShape::eType type, IShapeProperty* property) : Shape(type, p
 
 Assembly::~Assembly()
 {
-    // While the group is whole: a child leaving the manager still finds its parent.
-    while (!mChildren.IsEmpty())
-        delete mChildren.Detach(mChildren.Size() - 1, true);
+    _DeleteChildren();
+}
+
+void Assembly::_DeleteChildren()
+{
+    if (mChildren.IsEmpty())
+        return;
+    // The adapters of all children go in one call while the group is whole (the manager finds
+    // them by their parent). Out of the plane, a child then looks for nothing as it goes: one
+    // search of the manager per child would scan every adapter each time.
+    if (Manager* manager = MeasureManager())
+        manager->RemoveChildren(this);
+    while (!mChildren.IsEmpty()) {
+        Child* child = mChildren.Detach(mChildren.Size() - 1, true);
+        child->Parent(nullptr);
+        delete child;
+    }
 }
 
 int Assembly::IndexOf(const Child* child) const
@@ -148,12 +162,7 @@ void Assembly::RemoveChildren()
     Manager* manager = MeasureManager();
     if (manager)
         manager->Statistics().Enable() = false;
-    if (!mChildren.IsEmpty()) {
-        if (manager)
-            manager->RemoveChildren(this);
-        while (!mChildren.IsEmpty())
-            delete mChildren.Detach(mChildren.Size() - 1, true);
-    }
+    _DeleteChildren();
     ICameraView* view = mParent ? mParent->CameraView() : nullptr;
     _Calculate(0.0, view ? view->Calibration() : nullptr);
     if (manager) {

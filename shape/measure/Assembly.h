@@ -84,6 +84,8 @@ protected:
     void _LoadChildren(archive::Archive& archive);
     // Appends a new child and puts it into the plane's manager, which numbers it.
     Child* _AddChild();
+    // Every child and its adapters go; the caller holds the guard or the group is going.
+    void _DeleteChildren();
 
     tools::container::set<Child> mChildren{false, 10};
     tools::thread::critical mGuard;

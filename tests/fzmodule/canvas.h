@@ -3,9 +3,11 @@
 // Small picture fixtures shared by the image-analysis tests.
 
 #include "fzmodule/image/picture32.h"
+#include "tools/direct2d/wic.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory_resource>
 #include <new>
 #include <vector>
@@ -75,6 +77,8 @@ class FailingResource : public std::pmr::memory_resource {
 public:
     explicit FailingResource(size_t allowed) : mAllowed(allowed) {}
     size_t Count() const { return mCount; }
+    // Blocks handed out and not yet given back through this resource.
+    long Live() const { return mLive; }
 
 private:
     void* do_allocate(size_t bytes, size_t align) override
@@ -83,10 +87,13 @@ private:
             throw std::bad_alloc();
         }
         ++mCount;
-        return std::pmr::new_delete_resource()->allocate(bytes, align);
+        void* p = std::pmr::new_delete_resource()->allocate(bytes, align);
+        ++mLive;
+        return p;
     }
     void do_deallocate(void* p, size_t bytes, size_t align) override
     {
+        --mLive;
         std::pmr::new_delete_resource()->deallocate(p, bytes, align);
     }
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override
@@ -96,6 +103,36 @@ private:
 
     size_t mAllowed;
     size_t mCount = 0;
+    long mLive = 0;
 };
+
+// The canvas as a picture of the tool library.
+inline zel::tools::direct2d::wic ToWic(const Canvas& c)
+{
+    using zel::tools::direct2d::wic;
+    wic picture;
+    picture.Create(static_cast<float>(c.Width()), static_cast<float>(c.Height()));
+    wic::lock lock(picture, wic::lock::write);
+    for (int y = 0; y < c.Height(); ++y) {
+        std::memcpy(lock.Bits() + static_cast<size_t>(y) * lock.Stride(), c.Pixel(0, y),
+                    static_cast<size_t>(c.Width()) * 4);
+    }
+    return picture;
+}
+
+// The pixels row by row without the stride's padding.
+inline std::vector<unsigned char> Pixels(zel::tools::direct2d::wic& picture)
+{
+    using zel::tools::direct2d::wic;
+    std::vector<unsigned char> bytes;
+    if (picture.IsEmpty())
+        return bytes;
+    wic::lock lock(picture, wic::lock::read);
+    for (int y = 0; y < lock.Height(); ++y) {
+        const unsigned char* row = lock.Bits() + static_cast<size_t>(y) * lock.Stride();
+        bytes.insert(bytes.end(), row, row + static_cast<size_t>(lock.Width()) * 4);
+    }
+    return bytes;
+}
 
 }  // namespace fztest

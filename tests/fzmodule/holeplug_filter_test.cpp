@@ -20,31 +20,8 @@ using zel::tools::direct2d::wic;
 
 namespace {
 
-wic ToWic(const Canvas& c)
-{
-    wic picture;
-    picture.Create(static_cast<float>(c.Width()), static_cast<float>(c.Height()));
-    wic::lock lock(picture, wic::lock::write);
-    for (int y = 0; y < c.Height(); ++y) {
-        std::memcpy(lock.Bits() + static_cast<size_t>(y) * lock.Stride(), c.Pixel(0, y),
-                    static_cast<size_t>(c.Width()) * 4);
-    }
-    return picture;
-}
-
-// The pixels row by row without the stride's padding.
-std::vector<unsigned char> Pixels(wic& picture)
-{
-    std::vector<unsigned char> bytes;
-    if (picture.IsEmpty())
-        return bytes;
-    wic::lock lock(picture, wic::lock::read);
-    for (int y = 0; y < lock.Height(); ++y) {
-        const unsigned char* row = lock.Bits() + static_cast<size_t>(y) * lock.Stride();
-        bytes.insert(bytes.end(), row, row + static_cast<size_t>(lock.Width()) * 4);
-    }
-    return bytes;
-}
+using fztest::Pixels;
+using fztest::ToWic;
 
 // Blue, green, red and alpha of one pixel, as "b,g,r,a".
 std::string Pixel(wic& picture, int x, int y)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <random>
 #include <tuple>
@@ -533,4 +534,81 @@ TEST(FzLabeling, BinaryImageFillsHolesOfTheRange)
     EXPECT_EQ(1, value(out, 2, 2));
     EXPECT_EQ(255, value(out, 10, 10));
     EXPECT_EQ(255, value(out, 5, 5));
+}
+
+// Labeling into a picture the caller gives: one of the input's size is written in place (its
+// copies see the new pixels, even when it is the input itself), any other is replaced. Every
+// pixel, inside the rectangle and outside, and every result equal those of a new picture.
+TEST(FzLabeling, LabelingIntoAGivenPictureEqualsANewOne)
+{
+    using zel::tools::direct2d::wic;
+    Canvas c(40, 30);
+    c.FillRect(3, 3, 12, 12, 0);
+    c.FillRect(6, 6, 8, 8, 255);  // a hole
+    c.FillRect(20, 4, 36, 9, 30);
+    c.FillRect(15, 18, 25, 26, 90);
+    const Rect rect{1, 2, 37, 27};
+    wic input = fztest::ToWic(c);
+
+    Labeling fresh;
+    wic expected;
+    ASSERT_TRUE(fresh.Exec(&expected, input, rect, 128, false, 0));
+    ASSERT_EQ(3u, Areas(fresh).size());
+    Labeling freshBinary;
+    wic expectedBinary;
+    ASSERT_TRUE(freshBinary.BinaryImage(expectedBinary, input, rect, 1, 128, false));
+
+    const struct {
+        const char* name;
+        int width, height;  // 0: the input itself
+        bool inPlace;
+    } cases[] = {{"same size", 40, 30, true}, {"the input itself", 0, 0, true}, {"narrower", 39, 30, false},
+                 {"lower", 40, 29, false}};
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        for (bool binary : {false, true}) {
+            wic source = fztest::ToWic(c);
+            wic out = source;
+            if (t.width > 0) {
+                out.Create(static_cast<float>(t.width), static_cast<float>(t.height));
+                wic::lock lock(out, wic::lock::write);
+                std::memset(lock.Bits(), 0x5A, static_cast<size_t>(lock.Stride()) * lock.Height());
+            }
+            const wic copy = out;
+            Labeling l;
+            if (binary) {
+                ASSERT_TRUE(l.BinaryImage(out, source, rect, 1, 128, false));
+                EXPECT_EQ(fztest::Pixels(expectedBinary), fztest::Pixels(out));
+            } else {
+                ASSERT_TRUE(l.Exec(&out, source, rect, 128, false, 0));
+                EXPECT_EQ(fztest::Pixels(expected), fztest::Pixels(out));
+                EXPECT_EQ(Areas(fresh), Areas(l));
+                EXPECT_EQ(Xs(fresh), Xs(l));
+                EXPECT_EQ(Ys(fresh), Ys(l));
+            }
+            EXPECT_EQ(t.inPlace, copy.Image() == out.Image());
+        }
+    }
+}
+
+// Every block the labeling takes from its memory resource goes back to that resource, so a
+// caller may give it one that keeps or maps its blocks.
+TEST(FzLabeling, GivesEveryBlockBackToItsResource)
+{
+    Canvas c(300, 200);
+    c.FillRect(10, 10, 120, 150, 0);
+    c.FillRect(40, 40, 60, 60, 255);
+    c.FillRect(150, 20, 280, 180, 20);
+    fztest::FailingResource memory(1000000);
+    {
+        Labeling l(&memory);
+        Picture32 out;
+        ASSERT_TRUE(l.Exec(&out, c.View(), Whole(c), 128, false, 0));
+        ASSERT_TRUE(l.BinaryImage(out, c.View(), Whole(c), 1, 128, false));
+        zel::tools::direct2d::wic picture = fztest::ToWic(c);
+        ASSERT_TRUE(l.Exec(&picture, picture, Whole(c), 128, false, 0));
+        ASSERT_TRUE(l.BinaryImage(picture, picture, Whole(c), 1, 128, false));
+    }
+    EXPECT_GT(memory.Count(), 0u);
+    EXPECT_EQ(0, memory.Live());
 }

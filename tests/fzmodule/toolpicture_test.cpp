@@ -18,20 +18,10 @@
 using fztest::Canvas;
 using zel::fzmodule::Rect;
 using zel::fzmodule::measure::Labeling;
+using fztest::ToWic;
 using zel::tools::direct2d::wic;
 
 namespace {
-
-wic ToWic(const Canvas& c)
-{
-    wic picture;
-    picture.Create(static_cast<float>(c.Width()), static_cast<float>(c.Height()));
-    wic::lock lock(picture, wic::lock::write);
-    for (int y = 0; y < c.Height(); ++y) {
-        std::memcpy(lock.Bits() + y * lock.Stride(), c.Pixel(0, y), static_cast<size_t>(c.Width()) * 4);
-    }
-    return picture;
-}
 
 unsigned char Blue(wic& picture, int x, int y)
 {

@@ -3,6 +3,7 @@
 // local.xml.
 
 #include <atomic>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -180,6 +181,48 @@ TEST_F(Binarization, RefusedSelectorSkipsItsStep)
     b.Exec(result, source);
     EXPECT_TRUE(b.BinaryImage().IsEmpty());
     EXPECT_EQ((px{255, 255, 255, 255}), PixelAt(result, 0, 0));  // the green grey, not binarised
+}
+
+// The in-place pipeline gives what Exec gives for the same picture, crop and steps included,
+// and keeps no stage picture.
+TEST_F(Binarization, InPlaceGivesTheResultOfExec)
+{
+    struct Case {
+        const char* name;
+        int width;
+        std::function<void(IBinarization&)> set;
+    };
+    const std::vector<Case> cases = {
+        {"brightness range", 32, [](IBinarization&) {}},
+        {"reversed green channel after a pre-filter", 48,
+         [](IBinarization& b) {
+             b.ColorType() = 2;
+             b.Reverse() = true;
+             b.Filters()[1]->Enable() = true;
+         }},
+        {"colour pick-up", 16,
+         [](IBinarization& b) {
+             b.PickupMode() = true;
+             b.PickupColor().Add(color(1, 0, 0, 1));
+         }},
+        {"cropped to a multiple of 16", 1000, [](IBinarization& b) { b.ColorType() = 3; }},
+        {"too narrow to filter", 10, [](IBinarization&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wic source = RandomPicture(c.width, 5, 11);
+        IBinarization b;
+        c.set(b);
+        wic expected;
+        b.Exec(expected, source);
+        wic picture = source.Clone();
+        b.ExecInPlace(picture);
+        EXPECT_EQ(expected.Width(), picture.Width());
+        EXPECT_EQ(Pixels(expected), Pixels(picture));
+        for (const wic& stage : {b.InputImage(), b.FilterImage(), b.ColorImage(), b.BinaryImage()})
+            EXPECT_TRUE(stage.IsEmpty());
+        EXPECT_FALSE(b.IsExec());
+    }
 }
 
 struct PickupCase {

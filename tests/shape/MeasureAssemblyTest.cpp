@@ -303,6 +303,21 @@ TEST_F(MeasureAssembly, RemoveChildrenKeepsTheParentAndRecalculatesItAtScaleZero
     EXPECT_EQ(Manager().Adapters().Size(), 0);
 }
 
+// A group taken out of its plane goes with every child: the manager keeps nothing of them (the
+// lists read every adapter and item left), and the other group keeps all of its own.
+TEST_F(MeasureAssembly, AGroupThatGoesTakesAllItsChildrenOutOfTheManager)
+{
+    Fan* first = Draw({plain(0, 40), plain(0, 80), plain(0, 120)});
+    Draw({plain(0, 10), plain(0, 20)});
+    ASSERT_EQ(Manager().Adapters().Size(), 2 * 1 + 5);
+    auto shapes = mPlane->List();  // shares the plane's set: removing deletes the group
+    shapes.Remove(first);
+    EXPECT_EQ(Manager().Adapters().Size(), 1 + 2);
+    EXPECT_EQ(Manager().MeasureList().Size(), 2);
+    Manager().Update(mPlane.get(), true);
+    EXPECT_EQ(RowNames(), (std::vector<std::wstring>{L"PL1 - 1", L"PL1 - 2"}));
+}
+
 TEST_F(MeasureAssembly, RenderModeIsOnOnlyWhenEveryChildIsAndOffWhileSelected)
 {
     Fan* fan = Draw({plain(0, 40), plain(0, 80)});

@@ -206,6 +206,36 @@ TEST_F(MeasureAutoCountThreads, ACountAfterACancelledOneFindsItsParticles)
     EXPECT_EQ(5, count->Children().Size());
 }
 
+// The count keeps its crop between counts: a recount of another picture of the same size finds
+// only that picture's particles (nothing of the last crop or its labels stays), and a rectangle
+// of another size gets a crop of its own.
+TEST_F(MeasureAutoCountThreads, ARecountSeesOnlyTheNewPicture)
+{
+    Show(Squares(160, 60));
+    ACount* count = Drag(2, 2, 150, 55);
+    ASSERT_TRUE(Finish(count));
+    ASSERT_EQ(5, count->Children().Size());
+
+    tools::direct2d::wic other = Picture(160, 60, kBlack);
+    Box(other, 100, 30, 7, 5, kWhite);
+    Box(other, 20, 40, 4, 4, kWhite);
+    Show(other);
+    count->Recalc();
+    Unpainted(count);
+    ASSERT_TRUE(Finish(count));
+    ASSERT_EQ(2, count->Children().Size());
+    EXPECT_EQ(35, AreaOf(count, 0));
+    EXPECT_EQ(16, AreaOf(count, 1));
+
+    count->Points()[1].Set(count->Points()[0].x + 60, count->Points()[1].y, 1.0, 0, 0);
+    count->EndMove(Parameter());
+    Unpainted(count);
+    ASSERT_TRUE(Finish(count));
+    EXPECT_EQ(QRect(2, 2, 48, 53), count->CropRect());
+    ASSERT_EQ(1, count->Children().Size());
+    EXPECT_EQ(16, AreaOf(count, 0));
+}
+
 // Many small particles; the cancel comes once the progress window shows the first ones.
 TEST_F(MeasureAutoCountThreads, CancellingKeepsTheParticlesMadeSoFar)
 {
