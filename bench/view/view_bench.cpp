@@ -1,8 +1,9 @@
 // The orthographic image view on a 7000 x 7000 picture in a 1280 x 800 window. A frame is
 // counted when the render thread has composed and presented it. pan and zoom: frames per
 // second of a continuous drag and of a continuous wheel (items_per_second); first_frame:
-// from handing the picture to a new window until its first frame is on screen; the window's
-// memory is the growth of the resident set while one window is open (MiB).
+// from handing the picture to a new window until its first frame is on screen, and full_ms
+// until the whole picture is on the device at full resolution; the window's memory is the
+// growth of the resident set while one window is open with its picture complete (MiB).
 // Route: OpenGL when the display has a context (xvfb-run with Mesa), else the raster one; the
 // route is named in the label. Run with QT_QPA_PLATFORM=xcb under xvfb-run, taskset -c 7.
 
@@ -75,6 +76,13 @@ struct View {
         window->Create(QRect(0, 0, 1280, 800), parent.get(), QStringLiteral("Direct3D"));
         parent->show();
     }
+    // Waits until the picture is on the device at full resolution.
+    void WaitComplete()
+    {
+        Frame();
+        while (window->Presenter().Uploading())
+            std::this_thread::sleep_for(1ms);
+    }
     bool WaitShown()
     {
         for (int i = 0; i < 500 && !window->IsExposed(); ++i) {
@@ -102,6 +110,7 @@ void BM_Pan(benchmark::State& state)
     View view;
     view.Open();
     view.WaitShown();
+    view.WaitComplete();
     view.window->Zoom(1.0);  // 7000 x 7000 at one pixel a pixel: far more than the window
     view.Frame();
     double step = 8.0;
@@ -122,7 +131,7 @@ void BM_Zoom(benchmark::State& state)
     View view;
     view.Open();
     view.WaitShown();
-    view.Frame();
+    view.WaitComplete();
     const tools::graphic::pointd at(700.0, 350.0);
     int n = 0;
     for (auto _ : state) {
@@ -139,6 +148,7 @@ void BM_FirstFrame(benchmark::State& state)
 {
     Picture();
     double memory = 0.0;
+    double full = 0.0;
     const char* route = "";
     for (auto _ : state) {
         const double before = ResidentMiB();
@@ -149,9 +159,12 @@ void BM_FirstFrame(benchmark::State& state)
             std::this_thread::yield();
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        view.WaitComplete();
+        full += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         memory = ResidentMiB() - before;
         route = view.Route();
     }
+    state.counters["full_ms"] = full / double(state.iterations());
     state.counters["window_MiB"] = memory;
     state.SetLabel(route);
 }
