@@ -18,43 +18,38 @@ QImage texture2d::Reduce(const QImage& picture, int factor)
 {
     const int w = picture.width();
     const int h = picture.height();
-    const int f = std::max(factor, 1);
+    const int f = std::clamp(factor, 1, 16);
     const int rw = (w + f - 1) / f;
     const int rh = (h + f - 1) / f;
     QImage out(rw, rh, picture.format());
     if (out.isNull())
         return out;
     const bool straight = picture.format() == QImage::Format_ARGB32;
-    std::vector<uint32_t> sum(static_cast<size_t>(rw) * 4);
+    // Byte sums of a block's rows, channel by channel: a block has at most 16 rows of 255.
+    std::vector<uint16_t> column(static_cast<size_t>(w) * 4);
     for (int ry = 0; ry < rh; ++ry) {
         const int y0 = ry * f;
         const int y1 = std::min(h, y0 + f);
-        std::fill(sum.begin(), sum.end(), 0u);
+        std::fill(column.begin(), column.end(), uint16_t(0));
         for (int y = y0; y < y1; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(picture.constScanLine(y));
-            for (int rx = 0; rx < rw; ++rx) {
-                uint32_t b = 0, g = 0, r = 0, a = 0;
-                const int x1 = std::min(w, rx * f + f);
-                for (int x = rx * f; x < x1; ++x) {
-                    const uint32_t p = row[x];
-                    b += p & 0xFFu;
-                    g += (p >> 8) & 0xFFu;
-                    r += (p >> 16) & 0xFFu;
-                    a += p >> 24;
-                }
-                uint32_t* s = &sum[static_cast<size_t>(rx) * 4];
-                s[0] += b;
-                s[1] += g;
-                s[2] += r;
-                s[3] += a;
-            }
+            const uchar* row = picture.constScanLine(y);
+            uint16_t* c = column.data();
+            for (size_t i = 0; i < column.size(); ++i)
+                c[i] = static_cast<uint16_t>(c[i] + row[i]);
         }
         auto* target = reinterpret_cast<uint32_t*>(out.scanLine(ry));
         for (int rx = 0; rx < rw; ++rx) {
             const int x0 = rx * f;
             const int x1 = std::min(w, x0 + f);
             const uint32_t n = static_cast<uint32_t>((x1 - x0) * (y1 - y0));
-            uint32_t* s = &sum[static_cast<size_t>(rx) * 4];
+            uint32_t s[4] = {0, 0, 0, 0};
+            for (int x = x0; x < x1; ++x) {
+                const uint16_t* c = &column[static_cast<size_t>(x) * 4];
+                s[0] += c[0];
+                s[1] += c[1];
+                s[2] += c[2];
+                s[3] += c[3];
+            }
             if (straight && s[3] != 255u * n) {
                 // Some pixels are translucent: their colour counts by their alpha.
                 uint64_t wb = 0, wg = 0, wr = 0;

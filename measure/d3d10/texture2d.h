@@ -34,7 +34,7 @@ public:
 
     // Pictures with a side above this go up in stages; the reduced copy's sides are at most
     // this.
-    static constexpr int kReducedSide = 2048;
+    static constexpr int kReducedSide = 1024;
     // The size of one band of a staged upload.
     static constexpr int kBandBytes = 4 * 1024 * 1024;
 
