@@ -3,7 +3,9 @@
 // second of a continuous drag and of a continuous wheel (items_per_second); first_frame:
 // from handing the picture to a new window until its first frame is on screen, and full_ms
 // until the whole picture is on the device at full resolution; the window's memory is the
-// growth of the resident set while one window is open with its picture complete (MiB).
+// growth of the resident set while the first window is open with its picture complete (MiB).
+// For the figures of a program's first open, run BM_FirstFrame alone
+// (--benchmark_filter=FirstFrame): first_open_ms and first_open_full_ms.
 // Route: OpenGL when the display has a context (xvfb-run with Mesa), else the raster one; the
 // route is named in the label. Run with QT_QPA_PLATFORM=xcb under xvfb-run, taskset -c 7.
 
@@ -151,8 +153,10 @@ void BM_FirstFrame(benchmark::State& state)
     // a cost of the program's start, not of each opened picture.
     App();
     d3d10::direct3d::Available();
-    double memory = 0.0;
-    double full = 0.0;
+    // The first open of the process meets fresh memory, which costs this system dearly to
+    // touch; later opens reuse what the closed windows gave back. Both are reported: the
+    // first as counters, all of them as the time.
+    double firstOpen = 0.0, firstFull = 0.0, memory = 0.0, full = 0.0;
     const char* route = "";
     for (auto _ : state) {
         const double before = ResidentMiB();
@@ -162,13 +166,21 @@ void BM_FirstFrame(benchmark::State& state)
         while (view.window->Frames() == 0)
             std::this_thread::yield();
         const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        const double shown = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(shown);
         view.WaitComplete();
-        full += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        memory = ResidentMiB() - before;
+        const double complete = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        full += complete;
+        if (firstOpen == 0.0) {
+            firstOpen = shown * 1000.0;
+            firstFull = complete;
+            memory = ResidentMiB() - before;
+        }
         route = view.Route();
     }
     state.counters["full_ms"] = full / double(state.iterations());
+    state.counters["first_open_ms"] = firstOpen;
+    state.counters["first_open_full_ms"] = firstFull;
     state.counters["window_MiB"] = memory;
     state.SetLabel(route);
 }
