@@ -6,6 +6,7 @@
 #include <QOpenGLFunctions_3_3_Core>
 #include <QWindow>
 
+#include <memory>
 #include <vector>
 
 #include "measure/d3d10/direct3d.h"
@@ -22,16 +23,27 @@ TEST(GuiGlDevice, TheOffscreenPlatformOffersNoContext)
     EXPECT_FALSE(direct3d::Available());
 }
 
-TEST(GlDevice, AContextForAWindowClearsReadsBackAndUploads)
-{
-    zel::fakes::TestApplication();
-    ASSERT_TRUE(direct3d::Available());
-    QWindow surface;
-    surface.setSurfaceType(QSurface::OpenGLSurface);
-    surface.resize(64, 32);
-    surface.create();
+// A 64 x 32 native window and a context made for it.
+class GlDevice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        zel::fakes::TestApplication();
+        ASSERT_TRUE(direct3d::Available());
+        surface = std::make_unique<QWindow>();
+        surface->setSurfaceType(QSurface::OpenGLSurface);
+        surface->resize(64, 32);
+        surface->create();
+        ASSERT_TRUE(device.Create(surface.get()));
+    }
+    void TearDown() override { device.Release(); }
+
+    std::unique_ptr<QWindow> surface;  // made once the application exists
     direct3d device;
-    ASSERT_TRUE(device.Create(&surface));
+};
+
+TEST_F(GlDevice, AContextForAWindowClearsReadsBackAndUploads)
+{
     EXPECT_GE(device.MaxTextureSize(), 8192);  // a 7000-pixel picture goes up whole
     device.CreateBlendState();
     device.Resize(64, 32);
@@ -65,16 +77,8 @@ TEST(GlDevice, AContextForAWindowClearsReadsBackAndUploads)
 
 // A picture wider than the reduced copy may be: the first stage is the reduced copy, then one
 // band a step, each band's texture holding a row of its neighbours on either side.
-TEST(GlDevice, ALargePictureGoesUpReducedThenInBands)
+TEST_F(GlDevice, ALargePictureGoesUpReducedThenInBands)
 {
-    zel::fakes::TestApplication();
-    ASSERT_TRUE(direct3d::Available());
-    QWindow surface;
-    surface.setSurfaceType(QSurface::OpenGLSurface);
-    surface.resize(64, 32);
-    surface.create();
-    direct3d device;
-    ASSERT_TRUE(device.Create(&surface));
     QOpenGLFunctions_3_3_Core* gl = device.Functions();
 
     using zel::d3d10::texture2d;
@@ -134,7 +138,6 @@ TEST(GlDevice, ALargePictureGoesUpReducedThenInBands)
     }
     texture.Release(device);
     EXPECT_TRUE(texture.IsEmpty());
-    device.Release();
 }
 
 }  // namespace

@@ -112,8 +112,10 @@ void layer::Draw(direct3d& device, shader& program, const QMatrix4x4& world, con
         return;
     }
     const std::vector<texture2d::piece>& pieces = mTexture.Pieces();
+    program.Apply(world, static_cast<float>(a.opacity), pieces[0].id, mTexture.Premultiplied());
     for (size_t i = 0; i < pieces.size(); ++i) {
-        program.Apply(world, static_cast<float>(a.opacity), pieces[i].id, mTexture.Premultiplied());
+        if (i > 0)
+            program.Texture(pieces[i].id);
         quad.Draw(device, i);
     }
 }
