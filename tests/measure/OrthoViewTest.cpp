@@ -321,7 +321,7 @@ TEST_P(GlOrthoViewStaged, TheFirstAndTheFinalFrameShowThePicture)
 }
 
 // Window row 119 samples the picture 1/8 row above the edge: 5/8 white; row 120 3/8 white.
-INSTANTIATE_TEST_SUITE_P(Edges, GlOrthoViewStaged, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(GlEdges, GlOrthoViewStaged, ::testing::Values(
     EdgeCase{"Upright", false, 159, 96},
     EdgeCase{"Mirrored", true, 96, 159}),
     [](const auto& info) { return std::string(info.param.name); });
