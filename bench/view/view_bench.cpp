@@ -1,8 +1,11 @@
 // The orthographic image view on a 7000 x 7000 picture in a 1280 x 800 window. A frame is
 // counted when the render thread has composed and presented it. pan and zoom: frames per
 // second of a continuous drag and of a continuous wheel (items_per_second); first_frame:
-// from handing the picture to a new window until its first frame is on screen; the window's
-// memory is the growth of the resident set while one window is open (MiB).
+// from handing the picture to a new window until its first frame is on screen, and full_ms
+// until the whole picture is on the device at full resolution; the window's memory is the
+// growth of the resident set while the first window is open with its picture complete (MiB).
+// For the figures of a program's first open, run BM_FirstFrame alone
+// (--benchmark_filter=FirstFrame): first_open_ms and first_open_full_ms.
 // Route: OpenGL when the display has a context (xvfb-run with Mesa), else the raster one; the
 // route is named in the label. Run with QT_QPA_PLATFORM=xcb under xvfb-run, taskset -c 7.
 
@@ -75,6 +78,13 @@ struct View {
         window->Create(QRect(0, 0, 1280, 800), parent.get(), QStringLiteral("Direct3D"));
         parent->show();
     }
+    // Waits until the picture is on the device at full resolution.
+    void WaitComplete()
+    {
+        Frame();
+        while (window->Presenter().Uploading())
+            std::this_thread::sleep_for(1ms);
+    }
     bool WaitShown()
     {
         for (int i = 0; i < 500 && !window->IsExposed(); ++i) {
@@ -102,6 +112,7 @@ void BM_Pan(benchmark::State& state)
     View view;
     view.Open();
     view.WaitShown();
+    view.WaitComplete();
     view.window->Zoom(1.0);  // 7000 x 7000 at one pixel a pixel: far more than the window
     view.Frame();
     double step = 8.0;
@@ -122,7 +133,7 @@ void BM_Zoom(benchmark::State& state)
     View view;
     view.Open();
     view.WaitShown();
-    view.Frame();
+    view.WaitComplete();
     const tools::graphic::pointd at(700.0, 350.0);
     int n = 0;
     for (auto _ : state) {
@@ -138,7 +149,14 @@ BENCHMARK(BM_Zoom)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 void BM_FirstFrame(benchmark::State& state)
 {
     Picture();
-    double memory = 0.0;
+    // Whether the display offers OpenGL is asked once a process, with the driver's loading:
+    // a cost of the program's start, not of each opened picture.
+    App();
+    d3d10::direct3d::Available();
+    // The first open of the process meets fresh memory, which costs this system dearly to
+    // touch; later opens reuse what the closed windows gave back. Both are reported: the
+    // first as counters, all of them as the time.
+    double firstOpen = 0.0, firstFull = 0.0, memory = 0.0, full = 0.0;
     const char* route = "";
     for (auto _ : state) {
         const double before = ResidentMiB();
@@ -148,10 +166,21 @@ void BM_FirstFrame(benchmark::State& state)
         while (view.window->Frames() == 0)
             std::this_thread::yield();
         const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        memory = ResidentMiB() - before;
+        const double shown = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(shown);
+        view.WaitComplete();
+        const double complete = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        full += complete;
+        if (firstOpen == 0.0) {
+            firstOpen = shown * 1000.0;
+            firstFull = complete;
+            memory = ResidentMiB() - before;
+        }
         route = view.Route();
     }
+    state.counters["full_ms"] = full / double(state.iterations());
+    state.counters["first_open_ms"] = firstOpen;
+    state.counters["first_open_full_ms"] = firstFull;
     state.counters["window_MiB"] = memory;
     state.SetLabel(route);
 }

@@ -6,6 +6,9 @@
 #include <QOpenGLFunctions_3_3_Core>
 #include <QWindow>
 
+#include <memory>
+#include <vector>
+
 #include "measure/d3d10/direct3d.h"
 #include "measure/d3d10/texture2d.h"
 #include "tests/fakes/TestApplication.h"
@@ -20,16 +23,27 @@ TEST(GuiGlDevice, TheOffscreenPlatformOffersNoContext)
     EXPECT_FALSE(direct3d::Available());
 }
 
-TEST(GlDevice, AContextForAWindowClearsReadsBackAndUploads)
-{
-    zel::fakes::TestApplication();
-    ASSERT_TRUE(direct3d::Available());
-    QWindow surface;
-    surface.setSurfaceType(QSurface::OpenGLSurface);
-    surface.resize(64, 32);
-    surface.create();
+// A 64 x 32 native window and a context made for it.
+class GlDevice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        zel::fakes::TestApplication();
+        ASSERT_TRUE(direct3d::Available());
+        surface = std::make_unique<QWindow>();
+        surface->setSurfaceType(QSurface::OpenGLSurface);
+        surface->resize(64, 32);
+        surface->create();
+        ASSERT_TRUE(device.Create(surface.get()));
+    }
+    void TearDown() override { device.Release(); }
+
+    std::unique_ptr<QWindow> surface;  // made once the application exists
     direct3d device;
-    ASSERT_TRUE(device.Create(&surface));
+};
+
+TEST_F(GlDevice, AContextForAWindowClearsReadsBackAndUploads)
+{
     EXPECT_GE(device.MaxTextureSize(), 8192);  // a 7000-pixel picture goes up whole
     device.CreateBlendState();
     device.Resize(64, 32);
@@ -48,10 +62,82 @@ TEST(GlDevice, AContextForAWindowClearsReadsBackAndUploads)
     texture.Release(device);
     EXPECT_TRUE(texture.IsEmpty());
 
+    // Sent whole, a small picture is one piece at once and has no reduced copy.
+    EXPECT_TRUE(texture.Begin(device, picture, true));
+    EXPECT_TRUE(texture.Complete());
+    EXPECT_EQ(nullptr, texture.Reduced());
+    ASSERT_EQ(1u, texture.Pieces().size());
+    texture.Release(device);
+
     device.Present(false);  // a surface not on screen is left alone
     device.Release();
     EXPECT_FALSE(device.IsCreated());
     EXPECT_FALSE(device.Create(nullptr));
+}
+
+// A picture wider than the reduced copy may be: the first stage is the reduced copy, then one
+// band a step, each band's texture holding a row of its neighbours on either side.
+TEST_F(GlDevice, ALargePictureGoesUpReducedThenInBands)
+{
+    QOpenGLFunctions_3_3_Core* gl = device.Functions();
+
+    using zel::d3d10::texture2d;
+    constexpr int kWidth = 2100;
+    const int rows = texture2d::BandRows(kWidth);
+    const int height = 2 * rows + 10;  // two full bands and a short one
+    QImage image(kWidth, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            reinterpret_cast<QRgb*>(image.scanLine(y))[x] = qRgba(x & 0xFF, y & 0xFF, (y >> 8) & 0xFF, 0xFF);
+    const zel::tools::direct2d::wic picture = zel::tools::direct2d::wic::FromImage(image);
+
+    texture2d texture;
+    ASSERT_TRUE(texture.Begin(device, picture, true));
+    EXPECT_FALSE(texture.Complete());
+    EXPECT_EQ(4, texture.Factor());  // 2100 / 4 = 525 is the first not above the limit
+    ASSERT_NE(nullptr, texture.Reduced());
+    {
+        // Blocks of 4 x 4; the last block row is short, so the texture reaches past the edge.
+        const int reducedHeight = (height + 3) / 4;
+        GLint w = 0, h = 0;
+        gl->glBindTexture(GL_TEXTURE_2D, texture.Reduced()->id);
+        gl->glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+        gl->glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+        EXPECT_EQ(525, w);
+        EXPECT_EQ(reducedHeight, h);
+        EXPECT_FLOAT_EQ(1.0f, texture.Reduced()->texWidth);
+        EXPECT_FLOAT_EQ(float(reducedHeight * 4) / float(height), texture.Reduced()->texHeight);
+    }
+    ASSERT_EQ(3u, texture.Pieces().size());
+    for (int step = 0; step < 3; ++step)
+        EXPECT_EQ(step == 2, texture.Step(device, 0)) << step;
+    ASSERT_TRUE(texture.Complete());
+
+    // Each band's first texel row is the row above the rows it shows.
+    const int widths[3] = {kWidth, kWidth, kWidth};
+    const int firstRow[3] = {0, rows - 1, 2 * rows - 1};
+    const int heights[3] = {rows + 1, rows + 2, 11};
+    for (int i = 0; i < 3; ++i) {
+        const zel::d3d10::texture2d::piece& p = texture.Pieces()[i];
+        EXPECT_FLOAT_EQ(float(i * rows) / float(height), p.top) << i;
+        EXPECT_FLOAT_EQ(float(firstRow[i]) / float(height), p.texTop) << i;
+        std::vector<uint32_t> texels(size_t(widths[i]) * size_t(heights[i]));
+        gl->glBindTexture(GL_TEXTURE_2D, p.id);
+        GLint w = 0, h = 0;
+        gl->glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+        gl->glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+        ASSERT_EQ(widths[i], w) << i;
+        ASSERT_EQ(heights[i], h) << i;
+        gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        gl->glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        for (const int row : {0, heights[i] - 1})
+            for (const int x : {0, 7, kWidth - 1})
+                EXPECT_EQ(reinterpret_cast<const uint32_t*>(image.constScanLine(firstRow[i] + row))[x],
+                          texels[size_t(row) * size_t(w) + size_t(x)])
+                    << "band " << i << " row " << row << " x " << x;
+    }
+    texture.Release(device);
+    EXPECT_TRUE(texture.IsEmpty());
 }
 
 }  // namespace

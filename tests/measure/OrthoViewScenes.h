@@ -78,15 +78,15 @@ inline const Scene kScenes[] = {
      {{115, 60, kRed}, {205, 60, kBlue}, {115, 180, kGreen}, {205, 180, kWhite}, {30, 120, kBlack}}},
 };
 
-// A shown window over the quadrants picture, set up on the given route.
+// A shown window over a picture (the quadrants unless told), set up on the given route.
 struct SceneWindow {
-    explicit SceneWindow(d3d10::window::eRoute route)
+    explicit SceneWindow(d3d10::window::eRoute route, const tools::direct2d::wic& picture = Quadrants())
     {
         fakes::TestApplication();
         parent = std::make_unique<QWidget>();
         parent->resize(320, 240);
         view = new TestWindow(route);
-        view->ImageFile() = IImageFile(Quadrants(), nullptr);
+        view->ImageFile() = IImageFile(picture, nullptr);
         view->Create(QRect(0, 0, 320, 240), parent.get(), QStringLiteral("Direct3D"));
         parent->show();
         // The native surface is mapped by the X server a little later.

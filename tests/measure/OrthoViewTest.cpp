@@ -247,3 +247,83 @@ TEST(GuiOrthoViewPicture, WritingTheFilesPictureLeavesTheShownOneAlone)
 }
 
 }  // namespace
+
+namespace {
+
+using zel::d3d10::texture2d;
+
+// 2100 x 1500, large enough to go to the device in stages: the four quadrant colours, and in
+// the red quadrant four white rows above the first band's edge and four black ones below it.
+struct LargePicture {
+    static constexpr int kWidth = 2100;
+    static constexpr int kHeight = 1500;
+    const int edge = texture2d::BandRows(kWidth);
+    zel::tools::direct2d::wic picture;
+
+    LargePicture()
+    {
+        QImage image(kWidth, kHeight, QImage::Format_ARGB32);
+        for (int y = 0; y < kHeight; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < kWidth; ++x) {
+                const bool top = y < kHeight / 2, left = x < kWidth / 2;
+                row[x] = top ? (left ? zel::test::kRed : zel::test::kGreen) : (left ? zel::test::kBlue : zel::test::kWhite);
+            }
+            if (y >= edge - 4 && y < edge + 4)
+                for (int x = 200; x < 400; ++x)
+                    row[x] = y < edge ? zel::test::kWhite : zel::test::kBlack;
+        }
+        picture = zel::tools::direct2d::wic::FromImage(image);
+    }
+};
+
+bool WaitUploaded(zel::d3d10::orthograph::window& view)
+{
+    for (int i = 0; i < 1000 && view.Presenter().Uploading(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return !view.Presenter().Uploading();
+}
+
+struct EdgeCase {
+    const char* name;
+    bool mirrored;
+    int above, below;  // grey of the window rows 119 and 120, where the band edge lies between
+};
+
+class GlOrthoViewStaged : public ::testing::TestWithParam<EdgeCase> {};
+
+// The first frame shows the whole picture from its reduced copy; once all of it is on the
+// device, a zoom of 4 on the first band's edge samples across it as within one texture (a
+// seam would show pure white and pure black on either side).
+TEST_P(GlOrthoViewStaged, TheFirstAndTheFinalFrameShowThePicture)
+{
+    const EdgeCase c = GetParam();
+    const LargePicture large;
+    SceneWindow w(window::eRoute::Automatic, large.picture);
+    ASSERT_TRUE(w.view->IsOpenGL());
+    const QImage first = w.view->Grab();
+    ExpectScene(first, kScenes[0]);
+
+    ASSERT_TRUE(WaitUploaded(*w.view));
+    ASSERT_TRUE(w.view->IsOpenGL());
+    w.view->FlipVertical(c.mirrored);
+    w.view->Zoom(4.0);
+    // The band's edge to the window's middle row boundary, column 300 to its middle.
+    const double edgeY = c.mirrored ? LargePicture::kHeight - large.edge : large.edge;
+    w.view->Presenter().Move((LargePicture::kWidth / 2.0 - 300.0) * 4.0, (LargePicture::kHeight / 2.0 - edgeY) * 4.0);
+    const QImage frame = w.view->Grab();
+    ASSERT_EQ(QSize(320, 240), frame.size());
+    EXPECT_TRUE(Near(qRgb(c.above, c.above, c.above), frame.pixel(160, 119), 12)) << std::hex << frame.pixel(160, 119);
+    EXPECT_TRUE(Near(qRgb(c.below, c.below, c.below), frame.pixel(160, 120), 12)) << std::hex << frame.pixel(160, 120);
+    EXPECT_EQ(c.mirrored ? zel::test::kBlack : zel::test::kWhite, frame.pixel(160, 112));
+    EXPECT_EQ(c.mirrored ? zel::test::kWhite : zel::test::kBlack, frame.pixel(160, 127));
+    EXPECT_EQ(zel::test::kRed, frame.pixel(160, c.mirrored ? 180 : 60));
+}
+
+// Window row 119 samples the picture 1/8 row above the edge: 5/8 white; row 120 3/8 white.
+INSTANTIATE_TEST_SUITE_P(GlEdges, GlOrthoViewStaged, ::testing::Values(
+    EdgeCase{"Upright", false, 159, 96},
+    EdgeCase{"Mirrored", true, 96, 159}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

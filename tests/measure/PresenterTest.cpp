@@ -388,3 +388,109 @@ TEST_F(PresenterView, ALaterPictureOfTheSameSizeKeepsTheViewAndAnotherSizeFitsAg
 }
 
 }  // namespace
+
+namespace {
+
+using zel::d3d10::texture2d;
+
+TEST_F(PresenterView, ShapeLayersHoldNoPicturesUntilTheyAreDrawn)
+{
+    zel::fakes::TestApplication();
+    for (int i = 1; i < presenter::kLayers; ++i) {
+        EXPECT_TRUE(mPresenter.Layer(i).Buffers().Front().IsEmpty()) << i;
+        EXPECT_EQ(400, mPresenter.Layer(i).Buffers().Width()) << i;
+    }
+    DotController controller;
+    mPresenter.ShapeController(&controller);
+    mPresenter.Render(4);
+    mPresenter.ShapeController(nullptr);
+    const wic& drawn = mPresenter.Layer(4).Buffers().Front();
+    ASSERT_FALSE(drawn.IsEmpty());
+    EXPECT_EQ(400, drawn.Width());
+    EXPECT_EQ(300, drawn.Height());
+    EXPECT_EQ(qRgb(255, 0, 0), Composed(mPresenter).pixel(0, 0));
+    EXPECT_TRUE(mPresenter.Layer(3).Buffers().Front().IsEmpty());
+    // A new window size drops the pictures; the next drawing makes them at that size.
+    mPresenter._Resize(500, 300);
+    EXPECT_TRUE(mPresenter.Layer(4).Buffers().Front().IsEmpty());
+    EXPECT_EQ(500, mPresenter.Layer(4).Buffers().Width());
+}
+
+struct PieceCase {
+    const char* name;
+    texture2d::piece piece;
+    bool horizontal, vertical;
+    float yBottom, yTop;   // positions of the quad's bottom and top edges
+    float vBottom, vTop;   // texture rows there
+    float uLeft, uRight;
+};
+
+class PresenterPieces : public ::testing::TestWithParam<PieceCase> {};
+
+// A 10 x 8 quad; a piece shows part of the picture's rows from a texture holding some more.
+TEST_P(PresenterPieces, APieceCoversItsRowsOfTheQuad)
+{
+    const PieceCase c = GetParam();
+    const vertex4::vertices q = vertex4::Vertices(10.0f, 8.0f, c.piece, c.horizontal, c.vertical);
+    const float x[4] = {-5, -5, 5, 5};
+    const float y[4] = {c.yBottom, c.yTop, c.yBottom, c.yTop};
+    const float u[4] = {c.uLeft, c.uLeft, c.uRight, c.uRight};
+    const float v[4] = {c.vBottom, c.vTop, c.vBottom, c.vTop};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(x[i], q[i * 6 + 0]) << c.name << i;
+        EXPECT_FLOAT_EQ(y[i], q[i * 6 + 1]) << c.name << i;
+        EXPECT_FLOAT_EQ(u[i], q[i * 6 + 4]) << c.name << i;
+        EXPECT_FLOAT_EQ(v[i], q[i * 6 + 5]) << c.name << i;
+    }
+}
+
+// The top quarter of the rows from a texture holding rows 0 to 0.5; the reduced copy's
+// texture reaching a little past the picture's right and bottom edges.
+INSTANTIATE_TEST_SUITE_P(Cases, PresenterPieces, ::testing::Values(
+    PieceCase{"TopBand", {0, 0.0f, 0.25f, 0.0f, 0.5f, 1.0f}, false, false, 2, 4, 0.5f, 0, 0, 1},
+    PieceCase{"TopBandMirrored", {0, 0.0f, 0.25f, 0.0f, 0.5f, 1.0f}, false, true, -4, -2, 0, 0.5f, 0, 1},
+    PieceCase{"MiddleBand", {0, 0.25f, 0.5f, 0.2f, 0.4f, 1.0f}, true, false, 0, 2, 0.75f, 0.125f, 1, 0},
+    PieceCase{"Reduced", {0, 0.0f, 1.0f, 0.0f, 1.25f, 1.25f}, false, false, -4, 4, 0.8f, 0, 0, 0.8f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+QImage Pixels(int w, int h, QImage::Format format, std::initializer_list<QRgb> values)
+{
+    QImage image(w, h, format);
+    auto it = values.begin();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            reinterpret_cast<QRgb*>(image.scanLine(y))[x] = *it++;
+    return image;
+}
+
+TEST(PresenterReduce, EachTexelIsTheMeanOfItsBlock)
+{
+    // 3 x 3 by 2: blocks of 4, 2, 2 and 1 pixels.
+    const QImage opaque = Pixels(3, 3, QImage::Format_RGB32,
+                                 {0xFF000000, 0xFF040404, 0xFF0A0000,
+                                  0xFF080808, 0xFF0C0C0C, 0xFF000A00,
+                                  0xFF640000, 0xFF000064, 0xFFFFFFFF});
+    const QImage r = texture2d::Reduce(opaque, 2);
+    ASSERT_EQ(QSize(2, 2), r.size());
+    EXPECT_EQ(0xFF060606u, r.pixel(0, 0));
+    EXPECT_EQ(0xFF050500u, r.pixel(1, 0));
+    EXPECT_EQ(0xFF320032u, r.pixel(0, 1));
+    EXPECT_EQ(0xFFFFFFFFu, r.pixel(1, 1));
+    EXPECT_EQ(QImage::Format_RGB32, r.format());
+}
+
+TEST(PresenterReduce, TransparentPixelsLendNoColourToStraightAlpha)
+{
+    // A transparent pixel with a stray colour beside a half-transparent red one.
+    const QImage straight = Pixels(2, 1, QImage::Format_ARGB32, {0x0000FF00, 0x80FF0000});
+    const QImage r = texture2d::Reduce(straight, 2);
+    EXPECT_EQ(0x40FF0000u, reinterpret_cast<const QRgb*>(r.constScanLine(0))[0]);
+    // Premultiplied colour is averaged as it stands.
+    const QImage premultiplied = Pixels(2, 1, QImage::Format_ARGB32_Premultiplied, {0x00000000, 0x80800000});
+    EXPECT_EQ(0x40400000u, reinterpret_cast<const QRgb*>(texture2d::Reduce(premultiplied, 2).constScanLine(0))[0]);
+    // A wholly transparent block stays transparent black.
+    const QImage clear = Pixels(2, 1, QImage::Format_ARGB32, {0x00FF00FF, 0x0000FF00});
+    EXPECT_EQ(0u, reinterpret_cast<const QRgb*>(texture2d::Reduce(clear, 2).constScanLine(0))[0]);
+}
+
+}  // namespace

@@ -91,18 +91,40 @@ void layer::Draw(direct3d& device, shader& program, const QMatrix4x4& world, con
             return;
         width = static_cast<float>(mBuffers.Width());
         height = static_cast<float>(mBuffers.Height());
-        if (mPending && mTexture.Upload(device, mBuffers.Front()))
+        if (mPending && mTexture.Begin(device, mBuffers.Front(), mStaged))
             mPending = false;
     }
+    mUploading.store(!mTexture.IsEmpty() && !mTexture.Complete());
     if (mTexture.IsEmpty())
         return;
-    const bool fresh = mQuad.IsEmpty() || mQuad.Width() != width || mQuad.Height() != height;
-    if (!mQuad.Create(device, width, height))
+    const texture2d::piece* reduced = mTexture.Reduced();
+    const bool coarse = reduced && (!mTexture.Complete() || a.zoom * mTexture.Factor() <= 1.0);
+    vertex4& quad = coarse ? mReducedQuad : mQuad;
+    const bool made = coarse ? quad.Create(device, width, height, std::vector<texture2d::piece>(1, *reduced))
+                             : quad.Create(device, width, height, mTexture.Pieces());
+    if (!made)
         return;
-    if (fresh || rewriteQuad)
-        mQuad.Write(device, a.mirrorHorizontal, a.mirrorVertical);
-    program.Apply(world, static_cast<float>(a.opacity), mTexture.Id(), mTexture.Premultiplied());
-    mQuad.Draw(device);
+    if (rewriteQuad || !quad.WrittenFor(a.mirrorHorizontal, a.mirrorVertical))
+        quad.Write(device, a.mirrorHorizontal, a.mirrorVertical);
+    if (coarse) {
+        program.Apply(world, static_cast<float>(a.opacity), reduced->id, mTexture.Premultiplied());
+        quad.Draw(device, 0);
+        return;
+    }
+    const std::vector<texture2d::piece>& pieces = mTexture.Pieces();
+    program.Apply(world, static_cast<float>(a.opacity), pieces[0].id, mTexture.Premultiplied());
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            program.Texture(pieces[i].id);
+        quad.Draw(device, i);
+    }
+}
+
+bool layer::Upload(direct3d& device, int budgetMs)
+{
+    const bool more = !mTexture.IsEmpty() && !mTexture.Step(device, budgetMs);
+    mUploading.store(more);
+    return more;
 }
 
 void layer::Compose(QPainter& painter, double vw, double vh, const attribute& a)
@@ -122,6 +144,8 @@ void layer::ReleaseDevice(direct3d& device)
 {
     mTexture.Release(device);
     mQuad.Release(device);
+    mReducedQuad.Release(device);
+    mUploading.store(false);
     std::lock_guard<tools::thread::critical> lock(mLock);
     mPending = true;
 }

@@ -93,9 +93,19 @@ public:
     attribute& Attribute() { return mAttribute; }
     QMatrix4x4& Matrix() { return mWorld; }
 
+    // Whether a large front buffer goes to the device in stages (the picture layer's does):
+    // its first frame shows a reduced copy, the rest follows through Upload.
+    void Staged(bool on) { mStaged = on; }
     // Render thread: uploads a changed front buffer, rewrites the quad when asked and draws.
+    // While a staged upload is under way, and at zooms where the reduced copy holds as much
+    // detail as the screen shows, the reduced copy is drawn.
     void Draw(direct3d& device, shader& program, const QMatrix4x4& world, const attribute& a,
               bool rewriteQuad);
+    // Render thread: sends more of a staged upload for about budgetMs milliseconds. True while
+    // some of it remains.
+    bool Upload(direct3d& device, int budgetMs);
+    // Whether a staged upload is under way; any thread.
+    bool Uploading() const { return mUploading.load(); }
     // Any thread that composes without a device: draws the front buffer with the placement.
     void Compose(QPainter& painter, double vw, double vh, const attribute& a);
     // Render thread: the device side goes.
@@ -108,8 +118,11 @@ private:
     bool mBlank = true;     // the front buffer is wholly transparent (under mLock)
     attribute mAttribute;
     QMatrix4x4 mWorld;
+    bool mStaged = false;
+    std::atomic<bool> mUploading{false};
     texture2d mTexture;
-    vertex4 mQuad;
+    vertex4 mQuad;         // the full-resolution pieces
+    vertex4 mReducedQuad;  // the reduced copy
 };
 
 }  // namespace zel::d3d10::orthograph

@@ -22,6 +22,7 @@ presenter::presenter()
 {
     for (auto& l : mLayers)
         l = std::make_unique<layer>();
+    mLayers[0]->Staged(true);
 }
 
 presenter::~presenter() { _Leave(); }
@@ -410,6 +411,8 @@ void presenter::Draw(direct3d& device, shader& program)
         l.Draw(device, program, world, a, (dirty & layer::attribute::kQuad) != 0);
     }
 }
+
+bool presenter::Upload(direct3d& device) { return mLayers[0]->Upload(device, kUploadBudgetMs); }
 
 void presenter::Compose(QPainter& painter)
 {

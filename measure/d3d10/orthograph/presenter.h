@@ -43,6 +43,8 @@ class presenter : public IPresenter, public ICommunicator {
 public:
     static constexpr int kLayers = 7;
     static constexpr double kZoomStep = 0.1;
+    // How long one step of a staged upload may hold the render thread.
+    static constexpr int kUploadBudgetMs = 25;
 
     presenter();
     ~presenter() override;
@@ -81,6 +83,12 @@ public:
     // Render thread, under the view lock, with the device's context current and the back
     // buffer bound: composes the layers through the program.
     void Draw(direct3d& device, shader& program);
+    // Render thread, under the view lock, after a frame is shown: sends more of a large
+    // picture that goes to the device in stages. True while some of it remains (the caller
+    // asks for another frame).
+    bool Upload(direct3d& device);
+    // Whether the picture is still on its way to the device; any thread.
+    bool Uploading() const { return mLayers[0]->Uploading(); }
     // The same composition drawn with a painter on a target of the window's size.
     void Compose(QPainter& painter);
     // Render thread: every layer's device side goes.

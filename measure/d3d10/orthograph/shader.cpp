@@ -61,9 +61,13 @@ void shader::Apply(const QMatrix4x4& local, float alpha, unsigned int texture, b
     mProgram->setUniformValue(mAlphaAt, alpha);
     mProgram->setUniformValue(mPremultipliedAt, premultiplied ? 1 : 0);
     mProgram->setUniformValue(mTextureAt, 0);
-    QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
-    gl->glActiveTexture(GL_TEXTURE0);
-    gl->glBindTexture(GL_TEXTURE_2D, texture);
+    QOpenGLContext::currentContext()->functions()->glActiveTexture(GL_TEXTURE0);
+    Texture(texture);
+}
+
+void shader::Texture(unsigned int texture)
+{
+    QOpenGLContext::currentContext()->functions()->glBindTexture(GL_TEXTURE_2D, texture);
 }
 
 }  // namespace zel::d3d10::orthograph

@@ -38,6 +38,8 @@ public:
 
     // Binds the pass with the camera and the layer's values; the picture is texture unit 0.
     void Apply(const QMatrix4x4& local, float alpha, unsigned int texture, bool premultiplied);
+    // After Apply: another texture for the next piece of the same layer.
+    void Texture(unsigned int texture);
 
 private:
     QOpenGLShaderProgram* mProgram = nullptr;

@@ -2,6 +2,8 @@
 
 #include <QOpenGLFunctions_3_3_Core>
 
+#include <algorithm>
+
 #include "measure/d3d10/direct3d.h"
 #include "measure/d3d10/orthograph/shader.h"
 
@@ -11,40 +13,79 @@ vertex4::~vertex4() { Q_ASSERT(mBuffer == 0); }
 
 vertex4::vertices vertex4::Vertices(float w, float h, bool mirrorHorizontal, bool mirrorVertical)
 {
-    const float u0 = mirrorHorizontal ? 1.0f : 0.0f;
-    const float u1 = 1.0f - u0;
-    const float v0 = mirrorVertical ? 1.0f : 0.0f;  // the picture's top row
-    const float v1 = 1.0f - v0;
+    return Vertices(w, h, texture2d::piece(), mirrorHorizontal, mirrorVertical);
+}
+
+vertex4::vertices vertex4::Vertices(float w, float h, const texture2d::piece& p, bool mirrorHorizontal,
+                                    bool mirrorVertical)
+{
+    // Picture columns and rows in fractions, top row 0; a mirror shows row r where row 1 - r
+    // would be.
+    const float uLeft = (mirrorHorizontal ? 1.0f : 0.0f) / p.texWidth;
+    const float uRight = (mirrorHorizontal ? 0.0f : 1.0f) / p.texWidth;
+    const float rowTop = mirrorVertical ? p.bottom : p.top;  // the row shown at the quad's top
+    const float rowBottom = mirrorVertical ? p.top : p.bottom;
+    const float shownTop = mirrorVertical ? 1.0f - p.bottom : p.top;
+    const float shownBottom = mirrorVertical ? 1.0f - p.top : p.bottom;
+    const float yTop = h / 2 - shownTop * h;
+    const float yBottom = h / 2 - shownBottom * h;
+    const float vTop = (rowTop - p.texTop) / p.texHeight;
+    const float vBottom = (rowBottom - p.texTop) / p.texHeight;
     return {
-        -w / 2, -h / 2, 0.0f, 1.0f, u0, v1,
-        -w / 2, +h / 2, 0.0f, 1.0f, u0, v0,
-        +w / 2, -h / 2, 0.0f, 1.0f, u1, v1,
-        +w / 2, +h / 2, 0.0f, 1.0f, u1, v0,
+        -w / 2, yBottom, 0.0f, 1.0f, uLeft, vBottom,
+        -w / 2, yTop, 0.0f, 1.0f, uLeft, vTop,
+        +w / 2, yBottom, 0.0f, 1.0f, uRight, vBottom,
+        +w / 2, yTop, 0.0f, 1.0f, uRight, vTop,
     };
+}
+
+std::vector<float> vertex4::_Data(bool mirrorHorizontal, bool mirrorVertical) const
+{
+    std::vector<float> data;
+    data.reserve(mPieces.size() * 4 * kFloats);
+    for (const texture2d::piece& p : mPieces) {
+        const vertices v = Vertices(mWidth, mHeight, p, mirrorHorizontal, mirrorVertical);
+        data.insert(data.end(), v.begin(), v.end());
+    }
+    return data;
 }
 
 bool vertex4::Create(direct3d& device, float width, float height)
 {
+    return Create(device, width, height, std::vector<texture2d::piece>(1));
+}
+
+bool vertex4::Create(direct3d& device, float width, float height, const std::vector<texture2d::piece>& pieces)
+{
     QOpenGLFunctions_3_3_Core* gl = device.Functions();
-    if (!gl)
+    if (!gl || pieces.empty())
         return false;
-    if (mBuffer != 0 && width == mWidth && height == mHeight)
+    const auto same = [](const texture2d::piece& a, const texture2d::piece& b) {
+        return a.top == b.top && a.bottom == b.bottom && a.texTop == b.texTop &&
+               a.texHeight == b.texHeight && a.texWidth == b.texWidth;
+    };
+    if (mBuffer != 0 && width == mWidth && height == mHeight &&
+        std::equal(pieces.begin(), pieces.end(), mPieces.begin(), mPieces.end(), same))
         return true;
     Release(device);
-    const vertices data = Vertices(width, height, false, false);
+    mWidth = width;
+    mHeight = height;
+    mPieces = pieces;
+    mMirrorHorizontal = false;
+    mMirrorVertical = false;
+    const std::vector<float> data = _Data(false, false);
     gl->glGenVertexArrays(1, &mArray);
     gl->glBindVertexArray(mArray);
     gl->glGenBuffers(1, &mBuffer);
     gl->glBindBuffer(GL_ARRAY_BUFFER, mBuffer);
-    gl->glBufferData(GL_ARRAY_BUFFER, sizeof(data), data.data(), GL_DYNAMIC_DRAW);
+    gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                     GL_DYNAMIC_DRAW);
     gl->glEnableVertexAttribArray(shader::kPosition);
     gl->glVertexAttribPointer(shader::kPosition, 4, GL_FLOAT, GL_FALSE, kStride, nullptr);
     gl->glEnableVertexAttribArray(shader::kTexcoord);
     gl->glVertexAttribPointer(shader::kTexcoord, 2, GL_FLOAT, GL_FALSE, kStride,
                               reinterpret_cast<const void*>(4 * sizeof(float)));
     gl->glBindVertexArray(0);
-    mWidth = width;
-    mHeight = height;
     return true;
 }
 
@@ -53,19 +94,22 @@ void vertex4::Write(direct3d& device, bool mirrorHorizontal, bool mirrorVertical
     QOpenGLFunctions_3_3_Core* gl = device.Functions();
     if (!gl || mBuffer == 0)
         return;
-    const vertices data = Vertices(mWidth, mHeight, mirrorHorizontal, mirrorVertical);
+    const std::vector<float> data = _Data(mirrorHorizontal, mirrorVertical);
+    mMirrorHorizontal = mirrorHorizontal;
+    mMirrorVertical = mirrorVertical;
     gl->glBindBuffer(GL_ARRAY_BUFFER, mBuffer);
     // Orphans the old storage, so a frame still reading it is not waited for.
-    gl->glBufferData(GL_ARRAY_BUFFER, sizeof(data), data.data(), GL_DYNAMIC_DRAW);
+    gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                     GL_DYNAMIC_DRAW);
 }
 
-void vertex4::Draw(direct3d& device)
+void vertex4::Draw(direct3d& device, size_t piece)
 {
     QOpenGLFunctions_3_3_Core* gl = device.Functions();
-    if (!gl || mArray == 0)
+    if (!gl || mArray == 0 || piece >= mPieces.size())
         return;
     gl->glBindVertexArray(mArray);
-    gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    gl->glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(piece * 4), 4);
     gl->glBindVertexArray(0);
 }
 
@@ -81,6 +125,7 @@ void vertex4::Release(direct3d& device)
     mArray = 0;
     mWidth = 0.0f;
     mHeight = 0.0f;
+    mPieces.clear();
 }
 
 }  // namespace zel::d3d10::orthograph

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <array>
+#include <vector>
+
+#include "measure/d3d10/texture2d.h"
 
 namespace zel::d3d10 {
 class direct3d;
@@ -10,7 +13,9 @@ namespace zel::d3d10::orthograph {
 
 // The quad a layer is drawn on: four vertices of a position (x, y, 0, 1) and a texture
 // coordinate (u, v), drawn as a triangle strip. World units are pixels with y up; the quad is
-// centred on the origin. Device side made and used on the render thread only.
+// centred on the origin. A picture held in several pieces (bands of rows) gets one quad a
+// piece, together covering the same rectangle. Device side made and used on the render thread
+// only.
 class vertex4 {
 public:
     static constexpr int kFloats = 6;       // per vertex
@@ -26,23 +31,40 @@ public:
     // top row of the picture has v = 0. A mirror flag turns u into 1 - u (horizontal) or v
     // into 1 - v (vertical).
     static vertices Vertices(float width, float height, bool mirrorHorizontal, bool mirrorVertical);
+    // The part of that quad a piece of the picture covers, in the same order, with the
+    // piece's texture coordinates. The whole-picture piece gives the quad above.
+    static vertices Vertices(float width, float height, const texture2d::piece& piece,
+                             bool mirrorHorizontal, bool mirrorVertical);
 
     // The buffer for a w x h quad (anew when the size changed); false without a context.
     virtual bool Create(direct3d& device, float width, float height);
+    // The same for a quad in pieces, anew when the size or the pieces changed.
+    bool Create(direct3d& device, float width, float height, const std::vector<texture2d::piece>& pieces);
     // Rewrites the texture coordinates for the mirror flags.
     void Write(direct3d& device, bool mirrorHorizontal, bool mirrorVertical);
-    void Draw(direct3d& device);
+    // Draws the quad of one piece.
+    void Draw(direct3d& device, size_t piece = 0);
     virtual void Release(direct3d& device);
 
     bool IsEmpty() const { return mBuffer == 0; }
     float Width() const { return mWidth; }
     float Height() const { return mHeight; }
+    // Whether the texture coordinates were last written for these mirror flags.
+    bool WrittenFor(bool mirrorHorizontal, bool mirrorVertical) const
+    {
+        return mMirrorHorizontal == mirrorHorizontal && mMirrorVertical == mirrorVertical;
+    }
 
 private:
+    std::vector<float> _Data(bool mirrorHorizontal, bool mirrorVertical) const;
+
     unsigned int mArray = 0;
     unsigned int mBuffer = 0;
     float mWidth = 0.0f;
     float mHeight = 0.0f;
+    std::vector<texture2d::piece> mPieces;  // ids unused
+    bool mMirrorHorizontal = false;
+    bool mMirrorVertical = false;
 };
 
 }  // namespace zel::d3d10::orthograph

@@ -122,6 +122,9 @@ void window::_Frame(bool opengl, QImage& raster)
         const QImage grabbed = _GrabWanted(ticket) ? mDevice.ReadBack() : QImage();
         mDevice.Present(mExposed.load());
         _Delivered(ticket, grabbed, false);
+        // A large picture goes to the device in steps between frames; each asks for one more.
+        if (mPresenter.Upload(mDevice))
+            mFrameEvent.Set();
         return;
     }
     const tools::graphic::pointd size = mPresenter.ViewSize();
