@@ -25,7 +25,11 @@ QSurfaceFormat CoreFormat()
     format.setProfile(QSurfaceFormat::CoreProfile);
     format.setDepthBufferSize(0);
     format.setStencilBufferSize(0);
-    format.setAlphaBufferSize(8);
+    // No alpha channel in the window: on an X server with compositing a window whose visual
+    // has one is composited rather than clipped, and every repaint of the widgets around it
+    // covers the frame until the next one (a grey or black view). The layers blend with the
+    // source's alpha only, so the frame needs none of its own.
+    format.setAlphaBufferSize(0);
     // Frames are drawn on request only, so waiting for the vertical blank buys nothing.
     format.setSwapInterval(0);
     return format;

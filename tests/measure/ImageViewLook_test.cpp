@@ -18,6 +18,8 @@
 #include <cmath>
 #include <memory>
 
+#include "control/custom/RibbonBar.h"
+#include "control/custom/RibbonComboBox.h"
 #include "interface/ICameraView.h"
 #include "interface/IOutputItem.h"
 #include "interface/IShapeController.h"
@@ -100,11 +102,13 @@ protected:
         Mouse(QEvent::MouseButtonRelease, at);
     }
 
-    // The whole screen as shown, written to look/<name>.png.
+    // The whole screen as the X server shows it, written to look/<name>.png, and the view's
+    // frame as composed, to look/<name>-frame.png; the frame is returned, the screen kept.
     QImage Shot(const char* name)
     {
         Settle();
         QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        mScreen = screen;
         const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/look");
         QDir().mkpath(folder);
         screen.save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
@@ -113,8 +117,16 @@ protected:
         return frame;
     }
 
+    // The screen's pixel at a point of the view.
+    QRgb OnScreen(QPoint at) const
+    {
+        const QPoint global = mView->Camera().mapToGlobal(at);
+        return mScreen.pixel(global - QGuiApplication::primaryScreen()->geometry().topLeft());
+    }
+
     std::unique_ptr<TestApplication> mApplication;
     ImageView* mView = nullptr;
+    QImage mScreen;
 };
 
 TEST_F(GlImageViewLook, ALengthACircleAndAnAreaDrawnByMouseAtFitAt400AndTurned)
@@ -161,10 +173,21 @@ TEST_F(GlImageViewLook, ALengthACircleAndAnAreaDrawnByMouseAtFitAt400AndTurned)
     camera->Render();
 
     const QImage fitted = Shot("1-fit");
+    // What the view composed is what the screen shows (not a transparent or black window).
+    for (const QPoint& at : {c, c + QPoint(-150, -150), c + QPoint(200, 100)}) {
+        const QRgb shown = OnScreen(at);
+        const QRgb composed = fitted.pixel(at);
+        EXPECT_NEAR(qRed(shown), qRed(composed), 8) << at.x() << "," << at.y();
+        EXPECT_NEAR(qGreen(shown), qGreen(composed), 8) << at.x() << "," << at.y();
+        EXPECT_NEAR(qBlue(shown), qBlue(composed), 8) << at.x() << "," << at.y();
+    }
     EXPECT_GE(controller->MeasureList().Size(), 3);
 
-    mView->Camera().Zoom(4.0);
-    camera->Render();
+    // 400 % typed into the ribbon's zoom box, as a user does.
+    auto* zoom = mApplication->MainWindow()->Ribbon()->Find<control::custom::RibbonComboBox>(358, false);
+    ASSERT_NE(zoom, nullptr);
+    zoom->SetEditText(QStringLiteral("400"));
+    ASSERT_TRUE(mView->OnCommand(358));
     const QImage zoomed = Shot("2-zoom-400");
     EXPECT_NEAR(camera->Presenter()->Zoom(), 4.0, 1e-9);
 
