@@ -53,14 +53,52 @@ inline fs::path ShotFolder()
     return folder;
 }
 
+// A home of its own for one session, as World (StartupWorld.h) makes one, but inside the
+// build folder: the folder tree opens every folder on the way to the pictures and lists it,
+// and /tmp of a shared machine holds hundreds of entries.
+struct SessionWorld {
+    fs::path root;
+    fs::path documents;
+    fs::path runtime;
+
+    SessionWorld()
+    {
+        const fs::path homes = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "e2e-homes";
+        fs::create_directories(homes);
+        std::string pattern = (homes / "home-XXXXXX").string();
+        root = ::mkdtemp(pattern.data());
+        documents = root / "Documents";
+        runtime = root / "run";
+        fs::create_directories(documents);
+        fs::create_directories(runtime);
+        ::chmod(runtime.c_str(), 0700);
+    }
+    ~SessionWorld()
+    {
+        std::error_code error;
+        fs::remove_all(root, error);
+    }
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", QString::fromStdString(root.string()));
+        environment.insert("XDG_CONFIG_HOME", QString::fromStdString((root / ".config").string()));
+        environment.insert("XDG_DATA_HOME", QString::fromStdString((root / ".local/share").string()));
+        environment.insert("XDG_CACHE_HOME", QString::fromStdString((root / ".cache").string()));
+        environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
+        environment.insert("XDG_DOCUMENTS_DIR", QString::fromStdString(documents.string()));
+        // The leak check is the libraries' own tests' job: a session loads the GL driver,
+        // whose loader records ld.so keeps for good and the fast unwinder cannot attribute.
+        environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+        return environment;
+    }
+};
+
 // Runs the current test as phase `phase` of a session in `world`; checks that it passed.
-inline void RunSession(const World& world, int phase, int timeoutMs = 120000)
+inline void RunSession(const SessionWorld& world, int phase, int timeoutMs = qEnvironmentVariableIntValue("ZEL_E2E_TIMEOUT") > 0 ? qEnvironmentVariableIntValue("ZEL_E2E_TIMEOUT") : 120000)
 {
     QProcess child;
     QProcessEnvironment environment = world.Environment();
-    // The leak check is the libraries' own tests' job: a session loads the GL driver, whose
-    // loader records ld.so keeps for good and the fast unwinder cannot attribute.
-    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
     environment.insert(kChild, QString::fromStdString(CurrentTestName()));
     environment.insert(kPhase, QString::number(phase));
     child.setProcessEnvironment(environment);
@@ -69,8 +107,16 @@ inline void RunSession(const World& world, int phase, int timeoutMs = 120000)
                 {QString::fromStdString("--gtest_filter=" + CurrentTestName())});
     ASSERT_TRUE(child.waitForStarted(10000));
     const bool finished = child.waitForFinished(timeoutMs);
-    if (!finished)
-        child.kill(), child.waitForFinished(5000);
+    if (!finished) {
+        // Where it hangs, for the report.
+        QProcess gdb;
+        gdb.setProcessChannelMode(QProcess::MergedChannels);
+        gdb.start("gdb", {"-p", QString::number(child.processId()), "-batch", "-ex", "thread apply all bt 40"});
+        gdb.waitForFinished(60000);
+        std::printf("%s\n", gdb.readAll().constData());
+        child.kill();
+        child.waitForFinished(5000);
+    }
     const std::string output = child.readAll().toStdString();
     ASSERT_TRUE(finished) << "phase " << phase << " did not end\n" << output;
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
@@ -98,13 +144,15 @@ inline QImage Shot(const std::string& name, QWidget* window = nullptr)
     if (!clock.isValid())
         clock.start();
     std::printf("shot %s at %lld ms\n", name.c_str(), static_cast<long long>(clock.elapsed()));
+    std::fflush(stdout);
     picture.save(QString::fromStdString((ShotFolder() / (session + "-" + name + ".png")).string()));
     return picture;
 }
 
 // Answers the modal windows that come up while a step runs, in their order: each answer is
-// given the top modal window (a message box or a dialog) and returns true once it handled it.
-// The answers run from the event loop of the modal window itself.
+// given the top modal window (a message box or a dialog) and returns true once it handled it,
+// false to be asked again at the next poll. Answers return at once; a click that opens a
+// further modal window is made with ClickLater.
 class ModalAnswers : public QObject {
 public:
     using Answer = std::function<bool(QWidget*)>;
@@ -128,30 +176,69 @@ public:
             if (!box || !box->button(button))
                 return false;
             mTexts << box->text();
-            QTest::mouseClick(static_cast<QWidget*>(box->button(button)), Qt::LeftButton);
+            ClickLater(box->button(button));
             return true;
+        });
+    }
+
+    // A click from the event loop, after the answer returned: a click that opens the next
+    // modal window must not run inside the answer.
+    static void ClickLater(QWidget* widget)
+    {
+        QPointer<QWidget> target(widget);
+        QTimer::singleShot(0, [target] {
+            if (target)
+                QTest::mouseClick(target.data(), Qt::LeftButton, Qt::NoModifier, target->rect().center());
         });
     }
 
 private:
     void _Poll()
     {
+        if (qEnvironmentVariableIsSet("ZEL_E2E_TRACE") && ++mPolls % 40 == 0) {
+            QWidget* seen = _TopModal();
+            std::printf("poll %d busy %d answers %zu top %s\n", mPolls, int(mBusy), mAnswers.size(),
+                        seen ? seen->metaObject()->className() : "none");
+            std::fflush(stdout);
+        }
         if (mAnswers.empty() || mBusy)
             return;
-        QWidget* top = QApplication::activeModalWidget();
-        if (!top || !top->isVisible())
+        QWidget* top = _TopModal();
+        if (!top)
             return;
         mBusy = true;
         // An answer may open the next modal window, whose loop runs this poll again.
         Answer answer = mAnswers.front();
         QPointer<QWidget> guard(top);
         mAnswers.pop_front();
-        if (!answer(top))
+        if (!answer(top)) {
+            if (qEnvironmentVariableIsSet("ZEL_E2E_TRACE") && mLastRefused != top)
+                std::printf("not yet: %s\n", top->metaObject()->className()), std::fflush(stdout);
+            mLastRefused = top;
             mAnswers.push_front(answer);
+        } else if (qEnvironmentVariableIsSet("ZEL_E2E_TRACE")) {
+            if (auto* box = qobject_cast<QMessageBox*>(top))
+                std::printf("box: %s\n", qPrintable(box->text()));
+            std::printf("answered %s, %zu answers left\n", top->metaObject()->className(), mAnswers.size());
+            std::fflush(stdout);
+        }
         mBusy = false;
     }
 
+    // The window the user faces: a message box when one is up (it can stand over a wait
+    // window that still heads Qt's modal stack), else the active modal window.
+    static QWidget* _TopModal()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && qobject_cast<QMessageBox*>(widget))
+                return widget;
+        QWidget* active = QApplication::activeModalWidget();
+        return active && active->isVisible() ? active : nullptr;
+    }
+
     QTimer mTimer;
+    QPointer<QWidget> mLastRefused;
+    int mPolls = 0;
     std::deque<Answer> mAnswers;
     bool mBusy = false;
 };

@@ -7,9 +7,17 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QUrl>
 
+#include "application/window/dialog/Backup.h"
+#include "control/custom/FileList.h"
+#include "control/custom/FolderTree.h"
+#include "control/custom/QtText.h"
 #include "control/custom/RibbonBar.h"
 #include "control/custom/RibbonCategory.h"
 #include "control/custom/RibbonElement.h"
@@ -19,6 +27,7 @@
 #include "interface/IFolderTree.h"
 #include "measure/main/Document.h"
 #include "measure/main/MainFrame.h"
+#include "tests/fakes/ScriptedMicroscope.h"
 #include "tests/e2e/E2eSession.h"
 #include "tests/interface/metadata_fixtures.h"
 
@@ -28,7 +37,7 @@ namespace {
 using measure::main::MainFrame;
 
 // The home of one session with the pictures a user brings along.
-struct Home : World {
+struct Home : SessionWorld {
     fs::path pictures = root / "pictures";
     Home()
     {
@@ -175,6 +184,17 @@ public:
         Click(element->Widget());
     }
 
+    control::custom::FolderTree* DeviceTree() const
+    {
+        IFolderTree* tree = Frame() ? Frame()->FolderTree() : nullptr;
+        return tree ? &tree->TreeCtrl() : nullptr;
+    }
+    control::custom::FileList* DeviceList() const
+    {
+        IFileList* list = Frame() ? Frame()->FileList() : nullptr;
+        return list ? &list->ListCtrl() : nullptr;
+    }
+
     // The class of the widget the last drop went to.
     QString mDropTarget;
 
@@ -234,6 +254,133 @@ TEST(GlE2eSession, FirstStartProvisionsTheDocumentFolderAndPicturesOpenFromTheLi
     const QPoint ribbon = program.Frame()->Ribbon()->mapTo(program.Frame(), program.Frame()->Ribbon()->rect().center());
     EXPECT_FALSE(program.Drop({QString::fromStdString((pictures / "stripes.png").string())}, ribbon));
     EXPECT_EQ(program.DocumentCount(), 2u);
+    program.Quit();
+}
+
+// The child of a tree item with the text; null when there is none.
+QTreeWidgetItem* Child(QTreeWidgetItem* parent, const QString& text)
+{
+    for (int i = 0; parent && i < parent->childCount(); ++i)
+        if (parent->child(i)->text(0) == text)
+            return parent->child(i);
+    return nullptr;
+}
+
+// The button of a dialog's button row that rejects it (Cancel).
+QAbstractButton* RejectButton(QWidget* dialog)
+{
+    for (auto* buttons : dialog->findChildren<QDialogButtonBox*>())
+        for (QAbstractButton* button : buttons->buttons())
+            if (buttons->buttonRole(button) == QDialogButtonBox::RejectRole)
+                return button;
+    return nullptr;
+}
+
+// A click on an item of a tree, where the user sees it.
+void ClickItem(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    ASSERT_NE(item, nullptr);
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(item).center());
+}
+
+// ---- the microscope
+
+TEST(GlE2eSession, TheMicroscopeIsBrowsedAPictureOpensFromPublicAndABackupCopiesIt)
+{
+    if (!InSession()) {
+        Home home;
+        RunSession(home, 1);
+        return;
+    }
+    const fs::path home = qgetenv("HOME").toStdString();
+    const std::string picture = ReadFile(home / "pictures" / "calibrated.jpg");
+    fakes::ScriptedMicroscope microscope;
+    microscope.AddFile(L"Public/remote.jpg", picture);
+    microscope.AddFile(L"Public/sub/deep.png", ReadFile(home / "pictures" / "stripes.png"));
+    ASSERT_TRUE(microscope.Start());
+
+    Program program;
+    ASSERT_TRUE(program.Started());
+    // The microscope's port is a setting of local.xml.
+    ASSERT_TRUE(IEnvironment::Instance()->SetLocalXmlInt(L"LOCAL/SERVER/PORT", microscope.Port()));
+
+    // Connect: the folder tree shows the microscope's tab with its public area.
+    program.ClickRibbon(354);
+    control::custom::FolderTree* tree = program.DeviceTree();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return tree->MicroscopeRoot() && tree->isVisible(); })) << "no microscope in the tree";
+    QTreeWidgetItem* area = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (area = Child(tree->MicroscopeRoot(), "Public")) != nullptr; }));
+    EXPECT_EQ(Child(tree->MicroscopeRoot(), "Private"), nullptr) << "the private area needs the user's access";
+    Shot("01-connected", program.Frame());
+
+    // Browse "Public": the list shows its folder and its picture.
+    ClickItem(tree, area);
+    control::custom::FileList* list = program.DeviceList();
+    ASSERT_TRUE(WaitFor([&] { return list->isVisible() && list->Count() == 2; })) << list->Count();
+    int row = -1;
+    for (int i = 0; i < list->Count(); ++i)
+        if (list->Text(i, 0) == "remote.jpg")
+            row = i;
+    ASSERT_GE(row, 0);
+    Shot("02-public", program.Frame());
+
+    // A double-click fetches the picture and opens it.
+    QTreeView* report = list->ReportView();
+    const QPoint at = report->visualRect(report->model()->index(row, 0)).center();
+    QTest::mouseClick(report->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(report->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(WaitFor([&] { return program.DocumentCount() == 1; })) << "the microscope's picture did not open";
+    EXPECT_EQ(program.Tabs(), QStringList{"remote.jpg"});
+    const auto commands = microscope.Commands();
+    EXPECT_NE(std::find(commands.begin(), commands.end(), L"GET,Public/remote.jpg"), commands.end());
+    Shot("03-opened-from-public", program.Frame());
+
+    // The backup: the public area into a local folder, with the question and the result.
+    const fs::path target = home / "backup";
+    fs::create_directories(target);
+    ModalAnswers answers;
+    bool chosen = false;
+    answers.Then([&](QWidget* top) {
+        auto* dialog = qobject_cast<application::window::dialog::etc::Backup*>(top);
+        if (!dialog || !dialog->DeviceTree()->MicroscopeRoot())
+            return false;
+        if (!chosen) {
+            dialog->LocalTree()->SetPath(Wide(target.string()).Safe());
+            ClickItem(dialog->DeviceTree(), Child(dialog->DeviceTree()->MicroscopeRoot(), "Public"));
+            chosen = true;
+        }
+        if (!dialog->OkButton()->isEnabled() || dialog->LocalTree()->SelectedFolder() != QString::fromStdString(target.string()))
+            return false;
+        Shot("04-backup-dialog", dialog);
+        ModalAnswers::ClickLater(dialog->OkButton());
+        return true;
+    });
+    answers.Press(QMessageBox::Ok);  // start?
+    answers.Press(QMessageBox::Ok);  // done
+    answers.Then([&](QWidget* top) {
+        auto* dialog = qobject_cast<application::window::dialog::etc::Backup*>(top);
+        if (!dialog || dialog->IsRunning())
+            return false;
+        QAbstractButton* cancel = RejectButton(dialog);
+        if (!cancel)
+            return false;
+        ModalAnswers::ClickLater(cancel);
+        return true;
+    });
+    program.ClickRibbon(540);
+    EXPECT_TRUE(WaitFor([&] { return answers.Done(); }, 20000));
+    ASSERT_EQ(answers.mTexts.size(), 2);
+    EXPECT_EQ(answers.mTexts[1], control::Lookup(L"データバックアップが完了しました"));
+    EXPECT_EQ(ReadFile(target / "Public" / "remote.jpg"), picture);
+    EXPECT_EQ(ReadFile(target / "Public" / "sub" / "deep.png"), ReadFile(home / "pictures" / "stripes.png"));
+
+    // Disconnect: the microscope's tab goes and the list is emptied.
+    program.ClickRibbon(354);
+    EXPECT_TRUE(WaitFor([&] { return tree->MicroscopeRoot() == nullptr; }));
+    EXPECT_EQ(list->Count(), 0);
+    Shot("05-disconnected", program.Frame());
     program.Quit();
 }
 
