@@ -9,6 +9,11 @@
 #include <QMimeData>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QTabBar>
+#include <QThread>
+#include <QXmlStreamReader>
+
+#include <csignal>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -25,6 +30,7 @@
 #include "control/custom/ShellTree.h"
 #include "interface/IFileList.h"
 #include "interface/IFolderTree.h"
+#include "interface/IEnvironment.h"
 #include "measure/main/Document.h"
 #include "measure/main/MainFrame.h"
 #include "tests/fakes/ScriptedMicroscope.h"
@@ -382,6 +388,118 @@ TEST(GlE2eSession, TheMicroscopeIsBrowsedAPictureOpensFromPublicAndABackupCopies
     EXPECT_EQ(list->Count(), 0);
     Shot("05-disconnected", program.Frame());
     program.Quit();
+}
+
+// ---- quitting and starting again
+
+// The ribbon's tab bar, where the user switches its categories.
+QTabBar* RibbonTabs(MainFrame* frame) { return frame->Ribbon()->findChild<QTabBar*>(); }
+
+TEST(GlE2eSession, TheSettingsOfOneRunAreThereAtTheNextStart)
+{
+    constexpr int kCategory = 2;
+    if (!InSession()) {
+        Home home;
+        RunSession(home, 1);
+        RunSession(home, 2);
+        return;
+    }
+    const fs::path pictures = fs::path(qgetenv("HOME").toStdString()) / "pictures";
+    Program program;
+    ASSERT_TRUE(program.Started());
+    QTabBar* tabs = RibbonTabs(program.Frame());
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_GT(tabs->count(), kCategory);
+    if (Phase() == 1) {
+        EXPECT_EQ(program.Frame()->Ribbon()->ActiveCategoryIndex(), 0);
+        // The user browses to the pictures and looks at another ribbon category, then quits.
+        program.Browse(pictures);
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(kCategory).center());
+        EXPECT_EQ(program.Frame()->Ribbon()->ActiveCategoryIndex(), kCategory);
+        Shot("01-before-quitting", program.Frame());
+        program.Quit();
+        const std::string local = ReadFile(program.Vistrel() / "local.xml");
+        // The folder is kept as the tree's names below its root.
+        EXPECT_NE(local.find("<LOCALPATH>" + pictures.relative_path().string() + "</LOCALPATH>"), std::string::npos) << local;
+        return;
+    }
+    // The next start shows the same category and the same folder.
+    EXPECT_EQ(program.Frame()->Ribbon()->ActiveCategoryIndex(), kCategory);
+    EXPECT_TRUE(WaitFor([&] { return program.ShellList()->Folder() == QString::fromStdString(pictures.string()); }))
+        << program.ShellList()->Folder().toStdString();
+    EXPECT_TRUE(WaitFor([&] { return program.Row("calibrated.jpg") >= 0; }));
+    Shot("02-started-again", program.Frame());
+    program.Quit();
+}
+
+// ---- the real program, killed while it saves
+
+// The elements of an XML file; -1 when the file is no whole XML document.
+int XmlElements(const fs::path& path)
+{
+    const std::string text = ReadFile(path);
+    QXmlStreamReader reader(QByteArray::fromStdString(text));
+    int elements = 0;
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::StartElement)
+            ++elements;
+    return reader.hasError() || elements == 0 ? -1 : elements;
+}
+
+class GlE2eProgram : public ::testing::Test {
+protected:
+    // Starts the built program in the home and waits until its start is done.
+    void Start(QProcess& program)
+    {
+        fs::remove(mHome.root / "Documents/tervane/Vistrel/application.log");
+        QProcessEnvironment environment = mHome.Environment();
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QString::fromStdString((BuildProgramFolder() / "Measure").string()), {});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        ASSERT_TRUE(WaitForLine("Application InitInstance")) << "the program did not start";
+        QThread::msleep(300);
+    }
+    bool WaitForLine(const std::string& line, int ms = 60000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms) {
+            for (const std::string& text : Lines(ReadFile(mHome.root / "Documents/tervane/Vistrel/application.log")))
+                if (text == line)
+                    return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }
+    Home mHome;
+};
+
+TEST_F(GlE2eProgram, KilledWhileItSavesItsSettingsTheFileIsTheOldOrTheNewOneWhole)
+{
+    const fs::path local = mHome.root / "Documents/tervane/Vistrel/local.xml";
+    // A whole run first: the settings as the program writes them.
+    QProcess first;
+    Start(first);
+    ::kill(pid_t(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(60000));
+    const int whole = XmlElements(local);
+    ASSERT_GT(whole, 10);
+
+    // Then the program is killed at points of its shut-down, the last ones while it writes
+    // local.xml ("Environment terminate" is logged right before).
+    for (int delay : {0, 5, 20}) {
+        SCOPED_TRACE(delay);
+        QProcess program;
+        Start(program);
+        ::kill(pid_t(program.processId()), SIGTERM);
+        WaitForLine("Environment terminate", 30000);
+        QThread::msleep(delay);
+        ::kill(pid_t(program.processId()), SIGKILL);
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(XmlElements(local), whole) << ReadFile(local);
+    }
 }
 
 }  // namespace
