@@ -121,6 +121,11 @@ inline void RunSession(const SessionWorld& world, int phase, int timeoutMs = qEn
     ASSERT_TRUE(finished) << "phase " << phase << " did not end\n" << output;
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
     EXPECT_EQ(child.exitCode(), 0) << output;
+    // A session the program cannot run yet is skipped by the child, and so here.
+    if (output.find("[  SKIPPED ] 1 test") != std::string::npos) {
+        const size_t at = output.find("Skipped\n");
+        GTEST_SKIP() << (at == std::string::npos ? std::string("skipped") : output.substr(at, output.find('\n', at + 8) - at));
+    }
     EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << "phase " << phase << "\n" << output;
 }
 

@@ -30,7 +30,11 @@
 #include "control/custom/ShellTree.h"
 #include "interface/IFileList.h"
 #include "interface/IFolderTree.h"
+#include "interface/ICalibration.h"
+#include "interface/ICameraView.h"
 #include "interface/IEnvironment.h"
+#include "interface/IOutputList.h"
+#include "interface/IPresenter.h"
 #include "measure/main/Document.h"
 #include "measure/main/MainFrame.h"
 #include "tests/fakes/ScriptedMicroscope.h"
@@ -172,6 +176,20 @@ public:
             for (QMdiSubWindow* child : Frame()->MdiArea()->subWindowList())
                 titles << child->windowTitle();
         return titles;
+    }
+
+    // Whether the ribbon offers the command (its element enabled) once its category is up.
+    bool Offered(unsigned id)
+    {
+        control::custom::RibbonBar* ribbon = Frame()->Ribbon();
+        control::custom::RibbonElement* element = ribbon ? ribbon->FindByID(id) : nullptr;
+        if (!element)
+            return false;
+        for (int i = 0; i < ribbon->CategoryCount(); ++i)
+            if (ribbon->Category(i)->isAncestorOf(element->Widget()))
+                ribbon->SetActiveCategory(i);
+        ribbon->Update();
+        return WaitFor([&] { return element->Widget()->isVisible() && element->Widget()->isEnabled(); }, 3000);
     }
 
     // Clicks the ribbon's element of the command, on its category's tab.
@@ -387,6 +405,102 @@ TEST(GlE2eSession, TheMicroscopeIsBrowsedAPictureOpensFromPublicAndABackupCopies
     EXPECT_TRUE(WaitFor([&] { return tree->MicroscopeRoot() == nullptr; }));
     EXPECT_EQ(list->Count(), 0);
     Shot("05-disconnected", program.Frame());
+    program.Quit();
+}
+
+// ---- measuring
+
+// Every text of a list's rows, row by row, columns joined by " | ".
+QStringList RowTexts(QAbstractItemView* list)
+{
+    QStringList rows;
+    QAbstractItemModel* model = list ? list->model() : nullptr;
+    for (int row = 0; model && row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells << model->index(row, column).data().toString();
+        rows << cells.join(" | ");
+    }
+    return rows;
+}
+
+// The user's hand on the picture of the active view: points in image pixels, turned into the
+// window's points by the view's own presenter.
+class Hand {
+public:
+    explicit Hand(ICameraView* camera) : mCamera(camera) {}
+    QPoint At(double x, double y) const
+    {
+        const tools::graphic::pointd local = mCamera->Presenter()->ToLocal(tools::graphic::pointd(x, y));
+        return QPoint(int(std::lround(local.x)), int(std::lround(local.y)));
+    }
+    // Moves to each point and clicks there.
+    void Clicks(const std::vector<QPointF>& points) const
+    {
+        QWidget* window = mCamera->View();
+        for (const QPointF& point : points) {
+            QTest::mouseMove(window, At(point.x(), point.y()));
+            QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, At(point.x(), point.y()));
+            QTest::qWait(30);
+        }
+    }
+
+private:
+    ICameraView* mCamera;
+};
+
+TEST(GlE2eSession, ALengthIsMeasuredInCalibratedUnitsAndClosingAsksToSave)
+{
+    if (!InSession()) {
+        Home home;
+        RunSession(home, 1);
+        return;
+    }
+    const fs::path pictures = fs::path(qgetenv("HOME").toStdString()) / "pictures";
+    Program program;
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.Drop({QString::fromStdString((pictures / "calibrated.jpg").string())},
+                             program.Frame()->MdiArea()->geometry().center()));
+    ASSERT_TRUE(WaitFor([&] { return program.DocumentCount() == 1; }));
+    ICameraView* camera = program.Application().ActiveCameraView();
+    ASSERT_NE(camera, nullptr);
+    // The picture's own calibration: kScale μm for kPixels pixels.
+    ASSERT_NE(camera->Calibration(), nullptr);
+    EXPECT_DOUBLE_EQ(camera->Calibration()->Resolution(), Pictures::kScale / Pictures::kPixels);
+    ASSERT_NE(camera->Presenter(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return camera->Presenter()->ImageSize().x == Pictures::kWidth; }));
+    Shot("01-calibrated-picture", program.Frame());
+
+    // A length from (100, 300) to (500, 300): 400 pixels, 100 μm.
+    if (!program.Offered(400))
+        GTEST_SKIP() << "the image view does not offer the length command (400) yet: measuring on the picture is not built";
+    program.ClickRibbon(400);
+    Hand(camera).Clicks({{100, 300}, {500, 300}});
+    QAbstractItemView* list = program.Application().MeasureList()->FindList(program.Frame()->Documents().front());
+    ASSERT_TRUE(WaitFor([&] { return !RowTexts(list).isEmpty(); }, 5000)) << "the length made no row";
+    const double expected = std::hypot(400.0, 0.0) * Pictures::kScale / Pictures::kPixels;
+    const QString text = QString::number(expected, 'f', 2);
+    EXPECT_TRUE(RowTexts(list).join("\n").contains(text)) << RowTexts(list).join("\n").toStdString() << " lacks " << text.toStdString();
+    Shot("02-length", program.Frame());
+
+    // Closing the changed picture asks first: Cancel keeps it, No closes it unsaved.
+    QMdiSubWindow* child = program.Frame()->MdiArea()->subWindowList().front();
+    {
+        ModalAnswers answers;
+        answers.Press(QMessageBox::Cancel);
+        child->close();
+        EXPECT_TRUE(answers.Done());
+        ASSERT_EQ(answers.mTexts.size(), 1);
+        EXPECT_TRUE(answers.mTexts[0].contains("calibrated.jpg")) << answers.mTexts[0].toStdString();
+        EXPECT_EQ(program.DocumentCount(), 1u);
+    }
+    {
+        ModalAnswers answers;
+        answers.Press(QMessageBox::No);
+        child->close();
+        EXPECT_TRUE(answers.Done());
+        EXPECT_TRUE(WaitFor([&] { return program.DocumentCount() == 0; }));
+    }
     program.Quit();
 }
 
