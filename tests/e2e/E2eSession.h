@@ -53,40 +53,21 @@ inline fs::path ShotFolder()
     return folder;
 }
 
-// A home of its own for one session, as World (StartupWorld.h) makes one, but inside the
-// build folder: the folder tree opens every folder on the way to the pictures and lists it,
-// and /tmp of a shared machine holds hundreds of entries.
-struct SessionWorld {
-    fs::path root;
-    fs::path documents;
-    fs::path runtime;
+// A home of its own for one session, inside the build folder: the folder tree opens every
+// folder on the way to the pictures and lists it, and /tmp of a shared machine holds hundreds
+// of entries.
+inline fs::path SessionHomes()
+{
+    const fs::path homes = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "e2e-homes";
+    fs::create_directories(homes);
+    return homes;
+}
 
-    SessionWorld()
-    {
-        const fs::path homes = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "e2e-homes";
-        fs::create_directories(homes);
-        std::string pattern = (homes / "home-XXXXXX").string();
-        root = ::mkdtemp(pattern.data());
-        documents = root / "Documents";
-        runtime = root / "run";
-        fs::create_directories(documents);
-        fs::create_directories(runtime);
-        ::chmod(runtime.c_str(), 0700);
-    }
-    ~SessionWorld()
-    {
-        std::error_code error;
-        fs::remove_all(root, error);
-    }
+struct SessionWorld : World {
+    SessionWorld() : World(SessionHomes()) {}
     QProcessEnvironment Environment() const
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", QString::fromStdString(root.string()));
-        environment.insert("XDG_CONFIG_HOME", QString::fromStdString((root / ".config").string()));
-        environment.insert("XDG_DATA_HOME", QString::fromStdString((root / ".local/share").string()));
-        environment.insert("XDG_CACHE_HOME", QString::fromStdString((root / ".cache").string()));
-        environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
-        environment.insert("XDG_DOCUMENTS_DIR", QString::fromStdString(documents.string()));
+        QProcessEnvironment environment = World::Environment();
         // The leak check is the libraries' own tests' job: a session loads the GL driver,
         // whose loader records ld.so keeps for good and the fast unwinder cannot attribute.
         environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");

@@ -66,6 +66,20 @@ struct Home : SessionWorld {
     }
 };
 
+// In the test's own process: runs the session's phases in a fresh home and returns true. In
+// the session's child it returns false and the test body runs.
+bool RanAsParent(int phases = 1)
+{
+    if (InSession())
+        return false;
+    Home home;
+    for (int phase = 1; phase <= phases; ++phase)
+        RunSession(home, phase);
+    return true;
+}
+
+fs::path PicturesFolder() { return fs::path(qgetenv("HOME").toStdString()) / "pictures"; }
+
 // The program as one phase of a session runs it: started, shown, and quit at the end.
 class Program {
 public:
@@ -181,31 +195,25 @@ public:
     // Whether the ribbon offers the command (its element enabled) once its category is up.
     bool Offered(unsigned id)
     {
-        control::custom::RibbonBar* ribbon = Frame()->Ribbon();
-        control::custom::RibbonElement* element = ribbon ? ribbon->FindByID(id) : nullptr;
-        if (!element)
-            return false;
-        for (int i = 0; i < ribbon->CategoryCount(); ++i)
-            if (ribbon->Category(i)->isAncestorOf(element->Widget()))
-                ribbon->SetActiveCategory(i);
-        ribbon->Update();
-        return WaitFor([&] { return element->Widget()->isVisible() && element->Widget()->isEnabled(); }, 3000);
+        return _Raise(id) != nullptr;
+    }
+
+    // Drops a picture on the document area and waits for its view; null when none came.
+    ICameraView* OpenByDrop(const fs::path& picture)
+    {
+        const size_t before = DocumentCount();
+        if (!Drop({QString::fromStdString(picture.string())}, Frame()->MdiArea()->geometry().center()) ||
+            !WaitFor([&] { return DocumentCount() == before + 1; }))
+            return nullptr;
+        return Application().ActiveCameraView();
     }
 
     // Clicks the ribbon's element of the command, on its category's tab.
     void ClickRibbon(unsigned id)
     {
-        control::custom::RibbonBar* ribbon = Frame()->Ribbon();
-        ASSERT_NE(ribbon, nullptr);
-        control::custom::RibbonElement* element = ribbon->FindByID(id);
-        ASSERT_NE(element, nullptr) << id;
-        for (int i = 0; i < ribbon->CategoryCount(); ++i)
-            if (ribbon->Category(i)->isAncestorOf(element->Widget()))
-                ribbon->SetActiveCategory(i);
-        ribbon->Update();
-        ASSERT_TRUE(WaitFor([&] { return element->Widget()->isVisible() && element->Widget()->isEnabled(); }, 5000))
-            << "ribbon element " << id << " is not on offer";
-        Click(element->Widget());
+        QWidget* element = _Raise(id);
+        ASSERT_NE(element, nullptr) << "ribbon element " << id << " is not on offer";
+        Click(element);
     }
 
     control::custom::FolderTree* DeviceTree() const
@@ -223,6 +231,22 @@ public:
     QString mDropTarget;
 
 private:
+    // Brings the category of the command's element up; the element once it is shown and
+    // enabled, else null.
+    QWidget* _Raise(unsigned id)
+    {
+        control::custom::RibbonBar* ribbon = Frame()->Ribbon();
+        control::custom::RibbonElement* element = ribbon ? ribbon->FindByID(id) : nullptr;
+        if (!element)
+            return nullptr;
+        for (int i = 0; i < ribbon->CategoryCount(); ++i)
+            if (ribbon->Category(i)->isAncestorOf(element->Widget()))
+                ribbon->SetActiveCategory(i);
+        ribbon->Update();
+        QWidget* widget = element->Widget();
+        return WaitFor([&] { return widget->isVisible() && widget->isEnabled(); }, 3000) ? widget : nullptr;
+    }
+
     TestApplication mApplication;
     bool mStarted = false;
     bool mShown = false;
@@ -233,12 +257,9 @@ private:
 
 TEST(GlE2eSession, FirstStartProvisionsTheDocumentFolderAndPicturesOpenFromTheListAndByADrop)
 {
-    if (!InSession()) {
-        Home home;
-        RunSession(home, 1);
+    if (RanAsParent())
         return;
-    }
-    const fs::path pictures = fs::path(qgetenv("HOME").toStdString()) / "pictures";
+    const fs::path pictures = PicturesFolder();
     Program program;
     ASSERT_TRUE(program.Started());
     Shot("01-first-start", program.Frame());
@@ -312,11 +333,8 @@ void ClickItem(QTreeWidget* tree, QTreeWidgetItem* item)
 
 TEST(GlE2eSession, TheMicroscopeIsBrowsedAPictureOpensFromPublicAndABackupCopiesIt)
 {
-    if (!InSession()) {
-        Home home;
-        RunSession(home, 1);
+    if (RanAsParent())
         return;
-    }
     const fs::path home = qgetenv("HOME").toStdString();
     const std::string picture = ReadFile(home / "pictures" / "calibrated.jpg");
     fakes::ScriptedMicroscope microscope;
@@ -451,18 +469,12 @@ private:
 
 TEST(GlE2eSession, ALengthIsMeasuredInCalibratedUnitsAndClosingAsksToSave)
 {
-    if (!InSession()) {
-        Home home;
-        RunSession(home, 1);
+    if (RanAsParent())
         return;
-    }
-    const fs::path pictures = fs::path(qgetenv("HOME").toStdString()) / "pictures";
+    const fs::path pictures = PicturesFolder();
     Program program;
     ASSERT_TRUE(program.Started());
-    ASSERT_TRUE(program.Drop({QString::fromStdString((pictures / "calibrated.jpg").string())},
-                             program.Frame()->MdiArea()->geometry().center()));
-    ASSERT_TRUE(WaitFor([&] { return program.DocumentCount() == 1; }));
-    ICameraView* camera = program.Application().ActiveCameraView();
+    ICameraView* camera = program.OpenByDrop(pictures / "calibrated.jpg");
     ASSERT_NE(camera, nullptr);
     // The picture's own calibration: kScale μm for kPixels pixels.
     ASSERT_NE(camera->Calibration(), nullptr);
@@ -504,6 +516,57 @@ TEST(GlE2eSession, ALengthIsMeasuredInCalibratedUnitsAndClosingAsksToSave)
     program.Quit();
 }
 
+// The measurements a user makes on the calibrated picture, with the value each must show
+// (computed from the clicked geometry and the picture's kScale μm per kPixels pixels).
+TEST(GlE2eSession, EachMeasurementShowsTheValueOfItsDrawnGeometry)
+{
+    if (RanAsParent())
+        return;
+    constexpr double kUm = Pictures::kScale / Pictures::kPixels;  // μm per pixel
+    struct Case {
+        const char* name;
+        unsigned command;
+        std::vector<QPointF> points;
+        bool doubleClickEnds;
+        double value;
+    };
+    const Case cases[] = {
+        {"length", 400, {{100, 300}, {500, 300}}, false, 400 * kUm},
+        // three points on the circle of radius 100 about (400, 300): its diameter
+        {"circle", 401, {{300, 300}, {400, 200}, {500, 300}}, false, 200 * kUm},
+        // first arm end, vertex, second arm end
+        {"angle", 403, {{200, 400}, {400, 400}, {400, 200}}, false, 90.0},
+        // a square of 200 pixels: its area in μm²
+        {"area", 405, {{100, 100}, {300, 100}, {300, 300}, {100, 300}}, true, 200 * kUm * 200 * kUm},
+    };
+    const fs::path pictures = PicturesFolder();
+    Program program;
+    ASSERT_TRUE(program.Started());
+    ICameraView* camera = program.OpenByDrop(pictures / "calibrated.jpg");
+    ASSERT_TRUE(camera && camera->Presenter());
+    ASSERT_TRUE(WaitFor([&] { return camera->Presenter()->ImageSize().x == Pictures::kWidth; }));
+    if (!program.Offered(cases[0].command))
+        GTEST_SKIP() << "the image view does not offer the measuring commands yet: measuring on the picture is not built";
+    QAbstractItemView* list = program.Application().MeasureList()->FindList(program.Frame()->Documents().front());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = RowTexts(list).size();
+        program.ClickRibbon(c.command);
+        Hand hand(camera);
+        hand.Clicks(c.points);
+        if (c.doubleClickEnds) {
+            const QPointF last = c.points.back();
+            QTest::mouseDClick(camera->View(), Qt::LeftButton, Qt::NoModifier, hand.At(last.x(), last.y()));
+        }
+        EXPECT_TRUE(WaitFor([&] { return RowTexts(list).size() > before; }, 5000)) << "no row";
+        const QString text = QString::number(c.value, 'f', 2);
+        EXPECT_TRUE(RowTexts(list).mid(before).join("\n").contains(text))
+            << RowTexts(list).mid(before).join("\n").toStdString() << " lacks " << text.toStdString();
+        Shot(std::string("measured-") + c.name, program.Frame());
+    }
+    program.Quit();
+}
+
 // ---- quitting and starting again
 
 // The ribbon's tab bar, where the user switches its categories.
@@ -512,13 +575,9 @@ QTabBar* RibbonTabs(MainFrame* frame) { return frame->Ribbon()->findChild<QTabBa
 TEST(GlE2eSession, TheSettingsOfOneRunAreThereAtTheNextStart)
 {
     constexpr int kCategory = 2;
-    if (!InSession()) {
-        Home home;
-        RunSession(home, 1);
-        RunSession(home, 2);
+    if (RanAsParent(2))
         return;
-    }
-    const fs::path pictures = fs::path(qgetenv("HOME").toStdString()) / "pictures";
+    const fs::path pictures = PicturesFolder();
     Program program;
     ASSERT_TRUE(program.Started());
     QTabBar* tabs = RibbonTabs(program.Frame());
