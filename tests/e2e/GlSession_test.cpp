@@ -8,7 +8,11 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QThread>
 #include <QXmlStreamReader>
@@ -36,6 +40,7 @@
 #include "interface/IOutputList.h"
 #include "interface/IPresenter.h"
 #include "measure/main/Document.h"
+#include "measure/main/ImageView.h"
 #include "measure/main/MainFrame.h"
 #include "tests/fakes/ScriptedMicroscope.h"
 #include "tests/e2e/E2eSession.h"
@@ -564,6 +569,76 @@ TEST(GlE2eSession, EachMeasurementShowsTheValueOfItsDrawnGeometry)
             << RowTexts(list).mid(before).join("\n").toStdString() << " lacks " << text.toStdString();
         Shot(std::string("measured-") + c.name, program.Frame());
     }
+    program.Quit();
+}
+
+// The picture saved with its overlay keeps its calibration when it is opened again.
+TEST(GlE2eSession, APictureSavedWithItsOverlayOpensAgainWithItsCalibrationAndPrints)
+{
+    if (RanAsParent())
+        return;
+    const fs::path pictures = PicturesFolder();
+    const fs::path saved = pictures / "saved.jpg";
+    Program program;
+    ASSERT_TRUE(program.Started());
+    ICameraView* camera = program.OpenByDrop(pictures / "calibrated.jpg");
+    ASSERT_TRUE(camera && camera->Presenter());
+    ASSERT_TRUE(WaitFor([&] { return camera->Presenter()->ImageSize().x == Pictures::kWidth; }));
+    if (!program.Offered(400) || !program.Offered(57604))
+        GTEST_SKIP() << "the image view does not offer measuring and saving yet";
+    program.ClickRibbon(400);
+    Hand(camera).Clicks({{100, 300}, {500, 300}});
+
+    // Save as: the name typed into the save dialog, then Enter.
+    ModalAnswers answers;
+    answers.Then([&](QWidget* top) {
+        auto* name = top->findChild<QLineEdit*>("fileNameEdit");
+        if (!qobject_cast<QFileDialog*>(top) || !name)
+            return false;
+        name->clear();
+        QTest::keyClicks(name, QString::fromStdString(saved.string()));
+        Shot("01-save-dialog", top);
+        QPointer<QLineEdit> edit(name);
+        QTimer::singleShot(0, [edit] {
+            if (edit)
+                QTest::keyClick(edit.data(), Qt::Key_Return);
+        });
+        return true;
+    });
+    program.ClickRibbon(57604);
+    EXPECT_TRUE(WaitFor([&] { return answers.Done() && fs::exists(saved); }, 10000)) << "nothing saved";
+
+    // The overlay is in the saved pixels: the line crosses the ramp at (300, 300).
+    const QImage original(QString::fromStdString((pictures / "calibrated.jpg").string()));
+    const QImage written(QString::fromStdString(saved.string()));
+    ASSERT_EQ(written.size(), original.size());
+    EXPECT_GT(std::abs(qGray(written.pixel(300, 300)) - qGray(original.pixel(300, 300))) +
+                  std::abs(qRed(written.pixel(300, 300)) - qRed(original.pixel(300, 300))),
+              30);
+    // Opened again, it has the calibration it was saved with.
+    ICameraView* again = program.OpenByDrop(saved);
+    ASSERT_TRUE(again && again->Calibration());
+    EXPECT_DOUBLE_EQ(again->Calibration()->Resolution(), Pictures::kScale / Pictures::kPixels);
+    Shot("02-saved-and-opened-again", program.Frame());
+
+    // Printed to a PDF file: one page that holds the picture.
+    auto* view = qobject_cast<measure::main::ImageView*>(program.Application().ActiveView());
+    ASSERT_NE(view, nullptr);
+    const fs::path pdf = pictures / "printed.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    EXPECT_TRUE(view->Print(printer));
+    QProcess info;
+    info.start("pdfinfo", {QString::fromStdString(pdf.string())});
+    ASSERT_TRUE(info.waitForFinished(20000));
+    const QString text = QString::fromUtf8(info.readAll());
+    EXPECT_TRUE(text.contains(QRegularExpression("Pages:\\s+1\\b"))) << text.toStdString();
+    EXPECT_GT(fs::file_size(pdf), 20000u) << "the page holds no picture";
+
+    ModalAnswers closing;
+    closing.Press(QMessageBox::No);
+    closing.Press(QMessageBox::No);
     program.Quit();
 }
 
