@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QThread>
@@ -23,6 +24,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include "application/report/excel/Application.h"
 #include "application/window/dialog/Backup.h"
 #include "control/custom/FileList.h"
 #include "control/custom/FolderTree.h"
@@ -572,6 +574,34 @@ TEST(GlE2eSession, EachMeasurementShowsTheValueOfItsDrawnGeometry)
     program.Quit();
 }
 
+// The button of a dialog's button row that accepts it (OK).
+QAbstractButton* AcceptButton(QWidget* dialog)
+{
+    for (auto* buttons : dialog->findChildren<QDialogButtonBox*>())
+        for (QAbstractButton* button : buttons->buttons())
+            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                return button;
+    return nullptr;
+}
+
+// Answers a file dialog with a typed name and Enter.
+ModalAnswers::Answer TypeFileName(const fs::path& path)
+{
+    return [path](QWidget* top) {
+        auto* name = top->findChild<QLineEdit*>("fileNameEdit");
+        if (!qobject_cast<QFileDialog*>(top) || !name)
+            return false;
+        name->clear();
+        QTest::keyClicks(name, QString::fromStdString(path.string()));
+        QPointer<QLineEdit> edit(name);
+        QTimer::singleShot(0, [edit] {
+            if (edit)
+                QTest::keyClick(edit.data(), Qt::Key_Return);
+        });
+        return true;
+    };
+}
+
 // The picture saved with its overlay keeps its calibration when it is opened again.
 TEST(GlE2eSession, APictureSavedWithItsOverlayOpensAgainWithItsCalibrationAndPrints)
 {
@@ -591,20 +621,7 @@ TEST(GlE2eSession, APictureSavedWithItsOverlayOpensAgainWithItsCalibrationAndPri
 
     // Save as: the name typed into the save dialog, then Enter.
     ModalAnswers answers;
-    answers.Then([&](QWidget* top) {
-        auto* name = top->findChild<QLineEdit*>("fileNameEdit");
-        if (!qobject_cast<QFileDialog*>(top) || !name)
-            return false;
-        name->clear();
-        QTest::keyClicks(name, QString::fromStdString(saved.string()));
-        Shot("01-save-dialog", top);
-        QPointer<QLineEdit> edit(name);
-        QTimer::singleShot(0, [edit] {
-            if (edit)
-                QTest::keyClick(edit.data(), Qt::Key_Return);
-        });
-        return true;
-    });
+    answers.Then(TypeFileName(saved));
     program.ClickRibbon(57604);
     EXPECT_TRUE(WaitFor([&] { return answers.Done() && fs::exists(saved); }, 10000)) << "nothing saved";
 
@@ -640,6 +657,66 @@ TEST(GlE2eSession, APictureSavedWithItsOverlayOpensAgainWithItsCalibrationAndPri
     closing.Press(QMessageBox::No);
     closing.Press(QMessageBox::No);
     program.Quit();
+}
+
+// The spreadsheet report of a measured picture, opened as the user's spreadsheet program
+// opens it: LibreOffice without a display turns it into text.
+TEST(GlE2eSession, TheReportOfAMeasuredPictureOpensInTheSpreadsheetProgram)
+{
+    if (RanAsParent())
+        return;
+    const fs::path home = qgetenv("HOME").toStdString();
+    const fs::path report = home / "report.xlsx";
+    Program program;
+    ASSERT_TRUE(program.Started());
+    ICameraView* camera = program.OpenByDrop(PicturesFolder() / "calibrated.jpg");
+    ASSERT_TRUE(camera && camera->Presenter());
+    ASSERT_TRUE(WaitFor([&] { return camera->Presenter()->ImageSize().x == Pictures::kWidth; }));
+    if (!program.Offered(400) || !program.Offered(355))
+        GTEST_SKIP() << "the image view does not offer measuring and the report yet";
+    program.ClickRibbon(400);
+    Hand(camera).Clicks({{100, 300}, {500, 300}});
+
+    // The desktop's spreadsheet program is not started here: the file it would get is kept.
+    QStringList opened;
+    const auto previous = application::report::excel::Application::SetOpener([&](const QUrl& url) {
+        opened << url.toLocalFile();
+        return true;
+    });
+    ModalAnswers answers;
+    answers.Then([&](QWidget* top) {
+        QAbstractButton* ok = AcceptButton(top);
+        if (qobject_cast<QFileDialog*>(top) || qobject_cast<QMessageBox*>(top) || !ok || !ok->isEnabled())
+            return false;
+        Shot("01-report-dialog", top);
+        ModalAnswers::ClickLater(ok);
+        return true;
+    });
+    answers.Then(TypeFileName(report));
+    answers.Press(QMessageBox::Ok);
+    program.ClickRibbon(355);
+    EXPECT_TRUE(WaitFor([&] { return answers.Done(); }, 20000)) << answers.mTexts.join("; ").toStdString();
+    application::report::excel::Application::SetOpener(previous);
+    ASSERT_TRUE(fs::exists(report)) << answers.mTexts.join("; ").toStdString();
+    EXPECT_EQ(opened, QStringList{QString::fromStdString(report.string())});
+    Shot("02-report-written", program.Frame());
+    ModalAnswers closing;
+    closing.Press(QMessageBox::No);
+    program.Quit();
+
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "soffice is missing (scripts/install-deps installs libreoffice-calc-nogui): the report is not opened";
+    QProcess office;
+    office.setWorkingDirectory(QString::fromStdString(home.string()));
+    office.start(soffice, {"-env:UserInstallation=file://" + QString::fromStdString((home / "office").string()),
+                           "--headless", "--convert-to", "csv", "--outdir", QString::fromStdString(home.string()),
+                           QString::fromStdString(report.string())});
+    ASSERT_TRUE(office.waitForFinished(90000));
+    EXPECT_EQ(office.exitCode(), 0) << office.readAllStandardError().toStdString();
+    const std::string csv = ReadFile(home / "report.csv");
+    EXPECT_NE(csv.find(QString::number(400 * Pictures::kScale / Pictures::kPixels, 'f', 2).toStdString()), std::string::npos)
+        << csv;
 }
 
 // ---- quitting and starting again
