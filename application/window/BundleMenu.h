@@ -1,15 +1,12 @@
 #pragma once
 
-// The context menus of the language bundle: ":/language/menu/<id>.txt", one item a line as
-// "<command id><TAB><text>", "0" for a separator, "#" lines are comments. Each action carries
-// its command id as data. GUI thread only.
+// The language bundle's context menus, as the application windows name them (the loader is
+// the controls' own, shared with the image view).
 
-class QMenu;
-class QWidget;
+#include "control/custom/BundleMenu.h"
 
 namespace zel::application::window {
 
-// A new menu owned by parent, or null when the bundle has no such menu.
-QMenu* LoadBundleMenu(unsigned id, QWidget* parent);
+using control::custom::LoadBundleMenu;
 
 }  // namespace zel::application::window

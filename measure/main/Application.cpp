@@ -216,10 +216,8 @@ ICameraView* Application::ActiveCameraView()
 
 void Application::Image(tools::direct2d::wic picture)
 {
-    if (ICameraView* camera = ActiveCameraView()) {
-        camera->Image() = picture;
-        camera->Render();
-    }
+    if (auto* view = qobject_cast<ImageView*>(ActiveView()))
+        view->Image(picture);
 }
 
 tools::direct2d::wic Application::Image()
@@ -314,6 +312,7 @@ void Application::ResetMode()
 {
     if (MainFrame* frame = MainWindow())
         frame->SelectShapePanel(0);
+    ImageView::LastShapeCommand(0);
 }
 
 QDialog* Application::ChangeMode(IShape::eType type)

@@ -1,6 +1,28 @@
 #include "measure/main/CameraView.h"
 
 #include <QEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+#include "control/custom/QtText.h"
+#include "control/window/ImageSave.h"
+#include "control/window/MessageBoxW.h"
+#include "measure/d3d10/drawing/dxgi.h"
+#include "tools/exception.h"
+
+#include "control/custom/CommandTarget.h"
+#include "imaging/filter/hls.h"
+#include "measure/d3d10/orthograph/layer.h"
+#include "measure/main/MainFrame.h"
+
+#include "tools/thread/handoff.h"
+#include "tools/thread/worker.h"
 
 #include "interface/IApplication.h"
 #include "interface/ICalibration.h"
@@ -13,7 +35,34 @@
 
 namespace zel::measure::main {
 
-struct CameraView::EdgePlanes {};
+namespace {
+
+// The deferred set-up, posted to the view by itself once the workers run.
+constexpr int kDeferredSetupMessage = 0x8000 + 2;  // WM_APP+2
+QEvent::Type DeferredSetupType() { return static_cast<QEvent::Type>(QEvent::User + kDeferredSetupMessage); }
+
+// The question before a save replaces the document's own picture file, and the report of a
+// save that failed.
+constexpr const wchar_t* kOverwriteOriginalKey = L"元の画像ファイルに上書き保存しますか";
+constexpr const wchar_t* kSaveFailedKey = L"画像を保存できません";
+
+bool SameFile(const QString& a, const QString& b)
+{
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    if (first.exists() && second.exists())
+        return first.canonicalFilePath() == second.canonicalFilePath();
+    return first.absoluteFilePath() == second.absoluteFilePath();
+}
+
+}  // namespace
+
+// The value/saturation/hue planes of the shown picture, kept while that picture is shown.
+struct CameraView::EdgePlanes {
+    qint64 key = 0;
+    QSize size;
+    imaging::filter::hls planes;
+};
 
 CameraView::CameraView(ImageView* view, eRoute route) : zel::d3d10::orthograph::window(route), mView(view)
 {
@@ -28,8 +77,9 @@ CameraView::~CameraView()
 
 void CameraView::Initialize()
 {
-    if (main::Document* document = mView ? mView->GetDocument() : nullptr)
-        mImageFile.Load(document->Path().toStdWString().c_str());
+    mDocument = mView ? mView->GetDocument() : nullptr;
+    if (mDocument)
+        mImageFile.Load(mDocument->Path().toStdWString().c_str());
     zel::d3d10::orthograph::window::Initialize();
     mMouse.mWindow = this;
 
@@ -46,6 +96,10 @@ void CameraView::Initialize()
         mController->Initialize(this, this);
         mPresenter.ShapeController(mController.Get());
     }
+
+    auto* shapes = new tools::thread::worker(mThreads, L"RenderShape");
+    shapes->Begin(tools::thread::worker::functionT<CameraView>(this, &CameraView::_RenderShape));
+    tools::thread::PostEvent(this, new QEvent(DeferredSetupType()));
 }
 
 void CameraView::Terminate()
@@ -53,17 +107,61 @@ void CameraView::Terminate()
     if (mTerminated)
         return;
     mTerminated = true;
+    // Both workers are joined first ("Render" releases the device as it ends), so neither
+    // draws with the controller while it is being terminated or after it is gone.
+    zel::d3d10::orthograph::window::Terminate();
+    mPresenter.ShapeController(nullptr);
     if (mController)
         mController->Terminate();
     IApplication* application = IApplication::Instance();
     if (ICalibrationManager* manager = application ? application->CalibrationManager() : nullptr)
         if (mCalibration)
             manager->DelCalibration(mCalibration.Get());
-    zel::d3d10::orthograph::window::Terminate();
 }
 
-void CameraView::Render() { zel::d3d10::orthograph::window::Render(); }
-void CameraView::Pan(const QPoint& point) { zel::d3d10::orthograph::window::Pan(point); }
+void CameraView::Render() { mShapesEvent.Set(); }
+void CameraView::Pan(const QPoint& point)
+{
+    IShapeController* controller = mController.Get();
+    if (controller && controller->IsConstruction()) {
+        const uint32_t mode = controller->Mode();
+        if (mode & IShape::eMeasure)
+            InvalidateMeasurePlane();
+        else if (mode & IShape::eComment)
+            InvalidateCommentPlane();
+        Render();
+        return;
+    }
+    if (!mLeftDown)
+        return;
+    const uint32_t selection = controller ? static_cast<uint32_t>(controller->SelectShapeType()) : 0u;
+    if (selection != 0) {
+        switch (selection) {
+        case IShape::eComment:
+            InvalidateCommentPlane();
+            break;
+        case IShape::eMeasure:
+            InvalidateMeasurePlane();
+            break;
+        case IShape::eSystem:
+            InvalidateFrontPlane();
+            break;
+        case IShape::eSystemGrid:
+            InvalidateBackPlane();
+            break;
+        default:
+            break;
+        }
+        Render();
+        return;
+    }
+    zel::d3d10::orthograph::window::Pan(point);
+    if (!IsFit() && mMouse.IsDragL()) {
+        _WithMouse([&] { mMouse.mPan = true; });
+        InvalidateMeasurePlane();
+        Render();
+    }
+}
 void CameraView::RenderAll()
 {
     mDirty.fetch_or(kMeasurePlane | kCommentPlane | kFrontPlane | kBackPlane);
@@ -82,34 +180,443 @@ IMetaData* CameraView::MetaData() { return mImageFile.MetaData().Get(); }
 tools::direct2d::wic& CameraView::Image() { return mImageFile.Image(); }
 tools::direct2d::sizef& CameraView::RealSize()
 {
-    static tools::direct2d::sizef size;
-    size = mImageFile.RealSize();
-    return size;
+    mRealSize = mImageFile.RealSize();
+    return mRealSize;
 }
 float CameraView::RealMagnification() { return mImageFile.RealMagnification(); }
 IMouseEvent* CameraView::MouseEvent() { return &mMouse; }
-bool CameraView::SaveImage(int, const wchar_t*, const tools::direct2d::sizef&) { return false; }
-bool CameraView::SaveImageAs() { return false; }
+bool CameraView::SaveImage(int format, const wchar_t* path, const tools::direct2d::sizef& size)
+{
+    if (!path || !*path)
+        return false;
+    IShapeController* controller = mController.Get();
+    const bool sized = size.width > 0.0f && size.height > 0.0f;
+    try {
+        tools::direct2d::wic picture;
+        if (controller && controller->FileCutSaveMode()) {
+            const tools::direct2d::rectf cut = controller->FileCutSaveRect();
+            const int left = static_cast<int>(cut.left);
+            const int top = static_cast<int>(cut.top);
+            const QRect rect(left, top, static_cast<int>(cut.right) - left, static_cast<int>(cut.bottom) - top);
+            // The cut frame goes before the window is captured.
+            controller->FileCutSaveMode(false);
+            InvalidateFrontPlane();
+            Render();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            picture = _Capture(rect);
+        } else if (IsFit() && Rotation() == 0.0) {
+            picture = _RenderFullResolution();
+        } else {
+            const tools::graphic::pointd origin = mPresenter.Origin();
+            const tools::graphic::pointd display = mPresenter.DisplaySize();
+            const tools::graphic::pointd view = mPresenter.ViewSize();
+            const int left = static_cast<int>(std::max(origin.x, 0.0));
+            const int top = static_cast<int>(std::max(origin.y, 0.0));
+            const int right = static_cast<int>(std::min(origin.x + display.x, view.x));
+            const int bottom = static_cast<int>(std::min(origin.y + display.y, view.y));
+            picture = _Capture(QRect(left, top, right - left, bottom - top));
+        }
+        if (picture.IsEmpty())
+            return false;
+        if (sized)
+            picture = picture.Scale(size.width, size.height);
+
+        std::unique_ptr<IMetaData> copy;
+        const IMetaData* meta = mImageFile.MetaData().Get();
+        if (meta && meta->IsEnable()) {
+            copy.reset(meta->Duplicate());
+            const tools::direct2d::sizef real = mImageFile.RealSize();
+            IMetaDataCalibration record;
+            // The saved file's pixels are of another size: its scale follows them.
+            if (sized && real.width != size.width && copy->Calibration(record)) {
+                record.Scale(record.Scale() * real.width / size.width);
+                copy->WriteCalibration(record);
+            }
+        }
+        picture.Save(path, Quality(format), copy.get());
+        return true;
+    } catch (const tools::exception&) {
+        return false;
+    }
+}
+
+bool CameraView::SaveImageAs()
+{
+    IShapeController* controller = mController.Get();
+    const bool withSize = IsFit() && !(controller && controller->FileCutSaveMode()) && Rotation() == 0.0;
+    const main::Document* document = Document();
+    const QString original = document ? document->Path() : QString::fromWCharArray(mImageFile.Path().Safe());
+    control::window::ImageSave dialog(original.toStdWString().c_str(), withSize);
+    if (dialog.DoModal() != control::window::IDOK)
+        return false;
+    const tools::direct2d::sizef size = withSize ? dialog.ImageSize() : tools::direct2d::sizef();
+    return SaveAs(QString::fromWCharArray(dialog.PathName().Safe()), dialog.Format(), size);
+}
+
+bool CameraView::SaveAs(const QString& chosen, int format, const tools::direct2d::sizef& size)
+{
+    const QString path = WithExtension(chosen, format);
+    const main::Document* document = Document();
+    const QString original = document ? document->Path() : QString::fromWCharArray(mImageFile.Path().Safe());
+    if (!original.isEmpty() && SameFile(path, original)) {
+        const std::wstring question = control::Lookup(kOverwriteOriginalKey).toStdWString();
+        if (control::window::MessageBoxW(question.c_str(), control::window::MB_YESNO | control::window::MB_ICONQUESTION |
+                                                               control::window::MB_DEFBUTTON2) != control::window::IDYES)
+            return false;
+    }
+    if (SaveImage(format, path.toStdWString().c_str(), size))
+        return true;
+    const std::wstring failed = control::Lookup(kSaveFailedKey).toStdWString();
+    control::window::MessageBoxW(failed.c_str(), control::window::MB_OK | control::window::MB_ICONERROR);
+    return false;
+}
+
+tools::direct2d::wic CameraView::_RenderFullResolution()
+{
+    const tools::direct2d::wic& source = mImageFile.IsLarge() ? mImageFile.RealImage() : mImageFile.Image();
+    if (source.IsEmpty())
+        return {};
+    // Drawn into premultiplied, the target's own form; the file's picture stays as it is.
+    QImage copy = source.Image()->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (FlipHorizontal() || FlipVertical())
+        copy = copy.mirrored(FlipHorizontal(), FlipVertical());
+    tools::direct2d::wic picture = tools::direct2d::wic::FromImage(copy);
+    IShapeController* controller = mController.Get();
+    if (!controller)
+        return picture;
+    const double zoom = mPresenter.Zoom();
+    const float s = zoom == 0.0 ? 0.0f : static_cast<float>(1.0 / zoom * mImageFile.RealMagnification());
+    const tools::graphic::pointd origin = mPresenter.Origin();
+    zel::d3d10::drawing::dxgi painter(picture, static_cast<float>(picture.Width()), static_cast<float>(picture.Height()));
+    painter.Begin(false);
+    {
+        // Measurements are drawn relative to the picture's corner, the rest in the window's
+        // pixels.
+        tools::direct2d::target::transform scaled(&painter.Target(), tools::direct2d::matrix::Scale(s, s));
+        controller->Draw(1, painter);
+    }
+    {
+        tools::direct2d::matrix m = tools::direct2d::matrix::Scale(s, s);
+        m.dx = static_cast<float>(-origin.x * s);
+        m.dy = static_cast<float>(-origin.y * s);
+        tools::direct2d::target::transform placed(&painter.Target(), m);
+        for (int layer = 2; layer <= 4; ++layer)
+            controller->Draw(layer, painter);
+    }
+    painter.End();
+    return picture;
+}
+
+tools::direct2d::wic CameraView::_Capture(const QRect& rect)
+{
+    const QImage frame = Grab();
+    const QRect clipped = rect.intersected(frame.rect());
+    if (frame.isNull() || clipped.isEmpty())
+        return {};
+    return tools::direct2d::wic::FromImage(frame.copy(clipped));
+}
 IImageFile& CameraView::ImageFile() { return mImageFile; }
-void CameraView::ChangeSelect() {}
-main::Document* CameraView::Document() { return mView ? mView->GetDocument() : nullptr; }
+void CameraView::ChangeSelect()
+{
+    // The mode shown, the option dialog, the property panels and the ribbon category are the
+    // image view's.
+    if (mView)
+        mView->ChangeSelect();
+}
+main::Document* CameraView::Document() { return mDocument.data(); }
 
 tools::string CameraView::InterfaceName() { return _InterfaceName(); }
 bool CameraView::Realization(const wchar_t* name) const { return ICameraView::Realization(name); }
 
-QString CameraView::WithExtension(const QString& path, int) { return path; }
-float CameraView::Quality(int) { return 1.0f; }
+QString CameraView::WithExtension(const QString& path, int format)
+{
+    const QString extension = format == control::window::ImageSave::BMP    ? QStringLiteral(".bmp")
+                              : format == control::window::ImageSave::TIFF ? QStringLiteral(".tif")
+                                                                            : QStringLiteral(".jpg");
+    if (path.right(extension.size()).compare(extension, Qt::CaseInsensitive) == 0)
+        return path;
+    return path + extension;
+}
 
-void CameraView::_Receive(tools::container::sptr<IEvent>&) {}
-bool CameraView::event(QEvent* event) { return zel::d3d10::orthograph::window::event(event); }
-void CameraView::mousePressEvent(QMouseEvent* event) { zel::d3d10::orthograph::window::mousePressEvent(event); }
-void CameraView::mouseReleaseEvent(QMouseEvent* event) { zel::d3d10::orthograph::window::mouseReleaseEvent(event); }
-void CameraView::mouseDoubleClickEvent(QMouseEvent* event) { zel::d3d10::orthograph::window::mouseDoubleClickEvent(event); }
-void CameraView::mouseMoveEvent(QMouseEvent* event) { zel::d3d10::orthograph::window::mouseMoveEvent(event); }
-void CameraView::wheelEvent(QWheelEvent* event) { zel::d3d10::orthograph::window::wheelEvent(event); }
-void CameraView::resizeEvent(QResizeEvent* event) { zel::d3d10::orthograph::window::resizeEvent(event); }
-void CameraView::_UpdateStatus(const QPoint&) {}
-void CameraView::_RenderShape(tools::thread::worker&) {}
-void CameraView::_EdgeSnap() {}
+float CameraView::Quality(int format)
+{
+    switch (format) {
+    case control::window::ImageSave::JPEG_STANDARD:
+        return 0.8f;
+    case control::window::ImageSave::JPEG_HIGH:
+        return 0.6f;
+    case control::window::ImageSave::JPEG_HIGHEST:
+        return 0.4f;
+    default:
+        return 1.0f;
+    }
+}
+
+void CameraView::_Receive(tools::container::sptr<IEvent>& event)
+{
+    if (!event || event->ID() != IEvent::ePresenter)
+        return;
+    // The presenter tells on the thread that changed the view; the status bar is the GUI's.
+    tools::thread::PostCall(this, [this] {
+        _UpdateStatus(QPoint(static_cast<int>(mMouse.mCurrent.x), static_cast<int>(mMouse.mCurrent.y)));
+    });
+}
+bool CameraView::event(QEvent* event)
+{
+    tools::thread::Received();
+    if (event->type() == DeferredSetupType()) {
+        if (mTerminated)
+            return true;
+        if (mController)
+            mController->InitializeSysShapePos();
+        InvalidateFrontPlane();
+        InvalidateBackPlane();
+        Render();
+        if (mView)
+            mView->UpdateRibbonProperty();
+        return true;
+    }
+    return zel::d3d10::orthograph::window::event(event);
+}
+void CameraView::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    IShapeController* controller = mController.Get();
+    if (event->button() == Qt::LeftButton) {
+        mLeftDown = true;
+        mLastPoint = point;
+        QWidget::mousePressEvent(event);
+        _WithMouse([&] { mMouse.LDown(point, event->modifiers()); });
+        _EdgeSnap();
+        if (controller)
+            controller->LButtonDown(&mMouse);
+        // Taken, so that the moves and the release come here until the button goes up.
+        event->accept();
+    } else if (event->button() == Qt::RightButton) {
+        QWidget::mousePressEvent(event);
+        _WithMouse([&] { mMouse.RDown(point, event->modifiers()); });
+        if (controller)
+            controller->RButtonDown(&mMouse);
+    } else {
+        QWidget::mousePressEvent(event);
+    }
+}
+
+void CameraView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    IShapeController* controller = mController.Get();
+    if (event->button() == Qt::LeftButton) {
+        _WithMouse([&] { mMouse.LUp(point, event->modifiers()); });
+        _EdgeSnap();
+        if (controller)
+            controller->LButtonUp(&mMouse);
+        _WithMouse([&] { mMouse.mDragL = false; });
+        Pan(point);
+        QWidget::mouseReleaseEvent(event);
+        mLeftDown = false;
+    } else if (event->button() == Qt::RightButton) {
+        _WithMouse([&] { mMouse.RUp(point, event->modifiers()); });
+        if (controller)
+            controller->RButtonUp(&mMouse);
+        _WithMouse([&] { mMouse.mDragR = false; });
+        QWidget::mouseReleaseEvent(event);
+    } else {
+        QWidget::mouseReleaseEvent(event);
+    }
+}
+
+void CameraView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    _WithMouse([&] { mMouse.LDbl(event->position().toPoint(), event->modifiers()); });
+    _EdgeSnap();
+    if (IShapeController* controller = mController.Get())
+        controller->LButtonDbl(&mMouse);
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void CameraView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    // The window's own move handling: the pan (ours, above) and a frame while dragging.
+    zel::d3d10::orthograph::window::mouseMoveEvent(event);
+    _WithMouse([&] { mMouse.Move(point, event->modifiers()); });
+    IShapeController* controller = mController.Get();
+    if (mMouse.IsDragL()) {
+        _EdgeSnap();
+        if (controller)
+            controller->MouseMove(&mMouse);
+    } else {
+        if (controller)
+            controller->MouseMove(&mMouse);
+        _EdgeSnap();
+    }
+    _UpdateStatus(point);
+}
+
+void CameraView::wheelEvent(QWheelEvent* event)
+{
+    const auto delta = static_cast<short>(event->angleDelta().y());
+    _WithMouse([&] { mMouse.Wheel(delta, event->globalPosition().toPoint(), event->modifiers()); });
+    Wheel(delta);
+    Render();
+    InvalidateMeasurePlane();
+    InvalidateFrontPlane();
+    InvalidateBackPlane();
+    Render();
+    event->accept();
+}
+
+void CameraView::resizeEvent(QResizeEvent* event)
+{
+    zel::d3d10::orthograph::window::resizeEvent(event);
+    RenderAll();
+}
+
+void CameraView::_WithMouse(const std::function<void()>& change)
+{
+    // The controller reads the mouse event while it draws the edge marker on "RenderShape",
+    // under its own lock.
+    if (IShapeController* controller = mController.Get()) {
+        std::lock_guard<tools::thread::critical> lock(controller->Section());
+        change();
+    } else {
+        change();
+    }
+}
+
+QTransform CameraView::_PictureTransform()
+{
+    zel::d3d10::orthograph::layer::attribute placement;
+    const tools::graphic::pointd offset = mPresenter.Offset();
+    placement.offsetX = offset.x;
+    placement.offsetY = offset.y;
+    placement.zoom = mPresenter.Zoom();
+    placement.rotation = mPresenter.Rotation();
+    placement.mirrorHorizontal = mPresenter.FlipHorizontal();
+    placement.mirrorVertical = mPresenter.FlipVertical();
+    const tools::graphic::pointd view = mPresenter.ViewSize();
+    const tools::graphic::pointd picture = mPresenter.ImageSize();
+    return zel::d3d10::orthograph::layer::Transform(placement, view.x, view.y, picture.x, picture.y);
+}
+
+QPointF CameraView::WindowToPicture(const QPointF& point)
+{
+    bool invertible = false;
+    const QTransform back = _PictureTransform().inverted(&invertible);
+    return invertible ? back.map(point) : QPointF(-1.0, -1.0);
+}
+
+QPointF CameraView::PictureToWindow(const QPointF& point) { return _PictureTransform().map(point); }
+
+bool CameraView::StatusAt(const QPoint& point, Status& status)
+{
+    const QImage* shown = mImageFile.Image().Image();
+    if (!shown || shown->isNull())
+        return false;
+    const QPointF at = WindowToPicture(QPointF(point) + QPointF(0.5, 0.5));
+    const double x = std::floor(at.x());
+    const double y = std::floor(at.y());
+    // Only a pixel that exists has a colour to show.
+    if (x < 0.0 || y < 0.0 || x >= shown->width() || y >= shown->height())
+        return false;
+    const QRgb rgb = shown->pixel(static_cast<int>(x), static_cast<int>(y));
+    const double magnification = mImageFile.RealMagnification();
+    const tools::direct2d::sizef real = mImageFile.RealSize();
+    status.zoom = mPresenter.Zoom();
+    status.size[0] = static_cast<int>(real.width);
+    status.size[1] = static_cast<int>(real.height);
+    status.point[0] = static_cast<int>(x * magnification);
+    status.point[1] = static_cast<int>(y * magnification);
+    status.colour = static_cast<unsigned>(qRed(rgb)) | (static_cast<unsigned>(qGreen(rgb)) << 8) |
+                    (static_cast<unsigned>(qBlue(rgb)) << 16);
+    return true;
+}
+
+void CameraView::_UpdateStatus(const QPoint& point)
+{
+    Status status;
+    if (!StatusAt(point, status))
+        return;
+    if (auto* frame = qobject_cast<MainFrame*>(control::custom::MainWindow()))
+        frame->SetStatusText(status.zoom, status.size, status.point, status.colour);
+}
+void CameraView::_RenderShape(tools::thread::worker& w)
+{
+    // The order in which the dirty planes are drawn: measure, back overlay, front overlay,
+    // comments.
+    static constexpr struct {
+        uint32_t bit;
+        int layer;
+    } kPlanes[] = {{kMeasurePlane, 1}, {kBackPlane, 2}, {kFrontPlane, 3}, {kCommentPlane, 4}};
+    for (;;) {
+        const int timeout = mWaitTimeout.load();
+        const unsigned long ms = timeout < 0 ? tools::thread::Infinite : static_cast<unsigned long>(timeout);
+        const int woke = w.Wait(mShapesEvent, mPointerEvent, ms);
+        if (woke == tools::thread::worker::WaitHandle) {
+            std::lock_guard<tools::thread::critical> lock(mViewLock);
+            mShapesEvent.Reset();
+            // Taken at once: a bit set from here on waits for the next wake-up, which the
+            // Render that follows it asks for.
+            const uint32_t dirty = mDirty.exchange(0);
+            for (const auto& plane : kPlanes)
+                if (dirty & plane.bit)
+                    mPresenter.Render(plane.layer);
+            mPresenter.Render(6);
+            mFrameEvent.Set();
+        } else if (woke == tools::thread::worker::WaitHandle + 1) {
+            std::lock_guard<tools::thread::critical> lock(mViewLock);
+            mPointerEvent.Reset();
+            mPresenter.Render(5);
+            mFrameEvent.Set();
+        } else if (woke == tools::thread::worker::WaitTimeout) {
+            InvalidateFrontPlane();
+            mShapesEvent.Set();
+        } else {
+            return;
+        }
+    }
+}
+void CameraView::_EdgeSnap()
+{
+    IShapeController* controller = mController.Get();
+    if (!controller || !controller->EdgeDetection())
+        return;
+    const bool measuring = (static_cast<uint32_t>(controller->Mode()) & IShape::eMeasure) != 0;
+    const bool transforming = controller->IsTransform() && controller->SelectShapeType() == IShape::eMeasure;
+    if (measuring || transforming) {
+        tools::direct2d::wic& shown = mImageFile.Image();
+        const QImage* image = shown.Image();
+        if (image && !image->isNull()) {
+            if (!mEdgePlanes)
+                mEdgePlanes = std::make_unique<EdgePlanes>();
+            // Converted once per shown picture: a new or changed picture has another key.
+            if (mEdgePlanes->key != image->cacheKey() || mEdgePlanes->size != image->size()) {
+                tools::direct2d::wic::lock pixels(shown, tools::direct2d::wic::lock::read);
+                mEdgePlanes->planes.Load(
+                    imaging::dib(pixels.Bits(), pixels.Width(), pixels.Height(), pixels.Stride()));
+                mEdgePlanes->key = shown.Image()->cacheKey();
+                mEdgePlanes->size = shown.Image()->size();
+            }
+            const imaging::filter::hls& planes = mEdgePlanes->planes;
+            const QPointF at = WindowToPicture(QPointF(mMouse.mCurrent.x, mMouse.mCurrent.y));
+            if (at.x() >= 0.0 && at.y() >= 0.0 && at.x() < planes.Width() && at.y() < planes.Height()) {
+                int x = static_cast<int>(at.x());
+                int y = static_cast<int>(at.y());
+                if (planes.Edge(x, y, controller->EdgeDistance(), static_cast<float>(controller->EdgeThreshold()),
+                                true)) {
+                    const QPointF window = PictureToWindow(QPointF(x, y));
+                    const tools::direct2d::pointf edge(static_cast<float>(window.x()), static_cast<float>(window.y()));
+                    _WithMouse([&] { mMouse.mEdge = edge; });
+                }
+            }
+        }
+    }
+    mPointerEvent.Set();
+}
 
 }  // namespace zel::measure::main

@@ -19,10 +19,14 @@
 // controller, the calibration and the layers go.
 
 #include <QPoint>
+#include <QPointer>
+#include <QPointF>
 #include <QString>
+#include <QTransform>
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "interface/ICameraView.h"
@@ -62,8 +66,8 @@ public:
     // started, the deferred set-up posted. Leaves the picture empty when the file cannot be
     // read (the image view then refuses the document).
     void Initialize() override;
-    // Teardown: the controller terminated, the calibration handed back, both threads ended
-    // and joined, the device released. Harmless twice.
+    // Teardown: both threads ended and joined (the device released as "Render" ends), then
+    // the controller terminated and the calibration handed back. Harmless twice.
     void Terminate() override;
     // Requests a shape redraw (wakes "RenderShape", which then asks for a frame).
     void Render() override;
@@ -103,6 +107,26 @@ public:
     // The dirty bits not yet drawn.
     uint32_t DirtyBits() const { return mDirty.load(); }
 
+    // What the status bar shows for a window point.
+    struct Status {
+        double zoom = 0.0;       // 1 = 100 %
+        int size[2] = {0, 0};    // the file's full size in pixels
+        int point[2] = {0, 0};   // the pixel under the point, in the file's full-size pixels
+        unsigned colour = 0;     // the shown picture's colour there, 0x00BBGGRR
+    };
+    // The status for a window point (the window pixel's centre); false when the point lies
+    // off the picture. GUI thread.
+    bool StatusAt(const QPoint& point, Status& status);
+    // From window pixels to the shown picture's pixels and back, with zoom, pan, rotation and
+    // mirroring (the presenter's ToLocal/ToImage leave the last two out).
+    QPointF WindowToPicture(const QPointF& point);
+    QPointF PictureToWindow(const QPointF& point);
+
+    // The chosen file saved (SaveImageAs after its dialog): the format's extension appended
+    // where missing, a Yes/No question first when that would replace the document's own
+    // picture file, and a message box when the save fails. GUI thread.
+    bool SaveAs(const QString& path, int format, const tools::direct2d::sizef& size);
+
     // The file name with the extension of an image-save format (1 bmp, 2 tif, 3-6 jpg)
     // appended unless it already ends in it (case ignored).
     static QString WithExtension(const QString& path, int format);
@@ -127,16 +151,31 @@ protected:
     // Moves the mouse event's edge point to the nearest edge of the picture around its
     // current point, when edge detection is on and a measurement is made or changed.
     void _EdgeSnap();
+    // The picture with its measurements, overlays and comments drawn at the file's full
+    // resolution (a fitted, unrotated view), mirrored as shown. Empty without a picture.
+    tools::direct2d::wic _RenderFullResolution();
+    // The window's composed pixels in rect (window pixels), clipped to the window; empty when
+    // no frame came. Never called holding the view lock: the frame is composed under it.
+    tools::direct2d::wic _Capture(const QRect& rect);
+    // Runs a change of the mouse event under the controller's lock (GUI thread; takes no
+    // other lock).
+    void _WithMouse(const std::function<void()>& change);
+    // The placement of the shown picture in the window (picture pixels to window pixels).
+    QTransform _PictureTransform();
 
 private:
     ImageView* mView;
+    // The view's document, which its frame deletes before the view: the controller's
+    // teardown asks for it after that.
+    QPointer<main::Document> mDocument;
     tools::container::sptr<ICalibration> mCalibration;
     tools::container::sptr<IShapeController> mController;
-    IMouseEvent mMouse;
+    IMouseEvent mMouse;  // written on the GUI thread under the controller's lock (_WithMouse)
     tools::thread::event mPointerEvent;
     std::atomic<int> mWaitTimeout{kInfinite};
     std::atomic<uint32_t> mDirty{0};
     bool mTerminated = false;
+    tools::direct2d::sizef mRealSize;  // what RealSize hands out
     struct EdgePlanes;
     std::unique_ptr<EdgePlanes> mEdgePlanes;  // the shown picture's planes for edge snap
 };

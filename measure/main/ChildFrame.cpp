@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 
 #include "measure/main/Document.h"
+#include "measure/main/ImageView.h"
 #include "measure/main/MainFrame.h"
 
 namespace zel::measure::main {
@@ -51,9 +52,20 @@ void ChildFrame::closeEvent(QCloseEvent* event)
 
 void ChildFrame::_OnStateChanged(Qt::WindowStates before, Qt::WindowStates now)
 {
+    if (!(now & Qt::WindowActive) || (before & Qt::WindowActive))
+        return;
     MainFrame* frame = _MainFrame();
-    if (frame && (now & Qt::WindowActive) && !(before & Qt::WindowActive))
+    // The navigator, the properties window and the ribbon follow the view that became active.
+    if (auto* view = qobject_cast<ImageView*>(widget()); view && frame)
+        view->Activate();
+    if (frame)
         frame->ActivateView(widget());
+}
+
+void ChildFrame::_PreviewPrint()
+{
+    if (auto* view = dynamic_cast<control::custom::CommandTarget*>(widget()))
+        view->OnCommand(kFilePrint);
 }
 
 }  // namespace zel::measure::main

@@ -1,8 +1,8 @@
 #pragma once
 
 // The frame of one image document: it holds the document's image view, reports its
-// activation to the main frame, asks the document before it closes, and refuses to close
-// while the user interface is locked to a view. GUI thread only.
+// activation to the view and the main frame, asks the document before it closes, and refuses
+// to close while the user interface is locked to a view. GUI thread only.
 
 #include <QPointer>
 
@@ -29,6 +29,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Printing from the preview: the view's print command.
+    void _PreviewPrint() override;
 
 private:
     void _OnStateChanged(Qt::WindowStates before, Qt::WindowStates now);

@@ -1,19 +1,155 @@
 #include "measure/main/ImageView.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QResizeEvent>
+#include <QTimer>
+#include <QWheelEvent>
 
+#include <algorithm>
+
+#include "control/custom/BundleMenu.h"
+#include "control/custom/QtText.h"
+#include "control/custom/RibbonBar.h"
+#include "control/custom/RibbonCategory.h"
+#include "control/custom/RibbonColorButton.h"
+#include "control/custom/RibbonComboBox.h"
+#include "control/custom/RibbonEdit.h"
+#include "control/custom/RibbonGallery.h"
+#include "control/custom/RibbonLabel.h"
+#include "control/custom/RibbonPanel.h"
+#include "control/custom/RibbonSlider.h"
+#include "control/window/MessageBoxW.h"
+#include "interface/CountFinishedEvent.h"
+#include "interface/IApplication.h"
+#include "interface/IEnvironment.h"
+#include "interface/IFactory.h"
+#include "interface/IMeasureSetting.h"
+#include "interface/IPresenter.h"
 #include "interface/IPrinter.h"
+#include "interface/IPropertyHelper.h"
+#include "interface/IProperties.h"
+#include "interface/IShapeController.h"
+#include "interface/IShapeOption.h"
+#include "interface/IShapeRenderer.h"
+#include "interface/IUnit.h"
 #include "measure/main/Document.h"
+#include "measure/main/MainFrame.h"
+#include "measure/wizard/ChildFrame.h"
+#include "tools/thread/handoff.h"
 
 namespace zel::measure::main {
+
+using control::custom::CommandState;
+using control::custom::RibbonBar;
+using control::custom::RibbonColorButton;
+using control::custom::RibbonComboBox;
+using control::custom::RibbonEdit;
+using control::custom::RibbonElement;
+using control::custom::RibbonGallery;
+using control::custom::RibbonLabel;
+using control::custom::RibbonSlider;
+
+namespace {
+
+IPropertyHelper* Helper()
+{
+    IApplication* application = IApplication::Instance();
+    IMeasureSetting* setting = application ? application->MeasureSetting() : nullptr;
+    return setting ? setting->Helper() : nullptr;
+}
+
+// A colour of the property helper (red and blue already exchanged) as a 0x00BBGGRR value.
+uint32_t ColorRef(const tools::direct2d::color& c)
+{
+    auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+    return (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b);
+}
+
+QString Percent(int value) { return QStringLiteral("%1%").arg(value); }
+
+// Writers of one ribbon element each; an element the ribbon does not hold is skipped.
+void SelectGallery(RibbonBar& ribbon, unsigned id, int item)
+{
+    if (auto* gallery = id ? ribbon.Find<RibbonGallery>(id, false) : nullptr)
+        gallery->SelectItem(item);
+}
+
+void SelectComboItem(RibbonBar& ribbon, unsigned id, int item)
+{
+    if (auto* combo = id ? ribbon.Find<RibbonComboBox>(id, false) : nullptr)
+        combo->SelectItem(item);
+}
+
+// The item of that text, or the text itself in the edit part when the list lacks it.
+void ComboText(RibbonBar& ribbon, unsigned id, const QString& text)
+{
+    if (auto* combo = id ? ribbon.Find<RibbonComboBox>(id, false) : nullptr)
+        if (!combo->SelectItem(text))
+            combo->SetEditText(text);
+}
+
+void SetColour(RibbonBar& ribbon, unsigned id, const tools::direct2d::color& colour)
+{
+    if (auto* button = id ? ribbon.Find<RibbonColorButton>(id, false) : nullptr)
+        button->SetColor(ColorRef(colour));
+}
+
+// A slider and the label beside it that shows its number.
+void SetSlider(RibbonBar& ribbon, unsigned slider, unsigned label, int value)
+{
+    if (auto* element = ribbon.Find<RibbonSlider>(slider, false))
+        element->SetPos(value);
+    if (auto* element = ribbon.Find<RibbonLabel>(label, false)) {
+        element->SetText(QString::number(value));
+        element->updateGeometry();
+    }
+}
+
+// The ribbon ids of one property group's panel; 0: the group has no such element.
+struct PanelIds {
+    IShape::eType group;
+    unsigned lineStyle, lineWidth, lineColour, lineAlpha, startCap, endCap, fill, fillAlpha, font, fontSize,
+        fontColour;
+};
+
+constexpr PanelIds kPanels[] = {
+    {IShape::eComment, 429, 432, 433, 434, 430, 431, 435, 436, 437, 438, 439},
+    {IShape::eMeasure, 442, 445, 446, 447, 443, 444, 448, 449, 0, 0, 0},
+    {IShape::eMeasureLabel, 450, 451, 452, 453, 0, 0, 454, 455, 456, 457, 458},
+    {IShape::eSystem, 500, 501, 502, 503, 0, 0, 504, 505, 506, 507, 508},
+};
+
+QString UnitName(IUnit::eType unit)
+{
+    const IUnit* units = IUnit::Instance();
+    return units ? control::ToQString(units->Name(unit)) : QString();
+}
+
+}  // namespace
 
 ImageView::ImageView(Document* document, QWidget* parent, zel::d3d10::window::eRoute route)
     : QWidget(parent), mDocument(document), mCamera(this, route)
 {
     setMinimumSize(64, 48);
+    // The camera window takes the mouse; its right-button release opens the context menu
+    // once the controller has seen it.
+    mCamera.installEventFilter(this);
 }
 
-ImageView::~ImageView() { mCamera.Terminate(); }
+ImageView::~ImageView()
+{
+    for (QPrintPreviewDialog* preview : findChildren<QPrintPreviewDialog*>(Qt::FindDirectChildrenOnly))
+        delete preview;
+    mCamera.removeEventFilter(this);
+    mCamera.Terminate();
+}
 
 Document* ImageView::GetDocument() const { return mDocument; }
 
@@ -49,23 +185,465 @@ QRect ImageView::FittedRect(const QSize& picture, const QSize& window)
     return QRect(QPoint((window.width() - shown.width()) / 2, (window.height() - shown.height()) / 2), shown);
 }
 
-void ImageView::Image(const tools::direct2d::wic&) {}
-void ImageView::UpdateRibbonProperty() {}
-void ImageView::Activate() {}
-void ImageView::ChangeSelect() {}
-int ImageView::CategoryOf(unsigned) { return -1; }
-int ImageView::ContextMenuOf(unsigned, int, unsigned) { return 0; }
-double ImageView::RotationStep(double current, double) { return current; }
+// --- the view's parts ---------------------------------------------------------------------
 
-bool ImageView::OnCommand(unsigned id) { return _OnLensCommand(id) || _OnViewCommand(id); }
-bool ImageView::OnUpdateCommand(unsigned id, control::custom::CommandState& state)
+IShapeController* ImageView::_Controller() const
 {
+    ICameraView* camera = CameraView();
+    return camera ? camera->ShapeController() : nullptr;
+}
+
+IShapeRenderer* ImageView::_Renderer() const
+{
+    if (IShapeController* controller = _Controller())
+        if (IShapeRenderer* renderer = controller->Renderer())
+            return renderer;
+    return mCreated ? const_cast<main::CameraView*>(&mCamera) : nullptr;
+}
+
+RibbonBar* ImageView::_Ribbon()
+{
+    auto* frame = qobject_cast<MainFrame*>(control::custom::MainWindow());
+    return frame ? frame->Ribbon() : nullptr;
+}
+
+IPrinter* ImageView::Printer() const { return mPrinter.Get(); }
+
+void ImageView::Image(const tools::direct2d::wic& picture)
+{
+    ICameraView* camera = CameraView();
+    IPresenter* presenter = camera ? camera->Presenter() : nullptr;
+    if (!presenter || picture.IsEmpty())
+        return;
+    // The presenter keeps what it is given while the render thread reads it: a picture of its
+    // own that shares the pixels until either side writes.
+    tools::direct2d::wic copy;
+    copy.Create(1.0f, 1.0f);
+    *copy.Image() = *picture.Image();
+    presenter->Image(mCreated ? mCamera.Device() : nullptr, copy);
+    camera->Render();
+    if (mCreated && !mCameraOverride)
+        mCamera.update();
+}
+
+// --- selection, ribbon and property panels ------------------------------------------------
+
+int ImageView::CategoryOf(unsigned type)
+{
+    if (type & IShape::eMeasure)
+        return 2;
+    if (type & IShape::eComment)
+        return 5;
+    if (type & IShape::eSystem)
+        return 6;
+    return -1;
+}
+
+int ImageView::RibbonCategoryIndex(const RibbonBar& ribbon, int category)
+{
+    // The ribbon description places the property panels where it likes: a category number
+    // stands for the category that holds that group's first property element.
+    unsigned element = 0;
+    switch (category) {
+    case 2: element = 442; break;
+    case 5: element = 429; break;
+    case 6: element = 500; break;
+    default: return -1;
+    }
+    RibbonElement* found = ribbon.FindByID(element, false);
+    control::custom::RibbonPanel* panel = found ? found->Panel() : nullptr;
+    control::custom::RibbonCategory* holder = panel ? panel->Category() : nullptr;
+    for (int c = 0; holder && c < ribbon.CategoryCount(); ++c)
+        if (ribbon.Category(c) == holder)
+            return c;
+    return -1;
+}
+
+void ImageView::Activate()
+{
+    ICameraView* camera = CameraView();
+    if (!camera)
+        return;
+    if (IPresenter* presenter = camera->Presenter())
+        presenter->NotifyFrame();
+    if (IPropertyHelper* helper = Helper())
+        helper->ChangeSelect(camera->ShapeController());
+    ChangeSelect();
+}
+
+void ImageView::UpdateRibbonProperty()
+{
+    _UpdateOverlayControls();
+    ChangeSelect();
+}
+
+void ImageView::ChangeSelect()
+{
+    IShapeController* controller = _Controller();
+    if (!controller)
+        return;
+    const IShape::eType mode = controller->Mode();
+    const IShape::eType selection = controller->SelectShapeType();
+    IShape::eType shown = mode;
+    if (mode == IShape::eNone) {
+        tools::container::array<IShape*> shapes(0, 10);
+        controller->SelectShape(shapes);
+        shown = shapes.Size() > 0 && shapes[0] ? shapes[0]->Type() : IShape::eNone;
+        for (int i = 1; i < shapes.Size() && shown != IShape::eNone; ++i)
+            if (!shapes[i] || shapes[i]->Type() != shown)
+                shown = IShape::eNone;
+    }
+    if (IApplication* application = IApplication::Instance())
+        if (QDialog* dialog = application->ChangeMode(shown))
+            // WM_APP+7: the option dialog reads the new selection when the call arrives.
+            QMetaObject::invokeMethod(dialog, "OnUpdateMeasureUI", Qt::QueuedConnection);
+    _UpdatePropertyPanels(shown);
+
+    // The ribbon follows to the properties of what is selected, or of what is being made.
+    // A disabled ribbon belongs to a dialog that holds the interface locked: it stays put.
+    RibbonBar* ribbon = _Ribbon();
+    if (!ribbon || !ribbon->isVisible() || !ribbon->isEnabled())
+        return;
+    const int index = RibbonCategoryIndex(*ribbon, CategoryOf(selection != IShape::eNone ? selection : mode));
+    if (index >= 0)
+        ribbon->SetActiveCategory(index);
+    ribbon->update();
+}
+
+void ImageView::_UpdatePropertyPanels(unsigned shownType)
+{
+    RibbonBar* ribbon = _Ribbon();
+    IPropertyHelper* helper = Helper();
+    if (!ribbon || !helper)
+        return;
+    for (const PanelIds& panel : kPanels) {
+        const IShape::eType t = panel.group;
+        SelectGallery(*ribbon, panel.lineStyle, static_cast<int>(helper->LineStyle(t)));
+        ComboText(*ribbon, panel.lineWidth, control::ToQString(helper->GetLineWidth(t)));
+        SetColour(*ribbon, panel.lineColour, helper->LineColor(t));
+        ComboText(*ribbon, panel.lineAlpha, Percent(helper->GetLineTransparency(t)));
+        SelectGallery(*ribbon, panel.startCap, helper->GetLineSStyle(t));
+        SelectGallery(*ribbon, panel.endCap, helper->GetLineEStyle(t));
+        SetColour(*ribbon, panel.fill, helper->BackColor(t));
+        ComboText(*ribbon, panel.fillAlpha, Percent(helper->GetBackTransparency(t)));
+        if (panel.font) {
+            ComboText(*ribbon, panel.font, control::ToQString(helper->FontName(t)));
+            ComboText(*ribbon, panel.fontSize, QString::number(helper->GetFontSize(t)));
+            SetColour(*ribbon, panel.fontColour, helper->GetFontColor(t));
+        }
+    }
+
+    switch (shownType) {
+    case IShape::eMeasureAutoArea:
+        SetSlider(*ribbon, 650, 651, helper->AutoAreaGradation());
+        SetSlider(*ribbon, 652, 653, helper->AutoAreaSmooth());
+        break;
+    case IShape::eMeasureAutoWidth:
+        SetSlider(*ribbon, 663, 664, helper->AutoWidthGradataion());
+        break;
+    case IShape::eMeasureMCount:
+    case IShape::eMeasureMCountChild: {
+        // Item 0 is the new-group entry (group -1), item g + 1 the group g; while several
+        // counts are selected (-2) the combo keeps what it shows.
+        const int group = helper->MCountGroup();
+        if (group >= -1)
+            SelectComboItem(*ribbon, 670, group + 1);
+        SelectComboItem(*ribbon, 671, helper->MCountStyle());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void ImageView::_UpdateOverlayControls()
+{
+    IShapeController* controller = _Controller();
+    RibbonBar* ribbon = _Ribbon();
+    if (!controller)
+        return;
+    auto option = [controller](IShape::eType type) -> IShapeProperty* {
+        IShape* shape = controller->SystemShape(type);
+        return shape ? shape->Property() : nullptr;
+    };
+    if (ribbon) {
+        if (auto* grid = dynamic_cast<IGridOption*>(option(IShape::eSystemGrid))) {
+            SelectComboItem(*ribbon, 570, grid->Style());
+            if (auto* edit = ribbon->Find<RibbonEdit>(571, false))
+                edit->SetEditText(QString::number(grid->Distance()));
+            ComboText(*ribbon, 572, UnitName(grid->mUnit));
+        }
+        if (auto* scale = dynamic_cast<IScaleOption*>(option(IShape::eSystemScale)))
+            ComboText(*ribbon, 573, UnitName(scale->mUnit));
+        if (auto* information = dynamic_cast<ICalibInfoOption*>(option(IShape::eSystemCalibrationInfo)))
+            ComboText(*ribbon, 574, QString::number(information->mDecimal));
+    }
+    if (auto* calendar = dynamic_cast<ICalendarOption*>(option(IShape::eSystemCalendar))) {
+        if (ribbon)
+            SelectComboItem(*ribbon, 582, calendar->Style());
+        // A stamp that shows the time is drawn again every second.
+        mCamera.SetWaitTimeout(calendar->Style() != 1 ? 1000 : main::CameraView::kInfinite);
+        if (IShapeRenderer* renderer = _Renderer())
+            renderer->InvalidateFrontPlane();
+        if (ICameraView* camera = CameraView())
+            camera->Render();
+    }
+}
+
+void ImageView::_Redraw()
+{
+    if (IShapeRenderer* renderer = _Renderer()) {
+        renderer->InvalidateBackPlane();
+        renderer->InvalidateFrontPlane();
+        renderer->InvalidateMeasurePlane();
+    }
+    if (ICameraView* camera = CameraView())
+        camera->Render();
+}
+
+void ImageView::_RefreshProperties()
+{
+    IApplication* application = IApplication::Instance();
+    if (IProperties* properties = application ? application->Properties() : nullptr)
+        properties->ForceUpdate();
+}
+
+// --- context menus ------------------------------------------------------------------------
+
+int ImageView::ContextMenuOf(unsigned selectionType, int selected, unsigned firstType)
+{
+    if (selectionType == IShape::eComment)
+        return 202;
+    if (selectionType == IShape::eMeasure)
+        return selected == 1 && firstType == IShape::eMeasureACountChild ? 204 : 202;
+    return 201;
+}
+
+int ImageView::ContextMenuOf(IShapeController* controller)
+{
+    if (!controller || !controller->CheckContextMenuFlag() || controller->IsConstruction())
+        return 0;
+    const IShape::eType selection = controller->SelectShapeType();
+    tools::container::array<IShape*> shapes(0, 10);
+    if (selection == IShape::eMeasure)
+        controller->SelectShape(shapes);
+    const unsigned first = shapes.Size() > 0 && shapes[0] ? shapes[0]->Type() : 0u;
+    return ContextMenuOf(selection, shapes.Size(), first);
+}
+
+QMenu* ImageView::CreateContextMenu(int id, QWidget* parent)
+{
+    QMenu* menu = id > 0 ? control::custom::LoadBundleMenu(static_cast<unsigned>(id), parent) : nullptr;
+    if (!menu)
+        return nullptr;
+    auto* frame = dynamic_cast<control::custom::CommandTarget*>(control::custom::MainWindow());
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        const unsigned command = action->data().toUInt();
+        CommandState state;
+        const bool handled = OnUpdateCommand(command, state) || (frame && frame->OnUpdateCommand(command, state));
+        action->setEnabled(handled && state.enabled);
+        if (state.checked) {
+            action->setCheckable(true);
+            action->setChecked(*state.checked);
+        }
+    }
+    connect(menu, &QMenu::triggered, this, [this](QAction* action) { _RunMenuCommand(action->data().toUInt()); });
+    return menu;
+}
+
+void ImageView::_RunMenuCommand(unsigned id)
+{
+    if (OnCommand(id))
+        return;
+    if (auto* frame = dynamic_cast<control::custom::CommandTarget*>(control::custom::MainWindow()))
+        frame->OnCommand(id);
+}
+
+void ImageView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // A right click reaches the view as the camera window's button release (below); only the
+    // keyboard's menu key comes this way.
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        event->ignore();
+        return;
+    }
+    _ShowContextMenu(event->globalPos());
+}
+
+void ImageView::_ShowContextMenu(const QPoint& at)
+{
+    const int id = ContextMenuOf(_Controller());
+    QMenu* menu = id ? CreateContextMenu(id, this) : nullptr;
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(at);
+}
+
+// --- commands -----------------------------------------------------------------------------
+
+bool ImageView::OnCommand(unsigned id)
+{
+    switch (id) {
+    case kFilePrint:
+    case kFilePrintDirect:
+    case kFilePrintPreview:
+        _OnPrint(id);
+        return true;
+    case kFileSave:
+        // Saving always asks for a file: the command comes back as Save As.
+        QTimer::singleShot(0, this, [this] { OnCommand(kFileSaveAs); });
+        return true;
+    case kFileSaveAs:
+        if (mDocument)
+            mDocument->OnFileSaveAs();
+        return true;
+    default:
+        break;
+    }
+    return _OnLensCommand(id) || _OnViewCommand(id);
+}
+
+bool ImageView::OnUpdateCommand(unsigned id, CommandState& state)
+{
+    switch (id) {
+    case kFilePrintPreview:
+        if (auto* frame = control::custom::Ancestor<wizard::ChildFrame>(this))
+            frame->UpdatePrintCommand(id, state);
+        return true;
+    case kFilePrint:
+    case kFilePrintDirect:
+    case kFileSave:
+    case kFileSaveAs:
+        return true;
+    default:
+        break;
+    }
     return _OnUpdateLensCommand(id, state) || _OnUpdateViewCommand(id, state);
 }
 
-bool ImageView::Print(QPrinter&) { return false; }
+// --- printing -----------------------------------------------------------------------------
 
-bool ImageView::event(QEvent* event) { return QWidget::event(event); }
+bool ImageView::_PreparePrint()
+{
+    ICameraView* camera = CameraView();
+    IEnvironment* environment = IEnvironment::Instance();
+    if (!camera || !environment)
+        return false;
+    if (!mPrinter)
+        if (IFactory* factory = IFactory::Instance())
+            mPrinter = factory->CreatePrinter();
+    if (!mPrinter)
+        return false;
+    // The picture with its overlay, as the user sees it, goes to the printer through a file.
+    const tools::string path = environment->TempFolder() + L"print.jpg";
+    if (!camera->SaveImage(1, path.Safe(), tools::direct2d::sizef{0, 0}))
+        return false;
+    mPrinter->Initialize(path.Safe());
+    return !mPrinter->IsEmpty();
+}
+
+bool ImageView::_PrintPages(QPrinter& printer)
+{
+    if (!mPrinter || mPrinter->IsEmpty())
+        return false;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    mPrinter->Exec(&painter);
+    return painter.end();
+}
+
+bool ImageView::Print(QPrinter& printer)
+{
+    const bool printed = _PreparePrint() && _PrintPages(printer);
+    if (mPrinter)
+        mPrinter->Terminate();
+    return printed;
+}
+
+void ImageView::_ReportPrintFailure()
+{
+    control::window::MessageBoxW(control::Lookup(kPrintFailed).toStdWString().c_str(),
+                                 control::window::MB_OK | control::window::MB_ICONWARNING);
+}
+
+void ImageView::_OnPrint(unsigned id)
+{
+    auto* frame = control::custom::Ancestor<wizard::ChildFrame>(this);
+    if (frame && frame->ForwardPrintCommand(id))
+        return;
+    if (id == kFilePrintPreview) {
+        if (!_PreparePrint()) {
+            _ReportPrintFailure();
+            return;
+        }
+        // Owned by the view, which takes it down before its printer goes.
+        auto* preview = new QPrintPreviewDialog(this, Qt::Window);
+        preview->setAttribute(Qt::WA_DeleteOnClose);
+        connect(preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
+            if (printer)
+                _PrintPages(*printer);
+        });
+        connect(preview, &QObject::destroyed, this, [this] {
+            if (mPrinter)
+                mPrinter->Terminate();
+        });
+        if (frame)
+            frame->SetPrintPreview(preview);
+        preview->show();
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    if (id == kFilePrint) {
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    } else if (QPrinterInfo::defaultPrinter().isNull()) {
+        _ReportPrintFailure();
+        return;
+    }
+    if (!Print(printer))
+        _ReportPrintFailure();
+}
+
+// --- window events ------------------------------------------------------------------------
+
+bool ImageView::event(QEvent* event)
+{
+    // Posted from the counting job's thread: the hand-off comes before the event is read.
+    tools::thread::Received();
+    if (event->type() == CommentDialogEvent::EventType()) {
+        _OnCommentDialog(static_cast<CommentDialogEvent*>(event)->Shape());
+        return true;
+    }
+    if (event->type() == CountFinishedEvent::EventType()) {
+        _OnCountFinished();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+bool ImageView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &mCamera && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            _WheelRotate(wheel->angleDelta().y());
+            wheel->accept();
+            return true;
+        }
+    }
+    if (watched == &mCamera && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        // Once the controller has had the release (it may end a shape being made).
+        const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        QTimer::singleShot(0, this, [this, at] { _ShowContextMenu(at); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void ImageView::resizeEvent(QResizeEvent* event)
 {
@@ -74,12 +652,28 @@ void ImageView::resizeEvent(QResizeEvent* event)
         mCamera.setGeometry(rect());
 }
 
-void ImageView::wheelEvent(QWheelEvent* event) { QWidget::wheelEvent(event); }
-void ImageView::contextMenuEvent(QContextMenuEvent* event) { QWidget::contextMenuEvent(event); }
+void ImageView::_WheelRotate(int delta)
+{
+    // A degree a turn of the wheel: towards the user (delta 0 or less) adds one.
+    ICameraView* camera = CameraView();
+    IPresenter* presenter = camera ? camera->Presenter() : nullptr;
+    if (!presenter)
+        return;
+    presenter->Rotation(presenter->Rotation() + (delta <= 0 ? 1.0 : -1.0));
+    camera->Render();
+}
 
-void ImageView::_UpdatePropertyPanels(unsigned) {}
-void ImageView::_UpdateOverlayControls() {}
-void ImageView::_Redraw() {}
-void ImageView::_RefreshProperties() {}
+void ImageView::wheelEvent(QWheelEvent* event)
+{
+    // With Ctrl the wheel turns the picture (the camera window's own wheel is caught on its
+    // way, see eventFilter); without it the camera window zooms, and a wheel that reaches
+    // the view itself goes on.
+    if (event->modifiers() & Qt::ControlModifier) {
+        _WheelRotate(event->angleDelta().y());
+        event->accept();
+        return;
+    }
+    QWidget::wheelEvent(event);
+}
 
 }  // namespace zel::measure::main

@@ -11,6 +11,7 @@
 // messages posted to the view). GUI thread only.
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -19,14 +20,22 @@
 #include "control/custom/CommandTarget.h"
 #include "interface/container/sptr.h"
 #include "measure/main/CameraView.h"
+#include "measure/wizard/ChildFrame.h"
 #include "tools/direct2d/wic.h"
 
+class QMenu;
 class QPrinter;
 
 namespace zel {
 class ICameraView;
 class IPrinter;
+class IShapeController;
+class IShapeRenderer;
 }  // namespace zel
+
+namespace zel::control::custom {
+class RibbonBar;
+}
 
 namespace zel::measure::main {
 
@@ -75,8 +84,17 @@ public:
     static int CategoryOf(unsigned type);
     // The context menu for a selection (201, 202 or 204); 0 when none is shown.
     static int ContextMenuOf(unsigned selectionType, int selected, unsigned firstType);
+    // The context menu a controller's state asks for: 0 (none) while a shape is being made
+    // or while the controller refuses menus, else the menu of its selection.
+    static int ContextMenuOf(IShapeController* controller);
     // One rotation step of s degrees from the current rotation: the new rotation.
     static double RotationStep(double current, double step);
+
+    // ImageViewCommands.cpp: the shape command last chosen in any view, shared by all of them
+    // (-1 before the first, 0 once the application returns to select mode). Choosing another
+    // one brings up its ribbon panel; choosing the same again leaves the panel as it is.
+    static int LastShapeCommand();
+    static void LastShapeCommand(int command);
 
     // CommandTarget
     bool OnCommand(unsigned id) override;
@@ -91,6 +109,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // The camera window's right-button release (the context menu) and Ctrl + wheel.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // ImageViewCommands.cpp
@@ -112,7 +132,52 @@ private:
     void _Redraw();
     void _RefreshProperties();
 
-    Document* mDocument;
+    // --- window, printing, menus and panels (ImageView.cpp, ImageViewLens.cpp) ---
+public:
+    static constexpr unsigned kFileSave = 57603;
+    static constexpr unsigned kFileSaveAs = 57604;
+    static constexpr unsigned kFilePrint = wizard::ChildFrame::kFilePrint;
+    static constexpr unsigned kFilePrintDirect = wizard::ChildFrame::kFilePrintDirect;
+    static constexpr unsigned kFilePrintPreview = wizard::ChildFrame::kFilePrintPreview;
+    static constexpr unsigned kEditCopy = 57634;
+    // The message shown when the picture to print cannot be made or the printer refuses.
+    static constexpr const wchar_t* kPrintFailed = L"IMAGEVIEW_MSG_PRINT_FAILED";
+
+    // The ribbon position of a category number of CategoryOf (2, 5, 6): the category that
+    // holds the property elements of that shape group (442, 429, 500); -1 when the ribbon
+    // has none of them.
+    static int RibbonCategoryIndex(const control::custom::RibbonBar& ribbon, int category);
+    // The context menu `id` of the language bundle with the state of each command, or null
+    // when the bundle has no such menu. Owned by parent.
+    QMenu* CreateContextMenu(int id, QWidget* parent);
+    // The printer of this view (made by the factory on the first print), or null before.
+    IPrinter* Printer() const;
+
+private:
+    // The main frame's ribbon, or null.
+    static control::custom::RibbonBar* _Ribbon();
+    IShapeController* _Controller() const;
+    // What draws this view's shape layers: the controller's renderer, else the embedded
+    // camera view once created.
+    IShapeRenderer* _Renderer() const;
+    // A print command: the print dialog (57607), the default printer (57608) or the
+    // preview (57609); a failure is told to the user.
+    void _OnPrint(unsigned id);
+    void _ReportPrintFailure();
+    // Begin printing: the printer made when there is none, the picture with its overlay
+    // saved as the temporary "print.jpg" and loaded into it. False when either fails.
+    bool _PreparePrint();
+    // The loaded picture onto the printer's page; false when the printer cannot begin.
+    bool _PrintPages(QPrinter& printer);
+    // Ctrl + wheel: a degree a notch, towards the user (delta 0 or less) adding one.
+    void _WheelRotate(int delta);
+    // The context menu of the controller's state at a screen point, when it asks for one.
+    void _ShowContextMenu(const QPoint& at);
+    // Runs a command of a context menu: this view first, then the frame's routing.
+    void _RunMenuCommand(unsigned id);
+
+    // Null once the document has gone (a message posted before it went then does nothing).
+    QPointer<Document> mDocument;
     main::CameraView mCamera;
     ICameraView* mCameraOverride = nullptr;
     bool mCreated = false;

@@ -1,8 +1,756 @@
 #include "measure/main/ImageView.h"
 
+#include <QAbstractButton>
+#include <QDialog>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cwchar>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "control/custom/QtText.h"
+#include "control/custom/RibbonBar.h"
+#include "control/custom/RibbonColorButton.h"
+#include "control/custom/RibbonComboBox.h"
+#include "control/custom/RibbonEdit.h"
+#include "control/custom/RibbonElement.h"
+#include "control/custom/RibbonGallery.h"
+#include "control/custom/RibbonPanel.h"
+#include "control/custom/RibbonSlider.h"
+#include "control/window/MessageBoxW.h"
+#include "interface/IApplication.h"
+#include "interface/ICameraView.h"
+#include "interface/IFactory.h"
+#include "interface/IMeasureSetting.h"
+#include "interface/IOutputList.h"
+#include "interface/IPropertyHelper.h"
+#include "interface/IShapeController.h"
+#include "interface/IShapeOption.h"
+#include "interface/IShapeRenderer.h"
+#include "interface/IUnit.h"
+#include "measure/main/MainFrame.h"
+
 namespace zel::measure::main {
 
-bool ImageView::_OnViewCommand(unsigned) { return false; }
-bool ImageView::_OnUpdateViewCommand(unsigned, control::custom::CommandState&) { return false; }
+using control::custom::CommandState;
+using control::custom::RibbonBar;
+using control::custom::RibbonColorButton;
+using control::custom::RibbonComboBox;
+using control::custom::RibbonEdit;
+using control::custom::RibbonElement;
+using control::custom::RibbonGallery;
+using control::custom::RibbonSlider;
+
+namespace {
+
+// Shared by every view: a shape command chosen in one view and then in another keeps the
+// panel that is already up.
+int gLastShapeCommand = -1;
+
+// --- the ribbon elements the commands read -------------------------------------------------
+
+MainFrame* Frame() { return qobject_cast<MainFrame*>(control::custom::MainWindow()); }
+
+RibbonElement* Element(unsigned id)
+{
+    MainFrame* frame = Frame();
+    RibbonBar* ribbon = frame ? frame->Ribbon() : nullptr;
+    return ribbon ? ribbon->FindByID(id) : nullptr;
+}
+
+template <class T>
+T* ElementAs(unsigned id)
+{
+    return dynamic_cast<T*>(Element(id));
+}
+
+// The text of an edit or of a combo (its edit part, or its shown item).
+std::optional<QString> TextOf(unsigned id)
+{
+    RibbonElement* element = Element(id);
+    if (auto* combo = dynamic_cast<RibbonComboBox*>(element))
+        return combo->GetEditText();
+    if (auto* edit = dynamic_cast<RibbonEdit*>(element))
+        return edit->GetEditText();
+    return std::nullopt;
+}
+
+// Check boxes, radios and checkable buttons: the mark they show now.
+std::optional<bool> CheckOf(unsigned id)
+{
+    RibbonElement* element = Element(id);
+    auto* button = element ? qobject_cast<QAbstractButton*>(element->Widget()) : nullptr;
+    if (!button)
+        return std::nullopt;
+    return button->isChecked();
+}
+
+std::optional<int> SelectionOf(unsigned id)
+{
+    if (auto* combo = ElementAs<RibbonComboBox>(id))
+        if (combo->GetCurSel() >= 0)
+            return combo->GetCurSel();
+    return std::nullopt;
+}
+
+std::optional<int> GalleryItemOf(unsigned id)
+{
+    if (auto* gallery = ElementAs<RibbonGallery>(id))
+        if (gallery->GetSelectedItem() >= 0)
+            return gallery->GetSelectedItem();
+    return std::nullopt;
+}
+
+std::optional<uint32_t> ColorOf(unsigned id)
+{
+    if (auto* button = ElementAs<RibbonColorButton>(id))
+        return button->GetColor();
+    return std::nullopt;
+}
+
+// The number a text begins with, as the user typed it ("150", "150 %", "-12.5"); none when
+// it begins with no number or names no finite one.
+std::optional<double> RealNumber(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    const std::wstring wide = text->toStdWString();
+    wchar_t* end = nullptr;
+    errno = 0;
+    const double value = std::wcstod(wide.c_str(), &end);
+    if (end == wide.c_str() || errno == ERANGE || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> WholeNumber(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    const std::wstring wide = text->toStdWString();
+    wchar_t* end = nullptr;
+    errno = 0;
+    const long value = std::wcstol(wide.c_str(), &end, 10);
+    if (end == wide.c_str() || errno == ERANGE || value < INT_MIN || value > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+IPropertyHelper* Helper()
+{
+    IMeasureSetting* setting = IMeasureSetting::Instance();
+    return setting ? setting->Helper() : nullptr;
+}
+
+// --- shape creation ------------------------------------------------------------------------
+
+// The type a creation command puts the controller into; eNone for other commands.
+IShape::eType CreationType(unsigned id)
+{
+    if (id == 379)
+        return IShape::eCommentText;
+    if (id >= 380 && id <= 388)
+        return IShape::eType(IShape::eCommentLine + (id - 380));
+    if (id >= 400 && id <= 416)
+        return IShape::eType(IShape::eMeasureLine + (id - 400));
+    return IShape::eNone;
+}
+
+// --- overlays --------------------------------------------------------------------------------
+
+constexpr IShape::eType kOverlays[] = {IShape::eSystemGrid, IShape::eSystemScale, IShape::eSystemCalibrationInfo,
+                                       IShape::eSystemImageInfo, IShape::eSystemCalendar};
+
+// The show flag of the image information that a command 575-581 toggles.
+std::optional<IImageInfoOption::eType> ImageInfoItem(unsigned id)
+{
+    static constexpr IImageInfoOption::eType items[] = {
+        IImageInfoOption::eFileName,   IImageInfoOption::eCameraSettings, IImageInfoOption::eFieldOfView,
+        IImageInfoOption::eFreezeDate, IImageInfoOption::eSaveDate,       IImageInfoOption::eLens,
+        IImageInfoOption::eEquipment,
+    };
+    if (id < 575 || id > 581)
+        return std::nullopt;
+    return items[id - 575];
+}
+
+// The overlay whose option a command 570-582 changes.
+IShape::eType OverlayOfOption(unsigned id)
+{
+    switch (id) {
+    case 570:
+    case 571:
+    case 572: return IShape::eSystemGrid;
+    case 573: return IShape::eSystemScale;
+    case 574: return IShape::eSystemCalibrationInfo;
+    case 582: return IShape::eSystemCalendar;
+    default: return ImageInfoItem(id) ? IShape::eSystemImageInfo : IShape::eNone;
+    }
+}
+
+template <class Option>
+Option* OptionOf(IShape* shape)
+{
+    return shape ? dynamic_cast<Option*>(shape->Property()) : nullptr;
+}
+
+IUnit::eType UnitNamed(const std::optional<QString>& name)
+{
+    const IUnit* units = IUnit::Instance();
+    if (!name || !units)
+        return IUnit::eType(-1);
+    return units->UnitType(name->toStdWString().c_str());
+}
+
+// Writes the ribbon's value into the overlay's option. The date stamp's redraw interval
+// follows its style: only the style without the time (1) needs no redraw every second.
+void ChangeOverlayOption(unsigned id, IShape* shape, main::CameraView& camera)
+{
+    switch (id) {
+    case 570:
+        if (auto* grid = OptionOf<IGridOption>(shape))
+            if (auto style = SelectionOf(id))
+                grid->Style() = *style;
+        break;
+    case 571:
+        if (auto* grid = OptionOf<IGridOption>(shape)) {
+            // A spacing of no length would draw nothing and be kept as the default: the
+            // edit shows the spacing in force again instead.
+            const std::optional<double> distance = RealNumber(TextOf(id));
+            if (distance && *distance > 0.0)
+                grid->Distance() = *distance;
+            else if (auto* edit = ElementAs<RibbonEdit>(id))
+                edit->SetEditText(QString::number(grid->Distance()));
+        }
+        break;
+    case 572:
+        if (auto* grid = OptionOf<IGridOption>(shape))
+            if (const IUnit::eType unit = UnitNamed(TextOf(id)); IUnit::IsValid(unit))
+                grid->mUnit = unit;
+        break;
+    case 573:
+        if (auto* scale = OptionOf<IScaleOption>(shape))
+            if (const IUnit::eType unit = UnitNamed(TextOf(id)); IUnit::IsValid(unit))
+                scale->mUnit = unit;
+        break;
+    case 574:
+        if (auto* info = OptionOf<ICalibInfoOption>(shape))
+            if (auto* combo = ElementAs<RibbonComboBox>(id))
+                if (auto decimals = WholeNumber(combo->GetItem(combo->GetCurSel())); decimals && *decimals >= 0)
+                    info->mDecimal = *decimals;
+        break;
+    case 582:
+        if (auto* calendar = OptionOf<ICalendarOption>(shape))
+            if (auto style = SelectionOf(id)) {
+                calendar->Style() = *style;
+                camera.SetWaitTimeout(*style != 1 ? 1000 : main::CameraView::kInfinite);
+            }
+        break;
+    default:
+        if (auto* info = OptionOf<IImageInfoOption>(shape)) {
+            bool& shown = info->ShowFlg(*ImageInfoItem(id));
+            shown = !shown;
+        }
+        break;
+    }
+}
+
+// --- shape properties ----------------------------------------------------------------------
+
+enum class Setter {
+    LineStyle, StartCap, EndCap, LineWidth, LineColor, LineTransparency, BackColor, BackTransparency,
+    FontName, FontSize, FontColor, Bold, Italic,
+};
+
+struct PropertyCommand {
+    IShape::eType group;
+    Setter setter;
+};
+
+// The four property panels: comments, measurements, labels and overlays, each a run of
+// command ids from its first one.
+std::optional<PropertyCommand> PropertyCommandOf(unsigned id)
+{
+    using S = Setter;
+    struct Run {
+        unsigned first;
+        IShape::eType group;
+        std::initializer_list<Setter> setters;
+    };
+    static const Run runs[] = {
+        {429, IShape::eComment,
+         {S::LineStyle, S::StartCap, S::EndCap, S::LineWidth, S::LineColor, S::LineTransparency, S::BackColor,
+          S::BackTransparency, S::FontName, S::FontSize, S::FontColor, S::Bold, S::Italic}},
+        {442, IShape::eMeasure,
+         {S::LineStyle, S::StartCap, S::EndCap, S::LineWidth, S::LineColor, S::LineTransparency, S::BackColor,
+          S::BackTransparency}},
+        {450, IShape::eMeasureLabel,
+         {S::LineStyle, S::LineWidth, S::LineColor, S::LineTransparency, S::BackColor, S::BackTransparency,
+          S::FontName, S::FontSize, S::FontColor, S::Bold, S::Italic}},
+        {500, IShape::eSystem,
+         {S::LineStyle, S::LineWidth, S::LineColor, S::LineTransparency, S::BackColor, S::BackTransparency,
+          S::FontName, S::FontSize, S::FontColor, S::Bold, S::Italic}},
+    };
+    for (const Run& run : runs)
+        if (id >= run.first && id < run.first + run.setters.size())
+            return PropertyCommand{run.group, run.setters.begin()[id - run.first]};
+    return std::nullopt;
+}
+
+// Whether the property panel of a group acts on the selection: it does when nothing is
+// selected (the defaults of the group) or the selection is of its group.
+bool PropertyGroupEnabled(IShape::eType group, IShape::eType selection)
+{
+    if (selection == IShape::eNone)
+        return true;
+    if (group == IShape::eSystem)
+        return selection == IShape::eSystem || selection == IShape::eSystemGrid;
+    // Labels belong to the measurements' selection.
+    return selection == (group == IShape::eMeasureLabel ? IShape::eMeasure : group);
+}
+
+void ChangeProperty(unsigned id, const PropertyCommand& command, IPropertyHelper& helper)
+{
+    const IShape::eType t = command.group;
+    switch (command.setter) {
+    case Setter::LineStyle:
+        if (auto item = GalleryItemOf(id))
+            helper.LineStyle(t, tools::direct2d::dash_style(*item));
+        break;
+    case Setter::StartCap:
+        if (auto item = GalleryItemOf(id))
+            helper.SetLineSStyle(t, *item);
+        break;
+    case Setter::EndCap:
+        if (auto item = GalleryItemOf(id))
+            helper.SetLineEStyle(t, *item);
+        break;
+    case Setter::LineWidth:
+        if (auto text = TextOf(id))
+            helper.SetLineWidth(t, text->toStdWString().c_str());
+        break;
+    case Setter::LineColor:
+        if (auto color = ColorOf(id))
+            helper.LineRGB(t, *color);
+        break;
+    case Setter::LineTransparency:
+        if (auto percent = WholeNumber(TextOf(id)))
+            helper.SetLineTransparency(t, *percent);
+        break;
+    case Setter::BackColor:
+        if (auto color = ColorOf(id))
+            helper.BackRGB(t, *color);
+        break;
+    case Setter::BackTransparency:
+        if (auto percent = WholeNumber(TextOf(id)))
+            helper.SetBackTransparency(t, *percent);
+        break;
+    case Setter::FontName:
+        if (auto name = TextOf(id); name && !name->isEmpty())
+            helper.FontName(t, name->toStdWString().c_str());
+        break;
+    case Setter::FontSize:
+        if (auto size = RealNumber(TextOf(id)))
+            helper.SetFontSize(t, static_cast<float>(*size));
+        break;
+    case Setter::FontColor:
+        if (auto color = ColorOf(id))
+            helper.SetFontColor(t, *color);
+        break;
+    case Setter::Bold:
+        if (auto checked = CheckOf(id))
+            helper.SetFontBold(t, !*checked);
+        break;
+    case Setter::Italic:
+        if (auto checked = CheckOf(id))
+            helper.SetFontItalic(t, !*checked);
+        break;
+    }
+}
+
+void PropertyState(const PropertyCommand& command, IShape::eType selection, IPropertyHelper* helper,
+                   CommandState& state)
+{
+    state.enabled = PropertyGroupEnabled(command.group, selection);
+    if (!state.enabled)
+        return;
+    if (command.setter == Setter::Bold)
+        state.checked = helper && helper->GetFontBold(command.group);
+    else if (command.setter == Setter::Italic)
+        state.checked = helper && helper->GetFontItalic(command.group);
+    else
+        state.checked = false;
+}
+
+// --- shape options -------------------------------------------------------------------------
+
+bool IsOptionCommand(unsigned id)
+{
+    switch (id) {
+    case 600: case 601: case 602: case 610: case 611: case 620: case 621: case 622: case 623:
+    case 630: case 640: case 641: case 642: case 650: case 652: case 660: case 661: case 662:
+    case 663: case 670: case 671: case 672:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A slider's value shown in its label, and the panel laid out for the new text.
+void ShowSliderValue(unsigned label, int value)
+{
+    if (RibbonElement* element = Element(label)) {
+        element->SetText(QString::number(value));
+        if (control::custom::RibbonPanel* panel = element->Panel())
+            panel->Relayout();
+    }
+}
+
+// The element decides how an option command is read: a check box or radio gives its mark,
+// a combo its selection, a slider its position. An element of another kind (or none) reads
+// as nothing, and the option stays.
+void ChangeOption(unsigned id, IPropertyHelper& helper)
+{
+    RibbonElement* element = Element(id);
+    if (!element)
+        return;
+    auto* button = qobject_cast<QAbstractButton*>(element->Widget());
+    auto* combo = dynamic_cast<RibbonComboBox*>(element);
+    auto* slider = dynamic_cast<RibbonSlider*>(element);
+    if (button) {
+        const bool checked = button->isChecked();
+        switch (id) {
+        case 600: helper.CircleMode(3); break;
+        case 601: helper.CircleMode(2); break;
+        case 602: helper.CircleDrawCenter(!checked); break;
+        case 610: helper.ArcDrawCenter(!checked); break;
+        case 611: helper.ArcClose(!checked); break;
+        case 620: helper.AngleMode(3); break;
+        case 621: helper.AngleMode(4); break;
+        case 622: helper.AngleLarge(true); break;
+        case 623: helper.AngleLarge(false); break;
+        case 630: helper.PolyLineClose(!checked); break;
+        case 640: helper.CircleDistanceCtoC(true); break;
+        case 641: helper.CircleDistanceCtoC(false); break;
+        case 642: helper.CircleDistanceDrawCenter(!checked); break;
+        case 660: helper.AutoWidthMode(0); break;
+        case 661: helper.AutoWidthMode(1); break;
+        case 662: helper.AutoWidthMode(2); break;
+        case 672: helper.MCountShowNumber(!checked); break;
+        default: break;
+        }
+    } else if (combo && combo->GetCurSel() >= 0) {
+        // Item 0 of the group combo is a new group (-1); item k is group k - 1.
+        if (id == 670)
+            helper.MCountGroup(combo->GetCurSel() - 1);
+        else if (id == 671)
+            helper.MCountStyle(combo->GetCurSel());
+    } else if (slider) {
+        const int position = slider->GetPos();
+        switch (id) {
+        case 650: helper.AutoAreaGradation(position); ShowSliderValue(651, position); break;
+        case 652: helper.AutoAreaSmooth(position); ShowSliderValue(653, position); break;
+        case 663: helper.AutoWidthGradataion(position); ShowSliderValue(664, position); break;
+        default: break;
+        }
+    }
+}
+
+void OptionState(unsigned id, const IPropertyHelper& helper, bool creating, CommandState& state)
+{
+    switch (id) {
+    case 600: state.enabled = creating; state.checked = helper.CircleMode() == 3; break;
+    case 601: state.enabled = creating; state.checked = helper.CircleMode() == 2; break;
+    case 602: state.checked = helper.CircleDrawCenter(); break;
+    case 610: state.checked = helper.ArcDrawCenter(); break;
+    case 611: state.checked = helper.ArcClose(); break;
+    case 620: state.enabled = creating; state.checked = helper.AngleMode() == 3; break;
+    case 621: state.enabled = creating; state.checked = helper.AngleMode() == 4; break;
+    case 622: state.checked = helper.AngleLarge(); break;
+    case 623: state.checked = !helper.AngleLarge(); break;
+    case 630: state.checked = helper.PolyLineClose(); break;
+    case 640: state.checked = helper.CircleDistanceCtoC(); break;
+    case 641: state.checked = !helper.CircleDistanceCtoC(); break;
+    case 642: state.checked = helper.CircleDistanceDrawCenter(); break;
+    case 660: state.enabled = creating; state.checked = helper.AutoWidthMode() == 0; break;
+    case 661: state.enabled = creating; state.checked = helper.AutoWidthMode() == 1; break;
+    case 662: state.enabled = creating; state.checked = helper.AutoWidthMode() == 2; break;
+    case 670: state.enabled = creating; break;
+    case 672: state.checked = helper.MCountShowNumber(); break;
+    default: state.checked = true; break;  // the sliders and the dot style
+    }
+}
+
+// --- dialogs -------------------------------------------------------------------------------
+
+// A modal dialog of the factory, run over the view's window and deleted when it ends.
+void RunModal(QDialog* made, QWidget* owner)
+{
+    std::unique_ptr<QDialog> dialog(made);
+    if (!dialog)
+        return;
+    if (owner)
+        dialog->setParent(owner, dialog->windowFlags() | Qt::Dialog);
+    dialog->exec();
+}
+
+// A modeless dialog of the factory; it deletes itself when it closes.
+void ShowModeless(QDialog* dialog, QWidget* parent)
+{
+    if (!dialog)
+        return;
+    if (parent)
+        dialog->setParent(parent, dialog->windowFlags() | Qt::Dialog);
+    dialog->setModal(false);
+    dialog->show();
+}
+
+}  // namespace
+
+int ImageView::LastShapeCommand() { return gLastShapeCommand; }
+void ImageView::LastShapeCommand(int command) { gLastShapeCommand = command; }
+
+double ImageView::RotationStep(double current, double step)
+{
+    double x = -current - step;
+    if (x >= 360.0)
+        x -= 360.0;
+    else if (x <= -360.0)
+        x += 360.0;
+    return -x;
+}
+
+bool ImageView::_OnViewCommand(unsigned id)
+{
+    ICameraView* camera = CameraView();
+    IShapeController* controller = camera ? camera->ShapeController() : nullptr;
+    IApplication* application = IApplication::Instance();
+    IFactory* factory = IFactory::Instance();
+
+    // The view transform.
+    if (id >= 356 && id <= 366) {
+        main::CameraView& view = Camera();
+        switch (id) {
+        case 357: view.Fit(); break;
+        case 358:
+            if (auto percent = RealNumber(TextOf(id)); percent && *percent > 0.0)
+                view.Zoom(*percent / 100.0);
+            break;
+        case 359:
+            view.Rotation(0.0);
+            view.FlipVertical(false);
+            view.FlipHorizontal(false);
+            view.Fit();
+            break;
+        case 360: view.Rotation(RotationStep(view.Rotation(), -90.0)); break;
+        case 362: view.Rotation(RotationStep(view.Rotation(), 90.0)); break;
+        case 363: view.Rotation(RotationStep(view.Rotation(), 180.0)); break;
+        case 364: view.FlipVertical(!view.FlipVertical()); break;
+        case 365: view.FlipHorizontal(!view.FlipHorizontal()); break;
+        case 366:
+            if (auto degrees = RealNumber(TextOf(id)))
+                view.Rotation(*degrees);
+            break;
+        default: break;
+        }
+        _Redraw();
+        return true;
+    }
+
+    if (id >= 367 && id <= 371) {
+        if (controller) {
+            const IShape::eType type = kOverlays[id - 367];
+            controller->ShowSystemShape(type, !controller->ShowSystemShape(type));
+        }
+        _RefreshProperties();
+        return true;
+    }
+    if (id == 372) {
+        if (controller)
+            controller->ShowCommentPlane(!controller->ShowCommentPlane());
+        return true;
+    }
+    if (id == 373) {
+        if (!controller)
+            return true;
+        std::array<bool, kRemembered> now{};
+        for (size_t i = 0; i < std::size(kOverlays); ++i)
+            now[i] = controller->ShowSystemShape(kOverlays[i]);
+        now[kRemembered - 1] = controller->ShowCommentPlane();
+        const bool anyShown = std::find(now.begin(), now.end(), true) != now.end();
+        if (anyShown)
+            mRemembered = now;
+        for (size_t i = 0; i < std::size(kOverlays); ++i)
+            controller->ShowSystemShape(kOverlays[i], anyShown ? false : mRemembered[i]);
+        controller->ShowCommentPlane(anyShown ? false : mRemembered[kRemembered - 1]);
+        return true;
+    }
+    if (id == 376) {
+        ShowModeless(factory ? factory->CreateGridSettingUI() : nullptr, nullptr);
+        return true;
+    }
+    if ((id >= 570 && id <= 582)) {
+        const IShape::eType type = OverlayOfOption(id);
+        IShape* shape = controller && type != IShape::eNone ? controller->SystemShape(type) : nullptr;
+        ChangeOverlayOption(id, shape, Camera());
+        if (shape) {
+            shape->Recalc();
+            if (IShapeRenderer* renderer = controller->Renderer()) {
+                if (type == IShape::eSystemGrid)
+                    renderer->InvalidateBackPlane();
+                else
+                    renderer->InvalidateFrontPlane();
+            }
+        }
+        if (camera)
+            camera->Render();
+        _RefreshProperties();
+        return true;
+    }
+
+    if (const IShape::eType type = CreationType(id); type != IShape::eNone) {
+        if (int(id) != gLastShapeCommand) {
+            gLastShapeCommand = int(id);
+            if (MainFrame* frame = Frame())
+                frame->SelectShapePanel(int(id));
+        }
+        if (controller)
+            controller->Mode(type);
+        return true;
+    }
+
+    switch (id) {
+    case 417: if (controller) controller->Remove(); return true;
+    case 418:
+        if (controller &&
+            control::window::MessageBoxW(control::Lookup(L"COMMENT_MSG_0001").toStdWString().c_str(),
+                                         control::window::MB_YESNO) == control::window::IDYES)
+            controller->RemoveAll();
+        return true;
+    case 419: if (controller) controller->ZOrder(true); return true;
+    case 420: if (controller) controller->ZOrder(false); return true;
+    case 421: if (controller) controller->SelectAllMeasureShape(); return true;
+    case 520: if (controller) controller->Cut(); return true;
+    case 521: if (controller) controller->Copy(); return true;
+    case 522: if (controller) controller->Paste(); return true;
+    case 523: if (controller) controller->SelectAllCommentShape(); return true;
+    case 525: if (controller) controller->RemoveACountChildren(true); return true;
+    case 526: if (controller) controller->RemoveACountChildren(false); return true;
+    case 426: RunModal(factory ? factory->CreateAdjustmentUI() : nullptr, window()); return true;
+    case 427: RunModal(factory ? factory->CreateBinarizationUI() : nullptr, window()); return true;
+    case 428: RunModal(factory ? factory->CreatePickupColorUI() : nullptr, window()); return true;
+    case 225:
+        if (application)
+            application->ShowProperties(true);
+        return true;
+    case 353:
+        // The dialog sends its save command back to this view.
+        ShowModeless(factory ? factory->CreateFileCutSaveUI() : nullptr, this);
+        return true;
+    case 355: {
+        IOutputList* measures = application ? application->MeasureList() : nullptr;
+        IOutputList* statistics = application ? application->StatisticsList() : nullptr;
+        QAbstractItemView* measureList = measures ? measures->FindList(GetDocument()) : nullptr;
+        QAbstractItemView* statisticsList = statistics ? statistics->FindList(GetDocument()) : nullptr;
+        RunModal(factory ? factory->CreateReportXlsUI(measureList, statisticsList) : nullptr, window());
+        return true;
+    }
+    default: break;
+    }
+
+    if (auto command = PropertyCommandOf(id)) {
+        if (IPropertyHelper* helper = Helper())
+            ChangeProperty(id, *command, *helper);
+        _RefreshProperties();
+        return true;
+    }
+    if (IsOptionCommand(id)) {
+        if (IPropertyHelper* helper = Helper())
+            ChangeOption(id, *helper);
+        _RefreshProperties();
+        return true;
+    }
+    // The edge check (480), the panes (135-141) and the toolbars (592-597) are the frame's.
+    return false;
+}
+
+bool ImageView::_OnUpdateViewCommand(unsigned id, CommandState& state)
+{
+    ICameraView* camera = CameraView();
+    IShapeController* controller = camera ? camera->ShapeController() : nullptr;
+    const bool constructing = controller && controller->IsConstruction();
+
+    if (id >= 356 && id <= 366) {
+        if (id == 357)
+            state.enabled = !Camera().IsFit();
+        else if (id == 364)
+            state.checked = Camera().FlipVertical();
+        else if (id == 365)
+            state.checked = Camera().FlipHorizontal();
+        return true;
+    }
+    if (id >= 367 && id <= 371) {
+        if (controller)
+            state.checked = controller->ShowSystemShape(kOverlays[id - 367]);
+        return true;
+    }
+    if (id == 372) {
+        if (controller)
+            state.checked = controller->ShowCommentPlane();
+        return true;
+    }
+    if (id == 373 || id == 376)
+        return true;
+    if (id >= 570 && id <= 582) {
+        if (auto item = ImageInfoItem(id))
+            if (auto* info = OptionOf<IImageInfoOption>(controller ? controller->SystemShape(IShape::eSystemImageInfo) : nullptr))
+                state.checked = info->ShowFlg(*item);
+        return true;
+    }
+    if (const IShape::eType type = CreationType(id); type != IShape::eNone) {
+        state.checked = controller && controller->Mode() == type;
+        state.enabled = !constructing;
+        return true;
+    }
+
+    switch (id) {
+    case 417:
+    case 419:
+    case 420: state.enabled = controller && controller->EnableRemove(); return true;
+    case 418: state.enabled = controller && controller->EnableRemoveAll(); return true;
+    case 421: state.enabled = controller && controller->EnableSelectMeasure(); return true;
+    case 520:
+    case 521: state.enabled = controller && controller->EnableCopyCut(); return true;
+    case 522: state.enabled = controller && controller->EnablePaste(); return true;
+    case 523: state.enabled = controller && controller->EnableSelectComment(); return true;
+    case 426:
+    case 427:
+    case 428: state.enabled = !constructing; return true;
+    case 525:
+    case 526:
+    case 225:
+    case 353:
+    case 355: return true;
+    default: break;
+    }
+
+    if (auto command = PropertyCommandOf(id)) {
+        const IShape::eType selection = controller ? controller->SelectShapeType() : IShape::eNone;
+        PropertyState(*command, selection, Helper(), state);
+        return true;
+    }
+    if (IsOptionCommand(id)) {
+        if (IPropertyHelper* helper = Helper())
+            OptionState(id, *helper, controller && controller->Mode() != IShape::eNone, state);
+        return true;
+    }
+    return false;
+}
 
 }  // namespace zel::measure::main

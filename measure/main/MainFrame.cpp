@@ -157,6 +157,23 @@ ICameraView* CameraViewOf(QWidget* view)
     return nullptr;
 }
 
+// The lens menu as the calibration manager lays it out: lenses, their adapters, the adapters'
+// magnifications, each item with its command id (the manager's key for the entry).
+void AddLensItems(RibbonButton& menu, const std::vector<ICalibrationManager::LensMenuItem>& items)
+{
+    for (const ICalibrationManager::LensMenuItem& item : items) {
+        RibbonButton* added = menu.AddSubItem(item.command, control::ToQString(item.name), item.command);
+        AddLensItems(*added, item.items);
+    }
+}
+
+void FillLensMenu(ICalibrationManager& manager, RibbonButton& menu)
+{
+    manager.SetCombo(&menu);
+    menu.RemoveAllSubItems();
+    AddLensItems(menu, manager.LensMenu());
+}
+
 IShapeController* ControllerOf(ICameraView* camera) { return camera ? camera->ShapeController() : nullptr; }
 
 const char* const kLockedProperty = "zelLocked";
@@ -358,7 +375,7 @@ void MainFrame::_InitRibbon()
     if (IApplication* application = IApplication::Instance())
         if (ICalibrationManager* manager = application->CalibrationManager())
             if (auto* lens = ribbon->Find<RibbonButton>(kLensMenu))
-                manager->SetCombo(lens);
+                FillLensMenu(*manager, *lens);
     if (auto* combo = ribbon->Find<RibbonComboBox>(472)) {
         combo->RemoveAllItems();
         for (const wchar_t* key : {L"表示しない", L"ラベル名 + 結果", L"ラベル名", L"結果"})
@@ -1424,7 +1441,7 @@ bool MainFrame::_OwnCommand(unsigned id)
     case kRefillLens:
         if (ICalibrationManager* manager = application ? application->CalibrationManager() : nullptr)
             if (auto* lens = ribbon ? ribbon->Find<RibbonButton>(kLensMenu) : nullptr)
-                manager->SetCombo(lens);
+                FillLensMenu(*manager, *lens);
         return true;
     default:
         break;

@@ -11,7 +11,10 @@
 #include <csignal>
 
 #include "control/custom/CommandTarget.h"
+#include "control/custom/RibbonBar.h"
+#include "control/custom/RibbonButton.h"
 #include "interface/IApplication.h"
+#include "interface/ICalibrationManager.h"
 #include "interface/IEnvironment.h"
 #include "interface/IFactory.h"
 #include "interface/IMeasureSetting.h"
@@ -96,6 +99,42 @@ TEST(GuiStartupSequence, ServicesComeUpInOrderAndEachGoesBeforeTheEnvironmentAnd
                                                   "factory deleted (without environment or factory)"}));
     // local.xml reached the disk.
     EXPECT_TRUE(fs::exists(log.parent_path() / "local.xml"));
+}
+
+// The ribbon's lens menu holds the catalogue as the calibration manager lays it out, and is
+// laid out again when the catalogue changes.
+void ExpectSameMenu(const control::custom::RibbonButton& menu, const std::vector<ICalibrationManager::LensMenuItem>& items)
+{
+    ASSERT_EQ(menu.SubItemCount(), static_cast<int>(items.size()));
+    for (int i = 0; i < menu.SubItemCount(); ++i) {
+        const control::custom::RibbonButton* item = menu.SubItem(i);
+        EXPECT_EQ(item->Id(), items[i].command);
+        EXPECT_EQ(item->Data(), items[i].command);
+        EXPECT_EQ(item->Text().toStdWString(), std::wstring(items[i].name.Safe()));
+        ExpectSameMenu(*item, items[i].items);
+    }
+}
+
+TEST(GuiStartupSequence, TheLensMenuShowsTheCatalogue)
+{
+    if (!OwnProcess())
+        return;
+    TestApplication application;
+    ASSERT_TRUE(application.InitInstance());
+    ICalibrationManager* manager = application.CalibrationManager();
+    ASSERT_NE(manager, nullptr);
+    control::custom::RibbonBar* ribbon = application.MainWindow()->Ribbon();
+    ASSERT_NE(ribbon, nullptr);
+    auto* lens = ribbon->Find<control::custom::RibbonButton>(483, false);
+    ASSERT_NE(lens, nullptr);
+    ExpectSameMenu(*lens, manager->LensMenu());
+
+    ASSERT_TRUE(manager->AddLens(L"Test lens", L"Test adapter", L"x100"));
+    application.MainWindow()->OnCommand(486);
+    const auto menu = manager->LensMenu();
+    ASSERT_FALSE(menu.empty());
+    ExpectSameMenu(*lens, menu);
+    application.ExitInstance();
 }
 
 TEST(GuiStartupSequence, ALockThatCannotBeTakenIsLoggedAndTheServicesStillEnd)

@@ -273,6 +273,32 @@ TEST_F(SettingWorld, CursorsComeFromTheirFiles)
     }
 }
 
+// The cursor of colour index i has the colour the controller draws the edge marker in for
+// index i (red, green, blue, yellow, cyan, magenta, black, white), so the two agree.
+TEST_F(SettingWorld, EachCursorColourIsTheEdgeMarkersColourOfItsIndex)
+{
+    const auto source = zel::test::SourceRoot() / "program" / "resource" / "cursor";
+    const auto folder = mProgram / "resource" / "cursor";
+    std::filesystem::create_directories(folder);
+    for (int colour = 0; colour < 8; ++colour) {
+        const std::string name = "cursor0" + std::to_string(colour) + ".cur";
+        std::filesystem::copy_file(source / name, folder / name);
+    }
+    const int channels[8][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0},
+                                {0, 1, 1}, {1, 0, 1}, {0, 0, 0}, {1, 1, 1}};
+    Setting& s = Begin(InstalledLocal());
+    for (int colour = 0; colour < 8; ++colour) {
+        s.CursorType() = 0;
+        s.CursorColor() = colour;
+        const QCursor* cursor = s.Cursor();
+        ASSERT_NE(nullptr, cursor) << colour;
+        const QRgb pixel = cursor->pixmap().toImage().pixel(15, 8);  // on the cross's upper arm
+        EXPECT_EQ(channels[colour][0], qRed(pixel) > 100 ? 1 : 0) << colour;
+        EXPECT_EQ(channels[colour][1], qGreen(pixel) > 100 ? 1 : 0) << colour;
+        EXPECT_EQ(channels[colour][2], qBlue(pixel) > 100 ? 1 : 0) << colour;
+    }
+}
+
 TEST_F(SettingWorld, InitializeLogsItsStepsInOrder)
 {
     Begin(InstalledLocal());

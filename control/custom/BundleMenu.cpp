@@ -1,9 +1,9 @@
-#include "application/window/BundleMenu.h"
+#include "control/custom/BundleMenu.h"
 
 #include <QFile>
 #include <QMenu>
 
-namespace zel::application::window {
+namespace zel::control::custom {
 
 QMenu* LoadBundleMenu(unsigned id, QWidget* parent)
 {
@@ -36,4 +36,4 @@ QMenu* LoadBundleMenu(unsigned id, QWidget* parent)
     return menu;
 }
 
-}  // namespace zel::application::window
+}  // namespace zel::control::custom

@@ -1,0 +1,251 @@
+// Saving what a camera view shows: names and qualities of the formats, the full-resolution
+// picture with its calibration record kept true to the saved size, the captured visible part
+// of a zoomed or rotated view and of a cut frame, the question before the original file is
+// replaced, and the report of a failed save.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstring>
+#include <vector>
+
+#include "interface/IImageFile.h"
+#include "interface/IMetaData.h"
+#include "tests/measure/CameraViewWorld.h"
+
+namespace {
+
+using zel::measure::main::CameraView;
+using zel::test::CameraViewWorld;
+using zel::tools::direct2d::sizef;
+
+TEST(CameraViewSave, TheFormatGivesTheExtensionAndTheQuality)
+{
+    struct Case {
+        int format;
+        const char* path;
+        const char* saved;
+        float quality;
+    };
+    const Case cases[] = {
+        {1, "/tmp/a", "/tmp/a.bmp", 1.0f},
+        {1, "/tmp/a.BMP", "/tmp/a.BMP", 1.0f},
+        {2, "/tmp/a.tif", "/tmp/a.tif", 1.0f},
+        {2, "/tmp/a.jpg", "/tmp/a.jpg.tif", 1.0f},
+        {3, "/tmp/X.JPG", "/tmp/X.JPG", 1.0f},
+        {3, "/tmp/picture", "/tmp/picture.jpg", 1.0f},
+        {4, "/tmp/a.jpeg", "/tmp/a.jpeg.jpg", 0.8f},
+        {5, "/tmp/a.Jpg", "/tmp/a.Jpg", 0.6f},
+        {6, "/tmp/a.bmp", "/tmp/a.bmp.jpg", 0.4f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(QString::fromUtf8(c.saved), CameraView::WithExtension(QString::fromUtf8(c.path), c.format)) << c.path;
+        EXPECT_FLOAT_EQ(c.quality, CameraView::Quality(c.format)) << c.format;
+    }
+}
+
+// The microscope's block holding a calibration record of the given scale.
+zel::IMetaData Microscope(double scale)
+{
+    zel::IMetaDataCalibration record;
+    record.Pixel(100.0);
+    record.Scale(scale);
+    record.Valid(1);
+    std::vector<uint8_t> block(zel::IMetaData::kCameraOffset, 0);
+    zel::littleendian::WriteI32(block.data(), zel::IMetaData::kModelNumber);
+    std::memcpy(block.data() + zel::IMetaData::kCalibrationOffset, record.Bytes(), zel::IMetaDataCalibration::kSize);
+    zel::IMetaData meta;
+    meta.Model(L"microscope");
+    meta.SetMakerBlock(block.data(), block.size());
+    return meta;
+}
+
+struct Saved {
+    QSize size;
+    bool hasRecord = false;
+    double scale = 0.0;
+};
+
+Saved ReadBack(const QString& path)
+{
+    Saved saved;
+    zel::IImageFile file;
+    if (!file.Load(path.toStdWString().c_str()))
+        return saved;
+    saved.size = QSize(file.Image().Width(), file.Image().Height());
+    zel::IMetaDataCalibration record;
+    const zel::IMetaData* meta = file.MetaData().Get();
+    saved.hasRecord = meta && meta->Calibration(record);
+    saved.scale = saved.hasRecord ? record.Scale() : 0.0;
+    return saved;
+}
+
+// Answers the next message box with the given button and keeps its text and icon.
+class BoxAnswer {
+public:
+    explicit BoxAnswer(QMessageBox::StandardButton answer) : mAnswer(answer)
+    {
+        mTimer.setInterval(10);
+        QObject::connect(&mTimer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            mTimer.stop();
+            mText = box->text();
+            mIcon = box->icon();
+            QPointer<QMessageBox> guard(box);
+            QTimer::singleShot(0, [this, guard] {
+                if (guard)
+                    guard->button(mAnswer)->click();
+            });
+        });
+        mTimer.start();
+    }
+    QString mText;
+    QMessageBox::Icon mIcon = QMessageBox::NoIcon;
+
+private:
+    QMessageBox::StandardButton mAnswer;
+    QTimer mTimer;
+};
+
+class GuiCameraViewSave : public ::testing::Test {
+protected:
+    QTemporaryDir mDir;
+};
+
+TEST_F(GuiCameraViewSave, AFittedPictureSavedAtHalfItsWidthDoublesItsScale)
+{
+    const zel::IMetaData meta = Microscope(0.25);
+    const QString path = zel::test::WritePicture(mDir.filePath("wide.png"), 2000, 100, {}, &meta);
+    CameraViewWorld world(path);
+    ASSERT_TRUE(world.mLoaded);
+    world.Settle();
+    auto& camera = world.Camera();
+    ASSERT_TRUE(camera.IsFit());
+
+    struct Case {
+        sizef size;
+        QSize saved;
+        double scale;
+    };
+    const Case cases[] = {
+        {sizef(1000, 50), QSize(1000, 50), 0.5},
+        {sizef(), QSize(2000, 100), 0.25},
+        {sizef(4000, 200), QSize(4000, 200), 0.125},
+    };
+    for (const Case& c : cases) {
+        world.mController->Clear();
+        const QString out = mDir.filePath(QStringLiteral("out%1.jpg").arg(c.saved.width()));
+        ASSERT_TRUE(camera.SaveImage(3, out.toStdWString().c_str(), c.size));
+        const Saved saved = ReadBack(out);
+        EXPECT_EQ(c.saved, saved.size);
+        ASSERT_TRUE(saved.hasRecord);
+        EXPECT_DOUBLE_EQ(c.scale, saved.scale) << c.saved.width();
+        // The shapes were drawn onto the full-size picture.
+        for (const char* layer : {"Draw(1)", "Draw(2)", "Draw(3)", "Draw(4)"})
+            EXPECT_LE(1, world.mController->Count(layer)) << layer;
+    }
+    // The view's own file is untouched.
+    EXPECT_DOUBLE_EQ(0.25, ReadBack(path).scale);
+}
+
+TEST_F(GuiCameraViewSave, APictureWithoutTheBlockIsSavedWithoutARecord)
+{
+    const QString path = zel::test::WritePicture(mDir.filePath("plain.png"), 40, 30);
+    CameraViewWorld world(path);
+    ASSERT_TRUE(world.mLoaded);
+    const QString out = mDir.filePath("out.tif");
+    ASSERT_TRUE(world.Camera().SaveImage(2, out.toStdWString().c_str(), sizef(20, 15)));
+    const Saved saved = ReadBack(out);
+    EXPECT_EQ(QSize(20, 15), saved.size);
+    EXPECT_FALSE(saved.hasRecord);
+}
+
+TEST_F(GuiCameraViewSave, AZoomedRotatedOrCutViewSavesWhatTheWindowShows)
+{
+    const QString path = zel::test::WritePicture(mDir.filePath("plain.png"), 40, 30);
+    CameraViewWorld world(path, 240, 150);
+    ASSERT_TRUE(world.mLoaded);
+    world.Settle();
+    world.mController->mSelection = zel::IShape::eNone;
+    auto& camera = world.Camera();
+    const QString out = mDir.filePath("shown.bmp");
+
+    // Zoomed in: the window is covered.
+    camera.Zoom(10.0);
+    ASSERT_TRUE(camera.SaveImage(1, out.toStdWString().c_str(), sizef()));
+    EXPECT_EQ(QSize(240, 150), ReadBack(out).size);
+
+    // Fitted, rotated a quarter: the picture stands 30 x 40 at zoom 3.75.
+    camera.Rotation(90.0);
+    camera.Fit();
+    ASSERT_TRUE(camera.SaveImage(1, out.toStdWString().c_str(), sizef()));
+    const QSize rotated = ReadBack(out).size;
+    EXPECT_NEAR(112, rotated.width(), 1);
+    EXPECT_EQ(150, rotated.height());
+    camera.Rotation(0.0);
+    camera.Fit();
+
+    // The cut frame, partly outside the window: what the window shows of it.
+    world.mController->mCutSave = true;
+    world.mController->mCutRect = zel::tools::direct2d::rectf(200.0f, 100.0f, 300.0f, 130.0f);
+    ASSERT_TRUE(camera.SaveImage(1, out.toStdWString().c_str(), sizef()));
+    EXPECT_EQ(QSize(40, 30), ReadBack(out).size);
+    EXPECT_FALSE(world.mController->mCutSave);
+}
+
+TEST_F(GuiCameraViewSave, SavingOverTheOriginalAsksFirst)
+{
+    const QString path = zel::test::WritePicture(mDir.filePath("original.jpg"), 40, 30);
+    CameraViewWorld world(path);
+    ASSERT_TRUE(world.mLoaded);
+    auto& camera = world.Camera();
+    const QByteArray before = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    {
+        BoxAnswer no(QMessageBox::No);
+        // The extension is added before the names are compared.
+        EXPECT_FALSE(camera.SaveAs(mDir.filePath("original"), 6, sizef()));
+        EXPECT_EQ(QMessageBox::Question, no.mIcon);
+        EXPECT_FALSE(no.mText.isEmpty());
+    }
+    QFile unchanged(path);
+    ASSERT_TRUE(unchanged.open(QIODevice::ReadOnly));
+    EXPECT_EQ(before, unchanged.readAll());
+    unchanged.close();
+    {
+        BoxAnswer yes(QMessageBox::Yes);
+        EXPECT_TRUE(camera.SaveAs(path, 6, sizef()));
+        EXPECT_EQ(QMessageBox::Question, yes.mIcon);
+    }
+    // Another name is saved without a question.
+    EXPECT_TRUE(camera.SaveAs(mDir.filePath("copy"), 3, sizef()));
+    EXPECT_EQ(QSize(40, 30), ReadBack(mDir.filePath("copy.jpg")).size);
+}
+
+TEST_F(GuiCameraViewSave, AFailedSaveIsReportedAndGivesFalse)
+{
+    const QString path = zel::test::WritePicture(mDir.filePath("plain.png"), 40, 30);
+    CameraViewWorld world(path);
+    ASSERT_TRUE(world.mLoaded);
+    const QString missing = mDir.filePath("no/such/folder/out.jpg");
+    EXPECT_FALSE(world.Camera().SaveImage(3, missing.toStdWString().c_str(), sizef()));
+    BoxAnswer ok(QMessageBox::Ok);
+    EXPECT_FALSE(world.Camera().SaveAs(missing, 3, sizef()));
+    EXPECT_EQ(QMessageBox::Critical, ok.mIcon);
+    EXPECT_FALSE(ok.mText.isEmpty());
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+}  // namespace
+

@@ -1,0 +1,153 @@
+// The image view's commands in the running program: its own frame, ribbon, controller and
+// overlays, an image opened as a document. Each test runs in a process of its own.
+
+#include <QImage>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "control/custom/RibbonBar.h"
+#include "control/custom/RibbonCategory.h"
+#include "control/custom/RibbonEdit.h"
+#include "control/custom/RibbonPanel.h"
+#include "control/custom/QtText.h"
+#include "interface/ICameraView.h"
+#include "interface/IShapeController.h"
+#include "interface/IShapeOption.h"
+#include "measure/main/ImageView.h"
+#include "measure/main/MainFrame.h"
+#include "tests/measure/StartupApplication.h"
+
+namespace zel::test {
+namespace {
+
+using measure::main::ImageView;
+
+class GuiImageViewCommandsProgram : public ::testing::Test {
+protected:
+    // Starts the program and opens a small picture; false when either fails.
+    bool Open()
+    {
+        const fs::path picture = fs::path(qgetenv("HOME").toStdString()) / "view.png";
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(qRgb(90, 120, 40));
+        if (!image.save(QString::fromStdString(picture.string()), "PNG"))
+            return false;
+        mApplication = std::make_unique<TestApplication>();
+        if (!mApplication->InitInstance())
+            return false;
+        if (!mApplication->OpenDocumentFile(QString::fromStdString(picture.string())))
+            return false;
+        mView = qobject_cast<ImageView*>(mApplication->ActiveView());
+        mController = mView && mView->CameraView() ? mView->CameraView()->ShapeController() : nullptr;
+        return mController != nullptr;
+    }
+
+    // The camera view ends while its document still stands: these tests are about the
+    // commands, not about the order in which a closing frame takes its children down.
+    void TearDown() override
+    {
+        if (!mApplication)
+            return;
+        if (mView)
+            mView->Camera().Terminate();
+        mApplication->ExitInstance();
+    }
+
+    control::custom::RibbonBar& Ribbon() { return *mApplication->MainWindow()->Ribbon(); }
+
+    control::custom::RibbonPanel* PropertyPanel()
+    {
+        const QString properties = control::Lookup(L"プロパティ");
+        for (int c = 0; c < Ribbon().CategoryCount(); ++c)
+            for (int p = 0; p < Ribbon().Category(c)->PanelCount(); ++p)
+                if (Ribbon().Category(c)->Panel(p)->Name().contains(properties))
+                    return Ribbon().Category(c)->Panel(p);
+        return nullptr;
+    }
+
+    std::array<bool, 6> Overlays() const
+    {
+        return {mController->ShowSystemShape(IShape::eSystemGrid), mController->ShowSystemShape(IShape::eSystemScale),
+                mController->ShowSystemShape(IShape::eSystemCalibrationInfo),
+                mController->ShowSystemShape(IShape::eSystemImageInfo),
+                mController->ShowSystemShape(IShape::eSystemCalendar), mController->ShowCommentPlane()};
+    }
+
+    std::unique_ptr<TestApplication> mApplication;
+    ImageView* mView = nullptr;
+    IShapeController* mController = nullptr;
+};
+
+TEST_F(GuiImageViewCommandsProgram, TheSameShapeCommandKeepsItsPanelUntilTheModeIsReset)
+{
+    if (!OwnProcess())
+        return;
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(mView->OnCommand(401));
+    QPointer<control::custom::RibbonPanel> panel = PropertyPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(mController->Mode(), IShape::eMeasureCircle);
+    control::custom::CommandState state;
+    ASSERT_TRUE(mView->OnUpdateCommand(401, state));
+    EXPECT_EQ(state.checked, std::optional<bool>(true));
+
+    mView->OnCommand(401);
+    EXPECT_EQ(PropertyPanel(), panel.data());
+
+    // Back to select mode (as a right click ends a mode): the panel goes, and the same
+    // command brings a new one.
+    mApplication->ResetMode();
+    EXPECT_TRUE(panel.isNull());
+    EXPECT_EQ(PropertyPanel(), nullptr);
+    mView->OnCommand(401);
+    EXPECT_NE(PropertyPanel(), nullptr);
+}
+
+TEST_F(GuiImageViewCommandsProgram, HideOrRestoreAllTwiceGivesBackTheOverlaysShownBefore)
+{
+    if (!OwnProcess())
+        return;
+    ASSERT_TRUE(Open());
+    // A mixed state: the grid and the date stamp toggled from what the program starts with.
+    mView->OnCommand(367);
+    mView->OnCommand(371);
+    const std::array<bool, 6> before = Overlays();
+    ASSERT_NE(std::find(before.begin(), before.end(), true), before.end());
+    ASSERT_NE(std::find(before.begin(), before.end(), false), before.end());
+
+    mView->OnCommand(373);
+    EXPECT_EQ(Overlays(), (std::array<bool, 6>{}));
+    mView->OnCommand(373);
+    EXPECT_EQ(Overlays(), before);
+}
+
+TEST_F(GuiImageViewCommandsProgram, AGridSpacingOfZeroIsRefusedOnTheProgramsGrid)
+{
+    if (!OwnProcess())
+        return;
+    ASSERT_TRUE(Open());
+    auto* grid = dynamic_cast<IGridOption*>(mController->SystemShape(IShape::eSystemGrid)->Property());
+    ASSERT_NE(grid, nullptr);
+    auto* edit = Ribbon().Find<control::custom::RibbonEdit>(571);
+    ASSERT_NE(edit, nullptr);
+    const double spacing = grid->Distance();
+    ASSERT_GT(spacing, 0.0);
+
+    edit->SetEditText("0");
+    mView->OnCommand(571);
+    EXPECT_DOUBLE_EQ(grid->Distance(), spacing);
+    EXPECT_EQ(edit->GetEditText(), QString::number(spacing));
+
+    edit->SetEditText("25");
+    mView->OnCommand(571);
+    EXPECT_DOUBLE_EQ(grid->Distance(), 25.0);
+}
+
+}  // namespace
+}  // namespace zel::test
