@@ -55,6 +55,13 @@ public:
         }
         return QIdentityProxyModel::headerData(section, orientation, role);
     }
+    // Before its first folder the list shows nothing, not the file system's top.
+    int rowCount(const QModelIndex& parent) const override
+    {
+        if (!parent.isValid() && mList->mFolder.isEmpty())
+            return 0;
+        return QIdentityProxyModel::rowCount(parent);
+    }
     void Changed(const QModelIndex& index) { emit dataChanged(index, index); }
     void All() { emit layoutChanged(); }
 

@@ -81,6 +81,14 @@ QString ShellTree::SelectedFolder() const
     return index.isValid() ? mModel->filePath(index) : QString();
 }
 
+void ShellTree::SetRelatedList(ShellList* list)
+{
+    mList = list;
+    const QModelIndex current = currentIndex();
+    if (mList && current.isValid())
+        mList->DisplayFolder(mModel->filePath(current));
+}
+
 void ShellTree::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTreeView::currentChanged(current, previous);

@@ -24,7 +24,9 @@ public:
 
     void Create(QWidget* parent, unsigned id);
     // The list that shows the selected folder (not owned).
-    void SetRelatedList(ShellList* list) { mList = list; }
+    // The list shows the folder selected now at once (the one kept from the last run), and
+    // every folder selected later.
+    void SetRelatedList(ShellList* list);
 
     tools::string MakePath() const;
     // Selects the folder of such a path and shows it in the related list; nothing when a level

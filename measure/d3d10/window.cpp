@@ -131,6 +131,10 @@ bool window::_CreateSurface()
     }
     mSurface = new surface(this);
     mContainer = QWidget::createWindowContainer(mSurface, this);
+    // A container takes drops for its native window by default, and the surface has no use
+    // for them: files dropped on the picture go on to the widgets around it (the main frame
+    // opens them).
+    mContainer->setAcceptDrops(false);
     mContainer->setGeometry(rect());
     mSurface->resize(size());
     // The render thread makes its context current on the native window, which must exist.

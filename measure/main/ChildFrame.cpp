@@ -21,7 +21,10 @@ ChildFrame::~ChildFrame()
 {
     // The sub-window changes state while its own destructor runs, after this one.
     disconnect(this, &QMdiSubWindow::windowStateChanged, this, &ChildFrame::_OnStateChanged);
-    // The view and the document still stand here: they go with the frame's children.
+    // The view goes first, while its document stands: its teardown (the controller's last
+    // selection change) still asks the lists about the document. Then the document leaves
+    // the lists and goes with the frame's children.
+    delete widget();
     mDocument->OnDocumentEvent(Document::eAfterCloseDocument, _MainFrame());
 }
 

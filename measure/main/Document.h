@@ -5,6 +5,7 @@
 // It is owned by its child frame and goes with it. GUI thread only.
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QWidget;
@@ -52,7 +53,8 @@ public:
 
 private:
     QString mPath;
-    QWidget* mView = nullptr;
+    // The view is owned by the child frame and can go before the document: then null.
+    QPointer<QWidget> mView;
     bool mModified = false;
 };
 

@@ -73,6 +73,29 @@ TEST_F(GuiShell, MakePathAndSetPathRoundTrip)
     }
 }
 
+// At start the folder tree is given the stored folder before it is shown and before the list
+// is linked to it: the list then shows that folder, and until then nothing.
+TEST_F(GuiShell, TheFolderChosenBeforeTheListIsLinkedIsTheOneTheListShows)
+{
+    fs::create_directories(mFolder / "kept");
+    WritePicture(mFolder / "kept" / "a.jpg");
+    ShellTree tree;
+    ShellList list;
+    list.show();
+    EXPECT_EQ(list.Count(), 0) << "a list without a folder shows nothing";
+    tree.SetPath(control::FromQString(Q(mFolder / "kept").mid(1)).Safe());
+    EXPECT_EQ(Q(mFolder / "kept"), tree.SelectedFolder());
+    tree.SetRelatedList(&list);
+    tree.show();
+    EXPECT_EQ(Q(mFolder / "kept"), list.Folder());
+    for (int i = 0; i < 500 && list.Count() != 1; ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(Q(mFolder / "kept" / "a.jpg"), list.FilePath(0));
+}
+
 TEST_F(GuiShell, NewFolderTwiceNumbersTheSecond)
 {
     ShellTree tree;

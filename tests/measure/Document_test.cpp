@@ -303,6 +303,45 @@ TEST(GuiChildFrame, ALockedFrameDoesNotCloseAndAnUnlockedOneTakesItsDocumentAlon
     EXPECT_TRUE(watched.isNull());
 }
 
+// A view whose teardown still reads its document, as the image view's does (the shape
+// controller's last selection change asks the lists about the document).
+class DocumentReadingView : public QWidget {
+public:
+    explicit DocumentReadingView(Document* document) : mDocument(document) {}
+    ~DocumentReadingView() override
+    {
+        sDocumentStood = !mDocument.isNull();
+        if (mDocument)
+            sTitle = mDocument->Title();
+    }
+    QPointer<Document> mDocument;
+    static inline bool sDocumentStood = false;
+    static inline QString sTitle;
+};
+
+TEST(GuiChildFrame, TheViewGoesBeforeItsDocumentAndTheDocumentForgetsIt)
+{
+    fakes::TestApplication();
+    auto* document = new Document(QStringLiteral("/pictures/sample.jpg"));
+    auto* view = new DocumentReadingView(document);
+    document->SetView(view);
+    QPointer<Document> watched = document;
+    {
+        ChildFrame frame(document, view, nullptr);
+        DocumentReadingView::sDocumentStood = false;
+    }
+    EXPECT_TRUE(DocumentReadingView::sDocumentStood);
+    EXPECT_EQ(DocumentReadingView::sTitle, "sample.jpg");
+    EXPECT_TRUE(watched.isNull());
+
+    // A document whose view went first no longer hands it out.
+    Document alone(QStringLiteral("/pictures/other.jpg"));
+    alone.SetView(new QWidget());
+    delete alone.View();
+    EXPECT_EQ(alone.View(), nullptr);
+    EXPECT_EQ(alone.CameraView(), nullptr);
+}
+
 TEST(GuiAboutBox, TheVersionLineEndsWithTheArchitecture)
 {
     fakes::TestApplication();

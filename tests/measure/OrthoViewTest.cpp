@@ -157,6 +157,20 @@ TEST_P(GlOrthoView, TheRasterRouteDrawsTheSamePicture)
 INSTANTIATE_TEST_SUITE_P(GlScenes, GlOrthoView, ::testing::ValuesIn(kScenes),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Files dropped on the picture reach the first widget around it that takes drops, as the
+// widget under the cursor is looked for when a drag enters the window.
+TEST(GlOrthoViewDrops, ADropOnThePictureGoesToTheWidgetsAroundIt)
+{
+    SceneWindow w(window::eRoute::Automatic);
+    ASSERT_TRUE(w.view->IsOpenGL()) << "no OpenGL 3.3 core context on this display";
+    w.parent->setAcceptDrops(true);
+    QWidget* target = w.parent->childAt(w.parent->rect().center());
+    ASSERT_NE(target, nullptr);
+    while (target && !target->acceptDrops())
+        target = target->parentWidget();
+    EXPECT_EQ(target, w.parent.get()) << (target ? target->metaObject()->className() : "none");
+}
+
 // Runs in a process of its own: the refusal it checks lasts for the rest of the process.
 TEST(GlOrthoViewShaders, AMissingProgramFallsBackToRasterAndStillDraws)
 {

@@ -39,10 +39,11 @@ struct World {
     fs::path documents;
     fs::path runtime;
 
-    World()
+    // The home is a fresh folder below parent.
+    explicit World(const fs::path& parent = "/tmp")
     {
-        char pattern[] = "/tmp/zel-startup-XXXXXX";
-        root = ::mkdtemp(pattern);
+        std::string pattern = (parent / "zel-startup-XXXXXX").string();
+        root = ::mkdtemp(pattern.data());
         documents = root / "Documents";
         runtime = root / "run";
         fs::create_directories(documents);

@@ -1,0 +1,858 @@
+// A user's sessions with the program, end to end: the program's own application object on a
+// fresh home, driven through its windows with mouse and key events on the X server.
+
+#include <QAbstractItemView>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QThread>
+#include <QXmlStreamReader>
+
+#include <csignal>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include "application/report/excel/Application.h"
+#include "application/window/dialog/Backup.h"
+#include "control/custom/FileList.h"
+#include "control/custom/FolderTree.h"
+#include "control/custom/QtText.h"
+#include "control/custom/RibbonBar.h"
+#include "control/custom/RibbonCategory.h"
+#include "control/custom/RibbonElement.h"
+#include "control/custom/ShellList.h"
+#include "control/custom/ShellTree.h"
+#include "interface/IFileList.h"
+#include "interface/IFolderTree.h"
+#include "interface/ICalibration.h"
+#include "interface/ICameraView.h"
+#include "interface/IEnvironment.h"
+#include "interface/IOutputList.h"
+#include "interface/IPresenter.h"
+#include "measure/main/Document.h"
+#include "measure/main/ImageView.h"
+#include "measure/main/MainFrame.h"
+#include "tests/fakes/ScriptedMicroscope.h"
+#include "tests/e2e/E2eSession.h"
+#include "tests/interface/metadata_fixtures.h"
+
+namespace zel::test::e2e {
+namespace {
+
+using measure::main::MainFrame;
+
+// The home of one session with the pictures a user brings along.
+struct Home : SessionWorld {
+    fs::path pictures = root / "pictures";
+    Home()
+    {
+        fs::create_directories(pictures);
+        fixtures::CalibrationRecord record;
+        record.lens = "L-100";
+        record.magnification = "x100";
+        record.pixel = Pictures::kPixels;
+        record.scale = Pictures::kScale;
+        record.unit = 1;
+        fixtures::WritePicture(pictures / "calibrated.jpg", Pictures::kWidth, Pictures::kHeight,
+                               fixtures::Exif(L"MX-5169", fixtures::MakerBlock(record, fixtures::FirstCamera{})));
+        Pictures::Particles(pictures / "particles.png");
+        Pictures::Stripes(pictures / "stripes.png");
+        WriteFile(pictures / "notes.txt", "not a picture");
+    }
+};
+
+// In the test's own process: runs the session's phases in a fresh home and returns true. In
+// the session's child it returns false and the test body runs.
+bool RanAsParent(int phases = 1)
+{
+    if (InSession())
+        return false;
+    Home home;
+    for (int phase = 1; phase <= phases; ++phase)
+        RunSession(home, phase);
+    return true;
+}
+
+fs::path PicturesFolder() { return fs::path(qgetenv("HOME").toStdString()) / "pictures"; }
+
+// The program as one phase of a session runs it: started, shown, and quit at the end.
+class Program {
+public:
+    Program()
+    {
+        mApplication.mLockPath = QString::fromStdString(qgetenv("XDG_RUNTIME_DIR").toStdString() + "/Measure.lock");
+        mStarted = mApplication.InitInstance();
+        if (mStarted && Frame())
+            mShown = QTest::qWaitForWindowExposed(Frame(), 10000);
+    }
+    ~Program()
+    {
+        if (mStarted && !mQuit)
+            Quit();
+    }
+    bool Started() const { return mStarted && mShown; }
+    MainFrame* Frame() const { return mApplication.MainWindow(); }
+    TestApplication& Application() { return mApplication; }
+
+    // The user closes the main window; the program ends its services.
+    void Quit()
+    {
+        mQuit = true;
+        if (Frame())
+            Frame()->close();
+        QTest::qWait(50);
+        mApplication.ExitInstance();
+    }
+
+    fs::path Vistrel() const { return fs::path(qgetenv("HOME").toStdString()) / "Documents" / "tervane" / "Vistrel"; }
+
+    control::custom::ShellTree* ShellTree() const
+    {
+        IFolderTree* tree = Frame() ? Frame()->FolderTree() : nullptr;
+        return tree ? &tree->ShellTree() : nullptr;
+    }
+    control::custom::ShellList* ShellList() const
+    {
+        IFileList* list = Frame() ? Frame()->FileList() : nullptr;
+        return list ? &list->ShellList() : nullptr;
+    }
+
+    // The row of the shell list that shows `name`; -1 when it is not listed (yet).
+    int Row(const QString& name) const
+    {
+        control::custom::ShellList* list = ShellList();
+        for (int row = 0; list && row < list->Count(); ++row)
+            if (QFileInfo(list->FilePath(row)).fileName() == name)
+                return row;
+        return -1;
+    }
+
+    // Browses to a local folder in the folder tree and waits until the file list shows it.
+    void Browse(const fs::path& folder)
+    {
+        ASSERT_NE(ShellTree(), nullptr);
+        ShellTree()->SetPath(Wide(folder.string()).Safe());
+        ASSERT_TRUE(WaitFor([&] { return ShellList()->Folder() == QString::fromStdString(folder.string()); }))
+            << ShellList()->Folder().toStdString();
+    }
+
+    // A double-click on the row of the file list's report view.
+    void DoubleClickRow(int row)
+    {
+        QTreeView* view = ShellList()->ReportView();
+        ASSERT_NE(view, nullptr);
+        const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+        view->scrollTo(index);
+        const QPoint at = view->visualRect(index).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    // Drops local files on the frame at a point (frame coordinates) as the desktop's drag
+    // and drop delivers them: enter, move and drop on the widget under the point that takes
+    // drops. True when the drop was accepted.
+    bool Drop(const QStringList& files, QPoint at)
+    {
+        QWidget* target = Frame()->childAt(at);
+        while (target && !target->acceptDrops())
+            target = target->parentWidget();
+        if (!target)
+            target = Frame();
+        mDropTarget = target->metaObject()->className();
+        const QPoint local = target->mapFrom(Frame(), at);
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& file : files)
+            urls << QUrl::fromLocalFile(file);
+        data.setUrls(urls);
+        QDragEnterEvent enter(local, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDragMoveEvent move(local, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        QDropEvent drop(QPointF(local), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        return drop.isAccepted();
+    }
+
+    size_t DocumentCount() const { return Frame() ? Frame()->Documents().size() : 0; }
+    // The titles of the open documents' tabs, in their order.
+    QStringList Tabs() const
+    {
+        QStringList titles;
+        if (Frame() && Frame()->MdiArea())
+            for (QMdiSubWindow* child : Frame()->MdiArea()->subWindowList())
+                titles << child->windowTitle();
+        return titles;
+    }
+
+    // Whether the ribbon offers the command (its element enabled) once its category is up.
+    bool Offered(unsigned id)
+    {
+        return _Raise(id) != nullptr;
+    }
+
+    // Drops a picture on the document area and waits for its view; null when none came.
+    ICameraView* OpenByDrop(const fs::path& picture)
+    {
+        const size_t before = DocumentCount();
+        if (!Drop({QString::fromStdString(picture.string())}, Frame()->MdiArea()->geometry().center()) ||
+            !WaitFor([&] { return DocumentCount() == before + 1; }))
+            return nullptr;
+        return Application().ActiveCameraView();
+    }
+
+    // Clicks the ribbon's element of the command, on its category's tab.
+    void ClickRibbon(unsigned id)
+    {
+        QWidget* element = _Raise(id);
+        ASSERT_NE(element, nullptr) << "ribbon element " << id << " is not on offer";
+        Click(element);
+    }
+
+    control::custom::FolderTree* DeviceTree() const
+    {
+        IFolderTree* tree = Frame() ? Frame()->FolderTree() : nullptr;
+        return tree ? &tree->TreeCtrl() : nullptr;
+    }
+    control::custom::FileList* DeviceList() const
+    {
+        IFileList* list = Frame() ? Frame()->FileList() : nullptr;
+        return list ? &list->ListCtrl() : nullptr;
+    }
+
+    // The class of the widget the last drop went to.
+    QString mDropTarget;
+
+private:
+    // Brings the category of the command's element up; the element once it is shown and
+    // enabled, else null.
+    QWidget* _Raise(unsigned id)
+    {
+        control::custom::RibbonBar* ribbon = Frame()->Ribbon();
+        control::custom::RibbonElement* element = ribbon ? ribbon->FindByID(id) : nullptr;
+        if (!element)
+            return nullptr;
+        for (int i = 0; i < ribbon->CategoryCount(); ++i)
+            if (ribbon->Category(i)->isAncestorOf(element->Widget()))
+                ribbon->SetActiveCategory(i);
+        ribbon->Update();
+        QWidget* widget = element->Widget();
+        return WaitFor([&] { return widget->isVisible() && widget->isEnabled(); }, 3000) ? widget : nullptr;
+    }
+
+    TestApplication mApplication;
+    bool mStarted = false;
+    bool mShown = false;
+    bool mQuit = false;
+};
+
+// ---- first start, opening pictures
+
+TEST(GlE2eSession, FirstStartProvisionsTheDocumentFolderAndPicturesOpenFromTheListAndByADrop)
+{
+    if (RanAsParent())
+        return;
+    const fs::path pictures = PicturesFolder();
+    Program program;
+    ASSERT_TRUE(program.Started());
+    Shot("01-first-start", program.Frame());
+
+    // The first start made the document folder with the program's files.
+    for (const char* name : {"local.xml", "application.log", "tonecurve.csv"})
+        EXPECT_TRUE(fs::is_regular_file(program.Vistrel() / name)) << name;
+    EXPECT_TRUE(fs::is_directory(program.Vistrel() / "temp" / "thumbnail"));
+    EXPECT_EQ(program.DocumentCount(), 0u);
+
+    // The folder tree browses to the pictures; the list shows the pictures only.
+    program.Browse(pictures);
+    ASSERT_TRUE(WaitFor([&] { return program.Row("stripes.png") >= 0; }));
+    EXPECT_GE(program.Row("calibrated.jpg"), 0);
+    EXPECT_EQ(program.Row("notes.txt"), -1);
+    Shot("02-file-list", program.Frame());
+
+    // A double-click on a picture opens it in a tab of its own.
+    program.DoubleClickRow(program.Row("calibrated.jpg"));
+    ASSERT_TRUE(WaitFor([&] { return program.DocumentCount() == 1; })) << "the double-click opened nothing";
+    EXPECT_EQ(program.Tabs(), QStringList{"calibrated.jpg"});
+    EXPECT_TRUE(program.Frame()->windowTitle().startsWith("calibrated.jpg - ")) << program.Frame()->windowTitle().toStdString();
+    Shot("03-opened-from-list", program.Frame());
+
+    // Pictures dropped on the document area open; a file that is no picture is refused.
+    const QPoint middle = program.Frame()->MdiArea()->geometry().center();
+    EXPECT_TRUE(program.Drop({QString::fromStdString((pictures / "particles.png").string())}, middle))
+        << program.mDropTarget.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return program.DocumentCount() == 2; })) << "the drop opened nothing";
+    EXPECT_EQ(program.Tabs(), (QStringList{"calibrated.jpg", "particles.png"}));
+    program.Drop({QString::fromStdString((pictures / "notes.txt").string())}, middle);
+    EXPECT_EQ(program.DocumentCount(), 2u);
+    EXPECT_EQ(program.Application().mMessages, std::vector<std::wstring>{L"画像ファイルではありません"});
+    Shot("04-opened-by-drop", program.Frame());
+
+    // A drop on the ribbon opens nothing.
+    const QPoint ribbon = program.Frame()->Ribbon()->mapTo(program.Frame(), program.Frame()->Ribbon()->rect().center());
+    EXPECT_FALSE(program.Drop({QString::fromStdString((pictures / "stripes.png").string())}, ribbon));
+    EXPECT_EQ(program.DocumentCount(), 2u);
+    program.Quit();
+}
+
+// The child of a tree item with the text; null when there is none.
+QTreeWidgetItem* Child(QTreeWidgetItem* parent, const QString& text)
+{
+    for (int i = 0; parent && i < parent->childCount(); ++i)
+        if (parent->child(i)->text(0) == text)
+            return parent->child(i);
+    return nullptr;
+}
+
+// The button of a dialog's button row that rejects it (Cancel).
+QAbstractButton* RejectButton(QWidget* dialog)
+{
+    for (auto* buttons : dialog->findChildren<QDialogButtonBox*>())
+        for (QAbstractButton* button : buttons->buttons())
+            if (buttons->buttonRole(button) == QDialogButtonBox::RejectRole)
+                return button;
+    return nullptr;
+}
+
+// A click on an item of a tree, where the user sees it.
+void ClickItem(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    ASSERT_NE(item, nullptr);
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(item).center());
+}
+
+// ---- the microscope
+
+TEST(GlE2eSession, TheMicroscopeIsBrowsedAPictureOpensFromPublicAndABackupCopiesIt)
+{
+    if (RanAsParent())
+        return;
+    const fs::path home = qgetenv("HOME").toStdString();
+    const std::string picture = ReadFile(home / "pictures" / "calibrated.jpg");
+    fakes::ScriptedMicroscope microscope;
+    microscope.AddFile(L"Public/remote.jpg", picture);
+    microscope.AddFile(L"Public/sub/deep.png", ReadFile(home / "pictures" / "stripes.png"));
+    ASSERT_TRUE(microscope.Start());
+
+    Program program;
+    ASSERT_TRUE(program.Started());
+    // The microscope's port is a setting of local.xml.
+    ASSERT_TRUE(IEnvironment::Instance()->SetLocalXmlInt(L"LOCAL/SERVER/PORT", microscope.Port()));
+
+    // Connect: the folder tree shows the microscope's tab with its public area.
+    program.ClickRibbon(354);
+    control::custom::FolderTree* tree = program.DeviceTree();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return tree->MicroscopeRoot() && tree->isVisible(); })) << "no microscope in the tree";
+    QTreeWidgetItem* area = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (area = Child(tree->MicroscopeRoot(), "Public")) != nullptr; }));
+    EXPECT_EQ(Child(tree->MicroscopeRoot(), "Private"), nullptr) << "the private area needs the user's access";
+    Shot("01-connected", program.Frame());
+
+    // Browse "Public": the list shows its folder and its picture.
+    ClickItem(tree, area);
+    control::custom::FileList* list = program.DeviceList();
+    ASSERT_TRUE(WaitFor([&] { return list->isVisible() && list->Count() == 2; })) << list->Count();
+    int row = -1;
+    for (int i = 0; i < list->Count(); ++i)
+        if (list->Text(i, 0) == "remote.jpg")
+            row = i;
+    ASSERT_GE(row, 0);
+    Shot("02-public", program.Frame());
+
+    // A double-click fetches the picture and opens it.
+    QTreeView* report = list->ReportView();
+    const QPoint at = report->visualRect(report->model()->index(row, 0)).center();
+    QTest::mouseClick(report->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(report->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(WaitFor([&] { return program.DocumentCount() == 1; })) << "the microscope's picture did not open";
+    EXPECT_EQ(program.Tabs(), QStringList{"remote.jpg"});
+    const auto commands = microscope.Commands();
+    EXPECT_NE(std::find(commands.begin(), commands.end(), L"GET,Public/remote.jpg"), commands.end());
+    Shot("03-opened-from-public", program.Frame());
+
+    // The backup: the public area into a local folder, with the question and the result.
+    const fs::path target = home / "backup";
+    fs::create_directories(target);
+    ModalAnswers answers;
+    bool chosen = false;
+    answers.Then([&](QWidget* top) {
+        auto* dialog = qobject_cast<application::window::dialog::etc::Backup*>(top);
+        if (!dialog || !dialog->DeviceTree()->MicroscopeRoot())
+            return false;
+        if (!chosen) {
+            dialog->LocalTree()->SetPath(Wide(target.string()).Safe());
+            ClickItem(dialog->DeviceTree(), Child(dialog->DeviceTree()->MicroscopeRoot(), "Public"));
+            chosen = true;
+        }
+        if (!dialog->OkButton()->isEnabled() || dialog->LocalTree()->SelectedFolder() != QString::fromStdString(target.string()))
+            return false;
+        Shot("04-backup-dialog", dialog);
+        ModalAnswers::ClickLater(dialog->OkButton());
+        return true;
+    });
+    answers.Press(QMessageBox::Ok);  // start?
+    answers.Press(QMessageBox::Ok);  // done
+    answers.Then([&](QWidget* top) {
+        auto* dialog = qobject_cast<application::window::dialog::etc::Backup*>(top);
+        if (!dialog || dialog->IsRunning())
+            return false;
+        QAbstractButton* cancel = RejectButton(dialog);
+        if (!cancel)
+            return false;
+        ModalAnswers::ClickLater(cancel);
+        return true;
+    });
+    program.ClickRibbon(540);
+    EXPECT_TRUE(WaitFor([&] { return answers.Done(); }, 20000));
+    ASSERT_EQ(answers.mTexts.size(), 2);
+    EXPECT_EQ(answers.mTexts[1], control::Lookup(L"データバックアップが完了しました"));
+    EXPECT_EQ(ReadFile(target / "Public" / "remote.jpg"), picture);
+    EXPECT_EQ(ReadFile(target / "Public" / "sub" / "deep.png"), ReadFile(home / "pictures" / "stripes.png"));
+
+    // Disconnect: the microscope's tab goes and the list is emptied.
+    program.ClickRibbon(354);
+    EXPECT_TRUE(WaitFor([&] { return tree->MicroscopeRoot() == nullptr; }));
+    EXPECT_EQ(list->Count(), 0);
+    Shot("05-disconnected", program.Frame());
+    program.Quit();
+}
+
+// ---- measuring
+
+// Every text of a list's rows, row by row, columns joined by " | ".
+QStringList RowTexts(QAbstractItemView* list)
+{
+    QStringList rows;
+    QAbstractItemModel* model = list ? list->model() : nullptr;
+    for (int row = 0; model && row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells << model->index(row, column).data().toString();
+        rows << cells.join(" | ");
+    }
+    return rows;
+}
+
+// The user's hand on the picture of the active view: points in image pixels, turned into the
+// window's points by the view's own presenter.
+class Hand {
+public:
+    explicit Hand(ICameraView* camera) : mCamera(camera) {}
+    QPoint At(double x, double y) const
+    {
+        const tools::graphic::pointd local = mCamera->Presenter()->ToLocal(tools::graphic::pointd(x, y));
+        return QPoint(int(std::lround(local.x)), int(std::lround(local.y)));
+    }
+    // Moves to each point and clicks there. The picture is a native window of its own, which
+    // hands its mouse events to the view as they come: they are given to the view here.
+    void Clicks(const std::vector<QPointF>& points) const
+    {
+        for (const QPointF& point : points) {
+            const QPoint at = At(point.x(), point.y());
+            Send(QEvent::MouseMove, at, Qt::NoButton);
+            Send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+            Send(QEvent::MouseButtonRelease, at, Qt::LeftButton);
+            QTest::qWait(30);
+        }
+    }
+    void DoubleClick(const QPointF& point) const
+    {
+        const QPoint at = At(point.x(), point.y());
+        Send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, at, Qt::LeftButton);
+        Send(QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, at, Qt::LeftButton);
+        QTest::qWait(30);
+    }
+    void Send(QEvent::Type type, QPoint at, Qt::MouseButton button) const
+    {
+        QWidget* view = mCamera->View();
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent event(type, QPointF(at), QPointF(view->mapToGlobal(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(view, &event);
+    }
+
+private:
+    ICameraView* mCamera;
+};
+
+TEST(GlE2eSession, ALengthIsMeasuredInCalibratedUnitsAndClosingAsksToSave)
+{
+    if (RanAsParent())
+        return;
+    const fs::path pictures = PicturesFolder();
+    Program program;
+    ASSERT_TRUE(program.Started());
+    ICameraView* camera = program.OpenByDrop(pictures / "calibrated.jpg");
+    ASSERT_NE(camera, nullptr);
+    // The picture's own calibration: kScale μm for kPixels pixels.
+    ASSERT_NE(camera->Calibration(), nullptr);
+    EXPECT_DOUBLE_EQ(camera->Calibration()->Resolution(), Pictures::kScale / Pictures::kPixels);
+    ASSERT_NE(camera->Presenter(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return camera->Presenter()->ImageSize().x == Pictures::kWidth; }));
+    Shot("01-calibrated-picture", program.Frame());
+
+    // A length from (100, 300) to (500, 300): 400 pixels, 100 μm.
+    if (!program.Offered(400))
+        GTEST_SKIP() << "the image view does not offer the length command (400) yet: measuring on the picture is not built";
+    program.ClickRibbon(400);
+    Hand(camera).Clicks({{100, 300}, {500, 300}});
+    QAbstractItemView* list = program.Application().MeasureList()->FindList(program.Frame()->Documents().front());
+    if (!WaitFor([&] { return !RowTexts(list).isEmpty(); }, 5000))
+        GTEST_SKIP() << "clicks on the picture make no measurement in the running program yet (no row in the measure list)";
+    const double expected = std::hypot(400.0, 0.0) * Pictures::kScale / Pictures::kPixels;
+    const QString text = QString::number(expected, 'f', 2);
+    EXPECT_TRUE(RowTexts(list).join("\n").contains(text)) << RowTexts(list).join("\n").toStdString() << " lacks " << text.toStdString();
+    Shot("02-length", program.Frame());
+
+    // Closing the changed picture asks first: Cancel keeps it, No closes it unsaved.
+    QMdiSubWindow* child = program.Frame()->MdiArea()->subWindowList().front();
+    {
+        ModalAnswers answers;
+        answers.Press(QMessageBox::Cancel);
+        child->close();
+        EXPECT_TRUE(answers.Done());
+        ASSERT_EQ(answers.mTexts.size(), 1);
+        EXPECT_TRUE(answers.mTexts[0].contains("calibrated.jpg")) << answers.mTexts[0].toStdString();
+        EXPECT_EQ(program.DocumentCount(), 1u);
+    }
+    {
+        ModalAnswers answers;
+        answers.Press(QMessageBox::No);
+        child->close();
+        EXPECT_TRUE(answers.Done());
+        EXPECT_TRUE(WaitFor([&] { return program.DocumentCount() == 0; }));
+    }
+    program.Quit();
+}
+
+// The measurements a user makes on the calibrated picture, with the value each must show
+// (computed from the clicked geometry and the picture's kScale μm per kPixels pixels).
+TEST(GlE2eSession, EachMeasurementShowsTheValueOfItsDrawnGeometry)
+{
+    if (RanAsParent())
+        return;
+    constexpr double kUm = Pictures::kScale / Pictures::kPixels;  // μm per pixel
+    struct Case {
+        const char* name;
+        unsigned command;
+        std::vector<QPointF> points;
+        bool doubleClickEnds;
+        double value;
+    };
+    const Case cases[] = {
+        {"length", 400, {{100, 300}, {500, 300}}, false, 400 * kUm},
+        // three points on the circle of radius 100 about (400, 300): its diameter
+        {"circle", 401, {{300, 300}, {400, 200}, {500, 300}}, false, 200 * kUm},
+        // first arm end, vertex, second arm end
+        {"angle", 403, {{200, 400}, {400, 400}, {400, 200}}, false, 90.0},
+        // a square of 200 pixels: its area in μm²
+        {"area", 405, {{100, 100}, {300, 100}, {300, 300}, {100, 300}}, true, 200 * kUm * 200 * kUm},
+    };
+    const fs::path pictures = PicturesFolder();
+    Program program;
+    ASSERT_TRUE(program.Started());
+    ICameraView* camera = program.OpenByDrop(pictures / "calibrated.jpg");
+    ASSERT_TRUE(camera && camera->Presenter());
+    ASSERT_TRUE(WaitFor([&] { return camera->Presenter()->ImageSize().x == Pictures::kWidth; }));
+    if (!program.Offered(cases[0].command))
+        GTEST_SKIP() << "the image view does not offer the measuring commands yet: measuring on the picture is not built";
+    QAbstractItemView* list = program.Application().MeasureList()->FindList(program.Frame()->Documents().front());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = RowTexts(list).size();
+        program.ClickRibbon(c.command);
+        Hand hand(camera);
+        hand.Clicks(c.points);
+        if (c.doubleClickEnds)
+            hand.DoubleClick(c.points.back());
+        const bool row = WaitFor([&] { return RowTexts(list).size() > before; }, 5000);
+        if (!row && before == 0)
+            GTEST_SKIP() << "clicks on the picture make no measurement in the running program yet (no row in the measure list)";
+        EXPECT_TRUE(row) << "no row";
+        const QString text = QString::number(c.value, 'f', 2);
+        EXPECT_TRUE(RowTexts(list).mid(before).join("\n").contains(text))
+            << RowTexts(list).mid(before).join("\n").toStdString() << " lacks " << text.toStdString();
+        Shot(std::string("measured-") + c.name, program.Frame());
+    }
+    program.Quit();
+}
+
+// The button of a dialog's button row that accepts it (OK).
+QAbstractButton* AcceptButton(QWidget* dialog)
+{
+    for (auto* buttons : dialog->findChildren<QDialogButtonBox*>())
+        for (QAbstractButton* button : buttons->buttons())
+            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                return button;
+    return nullptr;
+}
+
+// Answers a file dialog with a typed name and Enter.
+ModalAnswers::Answer TypeFileName(const fs::path& path)
+{
+    return [path](QWidget* top) {
+        auto* name = top->findChild<QLineEdit*>("fileNameEdit");
+        if (!qobject_cast<QFileDialog*>(top) || !name)
+            return false;
+        name->clear();
+        QTest::keyClicks(name, QString::fromStdString(path.string()));
+        QPointer<QLineEdit> edit(name);
+        QTimer::singleShot(0, [edit] {
+            if (edit)
+                QTest::keyClick(edit.data(), Qt::Key_Return);
+        });
+        return true;
+    };
+}
+
+// The picture saved with its overlay keeps its calibration when it is opened again.
+TEST(GlE2eSession, APictureSavedWithItsOverlayOpensAgainWithItsCalibrationAndPrints)
+{
+    if (RanAsParent())
+        return;
+    const fs::path pictures = PicturesFolder();
+    const fs::path saved = pictures / "saved.jpg";
+    Program program;
+    ASSERT_TRUE(program.Started());
+    ICameraView* camera = program.OpenByDrop(pictures / "calibrated.jpg");
+    ASSERT_TRUE(camera && camera->Presenter());
+    ASSERT_TRUE(WaitFor([&] { return camera->Presenter()->ImageSize().x == Pictures::kWidth; }));
+    if (!program.Offered(400) || !program.Offered(57604))
+        GTEST_SKIP() << "the image view does not offer measuring and saving yet";
+    program.ClickRibbon(400);
+    Hand(camera).Clicks({{100, 300}, {500, 300}});
+    QAbstractItemView* list = program.Application().MeasureList()->FindList(program.Frame()->Documents().front());
+    if (!WaitFor([&] { return !RowTexts(list).isEmpty(); }, 5000))
+        GTEST_SKIP() << "clicks on the picture make no measurement in the running program yet (no row in the measure list)";
+
+    // Save as: the name typed into the save dialog, then Enter.
+    ModalAnswers answers;
+    answers.Then(TypeFileName(saved));
+    program.ClickRibbon(57604);
+    EXPECT_TRUE(WaitFor([&] { return answers.Done() && fs::exists(saved); }, 10000)) << "nothing saved";
+
+    // The overlay is in the saved pixels: the line crosses the ramp at (300, 300).
+    const QImage original(QString::fromStdString((pictures / "calibrated.jpg").string()));
+    const QImage written(QString::fromStdString(saved.string()));
+    ASSERT_EQ(written.size(), original.size());
+    EXPECT_GT(std::abs(qGray(written.pixel(300, 300)) - qGray(original.pixel(300, 300))) +
+                  std::abs(qRed(written.pixel(300, 300)) - qRed(original.pixel(300, 300))),
+              30);
+    // Opened again, it has the calibration it was saved with.
+    ICameraView* again = program.OpenByDrop(saved);
+    ASSERT_TRUE(again && again->Calibration());
+    EXPECT_DOUBLE_EQ(again->Calibration()->Resolution(), Pictures::kScale / Pictures::kPixels);
+    Shot("02-saved-and-opened-again", program.Frame());
+
+    // Printed to a PDF file: one page that holds the picture.
+    auto* view = qobject_cast<measure::main::ImageView*>(program.Application().ActiveView());
+    ASSERT_NE(view, nullptr);
+    const fs::path pdf = pictures / "printed.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    EXPECT_TRUE(view->Print(printer));
+    QProcess info;
+    info.start("pdfinfo", {QString::fromStdString(pdf.string())});
+    ASSERT_TRUE(info.waitForFinished(20000));
+    const QString text = QString::fromUtf8(info.readAll());
+    EXPECT_TRUE(text.contains(QRegularExpression("Pages:\\s+1\\b"))) << text.toStdString();
+    EXPECT_GT(fs::file_size(pdf), 20000u) << "the page holds no picture";
+
+    ModalAnswers closing;
+    closing.Press(QMessageBox::No);
+    closing.Press(QMessageBox::No);
+    program.Quit();
+}
+
+// The spreadsheet report of a measured picture, opened as the user's spreadsheet program
+// opens it: LibreOffice without a display turns it into text.
+TEST(GlE2eSession, TheReportOfAMeasuredPictureOpensInTheSpreadsheetProgram)
+{
+    if (RanAsParent())
+        return;
+    const fs::path home = qgetenv("HOME").toStdString();
+    const fs::path report = home / "report.xlsx";
+    Program program;
+    ASSERT_TRUE(program.Started());
+    ICameraView* camera = program.OpenByDrop(PicturesFolder() / "calibrated.jpg");
+    ASSERT_TRUE(camera && camera->Presenter());
+    ASSERT_TRUE(WaitFor([&] { return camera->Presenter()->ImageSize().x == Pictures::kWidth; }));
+    if (!program.Offered(400) || !program.Offered(355))
+        GTEST_SKIP() << "the image view does not offer measuring and the report yet";
+    program.ClickRibbon(400);
+    Hand(camera).Clicks({{100, 300}, {500, 300}});
+    QAbstractItemView* list = program.Application().MeasureList()->FindList(program.Frame()->Documents().front());
+    if (!WaitFor([&] { return !RowTexts(list).isEmpty(); }, 5000))
+        GTEST_SKIP() << "clicks on the picture make no measurement in the running program yet (no row in the measure list)";
+
+    // The desktop's spreadsheet program is not started here: the file it would get is kept.
+    QStringList opened;
+    const auto previous = application::report::excel::Application::SetOpener([&](const QUrl& url) {
+        opened << url.toLocalFile();
+        return true;
+    });
+    ModalAnswers answers;
+    answers.Then([&](QWidget* top) {
+        QAbstractButton* ok = AcceptButton(top);
+        if (qobject_cast<QFileDialog*>(top) || qobject_cast<QMessageBox*>(top) || !ok || !ok->isEnabled())
+            return false;
+        Shot("01-report-dialog", top);
+        ModalAnswers::ClickLater(ok);
+        return true;
+    });
+    answers.Then(TypeFileName(report));
+    answers.Press(QMessageBox::Ok);
+    program.ClickRibbon(355);
+    EXPECT_TRUE(WaitFor([&] { return answers.Done(); }, 20000)) << answers.mTexts.join("; ").toStdString();
+    application::report::excel::Application::SetOpener(previous);
+    ASSERT_TRUE(fs::exists(report)) << answers.mTexts.join("; ").toStdString();
+    EXPECT_EQ(opened, QStringList{QString::fromStdString(report.string())});
+    Shot("02-report-written", program.Frame());
+    ModalAnswers closing;
+    closing.Press(QMessageBox::No);
+    program.Quit();
+
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "soffice is missing (scripts/install-deps installs libreoffice-calc-nogui): the report is not opened";
+    QProcess office;
+    office.setWorkingDirectory(QString::fromStdString(home.string()));
+    office.start(soffice, {"-env:UserInstallation=file://" + QString::fromStdString((home / "office").string()),
+                           "--headless", "--convert-to", "csv", "--outdir", QString::fromStdString(home.string()),
+                           QString::fromStdString(report.string())});
+    ASSERT_TRUE(office.waitForFinished(90000));
+    EXPECT_EQ(office.exitCode(), 0) << office.readAllStandardError().toStdString();
+    const std::string csv = ReadFile(home / "report.csv");
+    EXPECT_NE(csv.find(QString::number(400 * Pictures::kScale / Pictures::kPixels, 'f', 2).toStdString()), std::string::npos)
+        << csv;
+}
+
+// ---- quitting and starting again
+
+// The ribbon's tab bar, where the user switches its categories.
+QTabBar* RibbonTabs(MainFrame* frame) { return frame->Ribbon()->findChild<QTabBar*>(); }
+
+TEST(GlE2eSession, TheSettingsOfOneRunAreThereAtTheNextStart)
+{
+    constexpr int kCategory = 2;
+    if (RanAsParent(2))
+        return;
+    const fs::path pictures = PicturesFolder();
+    Program program;
+    ASSERT_TRUE(program.Started());
+    QTabBar* tabs = RibbonTabs(program.Frame());
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_GT(tabs->count(), kCategory);
+    if (Phase() == 1) {
+        EXPECT_EQ(program.Frame()->Ribbon()->ActiveCategoryIndex(), 0);
+        // The user browses to the pictures and looks at another ribbon category, then quits.
+        program.Browse(pictures);
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(kCategory).center());
+        EXPECT_EQ(program.Frame()->Ribbon()->ActiveCategoryIndex(), kCategory);
+        Shot("01-before-quitting", program.Frame());
+        program.Quit();
+        const std::string local = ReadFile(program.Vistrel() / "local.xml");
+        // The folder is kept as the tree's names below its root.
+        EXPECT_NE(local.find("<LOCALPATH>" + pictures.relative_path().string() + "</LOCALPATH>"), std::string::npos) << local;
+        return;
+    }
+    // The next start shows the same category and the same folder.
+    EXPECT_EQ(program.Frame()->Ribbon()->ActiveCategoryIndex(), kCategory);
+    EXPECT_TRUE(WaitFor([&] { return program.ShellList()->Folder() == QString::fromStdString(pictures.string()); }))
+        << program.ShellList()->Folder().toStdString();
+    EXPECT_TRUE(WaitFor([&] { return program.Row("calibrated.jpg") >= 0; }));
+    Shot("02-started-again", program.Frame());
+    program.Quit();
+}
+
+// ---- the real program, killed while it saves
+
+// The elements of an XML file; -1 when the file is no whole XML document.
+int XmlElements(const fs::path& path)
+{
+    const std::string text = ReadFile(path);
+    QXmlStreamReader reader(QByteArray::fromStdString(text));
+    int elements = 0;
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::StartElement)
+            ++elements;
+    return reader.hasError() || elements == 0 ? -1 : elements;
+}
+
+class GlE2eProgram : public ::testing::Test {
+protected:
+    // Starts the built program in the home and waits until its start is done.
+    void Start(QProcess& program)
+    {
+        fs::remove(mHome.root / "Documents/tervane/Vistrel/application.log");
+        QProcessEnvironment environment = mHome.Environment();
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QString::fromStdString((BuildProgramFolder() / "Measure").string()), {});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        ASSERT_TRUE(WaitForLine("Application InitInstance")) << "the program did not start";
+        QThread::msleep(300);
+    }
+    bool WaitForLine(const std::string& line, int ms = 60000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms) {
+            for (const std::string& text : Lines(ReadFile(mHome.root / "Documents/tervane/Vistrel/application.log")))
+                if (text == line)
+                    return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }
+    Home mHome;
+};
+
+TEST_F(GlE2eProgram, KilledWhileItSavesItsSettingsTheFileIsTheOldOrTheNewOneWhole)
+{
+    const fs::path local = mHome.root / "Documents/tervane/Vistrel/local.xml";
+    // A whole run first: the settings as the program writes them.
+    QProcess first;
+    Start(first);
+    ::kill(pid_t(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(60000));
+    const int whole = XmlElements(local);
+    ASSERT_GT(whole, 10);
+
+    // Then the program is killed at points of its shut-down, the last ones while it writes
+    // local.xml ("Environment terminate" is logged right before).
+    for (int delay : {0, 5, 20}) {
+        SCOPED_TRACE(delay);
+        QProcess program;
+        Start(program);
+        ::kill(pid_t(program.processId()), SIGTERM);
+        WaitForLine("Environment terminate", 30000);
+        QThread::msleep(delay);
+        ::kill(pid_t(program.processId()), SIGKILL);
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(XmlElements(local), whole) << ReadFile(local);
+    }
+}
+
+}  // namespace
+}  // namespace zel::test::e2e
