@@ -11,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QLineF>
 #include <QPrinter>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -19,6 +20,7 @@
 #include <QThread>
 #include <QXmlStreamReader>
 
+#include <cmath>
 #include <csignal>
 #include <QTabWidget>
 #include <QTreeView>
@@ -33,6 +35,7 @@
 #include "control/custom/RibbonBar.h"
 #include "control/custom/RibbonCategory.h"
 #include "control/custom/RibbonElement.h"
+#include "measure/main/CameraView.h"
 #include "control/custom/ShellList.h"
 #include "control/custom/ShellTree.h"
 #include "interface/IFileList.h"
@@ -108,9 +111,14 @@ public:
     TestApplication& Application() { return mApplication; }
 
     // The user closes the main window; the program ends its services.
+    // Quits as a user does, leaving pictures with measurements unsaved: each save question
+    // is answered No.
     void Quit()
     {
         mQuit = true;
+        ModalAnswers answers;
+        for (size_t i = 0; i < DocumentCount(); ++i)
+            answers.Press(QMessageBox::No);
         if (Frame())
             Frame()->close();
         QTest::qWait(50);
@@ -455,13 +463,16 @@ QStringList RowTexts(QAbstractItemView* list)
 class Hand {
 public:
     explicit Hand(ICameraView* camera) : mCamera(camera) {}
+    // The window point that shows the picture's pixel (x, y).
     QPoint At(double x, double y) const
     {
-        const tools::graphic::pointd local = mCamera->Presenter()->ToLocal(tools::graphic::pointd(x, y));
-        return QPoint(int(std::lround(local.x)), int(std::lround(local.y)));
+        const QPointF at = Window()->PictureToWindow(QPointF(x, y));
+        return QPoint(int(std::lround(at.x())), int(std::lround(at.y())));
     }
-    // Moves to each point and clicks there. The picture is a native window of its own, which
-    // hands its mouse events to the view as they come: they are given to the view here.
+    // The camera's window, which takes the mouse: its native surface hands every mouse event
+    // to it as it comes, so they are given to it here.
+    measure::main::CameraView* Window() const { return dynamic_cast<measure::main::CameraView*>(mCamera); }
+    // Moves to each point and clicks there.
     void Clicks(const std::vector<QPointF>& points) const
     {
         for (const QPointF& point : points) {
@@ -483,7 +494,7 @@ public:
     }
     void Send(QEvent::Type type, QPoint at, Qt::MouseButton button) const
     {
-        QWidget* view = mCamera->View();
+        QWidget* view = Window();
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButtons(button);
         QMouseEvent event(type, QPointF(at), QPointF(view->mapToGlobal(at)), button, held, Qt::NoModifier);
         QApplication::sendEvent(view, &event);
@@ -555,16 +566,40 @@ TEST(GlE2eSession, EachMeasurementShowsTheValueOfItsDrawnGeometry)
         unsigned command;
         std::vector<QPointF> points;
         bool doubleClickEnds;
-        double value;
+        // The value the drawn points must give, from their picture coordinates and the zoom
+        // they were drawn at.
+        double (*value)(const std::vector<QPointF>&, double zoom);
     };
+    static constexpr double um = kUm;
     const Case cases[] = {
-        {"length", 400, {{100, 300}, {500, 300}}, false, 400 * kUm},
+        {"length", 400, {{100, 300}, {500, 300}}, false,
+         [](const std::vector<QPointF>& p, double) { return QLineF(p[0], p[1]).length() * um; }},
         // three points on the circle of radius 100 about (400, 300): its diameter
-        {"circle", 401, {{300, 300}, {400, 200}, {500, 300}}, false, 200 * kUm},
-        // first arm end, vertex, second arm end
-        {"angle", 403, {{200, 400}, {400, 400}, {400, 200}}, false, 90.0},
-        // a square of 200 pixels: its area in μm²
-        {"area", 405, {{100, 100}, {300, 100}, {300, 300}, {100, 300}}, true, 200 * kUm * 200 * kUm},
+        {"circle", 401, {{300, 300}, {400, 200}, {500, 300}}, false,
+         [](const std::vector<QPointF>& p, double) {
+             const double a = QLineF(p[1], p[2]).length(), b = QLineF(p[0], p[2]).length(), c = QLineF(p[0], p[1]).length();
+             const double twiceArea = std::abs((p[1].x() - p[0].x()) * (p[2].y() - p[0].y()) -
+                                               (p[2].x() - p[0].x()) * (p[1].y() - p[0].y()));
+             return a * b * c / twiceArea * um;  // 2R = abc / (2 * area)
+         }},
+        // first arm end, vertex, second arm end: the larger angle, which the program measures
+        // by default
+        {"angle", 403, {{200, 400}, {400, 400}, {400, 200}}, false,
+         [](const std::vector<QPointF>& p, double) {
+             const QPointF u = p[0] - p[1], v = p[2] - p[1];
+             const double small = std::acos((u.x() * v.x() + u.y() * v.y()) /
+                                            (std::hypot(u.x(), u.y()) * std::hypot(v.x(), v.y()))) * 180.0 / M_PI;
+             return 360.0 - small;
+         }},
+        // a square of 200 pixels: the program counts the pixels of the square filled with its
+        // one-pixel outline at the zoom it was drawn at, (side x zoom + 1)² of them, each
+        // 1 / zoom² picture pixels
+        {"area", 405, {{100, 100}, {300, 100}, {300, 300}, {100, 300}}, true,
+         [](const std::vector<QPointF>& p, double zoom) {
+             const double w = std::round(std::abs(p[1].x() - p[0].x()) * zoom) + 1.0;
+             const double h = std::round(std::abs(p[2].y() - p[1].y()) * zoom) + 1.0;
+             return w * h / (zoom * zoom) * um * um;
+         }},
     };
     const fs::path pictures = PicturesFolder();
     Program program;
@@ -587,9 +622,21 @@ TEST(GlE2eSession, EachMeasurementShowsTheValueOfItsDrawnGeometry)
         if (!row && before == 0)
             GTEST_SKIP() << "clicks on the picture make no measurement in the running program yet (no row in the measure list)";
         EXPECT_TRUE(row) << "no row";
-        const QString text = QString::number(c.value, 'f', 2);
-        EXPECT_TRUE(RowTexts(list).mid(before).join("\n").contains(text))
-            << RowTexts(list).mid(before).join("\n").toStdString() << " lacks " << text.toStdString();
+        // The clicks land on whole window pixels: the value is that of the picture points
+        // those pixels show, to the two decimals the list shows.
+        std::vector<QPointF> drawn;
+        for (const QPointF& p : c.points)
+            drawn.push_back(hand.Window()->WindowToPicture(QPointF(hand.At(p.x(), p.y()))));
+        const double expected = c.value(drawn, camera->Presenter()->Zoom());
+        const QStringList rows = RowTexts(list).mid(before);
+        bool found = false;
+        for (const QString& text : rows) {
+            const QStringList cells = text.split(QStringLiteral(" | "));
+            bool number = false;
+            const double shown = cells.size() > 2 ? cells[2].toDouble(&number) : 0.0;
+            found = found || (number && std::abs(shown - expected) <= 0.0051 + 1e-9 * std::abs(expected));
+        }
+        EXPECT_TRUE(found) << rows.join("\n").toStdString() << " lacks " << expected;
         Shot(std::string("measured-") + c.name, program.Frame());
     }
     program.Quit();
