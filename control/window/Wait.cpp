@@ -45,12 +45,10 @@ void Wait::_OnGuiThread(F call)
         call(this);
         return;
     }
-    // Queued to this object: a call still waiting when the window goes is dropped with it.
-    QPointer<Wait> guard(this);
-    tools::thread::PostCall(this, [guard, call] {
-        if (guard)
-            call(guard.data());
-    });
+    // Queued to this object: a call still waiting when the window goes is dropped with it, so
+    // the call needs no guard of its own (a weak pointer made here, off the window's thread,
+    // would touch the window's shared reference count from this thread).
+    tools::thread::PostCall(this, [this, call] { call(this); });
 }
 
 void Wait::Create()

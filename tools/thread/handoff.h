@@ -43,8 +43,8 @@ inline void Acquire() {}
 #endif
 
 // The posted call. Moved into Qt's slot object on the sending thread (the release follows the
-// move, so the slot object's own fields are covered too); run and destroyed on the receiving
-// thread, each after the acquire.
+// move, so the slot object's own fields are covered too); run on the receiving thread after
+// the acquire, and destroyed after an acquire on whichever thread lets go of it last.
 template <class F>
 class Handed {
 public:
@@ -58,10 +58,14 @@ public:
     Handed& operator=(Handed&&) = delete;
     ~Handed() { Acquire(); }
 
+    // The release after the run covers what the run read: when the sending thread holds the
+    // last reference to Qt's slot object, it destroys the call after this (ordered by Qt's
+    // reference count, which the checker cannot see).
     void operator()()
     {
         Acquire();
         mWork();
+        Release();
     }
 
 private:
