@@ -70,9 +70,13 @@ function(zel_test target folder)
   endif()
 
   # Each suite is registered once: by its kind, and apart from the others when it starts threads.
-  set(gui_env ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # No session bus runs under the tests: the address names none, so the desktop bus library
+  # does not start one itself (it forks for that from a thread of the process, and a fork in a
+  # sanitized process with threads can stall in the child for ever).
+  set(no_bus "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/zel-test-bus")
+  set(gui_env ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${no_bus}")
   # The gl suites draw on the X server that xvfb-run provides.
-  set(gl_env ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+  set(gl_env ENVIRONMENT "QT_QPA_PLATFORM=xcb;${no_bus}")
   foreach(kind unit gui gl)
     if(kind STREQUAL "unit")
       set(plain "-Gui*:Gl*:*Threads.*")
