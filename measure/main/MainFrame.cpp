@@ -617,7 +617,9 @@ QMdiArea* MainFrame::MdiArea() const { return d->mdi; }
 
 QWidget* MainFrame::ActiveView() const
 {
-    QMdiSubWindow* child = d->mdi ? d->mdi->activeSubWindow() : nullptr;
+    // The tab in front, also while another program has the focus (the area then has no
+    // active child, and every command of the view would be refused).
+    QMdiSubWindow* child = d->mdi ? d->mdi->currentSubWindow() : nullptr;
     return child ? child->widget() : nullptr;
 }
 
@@ -704,7 +706,7 @@ void MainFrame::RemoveDocument(Document* document)
         d->statisticsList->RemoveDocument(document);
     if (d->measureList)
         d->measureList->RemoveDocument(document);
-    if (!d->mdi || !d->mdi->activeSubWindow()) {
+    if (!d->mdi || !d->mdi->currentSubWindow()) {
         SelectShapePanel(0);
         if (d->properties)
             d->properties->Update(static_cast<ICameraView*>(nullptr));
@@ -1297,7 +1299,7 @@ void MainFrame::_WindowsMenu()
     for (QMdiSubWindow* child : d->mdi->subWindowList()) {
         QAction* action = menu.addAction(child->windowTitle());
         action->setCheckable(true);
-        action->setChecked(child == d->mdi->activeSubWindow());
+        action->setChecked(child == d->mdi->currentSubWindow());
         connect(action, &QAction::triggered, this, [this, child = QPointer<QMdiSubWindow>(child)] {
             if (child && d->mdi)
                 d->mdi->setActiveSubWindow(child);

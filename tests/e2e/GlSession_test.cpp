@@ -42,6 +42,7 @@
 #include "interface/IFolderTree.h"
 #include "interface/ICalibration.h"
 #include "interface/ICameraView.h"
+#include "interface/IShapeController.h"
 #include "interface/IEnvironment.h"
 #include "interface/IOutputList.h"
 #include "interface/IPresenter.h"
@@ -228,7 +229,7 @@ public:
     void ClickRibbon(unsigned id)
     {
         QWidget* element = _Raise(id);
-        ASSERT_NE(element, nullptr) << "ribbon element " << id << " is not on offer";
+        ASSERT_NE(element, nullptr) << "ribbon element " << id << " is not on offer: " << mWhy;
         Click(element);
     }
 
@@ -258,20 +259,30 @@ private:
         QWidget* widget = element->Widget();
         // The view turns the ribbon to the properties of what was just drawn, from its event
         // loop: the element's category is raised again until the element shows.
-        return WaitFor(
-                   [&] {
-                       for (int i = 0; i < ribbon->CategoryCount(); ++i)
-                           if (ribbon->Category(i)->isAncestorOf(widget) && ribbon->ActiveCategoryIndex() != i)
-                               ribbon->SetActiveCategory(i);
-                       ribbon->Update();
-                       return widget->isVisible() && widget->isEnabled();
-                   },
-                   10000)
-                   ? widget
-                   : nullptr;
+        const bool shown = WaitFor(
+            [&] {
+                for (int i = 0; i < ribbon->CategoryCount(); ++i)
+                    if (ribbon->Category(i)->isAncestorOf(widget) && ribbon->ActiveCategoryIndex() != i)
+                        ribbon->SetActiveCategory(i);
+                ribbon->Update();
+                return widget->isVisible() && widget->isEnabled();
+            },
+            10000);
+        if (!shown) {
+            ICameraView* camera = Application().ActiveCameraView();
+            IShapeController* controller = camera ? camera->ShapeController() : nullptr;
+            mWhy = std::string("visible ") + (widget->isVisible() ? "yes" : "no") + ", enabled " +
+                   (widget->isEnabled() ? "yes" : "no") + ", ribbon enabled " + (ribbon->isEnabled() ? "yes" : "no") +
+                   ", active view " + (Frame()->ActiveView() ? "yes" : "no") + ", drawing " +
+                   (controller && controller->IsConstruction() ? "yes" : "no") + ", application " +
+                   (QGuiApplication::applicationState() == Qt::ApplicationActive ? "active" : "inactive") +
+                   ", modal " + (QApplication::activeModalWidget() ? "yes" : "no");
+        }
+        return shown ? widget : nullptr;
     }
 
     TestApplication mApplication;
+    std::string mWhy;
     bool mStarted = false;
     bool mShown = false;
     bool mQuit = false;

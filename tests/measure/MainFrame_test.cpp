@@ -289,6 +289,21 @@ TEST_F(GuiMainFrameDocuments, ActivatingAViewNamesItsDocumentInTheTitle)
     EXPECT_EQ(1, mZoomNavi->Count("Update"));
 }
 
+// The ribbon routes its commands to the frame's active view: it stays the view of the tab in
+// front while another program has the focus (its refresh would grey out every view command).
+TEST_F(GuiMainFrameDocuments, TheViewInFrontStaysActiveWhileAnotherProgramHasTheFocus)
+{
+    Open();
+    mFrame->MdiArea()->setActiveSubWindow(mChildren[1]);
+    ASSERT_EQ(mViews[1], mFrame->ActiveView());
+
+    QEvent away(QEvent::ApplicationDeactivate);
+    QCoreApplication::sendEvent(qApp, &away);
+    EXPECT_EQ(mViews[1], mFrame->ActiveView());
+    QEvent back(QEvent::ApplicationActivate);
+    QCoreApplication::sendEvent(qApp, &back);
+}
+
 TEST_F(GuiMainFrameDocuments, ClosingTheLastDocumentRemovesThePanelAndTheOptionDialog)
 {
     Open();
