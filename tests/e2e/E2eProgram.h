@@ -1,0 +1,356 @@
+#pragma once
+
+// The program as a user runs it in the sessions: its home with the pictures a user brings,
+// the running program with the windows a user works in, and the hand on the picture.
+
+#include <QAbstractItemView>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QLineF>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QThread>
+#include <QXmlStreamReader>
+
+#include <cmath>
+#include <csignal>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include "application/report/excel/Application.h"
+#include "application/window/dialog/Backup.h"
+#include "control/custom/FileList.h"
+#include "control/custom/FolderTree.h"
+#include "control/custom/QtText.h"
+#include "control/custom/RibbonBar.h"
+#include "control/custom/RibbonCategory.h"
+#include "control/custom/RibbonElement.h"
+#include "measure/main/CameraView.h"
+#include "control/custom/ShellList.h"
+#include "control/custom/ShellTree.h"
+#include "interface/IFileList.h"
+#include "interface/IFolderTree.h"
+#include "interface/ICalibration.h"
+#include "interface/ICameraView.h"
+#include "interface/IShapeController.h"
+#include "interface/IEnvironment.h"
+#include "interface/IOutputList.h"
+#include "interface/IPresenter.h"
+#include "measure/main/Document.h"
+#include "measure/main/ImageView.h"
+#include "measure/main/MainFrame.h"
+#include "tests/fakes/ScriptedMicroscope.h"
+#include "tests/e2e/E2eSession.h"
+#include "tests/interface/metadata_fixtures.h"
+
+namespace zel::test::e2e {
+
+
+using measure::main::MainFrame;
+
+// The home of one session with the pictures a user brings along.
+struct Home : SessionWorld {
+    fs::path pictures = root / "pictures";
+    Home()
+    {
+        fs::create_directories(pictures);
+        fixtures::CalibrationRecord record;
+        record.lens = "L-100";
+        record.magnification = "x100";
+        record.pixel = Pictures::kPixels;
+        record.scale = Pictures::kScale;
+        record.unit = 1;
+        fixtures::WritePicture(pictures / "calibrated.jpg", Pictures::kWidth, Pictures::kHeight,
+                               fixtures::Exif(L"MX-5169", fixtures::MakerBlock(record, fixtures::FirstCamera{})));
+        Pictures::Particles(pictures / "particles.png");
+        Pictures::Stripes(pictures / "stripes.png");
+        WriteFile(pictures / "notes.txt", "not a picture");
+    }
+};
+
+// In the test's own process: runs the session's phases in a fresh home and returns true. In
+// the session's child it returns false and the test body runs.
+inline bool RanAsParent(int phases = 1)
+{
+    if (InSession())
+        return false;
+    Home home;
+    for (int phase = 1; phase <= phases; ++phase)
+        RunSession(home, phase);
+    return true;
+}
+
+inline fs::path PicturesFolder() { return fs::path(qgetenv("HOME").toStdString()) / "pictures"; }
+
+// The program as one phase of a session runs it: started, shown, and quit at the end.
+class Program {
+public:
+    Program()
+    {
+        mApplication.mLockPath = QString::fromStdString(qgetenv("XDG_RUNTIME_DIR").toStdString() + "/Measure.lock");
+        mStarted = mApplication.InitInstance();
+        if (mStarted && Frame())
+            mShown = QTest::qWaitForWindowExposed(Frame(), 10000);
+    }
+    ~Program()
+    {
+        if (mStarted && !mQuit)
+            Quit();
+    }
+    bool Started() const { return mStarted && mShown; }
+    MainFrame* Frame() const { return mApplication.MainWindow(); }
+    TestApplication& Application() { return mApplication; }
+
+    // The user closes the main window; the program ends its services.
+    // Quits as a user does, leaving pictures with measurements unsaved: each save question
+    // is answered No.
+    void Quit()
+    {
+        mQuit = true;
+        ModalAnswers answers;
+        for (size_t i = 0; i < DocumentCount(); ++i)
+            answers.Press(QMessageBox::No);
+        if (Frame())
+            Frame()->close();
+        QTest::qWait(50);
+        mApplication.ExitInstance();
+    }
+
+    fs::path Vistrel() const { return fs::path(qgetenv("HOME").toStdString()) / "Documents" / "tervane" / "Vistrel"; }
+
+    control::custom::ShellTree* ShellTree() const
+    {
+        IFolderTree* tree = Frame() ? Frame()->FolderTree() : nullptr;
+        return tree ? &tree->ShellTree() : nullptr;
+    }
+    control::custom::ShellList* ShellList() const
+    {
+        IFileList* list = Frame() ? Frame()->FileList() : nullptr;
+        return list ? &list->ShellList() : nullptr;
+    }
+
+    // The row of the shell list that shows `name`; -1 when it is not listed (yet).
+    int Row(const QString& name) const
+    {
+        control::custom::ShellList* list = ShellList();
+        for (int row = 0; list && row < list->Count(); ++row)
+            if (QFileInfo(list->FilePath(row)).fileName() == name)
+                return row;
+        return -1;
+    }
+
+    // Browses to a local folder in the folder tree and waits until the file list shows it.
+    void Browse(const fs::path& folder)
+    {
+        ASSERT_NE(ShellTree(), nullptr);
+        ShellTree()->SetPath(Wide(folder.string()).Safe());
+        ASSERT_TRUE(WaitFor([&] { return ShellList()->Folder() == QString::fromStdString(folder.string()); }))
+            << ShellList()->Folder().toStdString();
+    }
+
+    // A double-click on the row of the file list's report view.
+    void DoubleClickRow(int row)
+    {
+        QTreeView* view = ShellList()->ReportView();
+        ASSERT_NE(view, nullptr);
+        const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+        view->scrollTo(index);
+        const QPoint at = view->visualRect(index).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    // Drops local files on the frame at a point (frame coordinates) as the desktop's drag
+    // and drop delivers them: enter, move and drop on the widget under the point that takes
+    // drops. True when the drop was accepted.
+    bool Drop(const QStringList& files, QPoint at)
+    {
+        QWidget* target = Frame()->childAt(at);
+        while (target && !target->acceptDrops())
+            target = target->parentWidget();
+        if (!target)
+            target = Frame();
+        mDropTarget = target->metaObject()->className();
+        const QPoint local = target->mapFrom(Frame(), at);
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& file : files)
+            urls << QUrl::fromLocalFile(file);
+        data.setUrls(urls);
+        QDragEnterEvent enter(local, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDragMoveEvent move(local, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        QDropEvent drop(QPointF(local), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        return drop.isAccepted();
+    }
+
+    size_t DocumentCount() const { return Frame() ? Frame()->Documents().size() : 0; }
+    // The titles of the open documents' tabs, in their order.
+    QStringList Tabs() const
+    {
+        QStringList titles;
+        if (Frame() && Frame()->MdiArea())
+            for (QMdiSubWindow* child : Frame()->MdiArea()->subWindowList())
+                titles << child->windowTitle();
+        return titles;
+    }
+
+    // Whether the ribbon offers the command (its element enabled) once its category is up.
+    bool Offered(unsigned id)
+    {
+        return _Raise(id) != nullptr;
+    }
+
+    // Drops a picture on the document area and waits for its view; null when none came.
+    ICameraView* OpenByDrop(const fs::path& picture)
+    {
+        const size_t before = DocumentCount();
+        if (!Drop({QString::fromStdString(picture.string())}, Frame()->MdiArea()->geometry().center()) ||
+            !WaitFor([&] { return DocumentCount() == before + 1; }))
+            return nullptr;
+        return Application().ActiveCameraView();
+    }
+
+    // Clicks the ribbon's element of the command, on its category's tab.
+    void ClickRibbon(unsigned id)
+    {
+        QWidget* element = _Raise(id);
+        ASSERT_NE(element, nullptr) << "ribbon element " << id << " is not on offer: " << mWhy;
+        Click(element);
+    }
+
+    control::custom::FolderTree* DeviceTree() const
+    {
+        IFolderTree* tree = Frame() ? Frame()->FolderTree() : nullptr;
+        return tree ? &tree->TreeCtrl() : nullptr;
+    }
+    control::custom::FileList* DeviceList() const
+    {
+        IFileList* list = Frame() ? Frame()->FileList() : nullptr;
+        return list ? &list->ListCtrl() : nullptr;
+    }
+
+    // The class of the widget the last drop went to.
+    QString mDropTarget;
+
+private:
+    // Brings the category of the command's element up; the element once it is shown and
+    // enabled, else null.
+    QWidget* _Raise(unsigned id)
+    {
+        control::custom::RibbonBar* ribbon = Frame()->Ribbon();
+        control::custom::RibbonElement* element = ribbon ? ribbon->FindByID(id) : nullptr;
+        if (!element)
+            return nullptr;
+        QWidget* widget = element->Widget();
+        // The view turns the ribbon to the properties of what was just drawn, from its event
+        // loop: the element's category is raised again until the element shows.
+        const bool shown = WaitFor(
+            [&] {
+                for (int i = 0; i < ribbon->CategoryCount(); ++i)
+                    if (ribbon->Category(i)->isAncestorOf(widget) && ribbon->ActiveCategoryIndex() != i)
+                        ribbon->SetActiveCategory(i);
+                ribbon->Update();
+                return widget->isVisible() && widget->isEnabled();
+            },
+            10000);
+        if (!shown) {
+            ICameraView* camera = Application().ActiveCameraView();
+            IShapeController* controller = camera ? camera->ShapeController() : nullptr;
+            mWhy = std::string("visible ") + (widget->isVisible() ? "yes" : "no") + ", enabled " +
+                   (widget->isEnabled() ? "yes" : "no") + ", ribbon enabled " + (ribbon->isEnabled() ? "yes" : "no") +
+                   ", active view " + (Frame()->ActiveView() ? "yes" : "no") + ", drawing " +
+                   (controller && controller->IsConstruction() ? "yes" : "no") + ", application " +
+                   (QGuiApplication::applicationState() == Qt::ApplicationActive ? "active" : "inactive") +
+                   ", modal " + (QApplication::activeModalWidget() ? "yes" : "no");
+        }
+        return shown ? widget : nullptr;
+    }
+
+    TestApplication mApplication;
+    std::string mWhy;
+    bool mStarted = false;
+    bool mShown = false;
+    bool mQuit = false;
+};
+
+// ---- measuring
+
+
+// Every text of a list's rows, row by row, columns joined by " | ".
+inline QStringList RowTexts(QAbstractItemView* list)
+{
+    QStringList rows;
+    QAbstractItemModel* model = list ? list->model() : nullptr;
+    for (int row = 0; model && row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells << model->index(row, column).data().toString();
+        rows << cells.join(" | ");
+    }
+    return rows;
+}
+
+// The user's hand on the picture of the active view: points in image pixels, turned into the
+// window's points by the view's own presenter.
+class Hand {
+public:
+    explicit Hand(ICameraView* camera) : mCamera(camera) {}
+    // The window point that shows the picture's pixel (x, y).
+    QPoint At(double x, double y) const
+    {
+        const QPointF at = Window()->PictureToWindow(QPointF(x, y));
+        return QPoint(int(std::lround(at.x())), int(std::lround(at.y())));
+    }
+    // The camera's window, which takes the mouse: its native surface hands every mouse event
+    // to it as it comes, so they are given to it here.
+    measure::main::CameraView* Window() const { return dynamic_cast<measure::main::CameraView*>(mCamera); }
+    // Moves to each point and clicks there.
+    void Clicks(const std::vector<QPointF>& points) const
+    {
+        for (const QPointF& point : points) {
+            const QPoint at = At(point.x(), point.y());
+            Send(QEvent::MouseMove, at, Qt::NoButton);
+            Send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+            Send(QEvent::MouseButtonRelease, at, Qt::LeftButton);
+            QTest::qWait(30);
+        }
+    }
+    void DoubleClick(const QPointF& point) const
+    {
+        const QPoint at = At(point.x(), point.y());
+        Send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, at, Qt::LeftButton);
+        Send(QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, at, Qt::LeftButton);
+        QTest::qWait(30);
+    }
+    void Send(QEvent::Type type, QPoint at, Qt::MouseButton button) const
+    {
+        QWidget* view = Window();
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent event(type, QPointF(at), QPointF(view->mapToGlobal(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(view, &event);
+    }
+
+private:
+    ICameraView* mCamera;
+};
+
+}  // namespace zel::test::e2e
