@@ -3,6 +3,7 @@
 
 #include "application/window/dialog/Text.h"
 #include "interface/IShapeOption.h"
+#include "control/custom/RibbonComboBox.h"
 #include "shape/base/Controller.h"
 #include "shape/base/Plane.h"
 #include "shape/comment/Line.h"
@@ -14,6 +15,8 @@ namespace {
 
 // Ribbon commands of the comment category.
 constexpr unsigned kText = 379, kArrow = 381, kCopy = 521, kPaste = 522, kSelectAllComments = 523;
+// The comment category's fill transparency list.
+constexpr unsigned kFillTransparency = 436;
 
 // The comment shapes of a view, in drawing order.
 std::vector<shape::base::Shape*> Comments(ICameraView* camera)
@@ -182,6 +185,10 @@ TEST(GlE2eComment, ATextAndAnArrowAreCopiedIntoTheViewOfASecondPicture)
     // Selected: a click on the text, Ctrl + click on the arrow.
     hand.Clicks({{275, 190}});
     EXPECT_EQ(SelectedCount(first), 1);
+    // The ribbon shows the selected box's fill transparency, whatever steps its list offers.
+    auto* fill = program.Frame()->Ribbon()->Find<control::custom::RibbonComboBox>(kFillTransparency, false);
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->GetEditText(), QStringLiteral("%1%").arg(std::lround(100.0 - 100.0 * option->mBackColor.a)));
     hand.Click({350, 425}, Qt::ControlModifier);
     EXPECT_EQ(SelectedCount(first), 2) << "Ctrl + click did not add the arrow";
     // The select-all command selects the same two.
