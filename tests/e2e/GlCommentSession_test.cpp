@@ -129,7 +129,7 @@ TEST(GlE2eComment, ATextAndAnArrowAreCopiedIntoTheViewOfASecondPicture)
     Hand hand(first);
     measure::main::CameraView* window = hand.Window();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(ShowsPicture(window, pictures / "calibrated.jpg", {275, 160})) << "the picture is not shown";
+    ASSERT_TRUE(ShowsPicture(window, pictures / "calibrated.jpg", {700, 100})) << "the picture is not shown";
     const QImage bare = Shot("01-opened", program.Frame());
 
     // The text: a box dragged on the picture, then the words typed into the text dialog.
@@ -203,7 +203,7 @@ TEST(GlE2eComment, ATextAndAnArrowAreCopiedIntoTheViewOfASecondPicture)
     ASSERT_TRUE(second && second != first && second->Presenter());
     auto* secondWindow = dynamic_cast<measure::main::CameraView*>(second);
     ASSERT_NE(secondWindow, nullptr);
-    ASSERT_TRUE(ShowsPicture(secondWindow, pictures / "particles.png", {275, 160})) << "the second picture is not shown";
+    ASSERT_TRUE(ShowsPicture(secondWindow, pictures / "particles.png", {700, 100})) << "the second picture is not shown";
     EXPECT_TRUE(Comments(second).empty());
     const QImage secondBare = Shot("05-second-picture", program.Frame());
     program.ClickRibbon(kPaste);
@@ -223,6 +223,14 @@ TEST(GlE2eComment, ATextAndAnArrowAreCopiedIntoTheViewOfASecondPicture)
     EXPECT_TRUE(ShowsInk(program.Frame(), OnFrame(secondWindow, program.Frame(), line.translated(step)), ink, secondBare))
         << "the pasted text is not seen";
     Shot("06-pasted-in-second-view", program.Frame());
+
+    // Back on the first picture's tab, its picture is seen again.
+    QTabBar* tabs = program.Frame()->MdiArea()->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+    ASSERT_TRUE(WaitFor([&] { return program.Application().ActiveCameraView() == first; }));
+    EXPECT_TRUE(ShowsPicture(window, pictures / "calibrated.jpg", {700, 100})) << "the first picture is not seen on its tab";
+    Shot("07-first-tab-again", program.Frame());
     program.Quit();
 }
 
