@@ -83,14 +83,14 @@ QImage OnScreen(QWidget* frame, const QRect& area)
     return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), area.width(), area.height()).toImage();
 }
 
-// Waits until the frame's area shows the text's ink on more pixels than `bare` did: the view
+// Waits until the frame's area shows the ink on `more` pixels more than `bare` did: the view
 // draws on its own thread, a frame after the change.
-bool ShowsInk(QWidget* frame, const QRect& area, const tools::direct2d::color& ink, const QImage& bare)
+bool ShowsInk(QWidget* frame, const QRect& area, const tools::direct2d::color& ink, const QImage& bare, int more = 40)
 {
     const int before = InkPixels(bare, area, ink);
     return WaitFor([&] {
         const QImage now = OnScreen(frame, area);
-        return InkPixels(now, now.rect(), ink) - before > 40;
+        return InkPixels(now, now.rect(), ink) - before > more;
     });
 }
 
@@ -222,6 +222,11 @@ TEST(GlE2eComment, ATextAndAnArrowAreCopiedIntoTheViewOfASecondPicture)
     EXPECT_EQ(Comments(first).size(), 2u);
     EXPECT_TRUE(ShowsInk(program.Frame(), OnFrame(secondWindow, program.Frame(), line.translated(step)), ink, secondBare))
         << "the pasted text is not seen";
+    // And the arrow's line, about its middle.
+    const QPointF middle = (QPointF(tail) + QPointF(head)) / 2 + step;
+    EXPECT_TRUE(ShowsInk(program.Frame(), OnFrame(secondWindow, program.Frame(), QRectF(middle - QPointF(5, 5), QSizeF(11, 11))),
+                         pastedArrow->Property()->mColor, secondBare, 8))
+        << "the pasted arrow is not seen";
     Shot("06-pasted-in-second-view", program.Frame());
 
     // Back on the first picture's tab, its picture is seen again.
