@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPalette>
 #include <QWheelEvent>
 
 namespace zel::control::custom {
@@ -81,15 +82,27 @@ bool RibbonComboBox::SelectItem(const QString& text)
 
 QString RibbonComboBox::GetEditText() const
 {
+    if (!mBox->isEditable() && mBox->currentIndex() < 0)
+        return mBox->placeholderText();
     return mBox->currentText();
 }
 
 void RibbonComboBox::SetEditText(const QString& text)
 {
-    if (mBox->isEditable())
+    if (mBox->isEditable()) {
         mBox->setEditText(text);
-    else
-        SelectItem(text);
+        return;
+    }
+    if (SelectItem(text))
+        return;
+    // A value between the offered items (a fill 75 % transparent among steps of 10 %) is
+    // shown as it is, with no item chosen, as a value in normal text: left alone, the box
+    // would go on showing the item of an earlier selection.
+    QPalette palette = mBox->palette();
+    palette.setColor(QPalette::PlaceholderText, palette.color(QPalette::ButtonText));
+    mBox->setPalette(palette);
+    mBox->setPlaceholderText(text);
+    mBox->setCurrentIndex(-1);
 }
 
 }  // namespace zel::control::custom

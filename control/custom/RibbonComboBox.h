@@ -30,7 +30,9 @@ public:
     void SelectItem(int index);
     // Selects the first item with this text; false when there is none.
     bool SelectItem(const QString& text);
+    // The text shown: the edit's, else the chosen item's, else the one SetEditText showed.
     QString GetEditText() const;
+    // Without an edit part, a text that is no item is shown with no item chosen.
     void SetEditText(const QString& text);
 
     QComboBox* Box() const { return mBox; }

@@ -207,6 +207,36 @@ TEST_F(GuiRibbon, MenuItemsRunTheirCommands)
     EXPECT_EQ(nullptr, ribbon->FindByID(30000));
 }
 
+// A combo without an edit part given a value that is none of its items (a transparency of
+// 75 % among steps of 10 %) shows that value, looking as an item of that text would, and
+// no longer the item chosen before.
+TEST_F(GuiRibbon, AComboWithoutEditShowsAValueThatIsNoneOfItsItems)
+{
+    combo->SelectItem(1);
+    combo->SetEditText("75%");
+    EXPECT_EQ(-1, combo->GetCurSel());
+    EXPECT_EQ("75%", combo->GetEditText());
+
+    // Drawn as a combo that has the value as its chosen item is.
+    RibbonComboBox value(436, false, 80), item(436, false, 80);
+    for (const char* text : {"0%", "10%"}) {
+        value.AddItem(text);
+        item.AddItem(text);
+    }
+    item.AddItem("75%");
+    value.SelectItem(1);
+    value.SetEditText("75%");
+    item.SelectItem(2);
+    for (RibbonComboBox* box : {&value, &item})
+        box->Box()->resize(80, 24);
+    EXPECT_EQ(value.Box()->grab().toImage(), item.Box()->grab().toImage()) << "the value is not shown as an item is";
+
+    // An item's text chooses the item.
+    combo->SetEditText("mm");
+    EXPECT_EQ(0, combo->GetCurSel());
+    EXPECT_EQ("mm", combo->GetEditText());
+}
+
 TEST_F(GuiRibbon, PanelsMoveAndGo)
 {
     RibbonCategory* home = ribbon->Category(0);

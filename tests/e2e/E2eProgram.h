@@ -349,6 +349,36 @@ public:
         QApplication::sendEvent(view, &event);
     }
 
+    // A press at one point, moves with the button held and the release at the other.
+    void Drag(const QPointF& from, const QPointF& to) const
+    {
+        const QPoint start = At(from.x(), from.y()), end = At(to.x(), to.y());
+        Send(QEvent::MouseMove, start, Qt::NoButton);
+        Send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+        for (int step = 1; step <= 4; ++step)
+            Send(QEvent::MouseMove, start + (end - start) * step / 4, Qt::NoButton, Qt::NoModifier, Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, end, Qt::LeftButton);
+        QTest::qWait(30);
+    }
+    // A click at a point with keys held (Ctrl + click).
+    void Click(const QPointF& point, Qt::KeyboardModifiers keys) const
+    {
+        const QPoint at = At(point.x(), point.y());
+        Send(QEvent::MouseMove, at, Qt::NoButton, keys);
+        Send(QEvent::MouseButtonPress, at, Qt::LeftButton, keys);
+        Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, keys);
+        QTest::qWait(30);
+    }
+    // An event with the keys and the buttons held after it.
+    void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers keys,
+              Qt::MouseButtons held = Qt::NoButton) const
+    {
+        QWidget* view = Window();
+        QMouseEvent event(type, QPointF(at), QPointF(view->mapToGlobal(at)), button,
+                          type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : held, keys);
+        QApplication::sendEvent(view, &event);
+    }
+
 private:
     ICameraView* mCamera;
 };
