@@ -348,6 +348,25 @@ public:
         QMouseEvent event(type, QPointF(at), QPointF(view->mapToGlobal(at)), button, held, Qt::NoModifier);
         QApplication::sendEvent(view, &event);
     }
+    // Presses at `from`, moves with the button held to `to` in a few steps, and releases there.
+    void Drag(const QPointF& from, const QPointF& to, int steps = 8) const
+    {
+        QWidget* view = Window();
+        const auto send = [&](QEvent::Type type, const QPointF& point, Qt::MouseButtons held) {
+            const QPoint at = At(point.x(), point.y());
+            QMouseEvent event(type, QPointF(at), QPointF(view->mapToGlobal(at)), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                              held, Qt::NoModifier);
+            QApplication::sendEvent(view, &event);
+        };
+        send(QEvent::MouseMove, from, Qt::NoButton);
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int i = 1; i <= steps; ++i) {
+            send(QEvent::MouseMove, from + (to - from) * (double(i) / steps), Qt::LeftButton);
+            QTest::qWait(10);
+        }
+        send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        QTest::qWait(30);
+    }
 
 private:
     ICameraView* mCamera;
