@@ -305,5 +305,74 @@ TEST(GlE2eAuto, TheAutomaticCountFindsEachParticleWithItsArea)
     program.Quit();
 }
 
+// The crop a count works on, in picture pixels, from the rectangle's corners: clamped to the
+// picture, its width trimmed down to a multiple of 16.
+QRect CountedRect(QPointF corner, QPointF other)
+{
+    const int right = Pictures::kWidth - 1, bottom = Pictures::kHeight - 1;
+    const int left = std::clamp(int(std::lround(corner.x())), 0, right), top = std::clamp(int(std::lround(corner.y())), 0, bottom);
+    const int width = (std::clamp(int(std::lround(other.x())), 0, right) - left) / 16 * 16;
+    return QRect(left, top, width, std::clamp(int(std::lround(other.y())), 0, bottom) - top);
+}
+
+TEST(GlE2eAuto, AClickCountsTheWholePictureAndARectanglePastItsBorderCountsWhatLiesInside)
+{
+    if (RanAsParent())
+        return;
+    const fs::path picture = CalibratedCopy(PicturesFolder() / "particles.png");
+    const QImage pixels(QString::fromStdString(picture.string()));
+    const int area = DarkPixels(pixels, Pictures::kDiscs[0], Pictures::kDiscRadius + 3);
+    const int particles = int(Pictures::kDiscs.size());
+    Program program;
+    ASSERT_TRUE(program.Started());
+    ICameraView* camera = program.OpenByDrop(picture);
+    ASSERT_TRUE(camera && camera->Presenter() && camera->Calibration());
+    ASSERT_TRUE(WaitFor([&] { return camera->Presenter()->ImageSize().x == Pictures::kWidth; }));
+    program.ClickRibbon(415);
+    ASSERT_TRUE(WaitFor([&] { return Shown<TabParent>() != nullptr; }));
+    measure::main::Document* document = program.Frame()->Documents().front();
+    QAbstractItemView* list = program.Application().MeasureList()->FindList(document);
+    const auto counted = [&](const QString& label, int n) {
+        return WaitFor([&] { return Result(list, label, L"数") == n && !Shown<control::window::Wait>(); }, 15000);
+    };
+
+    // A click on the ground counts the whole picture: its width narrowed evenly to a multiple
+    // of 16 (800 - 1 = 49 x 16 + 15: from the half pixel 7.5 to 791.5), its last row left out.
+    Hand hand(camera);
+    hand.Clicks({{400, 200}});
+    ASSERT_TRUE(counted("AT1", particles)) << RowTexts(list).join("\n").toStdString();
+    const double whole = (Pictures::kWidth - 16) * (Pictures::kHeight - 1);
+    EXPECT_NEAR(Result(list, "AT1", L"面積"), particles * area * kUm * kUm, kShown);
+    EXPECT_NEAR(Result(list, "AT1", L"面積率"), 100.0 * particles * area / whole, kShown);
+    EXPECT_NEAR(Result(list, "AT1 - 1", L"面積率"), 100.0 * area / whole, kShown);
+    Shot("01-whole-picture-counted", program.Frame());
+
+    // A second click makes no second whole-picture count.
+    hand.Clicks({{300, 400}});
+    QTest::qWait(300);
+    EXPECT_TRUE(Rows(list, "AT2").empty()) << RowTexts(list).join("\n").toStdString();
+
+    // A rectangle from beside one disc past the picture's right and bottom border: the one disc
+    // inside is counted, against the pixels of the picture the rectangle covers.
+    const QPointF from(600, 380), till(900, 700);
+    const QPointF corner = hand.Window()->WindowToPicture(QPointF(hand.At(from.x(), from.y())));
+    hand.Drag(from, till);
+    ASSERT_TRUE(counted("AT2", 1)) << RowTexts(list).join("\n").toStdString();
+    const QRect inside = CountedRect(corner, till);
+    EXPECT_NEAR(Result(list, "AT2 - 1", L"面積"), area * kUm * kUm, kShown);
+    EXPECT_NEAR(Result(list, "AT2", L"面積率"), 100.0 * area / (inside.width() * inside.height()), kShown)
+        << inside.width() << " x " << inside.height();
+    EXPECT_EQ(Result(list, "AT1", L"数"), particles) << "the first count stays";
+    Shot("02-rectangle-past-the-border", program.Frame());
+
+    // Closing the picture takes the count's dialog with it.
+    ModalAnswers answers;
+    answers.Press(QMessageBox::No);
+    program.Frame()->MdiArea()->subWindowList().front()->close();
+    EXPECT_TRUE(WaitFor([&] { return program.DocumentCount() == 0 && !Shown<TabParent>(); }));
+    Shot("03-closed", program.Frame());
+    program.Quit();
+}
+
 }  // namespace
 }  // namespace zel::test::e2e
