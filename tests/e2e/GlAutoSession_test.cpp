@@ -101,17 +101,19 @@ TEST(GlE2eAuto, TheAutomaticWidthOfAStripeIsItsWidthInTheCalibratedUnits)
     const auto stripe = [](int n) { return double(Pictures::kBarPitch / 2 + n * Pictures::kBarPitch); };
     struct Case {
         const char* name;
-        unsigned method;  // the ribbon's X axis (660) or Y axis (661)
-        QPointF click;
-        double pixels;  // the width the click must measure, in picture pixels
+        unsigned method;  // the ribbon's X axis (660), Y axis (661) or given axis (662)
+        std::vector<QPointF> clicks;
+        double pixels;  // the width the clicks must measure, in picture pixels
     };
     const Case cases[] = {
-        {"stripe", 660, {stripe(2) + Pictures::kBarWidth / 2.0, 300}, double(Pictures::kBarWidth)},
+        {"stripe", 660, {{stripe(2) + Pictures::kBarWidth / 2.0, 300}}, double(Pictures::kBarWidth)},
         // one pixel inside the stripe's left edge: the same width
-        {"stripe-at-its-edge", 660, {stripe(4) + 1, 150}, double(Pictures::kBarWidth)},
-        {"gap", 660, {stripe(1) - kGap / 2, 420}, kGap},
+        {"stripe-at-its-edge", 660, {{stripe(4) + 1, 150}}, double(Pictures::kBarWidth)},
+        {"gap", 660, {{stripe(1) - kGap / 2, 420}}, kGap},
         // the walk up and down a stripe ends at the picture's borders
-        {"stripe-upright", 661, {stripe(6) + Pictures::kBarWidth / 2.0, 250}, double(Pictures::kHeight)},
+        {"stripe-upright", 661, {{stripe(6) + Pictures::kBarWidth / 2.0, 250}}, double(Pictures::kHeight)},
+        // along a drawn line at 45 degrees the stripe is crossed on a slant: √2 times as long
+        {"stripe-on-a-slant", 662, {{stripe(3) + 10, 200}, {stripe(3) + 20, 210}}, Pictures::kBarWidth * std::sqrt(2.0)},
     };
     const fs::path picture = CalibratedCopy(PicturesFolder() / "stripes.png");
     Program program;
@@ -131,7 +133,7 @@ TEST(GlE2eAuto, TheAutomaticWidthOfAStripeIsItsWidthInTheCalibratedUnits)
         program.ClickRibbon(409);
         program.ClickRibbon(c.method);
         const size_t before = Rows(list, "AW").size();
-        Hand(camera).Clicks({c.click});
+        Hand(camera).Clicks(c.clicks);
         ASSERT_TRUE(WaitFor([&] { return Rows(list, "AW").size() > before; }, 5000)) << "no new row in the measure list";
         const QStringList row = Rows(list, "AW").back();
         widths.push_back(c.pixels * kUm);
