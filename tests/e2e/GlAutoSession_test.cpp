@@ -9,6 +9,7 @@
 #include "application/window/dialog/imaging/TabBinarization.h"
 #include "application/window/dialog/imaging/TabParent.h"
 #include "control/custom/Slider.h"
+#include "control/custom/Edit2.h"
 #include "control/custom/Histogram.h"
 #include "control/window/Wait.h"
 #include "tests/e2e/E2eProgram.h"
@@ -317,7 +318,7 @@ QRect CountedRect(QPointF corner, QPointF other)
     return QRect(left, top, width, std::clamp(int(std::lround(other.y())), 0, bottom) - top);
 }
 
-TEST(GlE2eAuto, AClickCountsTheWholePictureAndARectanglePastItsBorderCountsWhatLiesInside)
+TEST(GlE2eAuto, AClickCountsTheWholePictureARectanglePastTheBorderWhatLiesInsideAndEscapeLeavesTheCount)
 {
     if (RanAsParent())
         return;
@@ -367,12 +368,25 @@ TEST(GlE2eAuto, AClickCountsTheWholePictureAndARectanglePastItsBorderCountsWhatL
     EXPECT_EQ(Result(list, "AT1", L"数"), particles) << "the first count stays";
     Shot("02-rectangle-past-the-border", program.Frame());
 
+    // Escape where the user typed in the dialog leaves the count: the dialog goes, and a
+    // rectangle drawn then counts nothing. The command brings the dialog back.
+    auto* page = dynamic_cast<application::window::dialog::imaging::TabBinarization*>(Shown<TabParent>()->Page(1));
+    ASSERT_NE(page, nullptr);
+    QTest::keyClick(page->MinArea().edit, Qt::Key_Escape);
+    EXPECT_TRUE(WaitFor([&] { return !Shown<TabParent>() && !program.Frame()->CurrentDialog(); })) << "the dialog stayed";
+    hand.Drag({20, 20}, {300, 300});
+    QTest::qWait(300);
+    EXPECT_TRUE(Rows(list, "AT3").empty()) << RowTexts(list).join("\n").toStdString();
+    program.ClickRibbon(415);
+    EXPECT_TRUE(WaitFor([&] { return Shown<TabParent>() != nullptr; })) << "the command brought no dialog";
+    Shot("03-dialog-back", program.Frame());
+
     // Closing the picture takes the count's dialog with it.
     ModalAnswers answers;
     answers.Press(QMessageBox::No);
     program.Frame()->MdiArea()->subWindowList().front()->close();
     EXPECT_TRUE(WaitFor([&] { return program.DocumentCount() == 0 && !Shown<TabParent>(); }));
-    Shot("03-closed", program.Frame());
+    Shot("04-closed", program.Frame());
     program.Quit();
 }
 
