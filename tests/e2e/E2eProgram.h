@@ -60,20 +60,25 @@ namespace zel::test::e2e {
 
 using measure::main::MainFrame;
 
+// The microscope's EXIF data with its calibration block: kScale μm for kPixels pixels.
+inline tools::direct2d::wic::exif MicroscopeExif()
+{
+    fixtures::CalibrationRecord record;
+    record.lens = "L-100";
+    record.magnification = "x100";
+    record.pixel = Pictures::kPixels;
+    record.scale = Pictures::kScale;
+    record.unit = 1;
+    return fixtures::Exif(L"MX-5169", fixtures::MakerBlock(record, fixtures::FirstCamera{}));
+}
+
 // The home of one session with the pictures a user brings along.
 struct Home : SessionWorld {
     fs::path pictures = root / "pictures";
     Home()
     {
         fs::create_directories(pictures);
-        fixtures::CalibrationRecord record;
-        record.lens = "L-100";
-        record.magnification = "x100";
-        record.pixel = Pictures::kPixels;
-        record.scale = Pictures::kScale;
-        record.unit = 1;
-        fixtures::WritePicture(pictures / "calibrated.jpg", Pictures::kWidth, Pictures::kHeight,
-                               fixtures::Exif(L"MX-5169", fixtures::MakerBlock(record, fixtures::FirstCamera{})));
+        fixtures::WritePicture(pictures / "calibrated.jpg", Pictures::kWidth, Pictures::kHeight, MicroscopeExif());
         Pictures::Particles(pictures / "particles.png");
         Pictures::Stripes(pictures / "stripes.png");
         WriteFile(pictures / "notes.txt", "not a picture");

@@ -26,13 +26,7 @@ constexpr double kUm = Pictures::kScale / Pictures::kPixels;  // μm per pixel o
 fs::path CalibratedCopy(const fs::path& picture)
 {
     const fs::path copy = picture.parent_path() / (picture.stem().string() + "-calibrated.png");
-    fixtures::CalibrationRecord record;
-    record.lens = "L-100";
-    record.magnification = "x100";
-    record.pixel = Pictures::kPixels;
-    record.scale = Pictures::kScale;
-    record.unit = 1;
-    const auto metadata = fixtures::Exif(L"MX-5169", fixtures::MakerBlock(record, fixtures::FirstCamera{}));
+    const auto metadata = MicroscopeExif();
     const QImage image(QString::fromStdString(picture.string()));
     tools::direct2d::wic::FromImage(image).Save(fixtures::WidePath(copy).c_str(), 1.0f, &metadata);
     return copy;
