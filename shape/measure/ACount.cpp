@@ -616,10 +616,10 @@ bool ACount::_CropRect(bool whole, QRect& crop)
     if (picture.IsEmpty())
         return false;
     const double W = picture.Width(), H = picture.Height();
+    const double m = std::fmod(W - 1.0, 16.0);
     if (whole) {
         const double s = mPoints[0].Scale();
         const plain stage = mPoints[0].Stage();
-        const double m = std::fmod(W - 1.0, 16.0);
         mPoints[0].Set(m / 2.0 * s, 0.0, s, stage.x, stage.y);
         mPoints[1].Set((W - 1.0 - m / 2.0) * s, (H - 1.0) * s, s, stage.x, stage.y);
         _UpdatePoint();
@@ -632,7 +632,11 @@ bool ACount::_CropRect(bool whole, QRect& crop)
         const double s = p.Scale();
         return s == 0.0 ? plain() : plain(p.x / s, p.y / s);
     };
-    const plain p0 = toImage(mPoints[0]), p1 = toImage(mPoints[1]);
+    // The whole picture's corners are taken in picture pixels as they are: through the view's
+    // zoom and back, the half pixel of 791.5 can come back as 791.49996 and round one pixel
+    // short, which trims a whole 16 pixels more off the right.
+    const plain p0 = whole ? plain(m / 2.0, 0.0) : toImage(mPoints[0]);
+    const plain p1 = whole ? plain(W - 1.0 - m / 2.0, H - 1.0) : toImage(mPoints[1]);
     const int right = static_cast<int>(W - 1.0), bottom = static_cast<int>(H - 1.0);
     // Clamped on all four sides: a rectangle partly or wholly outside the picture counts only
     // what lies inside.
@@ -652,7 +656,10 @@ bool ACount::_CropRect(bool whole, QRect& crop)
     }
     const point& b = mPoints[1];
     const plain stage = b.Stage();
-    mPoints[1].Set(mPoints[0].x + (R - L) * b.Scale(), b.y, b.Scale(), stage.x, stage.y);
+    // A rectangle dragged past the picture's foot ends there, as it ends at the trimmed width on
+    // the right: the area ratio is taken against the pixels that were counted.
+    const double y = RoundHalfAway(p1.y) > bottom ? mPoints[0].y + (B - T) * b.Scale() : b.y;
+    mPoints[1].Set(mPoints[0].x + (R - L) * b.Scale(), y, b.Scale(), stage.x, stage.y);
     _UpdatePoint();
     crop = QRect(QPoint(left, T), QPoint(R - 1, B - 1));
     return true;

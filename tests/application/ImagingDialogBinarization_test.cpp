@@ -1,6 +1,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QTabBar>
 
 #include "application/window/dialog/ColorButton.h"
@@ -167,6 +170,28 @@ TEST_F(GuiBinarizationDialogThreads, MeasurementModeEditsTheDefaultsOrTheSelecte
     QMetaObject::invokeMethod(&dialog, "OnUpdateMeasureUI", Qt::QueuedConnection);
     Spin();
     EXPECT_EQ("2", page->Smooth().edit->text());
+}
+
+// Escape in the option dialog leaves the count mode, and the main frame destroys the dialog
+// as the mode changes, inside the dialog's own cancel: the cancel must not go on with it.
+TEST_F(GuiBinarizationDialogThreads, CancellingTheOptionDialogSurvivesItsDestructionByTheModeChange)
+{
+    for (bool fromPage : {false, true}) {
+        SCOPED_TRACE(fromPage);
+        QPointer<TabParent> dialog = new TabParent(TabParent::eMeasure, TabParent::eBinarization, nullptr);
+        dialog->show();
+        ASSERT_TRUE(dialog->Ready());
+        mController.mOnMode = [&](IShape::eType) { delete dialog.data(); };
+        auto* page = static_cast<TabBinarization*>(dialog->Page(1));
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(fromPage ? static_cast<QWidget*>(page->MinArea().edit) : dialog.data(), &escape);
+        Spin();  // a page hands its Escape on to the dialog from the event loop
+        EXPECT_TRUE(dialog.isNull());
+        EXPECT_EQ(IShape::eNone, mController.mMode);
+        EXPECT_FALSE(mController.mAutoCount);
+        mController.mOnMode = nullptr;
+        delete dialog.data();
+    }
 }
 
 TEST_F(GuiBinarizationDialogThreads, AnAcRectangleStartsAColourPick)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // Fakes for the imaging dialog tests: a shape controller that records the mode switches the
 // dialogs make and hands out the selection the test gives it, a count shape with its option
 // record, and a measure setting of plain fields. Plus the picture the tests work on: a
@@ -51,6 +53,8 @@ public:
     {
         Record("Mode(" + std::to_string(int(type)) + ")");
         mMode = type;
+        if (mOnMode)
+            mOnMode(type);
     }
     void SelectShape(tools::container::array<IShape*>& shapes) override
     {
@@ -74,6 +78,8 @@ public:
     bool mHidden = false;
     bool mAutoCount = false;
     bool mCutSave = false;
+    // What the application does on a mode change (the main frame destroys the option dialog).
+    std::function<void(IShape::eType)> mOnMode;
 };
 
 // A shape with the record it is given, counting its recalculations.

@@ -60,20 +60,25 @@ namespace zel::test::e2e {
 
 using measure::main::MainFrame;
 
+// The microscope's EXIF data with its calibration block: kScale μm for kPixels pixels.
+inline tools::direct2d::wic::exif MicroscopeExif()
+{
+    fixtures::CalibrationRecord record;
+    record.lens = "L-100";
+    record.magnification = "x100";
+    record.pixel = Pictures::kPixels;
+    record.scale = Pictures::kScale;
+    record.unit = 1;
+    return fixtures::Exif(L"MX-5169", fixtures::MakerBlock(record, fixtures::FirstCamera{}));
+}
+
 // The home of one session with the pictures a user brings along.
 struct Home : SessionWorld {
     fs::path pictures = root / "pictures";
     Home()
     {
         fs::create_directories(pictures);
-        fixtures::CalibrationRecord record;
-        record.lens = "L-100";
-        record.magnification = "x100";
-        record.pixel = Pictures::kPixels;
-        record.scale = Pictures::kScale;
-        record.unit = 1;
-        fixtures::WritePicture(pictures / "calibrated.jpg", Pictures::kWidth, Pictures::kHeight,
-                               fixtures::Exif(L"MX-5169", fixtures::MakerBlock(record, fixtures::FirstCamera{})));
+        fixtures::WritePicture(pictures / "calibrated.jpg", Pictures::kWidth, Pictures::kHeight, MicroscopeExif());
         Pictures::Particles(pictures / "particles.png");
         Pictures::Stripes(pictures / "stripes.png");
         WriteFile(pictures / "notes.txt", "not a picture");
@@ -347,6 +352,25 @@ public:
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButtons(button);
         QMouseEvent event(type, QPointF(at), QPointF(view->mapToGlobal(at)), button, held, Qt::NoModifier);
         QApplication::sendEvent(view, &event);
+    }
+    // Presses at `from`, moves with the button held to `to` in a few steps, and releases there.
+    void Drag(const QPointF& from, const QPointF& to, int steps = 8) const
+    {
+        QWidget* view = Window();
+        const auto send = [&](QEvent::Type type, const QPointF& point, Qt::MouseButtons held) {
+            const QPoint at = At(point.x(), point.y());
+            QMouseEvent event(type, QPointF(at), QPointF(view->mapToGlobal(at)), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                              held, Qt::NoModifier);
+            QApplication::sendEvent(view, &event);
+        };
+        send(QEvent::MouseMove, from, Qt::NoButton);
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int i = 1; i <= steps; ++i) {
+            send(QEvent::MouseMove, from + (to - from) * (double(i) / steps), Qt::LeftButton);
+            QTest::qWait(10);
+        }
+        send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        QTest::qWait(30);
     }
 
     // A press at one point, moves with the button held and the release at the other.

@@ -145,6 +145,47 @@ TEST_F(MeasureAutoCountThreads, AWholePictureIsCroppedToAMultipleOf16)
     EXPECT_FLOAT_EQ(static_cast<float>(2000.0 / (992.0 * 699.0)), count->AreaMaxRatio());
 }
 
+// At a zoom whose round trip is inexact (791.5 x 1.32 / 1.32 is not 791.5 again) the whole
+// picture is still cropped from its half pixels: 800 wide gives pixel 8 and 784 columns, so a
+// particle in the last 16 of them is counted too.
+TEST_F(MeasureAutoCountThreads, AWholePictureAtAnyZoomKeepsItsLastColumns)
+{
+    tools::direct2d::wic picture = Picture(800, 600, kBlack);
+    Box(picture, 100, 100, 20, 20, kWhite);
+    Box(picture, 778, 300, 10, 10, kWhite);  // right of column 776
+    Show(picture);
+    for (double zoom : {1.0, 1.32, 0.66, 2.5}) {
+        SCOPED_TRACE(zoom);
+        mView.mPresenter.mZoom = zoom;
+        ACount* count = ClickCount(float(300 * zoom), float(300 * zoom));
+        ASSERT_TRUE(Finish(count));
+        EXPECT_EQ(QRect(8, 0, 784, 599), count->CropRect());
+        EXPECT_EQ(2, count->Children().Size());
+        EXPECT_NEAR(100.0 * 500 / (784.0 * 599.0), count->Results()[2]->RawValue(), 1e-3);
+        mPlane->RemoveAll();  // a click counts the whole picture only while no other count is there
+    }
+}
+
+// A rectangle dragged past the picture's foot and right edge counts what lies inside, and ends
+// where the counted pixels end: the area ratio is that of the counted rectangle.
+TEST_F(MeasureAutoCountThreads, ARectanglePastThePictureEndsAtItsBorder)
+{
+    tools::direct2d::wic picture = Picture(200, 100, kBlack);
+    Box(picture, 150, 80, 10, 10, kWhite);
+    Show(picture);
+    ACount* count = Drag(40, 50, 260, 170);
+    ASSERT_TRUE(Finish(count));
+    EXPECT_EQ(QRect(40, 50, 144, 49), count->CropRect());
+    ASSERT_EQ(1, count->Children().Size());
+    EXPECT_DOUBLE_EQ(40.0 + 144, count->Points()[1].x);
+    EXPECT_DOUBLE_EQ(50.0 + 49, count->Points()[1].y);
+    EXPECT_NEAR(100.0 * 100 / (144.0 * 49.0), count->Results()[2]->RawValue(), 1e-9);
+    // A rectangle inside the picture keeps its foot where it was drawn.
+    ACount* inside = Drag(10, 10, 120, 60.4f);
+    ASSERT_TRUE(Finish(inside));
+    EXPECT_DOUBLE_EQ(60.4f, inside->Points()[1].y);
+}
+
 // A 96 x 50 crop with ratio 0.5 and minimum 3000: the maximum 2400, the minimum just below it.
 TEST_F(MeasureAutoCountThreads, TheLimitsAreTakenAgainstTheCrop)
 {

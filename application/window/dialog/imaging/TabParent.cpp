@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QPointer>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -297,7 +298,12 @@ void TabParent::OnCancel()
         if (mReady)
             ResetImage();
     } else if (IShapeController* controller = _Controller()) {
+        // The main frame destroys the option dialog when the mode changes, so this one may be
+        // gone once the controller returns.
+        QPointer<TabParent> alive(this);
         controller->Mode(IShape::eNone);
+        if (!alive)
+            return;
     }
     Dialog::reject();
 }
