@@ -373,17 +373,6 @@ public:
         QTest::qWait(30);
     }
 
-    // A press at one point, moves with the button held and the release at the other.
-    void Drag(const QPointF& from, const QPointF& to) const
-    {
-        const QPoint start = At(from.x(), from.y()), end = At(to.x(), to.y());
-        Send(QEvent::MouseMove, start, Qt::NoButton);
-        Send(QEvent::MouseButtonPress, start, Qt::LeftButton);
-        for (int step = 1; step <= 4; ++step)
-            Send(QEvent::MouseMove, start + (end - start) * step / 4, Qt::NoButton, Qt::NoModifier, Qt::LeftButton);
-        Send(QEvent::MouseButtonRelease, end, Qt::LeftButton);
-        QTest::qWait(30);
-    }
     // A click at a point with keys held (Ctrl + click).
     void Click(const QPointF& point, Qt::KeyboardModifiers keys) const
     {
