@@ -35,6 +35,7 @@
 #include "control/custom/FolderTree.h"
 #include "control/custom/QtText.h"
 #include "control/custom/RibbonBar.h"
+#include "control/custom/RibbonButton.h"
 #include "control/custom/RibbonCategory.h"
 #include "control/custom/RibbonElement.h"
 #include "measure/main/CameraView.h"
@@ -288,6 +289,23 @@ private:
     bool mStarted = false;
     bool mShown = false;
     bool mQuit = false;
+
+public:
+    // Opens the menu of the ribbon's element with a click and chooses the item the texts name,
+    // through the sub-menus on the way, as the mouse does; true once the item was clicked and
+    // the menus are closed. The open menus are shot as `shot` before the last click.
+    bool ChooseFromMenu(unsigned id, const QStringList& texts, const std::string& shot = std::string())
+    {
+        QWidget* element = _Raise(id);
+        // A menu filled from the event loop (as the lens menu after the calibration dialog)
+        // is waited for, as the user waits for its items.
+        auto* button = qobject_cast<control::custom::RibbonButton*>(element);
+        if (!button || !WaitFor([&] { return button->SubItemCount() > 0; }, 5000))
+            return false;
+        MenuPath path(texts, shot, Frame());
+        Click(element);
+        return WaitFor([&] { return path.Done() && !QApplication::activePopupWidget(); }, 10000);
+    }
 };
 
 // ---- measuring
@@ -347,6 +365,26 @@ public:
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButtons(button);
         QMouseEvent event(type, QPointF(at), QPointF(view->mapToGlobal(at)), button, held, Qt::NoModifier);
         QApplication::sendEvent(view, &event);
+    }
+
+    // Presses the left button at one window point, moves with it held in a few steps and
+    // lets go at the other, as a hand drags a grip.
+    void Drag(QPoint from, QPoint to) const
+    {
+        QWidget* view = Window();
+        const auto send = [view](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent event(type, at, QPointF(view->mapToGlobal(at)), button, held, Qt::NoModifier);
+            QApplication::sendEvent(view, &event);
+        };
+        send(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        constexpr int kSteps = 5;
+        for (int step = 1; step <= kSteps; ++step) {
+            send(QEvent::MouseMove, QPointF(from) + QPointF(to - from) * step / kSteps, Qt::NoButton, Qt::LeftButton);
+            QTest::qWait(20);
+        }
+        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        QTest::qWait(30);
     }
 
 private:
