@@ -294,7 +294,9 @@ public:
     // Opens the menu of the ribbon's element with a click and chooses the item the texts name,
     // through the sub-menus on the way, as the mouse does; true once the item was clicked and
     // the menus are closed. The open menus are shot as `shot` before the last click.
-    bool ChooseFromMenu(unsigned id, const QStringList& texts, const std::string& shot = std::string())
+    // `checked` receives the texts of the items the menus showed checked.
+    bool ChooseFromMenu(unsigned id, const QStringList& texts, const std::string& shot = std::string(),
+                        QStringList* checked = nullptr)
     {
         QWidget* element = _Raise(id);
         // A menu filled from the event loop (as the lens menu after the calibration dialog)
@@ -304,7 +306,10 @@ public:
             return false;
         MenuPath path(texts, shot, Frame());
         Click(element);
-        return WaitFor([&] { return path.Done() && !QApplication::activePopupWidget(); }, 10000);
+        const bool chosen = WaitFor([&] { return path.Done() && !QApplication::activePopupWidget(); }, 10000);
+        if (checked)
+            *checked = path.mChecked;
+        return chosen;
     }
 };
 

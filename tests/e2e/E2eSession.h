@@ -252,6 +252,8 @@ public:
         mTimer.start();
     }
     bool Done() const { return mStep >= mTexts.size(); }
+    // The texts of the items shown checked in the menus on the way.
+    QStringList mChecked;
 
 private:
     void _Poll()
@@ -259,15 +261,15 @@ private:
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (Done() || mBusy || !menu || menu == mLast)
             return;
-        if (qEnvironmentVariableIsSet("ZEL_E2E_TRACE"))
-            for (QAction* action : menu->actions())
-                std::printf("menu item '%s' enabled %d\n", qPrintable(action->text()), int(action->isEnabled()));
         for (QAction* action : menu->actions()) {
             const QRect area = menu->actionGeometry(action);
             if (action->text() != mTexts[mStep] || !action->isEnabled() || area.isEmpty())
                 continue;
             mBusy = true;
             mLast = menu;
+            for (QAction* item : menu->actions())
+                if (item->isChecked())
+                    mChecked << item->text();
             QTest::mouseMove(menu, area.center());
             if (mStep + 1 == mTexts.size() && !mShot.empty())
                 Shot(mShot, mShotWindow);

@@ -71,14 +71,26 @@ bool Shows(QAbstractItemView* list, double expected)
 
 TEST(GlE2eCalibration, APictureCalibratedByHandThenAMagnificationOfTheCatalogueChangesItsMeasurements)
 {
-    if (RanAsParent())
+    if (RanAsParent(2))
         return;
     constexpr double kKnownLength = 100.0;  // μm, along the line the user lays
+    // What the first run calibrated, for the next start to find.
+    const fs::path kept = fs::path(qgetenv("HOME").toStdString()) / "calibrated-by-hand.txt";
     Program program;
     ASSERT_TRUE(program.Started());
     ICameraView* camera = program.OpenByDrop(PicturesFolder() / "particles.png");
     ASSERT_TRUE(camera && camera->Presenter() && camera->Calibration());
     ASSERT_TRUE(WaitFor([&] { return camera->Presenter()->ImageSize().x == Pictures::kWidth; }));
+    if (Phase() == 2) {
+        // The next start offers the catalogue of the store; the magnification calibrated by
+        // hand has its value.
+        const double resolution = std::stod(ReadFile(kept));
+        ASSERT_TRUE(program.ChooseFromMenu(kLensMenu, {"Lens 1", "Adapter 1", "Mag. 1"}));
+        EXPECT_NEAR(camera->Calibration()->Resolution(), resolution, 1e-9);
+        Shot("11-started-again", program.Frame());
+        program.Quit();
+        return;
+    }
     // A picture without the microscope's block has the default calibration.
     EXPECT_DOUBLE_EQ(camera->Calibration()->Resolution(), 1.0);
     Shot("01-uncalibrated-picture", program.Frame());
@@ -171,6 +183,7 @@ TEST(GlE2eCalibration, APictureCalibratedByHandThenAMagnificationOfTheCatalogueC
     // The catalogue holds the new value: 100 μm over the line's pixels.
     const double resolution = kKnownLength / shownPixels;
     EXPECT_EQ(magnifications->model()->index(0, 2).data().toString(), QString::number(resolution, 'f', 3));
+    WriteFile(kept, QString::number(resolution, 'g', 17).toStdString());
     Shot("07-calibrated-magnification", dialog);
 
     // OK keeps the catalogue in the store and the ribbon's lens menu offers it.
@@ -200,7 +213,9 @@ TEST(GlE2eCalibration, APictureCalibratedByHandThenAMagnificationOfTheCatalogueC
     Shot("09-length-calibrated-by-hand", program.Frame());
 
     // Another magnification of the catalogue: the measurement follows its resolution.
-    ASSERT_TRUE(program.ChooseFromMenu(kLensMenu, {"Lens 1", "Adapter 1", other}));
+    QStringList checked;
+    ASSERT_TRUE(program.ChooseFromMenu(kLensMenu, {"Lens 1", "Adapter 1", other}, std::string(), &checked));
+    EXPECT_EQ(checked, QStringList{calibrated}) << "the menu marks the magnification in use";
     EXPECT_DOUBLE_EQ(camera->Calibration()->Resolution(), 1.0);
     EXPECT_TRUE(WaitFor([&] { return Shows(list, length * 1.0); }, 5000))
         << RowTexts(list).join("\n").toStdString() << " lacks " << length;
