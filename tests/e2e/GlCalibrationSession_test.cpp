@@ -69,15 +69,134 @@ bool Shows(QAbstractItemView* list, double expected)
     return false;
 }
 
+// The password dialog of the calibration command, answered with the password typed.
+ModalAnswers::Answer TypePassword(const char* password, const std::string& shot)
+{
+    return [password, shot](QWidget* top) {
+        auto* dialog = qobject_cast<calibration::PasswordInput*>(top);
+        QLineEdit* field = dialog ? dialog->findChild<QLineEdit*>("1029") : nullptr;
+        if (!field)
+            return false;
+        QTest::keyClicks(field, password);
+        if (!shot.empty())
+            Shot(shot, dialog);
+        ModalAnswers::ClickLater(OkButton(dialog));
+        return true;
+    };
+}
+
+constexpr const char* kPassword = "lens-editor";
+
+// The calibration dialog, opened from the ribbon with the password of the run's first opening.
+calibration::Base* OpenCalibrationDialog(Program& program, const std::string& passwordShot = std::string())
+{
+    ModalAnswers password;
+    password.Then(TypePassword(kPassword, passwordShot));
+    program.ClickRibbon(kCalibrationCommand);
+    calibration::Base* dialog = nullptr;
+    WaitFor([&] { return (dialog = Shown<calibration::Base>()) != nullptr; });
+    EXPECT_TRUE(password.Done()) << "no password asked";
+    return dialog;
+}
+
+// Clicks a row of a list of the calibration dialog.
+void ClickRow(QTableView* list, int row)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualRect(list->model()->index(row, 0)).center());
+}
+
+// A manual calibration of the dialog's current magnification: the user drags the ends of the
+// calibration line onto two pixels of the picture, types the known length, chooses its unit
+// and confirms. The resolution (length units per picture pixel) the dialog wrote is returned,
+// from the pixels it showed; 0 when the calibration failed. The drawn length is checked
+// against the drag's geometry.
+double CalibrateByHand(Program& program, ICameraView* camera, calibration::Base* dialog, QPointF from, QPointF to,
+                       const char* length, const QString& unit, const std::string& shot)
+{
+    Click(dialog->Button(calibration::Base::kManualCalibration));
+    calibration::Manual* manual = nullptr;
+    if (!WaitFor([&] { return (manual = Shown<calibration::Manual>()) != nullptr; })) {
+        ADD_FAILURE() << "no manual calibration";
+        return 0.0;
+    }
+    EXPECT_FALSE(dialog->isVisible());
+
+    // The calibration line lies across the middle half of the view.
+    Hand hand(camera);
+    QWidget* window = camera->View();
+    const QPointF start(0.25 * window->width(), 0.5 * window->height());
+    const QPointF end(0.75 * window->width(), 0.5 * window->height());
+    const QPoint grips[] = {start.toPoint(), end.toPoint()};
+    const QPoint targets[] = {hand.At(from.x(), from.y()), hand.At(to.x(), to.y())};
+    hand.Drag(grips[0], targets[0]);
+    hand.Drag(grips[1], targets[1]);
+    // Each end moved by the drag; the dialog shows the line's length in picture pixels.
+    const QPointF ends[] = {start + QPointF(targets[0] - grips[0]), end + QPointF(targets[1] - grips[1])};
+    const double drawn = QLineF(ends[0], ends[1]).length() / camera->Presenter()->Zoom();
+    control::custom::Edit* pixels = manual->PixelEdit();
+    EXPECT_TRUE(WaitFor([&] { return std::abs(pixels->text().toDouble() - drawn) < 0.002; }, 5000))
+        << pixels->text().toStdString() << " shown for a line of " << drawn << " pixels";
+    EXPECT_FALSE(pixels->isEnabled());
+
+    // The known length typed over the proposed one, its unit chosen.
+    QLineEdit* scale = manual->ScaleCombo()->lineEdit();
+    QTest::mouseDClick(scale, Qt::LeftButton);
+    QTest::keyClick(scale, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(scale, length);
+    EXPECT_TRUE(ChooseInCombo(manual->UnitCombo(), unit));
+    Shot(shot, program.Frame());
+    const double shown = pixels->text().toDouble();
+    Click(OkButton(manual));
+    if (!WaitFor([&] { return Shown<calibration::Manual>() == nullptr && dialog->isVisible(); })) {
+        ADD_FAILURE() << "the calibration dialog did not come back";
+        return 0.0;
+    }
+    return shown > 0.0 ? std::stod(length) / shown : 0.0;
+}
+
+// Closes the calibration dialog with OK, which keeps the catalogue in the store.
+void KeepCatalogue(Program& program, calibration::Base* dialog)
+{
+    Click(OkButton(dialog));
+    EXPECT_TRUE(WaitFor([&] { return calibration::Base::Open() == nullptr; }));
+    EXPECT_TRUE(fs::is_regular_file(program.Vistrel() / "CalibrationData.cal"));
+    EXPECT_TRUE(program.Frame()->isEnabled());
+}
+
+// A length drawn with the length tool between two picture pixels; its length in picture
+// pixels as the clicks drew it (they land on whole window pixels), 0 when no row came.
+double MeasureLength(Program& program, ICameraView* camera, QAbstractItemView* list, QPointF from, QPointF to)
+{
+    const size_t before = Values(list).size();
+    program.ClickRibbon(kLength);
+    Hand hand(camera);
+    hand.Clicks({from, to});
+    if (!WaitFor([&] { return Values(list).size() > before; }, 5000))
+        return 0.0;
+    return QLineF(hand.Window()->WindowToPicture(QPointF(hand.At(from.x(), from.y()))),
+                  hand.Window()->WindowToPicture(QPointF(hand.At(to.x(), to.y()))))
+        .length();
+}
+
+QAbstractItemView* MeasureListOf(Program& program)
+{
+    return program.Application().MeasureList()->FindList(program.Frame()->Documents().front());
+}
+
+const QString kMicrometre = QStringLiteral("\u03BCm");
+
 TEST(GlE2eCalibration, APictureCalibratedByHandThenAMagnificationOfTheCatalogueChangesItsMeasurements)
 {
     if (RanAsParent(2))
         return;
-    constexpr double kKnownLength = 100.0;  // μm, along the line the user lays
     // What the first run calibrated, for the next start to find.
     const fs::path kept = fs::path(qgetenv("HOME").toStdString()) / "calibrated-by-hand.txt";
     Program program;
     ASSERT_TRUE(program.Started());
+    // The user works in the pictures' folder (the next start shows it again).
+    if (Phase() == 1)
+        program.Browse(PicturesFolder());
     ICameraView* camera = program.OpenByDrop(PicturesFolder() / "particles.png");
     ASSERT_TRUE(camera && camera->Presenter() && camera->Calibration());
     ASSERT_TRUE(WaitFor([&] { return camera->Presenter()->ImageSize().x == Pictures::kWidth; }));
@@ -87,7 +206,24 @@ TEST(GlE2eCalibration, APictureCalibratedByHandThenAMagnificationOfTheCatalogueC
         const double resolution = std::stod(ReadFile(kept));
         ASSERT_TRUE(program.ChooseFromMenu(kLensMenu, {"Lens 1", "Adapter 1", "Mag. 1"}));
         EXPECT_NEAR(camera->Calibration()->Resolution(), resolution, 1e-9);
+        QAbstractItemView* list = MeasureListOf(program);
+        const double length = MeasureLength(program, camera, list, {100, 500}, {700, 500});
+        ASSERT_GT(length, 0.0) << "no measurement";
+        EXPECT_TRUE(Shows(list, length * resolution)) << RowTexts(list).join("\n").toStdString();
         Shot("11-started-again", program.Frame());
+
+        // The other magnification calibrated in millimetres: the list, in micrometres, converts.
+        calibration::Base* dialog = OpenCalibrationDialog(program);
+        ASSERT_NE(dialog, nullptr) << "no calibration dialog";
+        ClickRow(dialog->List(calibration::Base::kMagnificationList), 1);
+        const double millimetres = CalibrateByHand(program, camera, dialog, {100, 100}, {600, 100}, "0.2", "mm", "12-manual-calibration-in-mm");
+        ASSERT_GT(millimetres, 0.0);
+        KeepCatalogue(program, dialog);
+        ASSERT_TRUE(program.ChooseFromMenu(kLensMenu, {"Lens 1", "Adapter 1", "Mag. 2"}));
+        EXPECT_NEAR(camera->Calibration()->Resolution(), millimetres, 1e-12);
+        EXPECT_TRUE(WaitFor([&] { return Shows(list, length * millimetres * 1000.0); }, 5000))
+            << RowTexts(list).join("\n").toStdString() << " lacks " << length * millimetres * 1000.0;
+        Shot("13-length-calibrated-in-mm", program.Frame());
         program.Quit();
         return;
     }
@@ -97,23 +233,9 @@ TEST(GlE2eCalibration, APictureCalibratedByHandThenAMagnificationOfTheCatalogueC
 
     // The installed settings hold no edit password, and none opens the catalogue: the site's
     // administrator puts one into the settings first, as plain text.
-    ASSERT_TRUE(IEnvironment::Instance()->SetLocalXmlStr(L"LOCAL/CALIBRATION/PASSWORD", L"lens-editor"));
-    // The calibration command asks for the edit password once.
-    ModalAnswers password;
-    password.Then([](QWidget* top) {
-        auto* dialog = qobject_cast<calibration::PasswordInput*>(top);
-        QLineEdit* field = dialog ? dialog->findChild<QLineEdit*>("1029") : nullptr;
-        if (!field)
-            return false;
-        QTest::keyClicks(field, "lens-editor");
-        Shot("02-password", dialog);
-        ModalAnswers::ClickLater(OkButton(dialog));
-        return true;
-    });
-    program.ClickRibbon(kCalibrationCommand);
-    calibration::Base* dialog = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (dialog = Shown<calibration::Base>()) != nullptr; })) << "no calibration dialog";
-    EXPECT_TRUE(password.Done());
+    ASSERT_TRUE(IEnvironment::Instance()->SetLocalXmlStr(L"LOCAL/CALIBRATION/PASSWORD", Wide(kPassword).Safe()));
+    calibration::Base* dialog = OpenCalibrationDialog(program, "02-password");
+    ASSERT_NE(dialog, nullptr) << "no calibration dialog";
     QTableView* lenses = dialog->List(calibration::Base::kLensList);
     QTableView* magnifications = dialog->List(calibration::Base::kMagnificationList);
     Shot("03-calibration-dialog", dialog);
@@ -140,57 +262,16 @@ TEST(GlE2eCalibration, APictureCalibratedByHandThenAMagnificationOfTheCatalogueC
     // The new magnifications have the default value, 1600 μm over 1600 pixels.
     EXPECT_EQ(magnifications->model()->index(1, 2).data().toString(), "1.000");
 
-    // The first magnification is calibrated by hand.
-    QTest::mouseClick(magnifications->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      magnifications->visualRect(magnifications->model()->index(0, 0)).center());
+    // The first magnification is calibrated by hand: 100 μm along 400 pixels of the picture.
+    ClickRow(magnifications, 0);
     EXPECT_EQ(dialog->CurrentMagnification(), 0);
-    Click(dialog->Button(calibration::Base::kManualCalibration));
-    calibration::Manual* manual = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (manual = Shown<calibration::Manual>()) != nullptr; })) << "no manual calibration";
-    EXPECT_FALSE(dialog->isVisible());
-
-    // The calibration line lies across the middle half of the view; the user drags its ends
-    // onto the picture's pixels (100, 300) and (500, 300).
-    Hand hand(camera);
-    QWidget* window = camera->View();
-    const QPointF start(0.25 * window->width(), 0.5 * window->height());
-    const QPointF end(0.75 * window->width(), 0.5 * window->height());
-    const QPoint grips[] = {start.toPoint(), end.toPoint()};
-    const QPoint targets[] = {hand.At(100, 300), hand.At(500, 300)};
-    hand.Drag(grips[0], targets[0]);
-    hand.Drag(grips[1], targets[1]);
-    // Each end moved by the drag; the dialog shows the line's length in picture pixels.
-    const QPointF ends[] = {start + QPointF(targets[0] - grips[0]), end + QPointF(targets[1] - grips[1])};
-    const double drawn = QLineF(ends[0], ends[1]).length() / camera->Presenter()->Zoom();
-    ASSERT_GT(drawn, 300.0);
-    control::custom::Edit* pixels = manual->PixelEdit();
-    EXPECT_TRUE(WaitFor([&] { return std::abs(pixels->text().toDouble() - drawn) < 0.002; }, 5000))
-        << pixels->text().toStdString() << " shown for a line of " << drawn << " pixels";
-    EXPECT_FALSE(pixels->isEnabled());
-
-    // The known length typed, its unit chosen.
-    QLineEdit* scale = manual->ScaleCombo()->lineEdit();
-    ASSERT_NE(scale, nullptr);
-    QTest::mouseDClick(scale, Qt::LeftButton);
-    QTest::keyClick(scale, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(scale, "100");
-    EXPECT_TRUE(ChooseInCombo(manual->UnitCombo(), QStringLiteral("\u03BCm")));
-    Shot("06-manual-calibration", program.Frame());
-    const double shownPixels = pixels->text().toDouble();
-    Click(OkButton(manual));
-    ASSERT_TRUE(WaitFor([&] { return Shown<calibration::Manual>() == nullptr && dialog->isVisible(); }))
-        << "the calibration dialog did not come back";
-    // The catalogue holds the new value: 100 μm over the line's pixels.
-    const double resolution = kKnownLength / shownPixels;
+    const double resolution = CalibrateByHand(program, camera, dialog, {100, 300}, {500, 300}, "100", kMicrometre, "06-manual-calibration");
+    ASSERT_GT(resolution, 0.0);
+    // The catalogue holds the new value.
     EXPECT_EQ(magnifications->model()->index(0, 2).data().toString(), QString::number(resolution, 'f', 3));
     WriteFile(kept, QString::number(resolution, 'g', 17).toStdString());
     Shot("07-calibrated-magnification", dialog);
-
-    // OK keeps the catalogue in the store and the ribbon's lens menu offers it.
-    Click(OkButton(dialog));
-    ASSERT_TRUE(WaitFor([&] { return calibration::Base::Open() == nullptr; }));
-    EXPECT_TRUE(fs::is_regular_file(program.Vistrel() / "CalibrationData.cal"));
-    EXPECT_TRUE(program.Frame()->isEnabled());
+    KeepCatalogue(program, dialog);
 
     // The picture takes the calibrated magnification from the lens menu.
     ASSERT_TRUE(program.ChooseFromMenu(kLensMenu, {"Lens 1", "Adapter 1", calibrated}, "08-lens-menu"))
@@ -199,16 +280,9 @@ TEST(GlE2eCalibration, APictureCalibratedByHandThenAMagnificationOfTheCatalogueC
     EXPECT_EQ(camera->Calibration()->MagnificationName(), tools::string(calibrated.toStdWString().c_str()));
 
     // A length measured now is its drawn pixels times that resolution.
-    ASSERT_TRUE(program.Offered(kLength));
-    program.ClickRibbon(kLength);
-    const QPointF clicked[] = {{150, 450}, {550, 150}};
-    hand.Clicks({clicked[0], clicked[1]});
-    QAbstractItemView* list = program.Application().MeasureList()->FindList(program.Frame()->Documents().front());
-    ASSERT_TRUE(WaitFor([&] { return !Values(list).empty(); }, 5000)) << "no measurement";
-    // The clicks land on whole window pixels: the length is that of the picture points they show.
-    const double length = QLineF(hand.Window()->WindowToPicture(QPointF(hand.At(clicked[0].x(), clicked[0].y()))),
-                                 hand.Window()->WindowToPicture(QPointF(hand.At(clicked[1].x(), clicked[1].y()))))
-                              .length();
+    QAbstractItemView* list = MeasureListOf(program);
+    const double length = MeasureLength(program, camera, list, {150, 450}, {550, 150});
+    ASSERT_GT(length, 0.0) << "no measurement";
     EXPECT_TRUE(Shows(list, length * resolution)) << RowTexts(list).join("\n").toStdString() << " lacks " << length * resolution;
     Shot("09-length-calibrated-by-hand", program.Frame());
 
