@@ -20,6 +20,7 @@ namespace calibration = application::window::dialog::calibration;
 constexpr unsigned kLensMenu = 483;
 constexpr unsigned kCalibrationCommand = 485;
 constexpr unsigned kLength = 400;
+constexpr unsigned kCalibrationInfo = 369;
 
 // The open window of a class among the top-level ones (modeless dialogs too); null when none.
 template <class Window>
@@ -224,6 +225,10 @@ TEST(GlE2eCalibration, APictureCalibratedByHandThenAMagnificationOfTheCatalogueC
         EXPECT_TRUE(WaitFor([&] { return Shows(list, length * millimetres * 1000.0); }, 5000))
             << RowTexts(list).join("\n").toStdString() << " lacks " << length * millimetres * 1000.0;
         Shot("13-length-calibrated-in-mm", program.Frame());
+        // The picture's calibration overlay names the magnification in use.
+        program.ClickRibbon(kCalibrationInfo);
+        EXPECT_TRUE(camera->ShapeController()->ShowSystemShape(IShape::eSystemCalibrationInfo));
+        Shot("14-calibration-info", program.Frame());
         program.Quit();
         return;
     }
