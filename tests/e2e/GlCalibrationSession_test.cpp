@@ -2,7 +2,9 @@
 // line of known length, then a magnification of the catalogue is chosen in the ribbon's lens
 // menu, and the measure list follows each calibration.
 
+#include <QCursor>
 #include <QTableView>
+#include <QWheelEvent>
 
 #include "application/window/dialog/calibration/AddLens.h"
 #include "application/window/dialog/calibration/Base.h"
@@ -112,8 +114,11 @@ void ClickRow(QTableView* list, int row)
 // and confirms. The resolution (length units per picture pixel) the dialog wrote is returned,
 // from the pixels it showed; 0 when the calibration failed. The drawn length is checked
 // against the drag's geometry.
+// With wheelSteps the user then turns the mouse wheel towards them over the view that many
+// notches, which zooms in: the line stays where it lies in the window and covers fewer
+// picture pixels.
 double CalibrateByHand(Program& program, ICameraView* camera, calibration::Base* dialog, QPointF from, QPointF to,
-                       const char* length, const QString& unit, const std::string& shot)
+                       const char* length, const QString& unit, const std::string& shot, int wheelSteps = 0)
 {
     Click(dialog->Button(calibration::Base::kManualCalibration));
     calibration::Manual* manual = nullptr;
@@ -139,6 +144,23 @@ double CalibrateByHand(Program& program, ICameraView* camera, calibration::Base*
     EXPECT_TRUE(WaitFor([&] { return std::abs(pixels->text().toDouble() - drawn) < 0.002; }, 5000))
         << pixels->text().toStdString() << " shown for a line of " << drawn << " pixels";
     EXPECT_FALSE(pixels->isEnabled());
+    if (wheelSteps > 0) {
+        const double before = camera->Presenter()->Zoom();
+        QWidget* view = hand.Window();
+        const QPoint centre = view->rect().center();
+        QCursor::setPos(view->mapToGlobal(centre));
+        for (int step = 0; step < wheelSteps; ++step) {
+            QWheelEvent wheel(QPointF(centre), QPointF(view->mapToGlobal(centre)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view, &wheel);
+            QTest::qWait(30);
+        }
+        const double zoom = camera->Presenter()->Zoom();
+        EXPECT_GT(zoom, before) << "the wheel did not zoom in";
+        const double covered = QLineF(ends[0], ends[1]).length() / zoom;
+        EXPECT_TRUE(WaitFor([&] { return std::abs(pixels->text().toDouble() - covered) < 0.002; }, 5000))
+            << pixels->text().toStdString() << " shown for a line of " << covered << " pixels at zoom " << zoom;
+    }
 
     // The known length typed over the proposed one, its unit chosen.
     QLineEdit* scale = manual->ScaleCombo()->lineEdit();
@@ -217,7 +239,7 @@ TEST(GlE2eCalibration, APictureCalibratedByHandThenAMagnificationOfTheCatalogueC
         calibration::Base* dialog = OpenCalibrationDialog(program);
         ASSERT_NE(dialog, nullptr) << "no calibration dialog";
         ClickRow(dialog->List(calibration::Base::kMagnificationList), 1);
-        const double millimetres = CalibrateByHand(program, camera, dialog, {100, 100}, {600, 100}, "0.2", "mm", "12-manual-calibration-in-mm");
+        const double millimetres = CalibrateByHand(program, camera, dialog, {100, 100}, {600, 100}, "0.2", "mm", "12-manual-calibration-in-mm", 2);
         ASSERT_GT(millimetres, 0.0);
         KeepCatalogue(program, dialog);
         ASSERT_TRUE(program.ChooseFromMenu(kLensMenu, {"Lens 1", "Adapter 1", "Mag. 2"}));
