@@ -35,6 +35,7 @@
 #include "control/custom/FolderTree.h"
 #include "control/custom/QtText.h"
 #include "control/custom/RibbonBar.h"
+#include "control/custom/RibbonButton.h"
 #include "control/custom/RibbonCategory.h"
 #include "control/custom/RibbonElement.h"
 #include "measure/main/CameraView.h"
@@ -293,6 +294,28 @@ private:
     bool mStarted = false;
     bool mShown = false;
     bool mQuit = false;
+
+public:
+    // Opens the menu of the ribbon's element with a click and chooses the item the texts name,
+    // through the sub-menus on the way, as the mouse does; true once the item was clicked and
+    // the menus are closed. The open menus are shot as `shot` before the last click.
+    // `checked` receives the texts of the items the menus showed checked.
+    bool ChooseFromMenu(unsigned id, const QStringList& texts, const std::string& shot = std::string(),
+                        QStringList* checked = nullptr)
+    {
+        QWidget* element = _Raise(id);
+        // A menu filled from the event loop (as the lens menu after the calibration dialog)
+        // is waited for, as the user waits for its items.
+        auto* button = qobject_cast<control::custom::RibbonButton*>(element);
+        if (!button || !WaitFor([&] { return button->SubItemCount() > 0; }, 5000))
+            return false;
+        MenuPath path(texts, shot, Frame());
+        Click(element);
+        const bool chosen = WaitFor([&] { return path.Done() && !QApplication::activePopupWidget(); }, 10000);
+        if (checked)
+            *checked = path.mChecked;
+        return chosen;
+    }
 };
 
 // ---- measuring
@@ -390,6 +413,26 @@ public:
         QMouseEvent event(type, QPointF(at), QPointF(view->mapToGlobal(at)), button,
                           type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : held, keys);
         QApplication::sendEvent(view, &event);
+    }
+
+    // Presses the left button at one window point, moves with it held in a few steps and
+    // lets go at the other, as a hand drags a grip.
+    void Drag(QPoint from, QPoint to) const
+    {
+        QWidget* view = Window();
+        const auto send = [view](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent event(type, at, QPointF(view->mapToGlobal(at)), button, held, Qt::NoModifier);
+            QApplication::sendEvent(view, &event);
+        };
+        send(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        constexpr int kSteps = 5;
+        for (int step = 1; step <= kSteps; ++step) {
+            send(QEvent::MouseMove, QPointF(from) + QPointF(to - from) * step / kSteps, Qt::NoButton, Qt::LeftButton);
+            QTest::qWait(20);
+        }
+        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        QTest::qWait(30);
     }
 
 private:

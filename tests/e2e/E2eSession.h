@@ -18,6 +18,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
@@ -235,6 +238,81 @@ inline void Click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton, QPoi
     ASSERT_NE(widget, nullptr);
     ASSERT_TRUE(WaitFor([&] { return widget->isVisible(); }, 5000)) << widget->objectName().toStdString();
     QTest::mouseClick(widget, button, Qt::NoModifier, at.isNull() ? widget->rect().center() : at);
+}
+
+// Walks the menus a click opens: in each menu that comes up, clicks the item with the next
+// text (an item with a sub-menu opens it), until the last item is clicked.
+class MenuPath : public QObject {
+public:
+    MenuPath(QStringList texts, std::string shot = std::string(), QWidget* shotWindow = nullptr)
+        : mTexts(std::move(texts)), mShot(std::move(shot)), mShotWindow(shotWindow)
+    {
+        mTimer.setInterval(50);
+        connect(&mTimer, &QTimer::timeout, this, [this] { _Poll(); });
+        mTimer.start();
+    }
+    bool Done() const { return mStep >= mTexts.size(); }
+    // The texts of the items shown checked in the menus on the way.
+    QStringList mChecked;
+
+private:
+    void _Poll()
+    {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (Done() || mBusy || !menu || menu == mLast)
+            return;
+        for (QAction* action : menu->actions()) {
+            const QRect area = menu->actionGeometry(action);
+            if (action->text() != mTexts[mStep] || !action->isEnabled() || area.isEmpty())
+                continue;
+            mBusy = true;
+            mLast = menu;
+            for (QAction* item : menu->actions())
+                if (item->isChecked())
+                    mChecked << item->text();
+            QTest::mouseMove(menu, area.center());
+            if (mStep + 1 == mTexts.size() && !mShot.empty())
+                Shot(mShot, mShotWindow);
+            ++mStep;
+            // The last click runs the item's command and closes the menus.
+            QPointer<QMenu> target(menu);
+            const QPoint at = area.center();
+            QTimer::singleShot(0, [target, at] {
+                if (target)
+                    QTest::mouseClick(target.data(), Qt::LeftButton, Qt::NoModifier, at);
+            });
+            mBusy = false;
+            return;
+        }
+    }
+
+    QStringList mTexts;
+    std::string mShot;
+    QWidget* mShotWindow;
+    QPointer<QMenu> mLast;
+    QTimer mTimer;
+    int mStep = 0;
+    bool mBusy = false;
+};
+
+// Chooses the item with the text in a combo box's list as the mouse does: a click opens the
+// list, a click on the item closes it. False when the list has no such item.
+inline bool ChooseInCombo(QComboBox* combo, const QString& text)
+{
+    const int row = combo ? combo->findText(text) : -1;
+    if (row < 0)
+        return false;
+    QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, combo->rect().center());
+    QAbstractItemView* list = combo->view();
+    if (!WaitFor([&] { return list->isVisible(); }, 5000))
+        return false;
+    // The list lets a release go by while it opens under the pressed button, as a hand's
+    // slow click does; the item is clicked after that.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QModelIndex index = list->model()->index(row, combo->modelColumn(), list->rootIndex());
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(index).center());
+    return WaitFor([&] { return !list->isVisible() && combo->currentIndex() == row; }, 5000);
 }
 
 // The pictures of the sessions, drawn here with known geometry.
