@@ -242,10 +242,8 @@ void Manager::Initialize()
 
 bool Manager::_Matches(const string& stored, const wchar_t* password) const
 {
-    // Nothing stored opens nothing: the editing stays closed until a password is set in the
-    // settings.
-    if (stored.IsEmpty())
-        return false;
+    // Nothing stored is the plain-text password of a fresh installation, the empty one: it
+    // opens the catalogue so that the user can set a password of their own.
     if (IsHash(stored)) {
         if (sodium_init() < 0)
             return false;

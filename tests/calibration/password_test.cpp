@@ -80,16 +80,22 @@ TEST_F(Password, PlainTextValueIsAcceptedThenReplaced)
     EXPECT_TRUE(Check(L"Next"));
 }
 
-// With nothing stored the gate stays shut: an empty password opens nothing.
-TEST_F(Password, EmptyStoredValueOpensNothing)
+TEST_F(Password, AFreshInstallationOpensWithTheEmptyPasswordUntilOneIsSet)
 {
+    // Nothing stored: only the empty password opens, so that the user can set one.
     EXPECT_TRUE(Stored().IsEmpty());
-    EXPECT_FALSE(Check(L""));
-    EXPECT_FALSE(Check(nullptr));
+    EXPECT_TRUE(Check(L""));
+    EXPECT_TRUE(Check(nullptr));
+    EXPECT_FALSE(Check(L"mine"));
     tools::string message;
-    EXPECT_FALSE(M().Password(L"", L"mine", L"mine", message));
+    EXPECT_FALSE(M().Password(L"other", L"mine", L"mine", message));
     EXPECT_EQ(tools::string(kWrong), message);
     EXPECT_TRUE(Stored().IsEmpty());
+
+    EXPECT_TRUE(M().Password(L"", L"mine", L"mine", message)) << message.Safe();
+    EXPECT_FALSE(Stored().IsEmpty());
+    EXPECT_TRUE(Check(L"mine"));
+    EXPECT_FALSE(Check(L""));
 }
 
 // A change the settings cannot keep reports failure, and the old password still holds.

@@ -417,7 +417,7 @@ public:
 
     // Presses the left button at one window point, moves with it held in a few steps and
     // lets go at the other, as a hand drags a grip.
-    void Drag(QPoint from, QPoint to) const
+    void DragWindow(QPoint from, QPoint to) const
     {
         QWidget* view = Window();
         const auto send = [view](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {

@@ -88,7 +88,8 @@ ModalAnswers::Answer TypePassword(const char* password, const std::string& shot)
     };
 }
 
-constexpr const char* kPassword = "lens-editor";
+// The edit password of a fresh installation.
+constexpr const char* kPassword = "";
 
 // The calibration dialog, opened from the ribbon with the password of the run's first opening.
 calibration::Base* OpenCalibrationDialog(Program& program, const std::string& passwordShot = std::string())
@@ -135,8 +136,8 @@ double CalibrateByHand(Program& program, ICameraView* camera, calibration::Base*
     const QPointF end(0.75 * window->width(), 0.5 * window->height());
     const QPoint grips[] = {start.toPoint(), end.toPoint()};
     const QPoint targets[] = {hand.At(from.x(), from.y()), hand.At(to.x(), to.y())};
-    hand.Drag(grips[0], targets[0]);
-    hand.Drag(grips[1], targets[1]);
+    hand.DragWindow(grips[0], targets[0]);
+    hand.DragWindow(grips[1], targets[1]);
     // Each end moved by the drag; the dialog shows the line's length in picture pixels.
     const QPointF ends[] = {start + QPointF(targets[0] - grips[0]), end + QPointF(targets[1] - grips[1])};
     const double drawn = QLineF(ends[0], ends[1]).length() / camera->Presenter()->Zoom();
@@ -258,9 +259,7 @@ TEST(GlE2eCalibration, APictureCalibratedByHandThenAMagnificationOfTheCatalogueC
     EXPECT_DOUBLE_EQ(camera->Calibration()->Resolution(), 1.0);
     Shot("01-uncalibrated-picture", program.Frame());
 
-    // The installed settings hold no edit password, and none opens the catalogue: the site's
-    // administrator puts one into the settings first, as plain text.
-    ASSERT_TRUE(IEnvironment::Instance()->SetLocalXmlStr(L"LOCAL/CALIBRATION/PASSWORD", Wide(kPassword).Safe()));
+    // A fresh installation has no edit password yet: the empty one opens the catalogue.
     calibration::Base* dialog = OpenCalibrationDialog(program, "02-password");
     ASSERT_NE(dialog, nullptr) << "no calibration dialog";
     QTableView* lenses = dialog->List(calibration::Base::kLensList);
