@@ -8,11 +8,14 @@
 #include "control/custom/BrowseSupport.h"
 #include "control/custom/QtText.h"
 #include "control/custom/ShellList.h"
+#include "control/custom/ShellListIcons.h"
 
 namespace zel::control::custom {
 
 ShellTree::ShellTree(QWidget* parent) : QTreeView(parent), mModel(new QFileSystemModel(this))
 {
+    // One folder icon for all: the desktop's own lookup searches the theme for every folder.
+    mModel->setIconProvider(&ShellListIcons::Shared());
     mModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     mModel->setRootPath(QDir::rootPath());
     setModel(mModel);

@@ -2,6 +2,7 @@
 // made on the worker and dropped when their folder is gone.
 
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -14,6 +15,7 @@
 #include "control/custom/BrowseSupport.h"
 #include "control/custom/QtText.h"
 #include "control/custom/ShellList.h"
+#include "control/custom/ShellListIcons.h"
 #include "control/custom/ShellTree.h"
 #include "tests/control/control_fixture.h"
 
@@ -154,6 +156,34 @@ TEST_F(GuiShell, FiveHundredPicturesListAtOnceAndGetThumbnails)
     EXPECT_TRUE(SpinUntil([&] { return list.ThumbnailCount() == 500; }, 30000)) << list.ThumbnailCount();
     const QPixmap shown = list.IconView()->model()->index(0, 0, list.IconView()->rootIndex()).data(Qt::DecorationRole).value<QPixmap>();
     EXPECT_EQ(QSize(80, 60), shown.size());
+}
+
+// A big folder lists with each file's type by its name, the desktop asked once per kind.
+TEST_F(GuiShell, ABigFolderIsTypedByNameWithOneLookupPerKind)
+{
+    for (int i = 0; i < 300; ++i)
+        WritePicture(mFolder / ("p" + std::to_string(1000 + i) + (i % 2 ? ".jpg" : ".bmp")), 8);
+    QImage png(8, 8, QImage::Format_RGB32);
+    png.fill(Qt::green);
+    ASSERT_TRUE(png.save(Q(mFolder / "true.png"), "PNG"));
+    WritePicture(mFolder / "named.png");  // JPEG bytes under a png name
+    const int before = control::custom::ShellListIcons::Shared().Lookups();
+    ShellList list;
+    list.ReportMode(true);
+    list.resize(600, 400);
+    list.show();
+    list.DisplayFolder(Q(mFolder));
+    ASSERT_TRUE(SpinUntil([&] { return list.Count() == 302; }, 20000)) << list.Count();
+    QTreeView* report = list.ReportView();
+    std::map<QString, QString> types;
+    for (int row = 0; row < list.Count(); ++row) {
+        const QModelIndex type = report->model()->index(row, 2, report->rootIndex());
+        ASSERT_TRUE(SpinUntil([&] { return !type.data().toString().isEmpty(); }, 5000)) << row;
+        types[QFileInfo(list.FilePath(row)).fileName()] = type.data().toString();
+    }
+    EXPECT_EQ(types["true.png"], types["named.png"]);
+    EXPECT_NE(types["true.png"], types["p1001.jpg"]);
+    EXPECT_LE(control::custom::ShellListIcons::Shared().Lookups() - before, 3) << "one lookup for each of three extensions";
 }
 
 TEST_F(GuiShell, ThumbnailsOfTheOldFolderNeverLandInTheNewOne)
