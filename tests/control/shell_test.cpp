@@ -9,6 +9,7 @@
 #include <QFileSystemModel>
 #include <QImage>
 #include <QListView>
+#include <QScrollBar>
 #include <QThread>
 #include <QTreeView>
 
@@ -96,6 +97,45 @@ TEST_F(GuiShell, TheFolderChosenBeforeTheListIsLinkedIsTheOneTheListShows)
     }
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(Q(mFolder / "kept" / "a.jpg"), list.FilePath(0));
+}
+
+// The folder a path chooses stays in view while the levels above it are still being listed
+// (each listing puts rows above it), also when the tree is shown only afterwards, until the
+// user scrolls the tree himself.
+TEST_F(GuiShell, TheFolderOfAPathIsScrolledIntoViewOnceItsLevelsAreListed)
+{
+    for (int i = 0; i < 150; ++i)
+        fs::create_directories(mFolder / ("a" + std::to_string(100 + i)));
+    fs::create_directories(mFolder / "zz" / "target");
+    const QString target = Q(mFolder / "zz" / "target");
+    struct Case {
+        const char* name;
+        bool shownFirst;
+        bool userScrolls;
+    };
+    for (const Case c : {Case{"shown", true, false}, Case{"shown later", false, false}, Case{"user scrolls", true, true}}) {
+        SCOPED_TRACE(c.name);
+        ShellTree tree;
+        tree.resize(300, 200);
+        if (c.shownFirst)
+            tree.show();
+        tree.SetPath(control::FromQString(target.mid(1)).Safe());
+        ASSERT_EQ(target, tree.SelectedFolder());
+        if (c.userScrolls)
+            tree.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+        if (!c.shownFirst)
+            tree.show();
+        const QModelIndex folder = tree.Model()->index(Q(mFolder));
+        ASSERT_TRUE(SpinUntil([&] { return tree.Model()->rowCount(folder) == 151; }, 10000));
+        Pump(300);
+        const QRect shown = tree.visualRect(tree.currentIndex());
+        if (c.userScrolls) {
+            EXPECT_EQ(0, tree.verticalScrollBar()->value()) << "the listing took the user's scrolling back";
+            EXPECT_FALSE(tree.Revealed().isValid());
+        } else {
+            EXPECT_TRUE(tree.viewport()->rect().contains(shown)) << shown.y() << " of " << tree.viewport()->height();
+        }
+    }
 }
 
 TEST_F(GuiShell, NewFolderTwiceNumbersTheSecond)
