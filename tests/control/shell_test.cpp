@@ -223,7 +223,7 @@ TEST_F(GuiShell, ABigFolderIsTypedByNameWithOneLookupPerKind)
     }
     EXPECT_EQ(types["true.png"], types["named.png"]);
     EXPECT_NE(types["true.png"], types["p1001.jpg"]);
-    EXPECT_LE(control::custom::ShellListIcons::Shared().Lookups() - before, 3) << "one lookup for each of three extensions";
+    EXPECT_LE(control::custom::ShellListIcons::Shared().Lookups() - before, 4) << "the folder and three extensions";
 }
 
 TEST_F(GuiShell, ThumbnailsOfTheOldFolderNeverLandInTheNewOne)
