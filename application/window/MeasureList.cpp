@@ -31,7 +31,7 @@ void MeasureList::_MakeColumn(OutputListCtrl* list)
                     control::Lookup(L"単位")},
                    {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight});
     for (int column = 0; column < 4; ++column)
-        list->horizontalHeader()->resizeSection(column, _Width(column));
+        list->ColumnWidth(column, _Width(column));
 }
 
 void MeasureList::_Attached(OutputListCtrl* list)

@@ -245,6 +245,7 @@ void OutputList::FontSize(int height)
         mFont = font;
         list->setFont(mFont);
         list->verticalHeader()->setDefaultSectionSize(QFontMetrics(mFont).height() + 4);
+        list->FitHeadings();
     }
 }
 
@@ -253,6 +254,7 @@ void OutputList::UpdateFonts()
     for (OutputListCtrl* list : _Lists()) {
         list->setFont(QApplication::font());
         list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 4);
+        list->FitHeadings();
     }
 }
 

@@ -56,7 +56,7 @@ void StatisticsList::_MakeColumn(OutputListCtrl* list)
     alignments[0] = Qt::AlignLeft;
     model->Columns(titles, alignments);
     QHeaderView* header = list->horizontalHeader();
-    header->resizeSection(0, _Width(0));
+    list->ColumnWidth(0, _Width(0));
     for (int column = 1; column < kColumns; ++column)
         header->setSectionHidden(column, true);
 }
@@ -77,8 +77,9 @@ void StatisticsList::UpdateList(measure::main::Document* document)
             if (empty == header->isSectionHidden(column))
                 continue;
             header->setSectionHidden(column, empty);
+            // A heading such as "Perimeter length(µm)" is wider than the values.
             if (!empty)
-                header->resizeSection(column, kValueWidth);
+                list->ColumnWidth(column, kValueWidth);
         }
     }
     list->viewport()->update();

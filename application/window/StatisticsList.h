@@ -15,7 +15,7 @@ class StatisticsList : public OutputList {
 public:
     static constexpr int kRows = 7;
     static constexpr int kColumns = 8;
-    // The width of a quantity's column when it shows.
+    // The width of a quantity's column when it shows, or its heading's where that is wider.
     static constexpr int kValueWidth = 90;
 
     explicit StatisticsList(QWidget* parent = nullptr);

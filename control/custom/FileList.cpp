@@ -11,7 +11,6 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QListView>
-#include <QMimeDatabase>
 #include <QStackedLayout>
 #include <QTreeView>
 #include <QWheelEvent>
@@ -19,6 +18,7 @@
 #include "control/custom/BrowseSupport.h"
 #include "control/custom/FolderTree.h"
 #include "control/custom/QtText.h"
+#include "control/custom/ShellListIcons.h"
 #include "interface/IApplication.h"
 #include "interface/IEnvironment.h"
 #include "interface/IProperties.h"
@@ -203,6 +203,7 @@ void FileList::_DeleteThumbnailFiles()
 void FileList::_InitializeThumbnailImage()
 {
     mLarge.clear();
+    mLargeIcons.clear();
     mThumbs.clear();
     _Spacing(QSize(mWidth + 40, mHeight + 40));
 }
@@ -247,7 +248,7 @@ QVariant FileList::_Data(int row, int column, int role)
     int index = -1;
     if (!node.IsFolder() && _ThumbnailIndex(node, index) && index >= 0)
         return mLarge[index];
-    return _Icon(node).pixmap(_ThumbnailSize());
+    return _LargeIcon(node);
 }
 
 bool FileList::HasThumbnail(int row)
@@ -258,18 +259,28 @@ bool FileList::HasThumbnail(int row)
 
 QIcon FileList::_Icon(const IBaseInfo& node) const
 {
-    static QFileIconProvider provider;
+    // One icon per kind, kept: a folder of thousands of entries looks up a few.
+    const ShellListIcons& icons = ShellListIcons::Shared();
     const IBaseInfo* parent = node.Parent();
-    if (node.Type() == IBaseInfo::eFile && parent && parent->Type() == IBaseInfo::eNetworkFolder)
+    if (node.Type() == IBaseInfo::eFile && parent && parent->Type() == IBaseInfo::eNetworkFolder) {
+        static const QFileIconProvider provider;
         return provider.icon(QFileIconProvider::Network);
+    }
     if (node.Type() == IBaseInfo::e5169File && parent && parent->Type() == IBaseInfo::e5169Root)
-        return QIcon::fromTheme("folder-pictures", provider.icon(QFileIconProvider::Folder));
+        return icons.ThemeIcon(QStringLiteral("folder-pictures"), QFileIconProvider::Folder);
     if ((node.Type() == IBaseInfo::eFile || node.Type() == IBaseInfo::e5169File) && node.IsFolder())
-        return provider.icon(QFileIconProvider::Folder);
+        return icons.FolderIcon();
     // By the extension alone: the file may not be here at all.
-    static QMimeDatabase mimes;
-    const QMimeType mime = mimes.mimeTypeForFile(ToQString(node.Name()), QMimeDatabase::MatchExtension);
-    return QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName(), provider.icon(QFileIconProvider::File)));
+    return icons.FileIcon(ToQString(node.Name()));
+}
+
+QPixmap FileList::_LargeIcon(const IBaseInfo& node)
+{
+    const QIcon icon = _Icon(node);
+    auto found = mLargeIcons.constFind(icon.cacheKey());
+    if (found != mLargeIcons.constEnd())
+        return found.value();
+    return mLargeIcons.insert(icon.cacheKey(), icon.pixmap(_ThumbnailSize())).value();
 }
 
 QPixmap FileList::_ReportIcon(const IBaseInfo& node)

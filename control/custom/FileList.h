@@ -119,6 +119,8 @@ private:
 
     QVariant _Data(int row, int column, int role);
     QPixmap _ReportIcon(const IBaseInfo& node);
+    // The icon of a node without thumbnail at the thumbnail size, made once per kind.
+    QPixmap _LargeIcon(const IBaseInfo& node);
     QIcon _Icon(const IBaseInfo& node) const;
     bool _ThumbnailIndex(const IBaseInfo& node, int& index);
     bool _MakeThumbnail(Thumb& record, int& index);
@@ -139,6 +141,7 @@ private:
     std::vector<QPixmap> mSmall;
     std::vector<QPixmap> mLarge;
     QHash<qint64, int> mIconCache;
+    QHash<qint64, QPixmap> mLargeIcons;
     QHash<QString, Thumb> mThumbs;
     int mSortColumn = 0;
     bool mDescending = false;

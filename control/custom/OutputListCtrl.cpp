@@ -1,5 +1,7 @@
 #include "control/custom/OutputListCtrl.h"
 
+#include <algorithm>
+
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -81,6 +83,27 @@ bool OutputListCtrl::WriteCsv(const QString& path, const wchar_t*& error) const
         return false;
     }
     return true;
+}
+
+int OutputListCtrl::HeadingWidth(int column) const
+{
+    const QHeaderView* header = horizontalHeader();
+    if (column < 0 || column >= header->count() || header->isSectionHidden(column))
+        return 0;
+    return header->sectionSizeHint(column);
+}
+
+void OutputListCtrl::ColumnWidth(int column, int width)
+{
+    horizontalHeader()->resizeSection(column, std::max(width, HeadingWidth(column)));
+}
+
+void OutputListCtrl::FitHeadings()
+{
+    QHeaderView* header = horizontalHeader();
+    for (int column = 0; column < header->count(); ++column)
+        if (!header->isSectionHidden(column) && header->sectionSize(column) < HeadingWidth(column))
+            header->resizeSection(column, HeadingWidth(column));
 }
 
 void OutputListCtrl::OnEditCopy()

@@ -60,6 +60,15 @@ public:
     void OnMeasureRemove();
     void OnMeasureRemoveAll();
 
+    // The width a shown column needs for its whole heading in the header's font (text, margins
+    // and sort mark as the style draws them); 0 for a hidden column.
+    int HeadingWidth(int column) const;
+    // Gives a column the width, or its heading's width where that is more, so that no heading
+    // is cut off. The user may still make a column narrower afterwards.
+    void ColumnWidth(int column, int width);
+    // Widens every shown column that is narrower than its heading (after a change of font).
+    void FitHeadings();
+
     bool OnCommand(unsigned id) override;
     bool OnUpdateCommand(unsigned id, CommandState& state) override;
 

@@ -2,14 +2,12 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIcon>
 #include <QIdentityProxyModel>
 #include <QListView>
-#include <QMimeDatabase>
 #include <QPointer>
 #include <QStackedLayout>
 #include <QTreeView>
@@ -17,6 +15,7 @@
 
 #include "control/custom/BrowseSupport.h"
 #include "control/custom/QtText.h"
+#include "control/custom/ShellListIcons.h"
 #include "interface/IApplication.h"
 #include "interface/IProperties.h"
 #include "tools/thread/worker.h"
@@ -39,7 +38,7 @@ public:
     {
         if (role == Qt::DecorationRole && index.column() == 0) {
             if (mList->mReport)
-                return mList->mPictureIcon.scaled(16, 16, Qt::KeepAspectRatio);
+                return mList->mSmallIcon;
             const auto found = mList->mThumbs.constFind(mList->mFiles->filePath(mapToSource(index)));
             return found != mList->mThumbs.constEnd() ? found.value() : mList->mPictureIcon;
         }
@@ -71,6 +70,8 @@ private:
 
 ShellList::ShellList(QWidget* parent) : QWidget(parent), mFiles(new QFileSystemModel(this))
 {
+    // Icons and types by extension: the desktop's own lookup reads every file.
+    mFiles->setIconProvider(&ShellListIcons::Shared());
     mFiles->setFilter(QDir::Files | QDir::NoDotAndDotDot);
     mFiles->setNameFilters(kPictureFilters);
     mFiles->setNameFilterDisables(false);
@@ -129,11 +130,9 @@ void ShellList::ReportMode(bool report)
 void ShellList::_InitializeImageList()
 {
     mThumbs.clear();
-    static QMimeDatabase mimes;
-    const QMimeType jpg = mimes.mimeTypeForFile("x.jpg", QMimeDatabase::MatchExtension);
-    static QFileIconProvider provider;
-    const QIcon icon = QIcon::fromTheme(jpg.iconName(), provider.icon(QFileIconProvider::File));
+    const QIcon icon = ShellListIcons::Shared().FileIcon(QStringLiteral("x.jpg"));
     mPictureIcon = icon.pixmap(QSize(mWidth, mHeight));
+    mSmallIcon = icon.pixmap(QSize(16, 16));
     mThumbWidth = mWidth;
     mThumbHeight = mHeight;
     mIconView->setIconSize(QSize(mWidth, mHeight));

@@ -91,6 +91,7 @@ private:
     QString mFolder;
     QHash<QString, QPixmap> mThumbs;
     QPixmap mPictureIcon;
+    QPixmap mSmallIcon;
 
     // Shared with the worker.
     std::mutex mQueueLock;

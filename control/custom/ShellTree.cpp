@@ -4,15 +4,21 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTimer>
 
 #include "control/custom/BrowseSupport.h"
 #include "control/custom/QtText.h"
 #include "control/custom/ShellList.h"
+#include "control/custom/ShellListIcons.h"
 
 namespace zel::control::custom {
 
 ShellTree::ShellTree(QWidget* parent) : QTreeView(parent), mModel(new QFileSystemModel(this))
 {
+    // One folder icon for all: the desktop's own lookup searches the theme for every folder.
+    mModel->setIconProvider(&ShellListIcons::Shared());
     mModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     mModel->setRootPath(QDir::rootPath());
     setModel(mModel);
@@ -22,6 +28,13 @@ ShellTree::ShellTree(QWidget* parent) : QTreeView(parent), mModel(new QFileSyste
     setHeaderHidden(true);
     setContextMenuPolicy(Qt::NoContextMenu);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Rows come in above the chosen folder as each level is listed, and a sort may follow.
+    connect(mModel, &QFileSystemModel::directoryLoaded, this, [this] { _QueueReveal(); });
+    connect(mModel, &QAbstractItemModel::rowsInserted, this, [this] { _QueueReveal(); });
+    connect(mModel, &QAbstractItemModel::layoutChanged, this, [this] { _QueueReveal(); });
+    // The scroll bars moved by the user (not by the program) end the keeping.
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this] { _StopRevealing(); });
 }
 
 ShellTree::~ShellTree() = default;
@@ -72,7 +85,54 @@ void ShellTree::SetPath(const wchar_t* path)
     for (QModelIndex up = found.parent(); up.isValid() && up != rootIndex(); up = up.parent())
         expand(up);
     setCurrentIndex(found);
+    mReveal = found;
     scrollTo(found);
+    _QueueReveal();
+}
+
+void ShellTree::_QueueReveal()
+{
+    if (!mReveal.isValid() || mRevealQueued)
+        return;
+    mRevealQueued = true;
+    // After the model's signals of this turn: the view lays the new rows out before it scrolls.
+    QTimer::singleShot(0, this, [this] {
+        mRevealQueued = false;
+        if (!mReveal.isValid())
+            return;
+        if (currentIndex() != mReveal) {
+            _StopRevealing();
+            return;
+        }
+        scrollTo(mReveal);
+    });
+}
+
+bool ShellTree::viewportEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+        _StopRevealing();
+        break;
+    default:
+        break;
+    }
+    return QTreeView::viewportEvent(event);
+}
+
+void ShellTree::keyPressEvent(QKeyEvent* event)
+{
+    _StopRevealing();
+    QTreeView::keyPressEvent(event);
+}
+
+void ShellTree::resizeEvent(QResizeEvent* event)
+{
+    QTreeView::resizeEvent(event);
+    // Made before its place in the window was known: the folder is brought into the real size.
+    _QueueReveal();
 }
 
 QString ShellTree::SelectedFolder() const

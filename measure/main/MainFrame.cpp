@@ -61,6 +61,7 @@
 #include "interface/IUnit.h"
 #include "interface/IZoomNavi.h"
 #include "interface/LockEvent.h"
+#include "tools/thread/handoff.h"
 #include "measure/main/Document.h"
 #include "measure/main/FrameLooks.h"
 #include "measure/main/ImageView.h"
@@ -106,6 +107,9 @@ constexpr unsigned kCapture = 541;
 constexpr unsigned kBackup = 540;
 constexpr unsigned kConnect = 354;
 constexpr unsigned kServerSetting = 352;
+// WM_APP+5: the server connector tells the folder-tree window that the connection began or
+// ended; the connector's state has changed when it is posted.
+constexpr int kConnectionMessage = 0x8000 + 5;
 
 constexpr IShape::eType kAutoCount = IShape::eMeasureACount;
 constexpr IShape::eType kPickupCount = IShape::eMeasureACountPickup;
@@ -188,6 +192,7 @@ struct MainFrame::Private {
     bool loaded = false;
 
     IFolderTree* folderTree = nullptr;
+    QPointer<QWidget> folderTreeWindow;  // watched for the connection's events
     IFileList* fileList = nullptr;
     IOutputList* statisticsList = nullptr;
     IOutputList* measureList = nullptr;
@@ -314,6 +319,11 @@ bool MainFrame::LoadFrame()
         }
     }
     d->folderTree->SetFileList(d->fileList);
+    // The ribbon's Connect/Disconnect follows the connection at once, not at its next refresh.
+    if (QWidget* window = d->folderTree->QueryInterfaceWindow()) {
+        d->folderTreeWindow = window;
+        window->installEventFilter(this);
+    }
     d->loaded = true;
     return true;
 }
@@ -1051,6 +1061,14 @@ void MainFrame::closeEvent(QCloseEvent* event)
 
 bool MainFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == d->folderTreeWindow) {
+        // The connection's events may come from the link's thread: even their type is read
+        // after this.
+        tools::thread::Received();
+        if (event->type() == QEvent::Type(QEvent::User + kConnectionMessage) && d->ribbon)
+            d->ribbon->Update();
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::Close && watched->property(kLockedProperty).toBool()) {
         event->ignore();
         return true;

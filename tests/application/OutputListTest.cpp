@@ -15,6 +15,7 @@
 #include "application/window/StatisticsList.h"
 #include "control/custom/OutputListCtrl.h"
 #include "control/custom/QtText.h"
+#include "interface/ILanguage.h"
 #include "tests/application/ImagingDialogFakes.h"
 #include "tests/application/OutputListFixture.h"
 #include "tests/application/ServerConnectorFixture.h"
@@ -234,7 +235,7 @@ TEST_F(GuiStatisticsList, SevenNamedRowsAndOnlyTheQuantitiesWithValues)
     Doc(0).Statistics({false, true, true, false, true, true, false});
     window.UpdateList(Doc(0).Document());
     EXPECT_EQ((std::vector<int>{2, 3, 5, 6}), shown());
-    EXPECT_EQ(StatisticsList::kValueWidth, header->sectionSize(2));
+    EXPECT_LE(StatisticsList::kValueWidth, header->sectionSize(2));
     EXPECT_EQ("4.3", list->model()->index(3, 5).data().toString()) << "radius, mean";
     EXPECT_EQ("", list->model()->index(3, 1).data().toString()) << "no length values";
 
@@ -251,6 +252,45 @@ TEST_F(GuiStatisticsList, SevenNamedRowsAndOnlyTheQuantitiesWithValues)
     Doc(0).view.mController = nullptr;
     window.UpdateList(Doc(0).Document());
     EXPECT_EQ(7, list->model()->rowCount());
+}
+
+// Every heading of both lists shows whole in both languages, also after a larger font; a
+// column whose heading is short keeps its width.
+TEST_F(GuiOutputList, EveryHeadingFitsItsColumnInBothLanguages)
+{
+    for (int language : {1, 2}) {
+        SCOPED_TRACE(language == 1 ? "Japanese" : "English");
+        ASSERT_TRUE(Env().SetLocalXmlInt(L"LOCAL/INITIALIZE/LANG", language));
+        auto* texts = new ILanguage();
+        static_cast<TestEnvironment&>(Env()).SetLanguage(texts);
+        texts->Initialize();
+        Doc(0).Statistics({true, true, true, true, true, true, true});
+        StatisticsList statistics;
+        MeasureList measures;
+        for (OutputList* window : {static_cast<OutputList*>(&statistics), static_cast<OutputList*>(&measures)}) {
+            window->AddDocument(Doc(0).Document());
+            window->UpdateList(Doc(0).Document());
+        }
+        auto* values = static_cast<OutputListCtrl*>(statistics.FindList(Doc(0).Document()));
+        auto* rows = static_cast<OutputListCtrl*>(measures.FindList(Doc(0).Document()));
+        const auto fits = [](OutputListCtrl* list) {
+            QHeaderView* header = list->horizontalHeader();
+            for (int column = 0; column < header->count(); ++column) {
+                const QString title = list->model()->headerData(column, Qt::Horizontal).toString();
+                EXPECT_FALSE(header->isSectionHidden(column)) << column;
+                EXPECT_GT(header->sectionSize(column), header->fontMetrics().horizontalAdvance(title)) << title.toStdString();
+            }
+        };
+        EXPECT_EQ(Lookup(L"周囲長") + "(μm)", values->model()->headerData(2, Qt::Horizontal).toString());
+        fits(values);
+        fits(rows);
+        EXPECT_EQ(StatisticsList::kValueWidth, values->horizontalHeader()->sectionSize(7)) << "the angle's heading is short";
+        statistics.FontSize(24);
+        measures.FontSize(24);
+        fits(values);
+        fits(rows);
+        texts->Terminate();
+    }
 }
 
 TEST_F(GuiOutputList, AColumnResizedInOneTabIsResizedInTheOthersAndComesBackAfterARestart)

@@ -2,9 +2,11 @@
 // and microscope pictures, double click, the selection's paths and listing failures.
 
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include <QAbstractItemModel>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
 #include <QListView>
@@ -12,6 +14,7 @@
 
 #include "control/custom/BrowseSupport.h"
 #include "control/custom/FileList.h"
+#include "control/custom/ShellListIcons.h"
 #include "control/custom/QtText.h"
 #include "interface/info/I5169RootInfo.h"
 #include "tests/control/control_fixture.h"
@@ -210,6 +213,31 @@ TEST_F(GuiFileList, LocalPicturesGetThumbnailsBrokenOnesTheIcon)
     const QImage pixels = shown.toImage();
     EXPECT_EQ(0, qAlpha(pixels.pixel(40, 5)));
     EXPECT_EQ(255, qAlpha(pixels.pixel(40, 30)));
+}
+
+// A big folder asks the desktop for one icon per kind, not one per file, in both views.
+TEST_F(GuiFileList, ABigFolderLooksUpOneIconPerKind)
+{
+    const char* const kinds[] = {".txt", ".pdf", ".CSV", ".csv"};
+    for (int i = 0; i < 400; ++i)
+        WriteBytes(mFolder / ("f" + std::to_string(1000 + i) + kinds[i % 4]), 10);
+    const int before = control::custom::ShellListIcons::Shared().Lookups();
+    Show();
+    ASSERT_EQ(401, mList->Count());
+    for (bool report : {true, false}) {
+        mList->ReportMode(report);
+        auto* view = static_cast<QAbstractItemView*>(mList->ActiveView());
+        std::map<QString, qint64> shown;
+        for (int row = 1; row < mList->Count(); ++row) {
+            const QPixmap icon = view->model()->index(row, 0).data(Qt::DecorationRole).value<QPixmap>();
+            ASSERT_FALSE(icon.isNull()) << row;
+            const QString kind = QFileInfo(mList->Text(row, 0)).suffix().toLower();
+            const auto [at, fresh] = shown.emplace(kind, icon.cacheKey());
+            EXPECT_TRUE(fresh || at->second == icon.cacheKey()) << "row " << row << " made its own " << kind.toStdString();
+        }
+        EXPECT_EQ(3u, shown.size());
+    }
+    EXPECT_LE(control::custom::ShellListIcons::Shared().Lookups() - before, 4) << "the folder and three extensions";
 }
 
 TEST_F(GuiFileList, DoubleClickOpensPicturesOnlyAndEntersFolders)

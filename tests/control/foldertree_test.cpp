@@ -150,6 +150,39 @@ TEST_F(GuiFolderTree, ListingFailureOnSelectionIsLogged)
     EXPECT_NE(std::string::npos, log.find("FolderTree select: disk listing"));
 }
 
+// A folder the program selects (a double click in the list, a vanished folder's parent) is
+// scrolled into view once it is listed, also when the tree is shown only afterwards.
+TEST_F(GuiFolderTree, AFolderSelectedByTheProgramIsScrolledIntoView)
+{
+    for (int i = 0; i < 80; ++i)
+        fs::create_directories(mFolder / ("m" + std::to_string(100 + i)));
+    fs::create_directories(mFolder / "zz" / "deep");
+    fs::create_directories(mFolder / "zz" / "gone");
+    mTree->resize(300, 150);
+    const auto inView = [this] {
+        Pump(50);
+        const QRect shown = mTree->visualItemRect(mTree->currentItem());
+        return !shown.isEmpty() && mTree->viewport()->rect().contains(shown);
+    };
+    mTree->setCurrentItem(Disk());
+    mTree->MoveChild(tools::string(L"zz"));
+    ASSERT_EQ(L"zz/", mTree->CurrentFolder());
+    EXPECT_TRUE(inView()) << "a child entered from the list";
+    mTree->MoveChild(tools::string(L"gone"));
+    EXPECT_TRUE(inView()) << "its child, below an item not expanded before";
+    fs::remove_all(mFolder / "zz" / "gone");
+    mTree->scrollToTop();
+    mTree->setCurrentItem(Disk()->child(0));
+    mTree->setCurrentItem(Child(Child(Disk(), "zz"), "gone"));
+    EXPECT_EQ(L"zz/", mTree->CurrentFolder());
+    EXPECT_TRUE(inView()) << "the parent of a vanished folder";
+    mTree->hide();
+    mTree->setCurrentItem(Child(Child(Disk(), "zz"), "deep"));
+    mTree->scrollToTop();
+    mTree->show();
+    EXPECT_TRUE(inView()) << "selected while hidden";
+}
+
 class GuiFolderTreeMicroscope : public GuiFolderTree {
 protected:
     void SetUp() override

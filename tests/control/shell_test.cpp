@@ -2,18 +2,21 @@
 // made on the worker and dropped when their folder is gone.
 
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 
 #include <QFileSystemModel>
 #include <QImage>
 #include <QListView>
+#include <QScrollBar>
 #include <QThread>
 #include <QTreeView>
 
 #include "control/custom/BrowseSupport.h"
 #include "control/custom/QtText.h"
 #include "control/custom/ShellList.h"
+#include "control/custom/ShellListIcons.h"
 #include "control/custom/ShellTree.h"
 #include "tests/control/control_fixture.h"
 
@@ -96,6 +99,45 @@ TEST_F(GuiShell, TheFolderChosenBeforeTheListIsLinkedIsTheOneTheListShows)
     EXPECT_EQ(Q(mFolder / "kept" / "a.jpg"), list.FilePath(0));
 }
 
+// The folder a path chooses stays in view while the levels above it are still being listed
+// (each listing puts rows above it), also when the tree is shown only afterwards, until the
+// user scrolls the tree himself.
+TEST_F(GuiShell, TheFolderOfAPathIsScrolledIntoViewOnceItsLevelsAreListed)
+{
+    for (int i = 0; i < 150; ++i)
+        fs::create_directories(mFolder / ("a" + std::to_string(100 + i)));
+    fs::create_directories(mFolder / "zz" / "target");
+    const QString target = Q(mFolder / "zz" / "target");
+    struct Case {
+        const char* name;
+        bool shownFirst;
+        bool userScrolls;
+    };
+    for (const Case c : {Case{"shown", true, false}, Case{"shown later", false, false}, Case{"user scrolls", true, true}}) {
+        SCOPED_TRACE(c.name);
+        ShellTree tree;
+        tree.resize(300, 200);
+        if (c.shownFirst)
+            tree.show();
+        tree.SetPath(control::FromQString(target.mid(1)).Safe());
+        ASSERT_EQ(target, tree.SelectedFolder());
+        if (c.userScrolls)
+            tree.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+        if (!c.shownFirst)
+            tree.show();
+        const QModelIndex folder = tree.Model()->index(Q(mFolder));
+        ASSERT_TRUE(SpinUntil([&] { return tree.Model()->rowCount(folder) == 151; }, 10000));
+        Pump(300);
+        const QRect shown = tree.visualRect(tree.currentIndex());
+        if (c.userScrolls) {
+            EXPECT_EQ(0, tree.verticalScrollBar()->value()) << "the listing took the user's scrolling back";
+            EXPECT_FALSE(tree.Revealed().isValid());
+        } else {
+            EXPECT_TRUE(tree.viewport()->rect().contains(shown)) << shown.y() << " of " << tree.viewport()->height();
+        }
+    }
+}
+
 TEST_F(GuiShell, NewFolderTwiceNumbersTheSecond)
 {
     ShellTree tree;
@@ -154,6 +196,34 @@ TEST_F(GuiShell, FiveHundredPicturesListAtOnceAndGetThumbnails)
     EXPECT_TRUE(SpinUntil([&] { return list.ThumbnailCount() == 500; }, 30000)) << list.ThumbnailCount();
     const QPixmap shown = list.IconView()->model()->index(0, 0, list.IconView()->rootIndex()).data(Qt::DecorationRole).value<QPixmap>();
     EXPECT_EQ(QSize(80, 60), shown.size());
+}
+
+// A big folder lists with each file's type by its name, the desktop asked once per kind.
+TEST_F(GuiShell, ABigFolderIsTypedByNameWithOneLookupPerKind)
+{
+    for (int i = 0; i < 300; ++i)
+        WritePicture(mFolder / ("p" + std::to_string(1000 + i) + (i % 2 ? ".jpg" : ".bmp")), 8);
+    QImage png(8, 8, QImage::Format_RGB32);
+    png.fill(Qt::green);
+    ASSERT_TRUE(png.save(Q(mFolder / "true.png"), "PNG"));
+    WritePicture(mFolder / "named.png");  // JPEG bytes under a png name
+    const int before = control::custom::ShellListIcons::Shared().Lookups();
+    ShellList list;
+    list.ReportMode(true);
+    list.resize(600, 400);
+    list.show();
+    list.DisplayFolder(Q(mFolder));
+    ASSERT_TRUE(SpinUntil([&] { return list.Count() == 302; }, 20000)) << list.Count();
+    QTreeView* report = list.ReportView();
+    std::map<QString, QString> types;
+    for (int row = 0; row < list.Count(); ++row) {
+        const QModelIndex type = report->model()->index(row, 2, report->rootIndex());
+        ASSERT_TRUE(SpinUntil([&] { return !type.data().toString().isEmpty(); }, 5000)) << row;
+        types[QFileInfo(list.FilePath(row)).fileName()] = type.data().toString();
+    }
+    EXPECT_EQ(types["true.png"], types["named.png"]);
+    EXPECT_NE(types["true.png"], types["p1001.jpg"]);
+    EXPECT_LE(control::custom::ShellListIcons::Shared().Lookups() - before, 4) << "the folder and three extensions";
 }
 
 TEST_F(GuiShell, ThumbnailsOfTheOldFolderNeverLandInTheNewOne)

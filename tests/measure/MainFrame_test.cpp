@@ -8,6 +8,7 @@
 #include "control/custom/RibbonBar.h"
 #include "control/custom/RibbonCategory.h"
 #include "control/custom/RibbonComboBox.h"
+#include "control/custom/RibbonElement.h"
 #include "control/custom/RibbonPanel.h"
 #include "control/window/Dialog.h"
 #include "interface/LockEvent.h"
@@ -362,6 +363,32 @@ TEST_F(GuiMainFrame, DeviceCommandsFollowTheConnection)
     EXPECT_EQ(1, mConnector.Count("Capture"));
     EXPECT_EQ(1, mConnector.Count("Backup"));
     EXPECT_EQ(1, mConnector.Count("Disconnect"));
+}
+
+// The link comes up or goes down later than the click, on its own: the ribbon's label follows
+// the connector's announcement (WM_APP+5 to the folder-tree window) at once, not at the
+// ribbon's next refresh.
+TEST_F(GuiMainFrame, TheConnectLabelFollowsTheAnnouncedConnectionAtOnce)
+{
+    ASSERT_TRUE(Make());
+    control::custom::RibbonElement* connect = mFrame->Ribbon()->FindByID(354, false);
+    ASSERT_NE(connect, nullptr);
+    mFrame->Ribbon()->Update();
+    ASSERT_EQ(Q("接続"), connect->Text());
+    const auto announce = [this](bool connected) {
+        mConnector.mConnected = connected;
+        QCoreApplication::postEvent(mFolderTree, new QEvent(QEvent::Type(QEvent::User + 0x8000 + 5)));
+        QCoreApplication::sendPostedEvents(mFolderTree);
+    };
+    announce(true);
+    EXPECT_EQ(Q("切断"), connect->Text());
+    announce(false);
+    EXPECT_EQ(Q("接続"), connect->Text());
+    // Other events of the window leave the ribbon alone.
+    mConnector.mConnected = true;
+    QCoreApplication::postEvent(mFolderTree, new QEvent(QEvent::Type(QEvent::User + 0x8000 + 6)));
+    QCoreApplication::sendPostedEvents(mFolderTree);
+    EXPECT_EQ(Q("接続"), connect->Text());
 }
 
 TEST_F(GuiMainFrame, FullScreenHidesTheBarsAndBringsBackWhatWasShown)
