@@ -17,12 +17,7 @@
 
 namespace zel::measure::main {
 
-using control::custom::RibbonColorButton;
-using control::custom::RibbonComboBox;
-using control::custom::RibbonEdit;
-using control::custom::RibbonElement;
-using control::custom::RibbonGallery;
-using control::custom::RibbonSlider;
+using namespace control::custom;
 
 IPropertyHelper* PropertyHelper()
 {
@@ -36,9 +31,9 @@ IPropertyHelper* PropertyHelper()
     return setting ? setting->Helper() : nullptr;
 }
 
-control::custom::RibbonBar* FrameRibbon()
+RibbonBar* FrameRibbon()
 {
-    auto* frame = qobject_cast<MainFrame*>(control::custom::MainWindow());
+    auto* frame = qobject_cast<MainFrame*>(MainWindow());
     return frame ? frame->Ribbon() : nullptr;
 }
 
@@ -130,7 +125,7 @@ void RibbonValues::ShowNumber(unsigned label, int value) const
 {
     if (RibbonElement* element = Element(label)) {
         element->SetText(QString::number(value));
-        if (control::custom::RibbonPanel* panel = element->Panel())
+        if (RibbonPanel* panel = element->Panel())
             panel->Relayout();
     }
 }
