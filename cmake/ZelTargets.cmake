@@ -60,7 +60,10 @@ function(zel_test target folder)
   endif()
   add_executable(${target} ${srcs})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${target} PRIVATE ${ZT_LIBS} ZelTestApplication GTest::gmock GTest::gtest_main)
+  # Linked whole: its leak suppressions and its start-up hook for the GL driver
+  # (tests/fakes/TestApplication.cpp) are in every binary, also one that never calls it.
+  target_link_libraries(${target} PRIVATE ${ZT_LIBS} "$<LINK_LIBRARY:WHOLE_ARCHIVE,ZelTestApplication>"
+                        GTest::gmock GTest::gtest_main)
   set_target_properties(${target} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     BUILD_RPATH "$ORIGIN/../bin"

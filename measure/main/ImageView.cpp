@@ -18,13 +18,8 @@
 #include "control/custom/QtText.h"
 #include "control/custom/RibbonBar.h"
 #include "control/custom/RibbonCategory.h"
-#include "control/custom/RibbonColorButton.h"
-#include "control/custom/RibbonComboBox.h"
-#include "control/custom/RibbonEdit.h"
-#include "control/custom/RibbonGallery.h"
-#include "control/custom/RibbonLabel.h"
+#include "control/custom/RibbonElement.h"
 #include "control/custom/RibbonPanel.h"
-#include "control/custom/RibbonSlider.h"
 #include "control/window/MessageBoxW.h"
 #include "interface/CountFinishedEvent.h"
 #include "interface/IApplication.h"
@@ -40,7 +35,7 @@
 #include "interface/IShapeRenderer.h"
 #include "interface/IUnit.h"
 #include "measure/main/Document.h"
-#include "measure/main/MainFrame.h"
+#include "measure/main/ViewServices.h"
 #include "measure/wizard/ChildFrame.h"
 #include "tools/thread/handoff.h"
 
@@ -48,22 +43,9 @@ namespace zel::measure::main {
 
 using control::custom::CommandState;
 using control::custom::RibbonBar;
-using control::custom::RibbonColorButton;
-using control::custom::RibbonComboBox;
-using control::custom::RibbonEdit;
 using control::custom::RibbonElement;
-using control::custom::RibbonGallery;
-using control::custom::RibbonLabel;
-using control::custom::RibbonSlider;
 
 namespace {
-
-IPropertyHelper* Helper()
-{
-    IApplication* application = IApplication::Instance();
-    IMeasureSetting* setting = application ? application->MeasureSetting() : nullptr;
-    return setting ? setting->Helper() : nullptr;
-}
 
 // A colour of the property helper (red and blue already exchanged) as a 0x00BBGGRR value.
 uint32_t ColorRef(const tools::direct2d::color& c)
@@ -73,44 +55,6 @@ uint32_t ColorRef(const tools::direct2d::color& c)
 }
 
 QString Percent(int value) { return QStringLiteral("%1%").arg(value); }
-
-// Writers of one ribbon element each; an element the ribbon does not hold is skipped.
-void SelectGallery(RibbonBar& ribbon, unsigned id, int item)
-{
-    if (auto* gallery = id ? ribbon.Find<RibbonGallery>(id, false) : nullptr)
-        gallery->SelectItem(item);
-}
-
-void SelectComboItem(RibbonBar& ribbon, unsigned id, int item)
-{
-    if (auto* combo = id ? ribbon.Find<RibbonComboBox>(id, false) : nullptr)
-        combo->SelectItem(item);
-}
-
-// The item of that text, or the text itself in the edit part when the list lacks it.
-void ComboText(RibbonBar& ribbon, unsigned id, const QString& text)
-{
-    if (auto* combo = id ? ribbon.Find<RibbonComboBox>(id, false) : nullptr)
-        if (!combo->SelectItem(text))
-            combo->SetEditText(text);
-}
-
-void SetColour(RibbonBar& ribbon, unsigned id, const tools::direct2d::color& colour)
-{
-    if (auto* button = id ? ribbon.Find<RibbonColorButton>(id, false) : nullptr)
-        button->SetColor(ColorRef(colour));
-}
-
-// A slider and the label beside it that shows its number.
-void SetSlider(RibbonBar& ribbon, unsigned slider, unsigned label, int value)
-{
-    if (auto* element = ribbon.Find<RibbonSlider>(slider, false))
-        element->SetPos(value);
-    if (auto* element = ribbon.Find<RibbonLabel>(label, false)) {
-        element->SetText(QString::number(value));
-        element->updateGeometry();
-    }
-}
 
 // The ribbon ids of one property group's panel; 0: the group has no such element.
 struct PanelIds {
@@ -201,11 +145,7 @@ IShapeRenderer* ImageView::_Renderer() const
     return mCreated ? const_cast<main::CameraView*>(&mCamera) : nullptr;
 }
 
-RibbonBar* ImageView::_Ribbon()
-{
-    auto* frame = qobject_cast<MainFrame*>(control::custom::MainWindow());
-    return frame ? frame->Ribbon() : nullptr;
-}
+RibbonBar* ImageView::_Ribbon() { return FrameRibbon(); }
 
 IPrinter* ImageView::Printer() const { return mPrinter.Get(); }
 
@@ -266,7 +206,7 @@ void ImageView::Activate()
         return;
     if (IPresenter* presenter = camera->Presenter())
         presenter->NotifyFrame();
-    if (IPropertyHelper* helper = Helper())
+    if (IPropertyHelper* helper = PropertyHelper())
         helper->ChangeSelect(camera->ShapeController());
     ChangeSelect();
 }
@@ -313,33 +253,37 @@ void ImageView::ChangeSelect()
 void ImageView::_UpdatePropertyPanels(unsigned shownType)
 {
     RibbonBar* ribbon = _Ribbon();
-    IPropertyHelper* helper = Helper();
+    IPropertyHelper* helper = PropertyHelper();
     if (!ribbon || !helper)
         return;
+    const RibbonValues values(ribbon, RibbonValues::Scope::All);
     for (const PanelIds& panel : kPanels) {
         const IShape::eType t = panel.group;
-        SelectGallery(*ribbon, panel.lineStyle, static_cast<int>(helper->LineStyle(t)));
-        ComboText(*ribbon, panel.lineWidth, control::ToQString(helper->GetLineWidth(t)));
-        SetColour(*ribbon, panel.lineColour, helper->LineColor(t));
-        ComboText(*ribbon, panel.lineAlpha, Percent(helper->GetLineTransparency(t)));
-        SelectGallery(*ribbon, panel.startCap, helper->GetLineSStyle(t));
-        SelectGallery(*ribbon, panel.endCap, helper->GetLineEStyle(t));
-        SetColour(*ribbon, panel.fill, helper->BackColor(t));
-        ComboText(*ribbon, panel.fillAlpha, Percent(helper->GetBackTransparency(t)));
+        values.SelectGallery(panel.lineStyle, static_cast<int>(helper->LineStyle(t)));
+        values.ShowText(panel.lineWidth, control::ToQString(helper->GetLineWidth(t)));
+        values.SetColor(panel.lineColour, ColorRef(helper->LineColor(t)));
+        values.ShowText(panel.lineAlpha, Percent(helper->GetLineTransparency(t)));
+        values.SelectGallery(panel.startCap, helper->GetLineSStyle(t));
+        values.SelectGallery(panel.endCap, helper->GetLineEStyle(t));
+        values.SetColor(panel.fill, ColorRef(helper->BackColor(t)));
+        values.ShowText(panel.fillAlpha, Percent(helper->GetBackTransparency(t)));
         if (panel.font) {
-            ComboText(*ribbon, panel.font, control::ToQString(helper->FontName(t)));
-            ComboText(*ribbon, panel.fontSize, QString::number(helper->GetFontSize(t)));
-            SetColour(*ribbon, panel.fontColour, helper->GetFontColor(t));
+            values.ShowText(panel.font, control::ToQString(helper->FontName(t)));
+            values.ShowText(panel.fontSize, QString::number(helper->GetFontSize(t)));
+            values.SetColor(panel.fontColour, ColorRef(helper->GetFontColor(t)));
         }
     }
 
     switch (shownType) {
     case IShape::eMeasureAutoArea:
-        SetSlider(*ribbon, 650, 651, helper->AutoAreaGradation());
-        SetSlider(*ribbon, 652, 653, helper->AutoAreaSmooth());
+        values.SetSliderPosition(650, helper->AutoAreaGradation());
+        values.ShowNumber(651, helper->AutoAreaGradation());
+        values.SetSliderPosition(652, helper->AutoAreaSmooth());
+        values.ShowNumber(653, helper->AutoAreaSmooth());
         break;
     case IShape::eMeasureAutoWidth:
-        SetSlider(*ribbon, 663, 664, helper->AutoWidthGradataion());
+        values.SetSliderPosition(663, helper->AutoWidthGradataion());
+        values.ShowNumber(664, helper->AutoWidthGradataion());
         break;
     case IShape::eMeasureMCount:
     case IShape::eMeasureMCountChild: {
@@ -347,8 +291,8 @@ void ImageView::_UpdatePropertyPanels(unsigned shownType)
         // counts are selected (-2) the combo keeps what it shows.
         const int group = helper->MCountGroup();
         if (group >= -1)
-            SelectComboItem(*ribbon, 670, group + 1);
-        SelectComboItem(*ribbon, 671, helper->MCountStyle());
+            values.SelectComboItem(670, group + 1);
+        values.SelectComboItem(671, helper->MCountStyle());
         break;
     }
     default:
@@ -359,28 +303,24 @@ void ImageView::_UpdatePropertyPanels(unsigned shownType)
 void ImageView::_UpdateOverlayControls()
 {
     IShapeController* controller = _Controller();
-    RibbonBar* ribbon = _Ribbon();
     if (!controller)
         return;
     auto option = [controller](IShape::eType type) -> IShapeProperty* {
         IShape* shape = controller->SystemShape(type);
         return shape ? shape->Property() : nullptr;
     };
-    if (ribbon) {
-        if (auto* grid = dynamic_cast<IGridOption*>(option(IShape::eSystemGrid))) {
-            SelectComboItem(*ribbon, 570, grid->Style());
-            if (auto* edit = ribbon->Find<RibbonEdit>(571, false))
-                edit->SetEditText(QString::number(grid->Distance()));
-            ComboText(*ribbon, 572, UnitName(grid->mUnit));
-        }
-        if (auto* scale = dynamic_cast<IScaleOption*>(option(IShape::eSystemScale)))
-            ComboText(*ribbon, 573, UnitName(scale->mUnit));
-        if (auto* information = dynamic_cast<ICalibInfoOption*>(option(IShape::eSystemCalibrationInfo)))
-            ComboText(*ribbon, 574, QString::number(information->mDecimal));
+    const RibbonValues values(_Ribbon(), RibbonValues::Scope::All);
+    if (auto* grid = dynamic_cast<IGridOption*>(option(IShape::eSystemGrid))) {
+        values.SelectComboItem(570, grid->Style());
+        values.ShowText(571, QString::number(grid->Distance()));
+        values.ShowText(572, UnitName(grid->mUnit));
     }
+    if (auto* scale = dynamic_cast<IScaleOption*>(option(IShape::eSystemScale)))
+        values.ShowText(573, UnitName(scale->mUnit));
+    if (auto* information = dynamic_cast<ICalibInfoOption*>(option(IShape::eSystemCalibrationInfo)))
+        values.ShowText(574, QString::number(information->mDecimal));
     if (auto* calendar = dynamic_cast<ICalendarOption*>(option(IShape::eSystemCalendar))) {
-        if (ribbon)
-            SelectComboItem(*ribbon, 582, calendar->Style());
+        values.SelectComboItem(582, calendar->Style());
         // A stamp that shows the time is drawn again every second.
         mCamera.SetWaitTimeout(calendar->Style() != 1 ? 1000 : main::CameraView::kInfinite);
         if (IShapeRenderer* renderer = _Renderer())

@@ -16,12 +16,9 @@
 
 #include "control/custom/QtText.h"
 #include "control/custom/RibbonBar.h"
-#include "control/custom/RibbonColorButton.h"
 #include "control/custom/RibbonComboBox.h"
 #include "control/custom/RibbonEdit.h"
 #include "control/custom/RibbonElement.h"
-#include "control/custom/RibbonGallery.h"
-#include "control/custom/RibbonPanel.h"
 #include "control/custom/RibbonSlider.h"
 #include "control/window/MessageBoxW.h"
 #include "interface/IApplication.h"
@@ -35,16 +32,15 @@
 #include "interface/IShapeRenderer.h"
 #include "interface/IUnit.h"
 #include "measure/main/MainFrame.h"
+#include "measure/main/ViewServices.h"
 
 namespace zel::measure::main {
 
 using control::custom::CommandState;
 using control::custom::RibbonBar;
-using control::custom::RibbonColorButton;
 using control::custom::RibbonComboBox;
 using control::custom::RibbonEdit;
 using control::custom::RibbonElement;
-using control::custom::RibbonGallery;
 using control::custom::RibbonSlider;
 
 namespace {
@@ -57,62 +53,8 @@ int gLastShapeCommand = -1;
 
 MainFrame* Frame() { return qobject_cast<MainFrame*>(control::custom::MainWindow()); }
 
-RibbonElement* Element(unsigned id)
-{
-    MainFrame* frame = Frame();
-    RibbonBar* ribbon = frame ? frame->Ribbon() : nullptr;
-    return ribbon ? ribbon->FindByID(id) : nullptr;
-}
-
-template <class T>
-T* ElementAs(unsigned id)
-{
-    return dynamic_cast<T*>(Element(id));
-}
-
-// The text of an edit or of a combo (its edit part, or its shown item).
-std::optional<QString> TextOf(unsigned id)
-{
-    RibbonElement* element = Element(id);
-    if (auto* combo = dynamic_cast<RibbonComboBox*>(element))
-        return combo->GetEditText();
-    if (auto* edit = dynamic_cast<RibbonEdit*>(element))
-        return edit->GetEditText();
-    return std::nullopt;
-}
-
-// Check boxes, radios and checkable buttons: the mark they show now.
-std::optional<bool> CheckOf(unsigned id)
-{
-    RibbonElement* element = Element(id);
-    auto* button = element ? qobject_cast<QAbstractButton*>(element->Widget()) : nullptr;
-    if (!button)
-        return std::nullopt;
-    return button->isChecked();
-}
-
-std::optional<int> SelectionOf(unsigned id)
-{
-    if (auto* combo = ElementAs<RibbonComboBox>(id))
-        if (combo->GetCurSel() >= 0)
-            return combo->GetCurSel();
-    return std::nullopt;
-}
-
-std::optional<int> GalleryItemOf(unsigned id)
-{
-    if (auto* gallery = ElementAs<RibbonGallery>(id))
-        if (gallery->GetSelectedItem() >= 0)
-            return gallery->GetSelectedItem();
-    return std::nullopt;
-}
-
-std::optional<uint32_t> ColorOf(unsigned id)
-{
-    if (auto* button = ElementAs<RibbonColorButton>(id))
-        return button->GetColor();
-    return std::nullopt;
-}
+// The ribbon elements the commands read: those on show, where the user set them.
+RibbonValues Shown() { return RibbonValues(FrameRibbon(), RibbonValues::Scope::Shown); }
 
 // The number a text begins with, as the user typed it ("150", "150 %", "-12.5"); none when
 // it begins with no number or names no finite one.
@@ -140,12 +82,6 @@ std::optional<int> WholeNumber(const std::optional<QString>& text)
     if (end == wide.c_str() || errno == ERANGE || value < INT_MIN || value > INT_MAX)
         return std::nullopt;
     return static_cast<int>(value);
-}
-
-IPropertyHelper* Helper()
-{
-    IMeasureSetting* setting = IMeasureSetting::Instance();
-    return setting ? setting->Helper() : nullptr;
 }
 
 // --- shape creation ------------------------------------------------------------------------
@@ -215,39 +151,39 @@ void ChangeOverlayOption(unsigned id, IShape* shape, main::CameraView& camera)
     switch (id) {
     case 570:
         if (auto* grid = OptionOf<IGridOption>(shape))
-            if (auto style = SelectionOf(id))
+            if (auto style = Shown().Selection(id))
                 grid->Style() = *style;
         break;
     case 571:
         if (auto* grid = OptionOf<IGridOption>(shape)) {
             // A spacing of no length would draw nothing and be kept as the default: the
             // edit shows the spacing in force again instead.
-            const std::optional<double> distance = RealNumber(TextOf(id));
+            const std::optional<double> distance = RealNumber(Shown().Text(id));
             if (distance && *distance > 0.0)
                 grid->Distance() = *distance;
-            else if (auto* edit = ElementAs<RibbonEdit>(id))
+            else if (auto* edit = Shown().ElementAs<RibbonEdit>(id))
                 edit->SetEditText(QString::number(grid->Distance()));
         }
         break;
     case 572:
         if (auto* grid = OptionOf<IGridOption>(shape))
-            if (const IUnit::eType unit = UnitNamed(TextOf(id)); IUnit::IsValid(unit))
+            if (const IUnit::eType unit = UnitNamed(Shown().Text(id)); IUnit::IsValid(unit))
                 grid->mUnit = unit;
         break;
     case 573:
         if (auto* scale = OptionOf<IScaleOption>(shape))
-            if (const IUnit::eType unit = UnitNamed(TextOf(id)); IUnit::IsValid(unit))
+            if (const IUnit::eType unit = UnitNamed(Shown().Text(id)); IUnit::IsValid(unit))
                 scale->mUnit = unit;
         break;
     case 574:
         if (auto* info = OptionOf<ICalibInfoOption>(shape))
-            if (auto* combo = ElementAs<RibbonComboBox>(id))
+            if (auto* combo = Shown().ElementAs<RibbonComboBox>(id))
                 if (auto decimals = WholeNumber(combo->GetItem(combo->GetCurSel())); decimals && *decimals >= 0)
                     info->mDecimal = *decimals;
         break;
     case 582:
         if (auto* calendar = OptionOf<ICalendarOption>(shape))
-            if (auto style = SelectionOf(id)) {
+            if (auto style = Shown().Selection(id)) {
                 calendar->Style() = *style;
                 camera.SetWaitTimeout(*style != 1 ? 1000 : main::CameraView::kInfinite);
             }
@@ -320,55 +256,55 @@ void ChangeProperty(unsigned id, const PropertyCommand& command, IPropertyHelper
     const IShape::eType t = command.group;
     switch (command.setter) {
     case Setter::LineStyle:
-        if (auto item = GalleryItemOf(id))
+        if (auto item = Shown().GalleryItem(id))
             helper.LineStyle(t, tools::direct2d::dash_style(*item));
         break;
     case Setter::StartCap:
-        if (auto item = GalleryItemOf(id))
+        if (auto item = Shown().GalleryItem(id))
             helper.SetLineSStyle(t, *item);
         break;
     case Setter::EndCap:
-        if (auto item = GalleryItemOf(id))
+        if (auto item = Shown().GalleryItem(id))
             helper.SetLineEStyle(t, *item);
         break;
     case Setter::LineWidth:
-        if (auto text = TextOf(id))
+        if (auto text = Shown().Text(id))
             helper.SetLineWidth(t, text->toStdWString().c_str());
         break;
     case Setter::LineColor:
-        if (auto color = ColorOf(id))
+        if (auto color = Shown().Color(id))
             helper.LineRGB(t, *color);
         break;
     case Setter::LineTransparency:
-        if (auto percent = WholeNumber(TextOf(id)))
+        if (auto percent = WholeNumber(Shown().Text(id)))
             helper.SetLineTransparency(t, *percent);
         break;
     case Setter::BackColor:
-        if (auto color = ColorOf(id))
+        if (auto color = Shown().Color(id))
             helper.BackRGB(t, *color);
         break;
     case Setter::BackTransparency:
-        if (auto percent = WholeNumber(TextOf(id)))
+        if (auto percent = WholeNumber(Shown().Text(id)))
             helper.SetBackTransparency(t, *percent);
         break;
     case Setter::FontName:
-        if (auto name = TextOf(id); name && !name->isEmpty())
+        if (auto name = Shown().Text(id); name && !name->isEmpty())
             helper.FontName(t, name->toStdWString().c_str());
         break;
     case Setter::FontSize:
-        if (auto size = RealNumber(TextOf(id)))
+        if (auto size = RealNumber(Shown().Text(id)))
             helper.SetFontSize(t, static_cast<float>(*size));
         break;
     case Setter::FontColor:
-        if (auto color = ColorOf(id))
+        if (auto color = Shown().Color(id))
             helper.SetFontColor(t, *color);
         break;
     case Setter::Bold:
-        if (auto checked = CheckOf(id))
+        if (auto checked = Shown().Check(id))
             helper.SetFontBold(t, !*checked);
         break;
     case Setter::Italic:
-        if (auto checked = CheckOf(id))
+        if (auto checked = Shown().Check(id))
             helper.SetFontItalic(t, !*checked);
         break;
     }
@@ -402,22 +338,12 @@ bool IsOptionCommand(unsigned id)
     }
 }
 
-// A slider's value shown in its label, and the panel laid out for the new text.
-void ShowSliderValue(unsigned label, int value)
-{
-    if (RibbonElement* element = Element(label)) {
-        element->SetText(QString::number(value));
-        if (control::custom::RibbonPanel* panel = element->Panel())
-            panel->Relayout();
-    }
-}
-
 // The element decides how an option command is read: a check box or radio gives its mark,
 // a combo its selection, a slider its position. An element of another kind (or none) reads
 // as nothing, and the option stays.
 void ChangeOption(unsigned id, IPropertyHelper& helper)
 {
-    RibbonElement* element = Element(id);
+    RibbonElement* element = Shown().Element(id);
     if (!element)
         return;
     auto* button = qobject_cast<QAbstractButton*>(element->Widget());
@@ -454,9 +380,9 @@ void ChangeOption(unsigned id, IPropertyHelper& helper)
     } else if (slider) {
         const int position = slider->GetPos();
         switch (id) {
-        case 650: helper.AutoAreaGradation(position); ShowSliderValue(651, position); break;
-        case 652: helper.AutoAreaSmooth(position); ShowSliderValue(653, position); break;
-        case 663: helper.AutoWidthGradataion(position); ShowSliderValue(664, position); break;
+        case 650: helper.AutoAreaGradation(position); Shown().ShowNumber(651, position); break;
+        case 652: helper.AutoAreaSmooth(position); Shown().ShowNumber(653, position); break;
+        case 663: helper.AutoWidthGradataion(position); Shown().ShowNumber(664, position); break;
         default: break;
         }
     }
@@ -539,7 +465,7 @@ bool ImageView::_OnViewCommand(unsigned id)
         switch (id) {
         case 357: view.Fit(); break;
         case 358:
-            if (auto percent = RealNumber(TextOf(id)); percent && *percent > 0.0)
+            if (auto percent = RealNumber(Shown().Text(id)); percent && *percent > 0.0)
                 view.Zoom(*percent / 100.0);
             break;
         case 359:
@@ -554,7 +480,7 @@ bool ImageView::_OnViewCommand(unsigned id)
         case 364: view.FlipVertical(!view.FlipVertical()); break;
         case 365: view.FlipHorizontal(!view.FlipHorizontal()); break;
         case 366:
-            if (auto degrees = RealNumber(TextOf(id)))
+            if (auto degrees = RealNumber(Shown().Text(id)))
                 view.Rotation(*degrees);
             break;
         default: break;
@@ -665,13 +591,13 @@ bool ImageView::_OnViewCommand(unsigned id)
     }
 
     if (auto command = PropertyCommandOf(id)) {
-        if (IPropertyHelper* helper = Helper())
+        if (IPropertyHelper* helper = PropertyHelper())
             ChangeProperty(id, *command, *helper);
         _RefreshProperties();
         return true;
     }
     if (IsOptionCommand(id)) {
-        if (IPropertyHelper* helper = Helper())
+        if (IPropertyHelper* helper = PropertyHelper())
             ChangeOption(id, *helper);
         _RefreshProperties();
         return true;
@@ -742,11 +668,11 @@ bool ImageView::_OnUpdateViewCommand(unsigned id, CommandState& state)
 
     if (auto command = PropertyCommandOf(id)) {
         const IShape::eType selection = controller ? controller->SelectShapeType() : IShape::eNone;
-        PropertyState(*command, selection, Helper(), state);
+        PropertyState(*command, selection, PropertyHelper(), state);
         return true;
     }
     if (IsOptionCommand(id)) {
-        if (IPropertyHelper* helper = Helper())
+        if (IPropertyHelper* helper = PropertyHelper())
             OptionState(id, *helper, controller && controller->Mode() != IShape::eNone, state);
         return true;
     }

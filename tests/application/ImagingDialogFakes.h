@@ -22,6 +22,7 @@
 #include "interface/IShapeOption.h"
 #include "interface/filter/IBinarization.h"
 #include "tests/fakes/CallLog.h"
+#include "tests/fakes/FakeMeasureSetting.h"
 #include "tests/fakes/NullShapeController.h"
 #include "tools/direct2d/wic.h"
 
@@ -101,80 +102,14 @@ struct CountShape {
     RecordShape shape;
 };
 
-class FakeMeasureSetting : public IMeasureSetting {
+// Every result item is shown.
+class FakeMeasureSetting : public fakes::FakeMeasureSetting {
 public:
-    void Terminate() override {}
-    void Initialize() override {}
-    IPropertyHelper* Helper() override { return nullptr; }
-    Property& DefaultShapeProperty(IShape::eType) override { return mProperty; }
-    bool& DefaultVisibleShape(IShape::eType) override { return mVisible; }
-    bool& DispFlg(int) override { return mDisp; }
-    const QCursor* Cursor() const override { return nullptr; }
-    const QCursor* DragCursor() const override { return nullptr; }
-    const QCursor* PickupCursor() const override { return nullptr; }
-    int& LabelDisp() override { return mLabelDisp; }
-    bool& LabelName() override { return mLabelName; }
-    bool& LabelAll() override { return mLabelAll; }
-    int& Decimal() override { return mDecimal; }
-    IUnit::eType& Unit() override { return mUnit; }
-    int& Order() override { return mOrder; }
-    int& CursorType() override { return mCursorType; }
-    int& CursorColor() override { return mCursorColor; }
-    bool& Edge() override { return mEdge; }
-    int& EdgeDistance() override { return mEdgeDistance; }
-    int& EdgeThreshold() override { return mEdgeThreshold; }
-    int& CircleMode() override { return mCircleMode; }
-    bool& CircleDrawCenter() override { return mCircleDrawCenter; }
-    bool& ArcClose() override { return mArcClose; }
-    bool& ArcDrawCenter() override { return mArcDrawCenter; }
-    int& AngleMode() override { return mAngleMode; }
-    bool& AngleLarge() override { return mAngleLarge; }
-    bool& PolyLineClose() override { return mPolyLineClose; }
-    bool& CircleDistanceCtoC() override { return mCircleDistanceCtoC; }
-    bool& CircleDistanceDrawCenter() override { return mCircleDistanceDrawCenter; }
-    int& AutoAreaGradation() override { return mAutoAreaGradation; }
-    int& AutoAreaSmooth() override { return mAutoAreaSmooth; }
-    int& AutoWidthMode() override { return mAutoWidthMode; }
-    int& AutoWidthGradataion() override { return mAutoWidthGradataion; }
-    int& MCountGroup() override { return mMCountGroup; }
-    int& MCountDotStyle() override { return mMCountDotStyle; }
-    bool& MCountShowNumber() override { return mMCountShowNumber; }
-    int& AutoCountSmooth() override { return mAutoCountSmooth; }
-    int& AutoCountAreaMin() override { return mAutoCountAreaMin; }
-    float& AutoCountAreaMaxRatio() override { return mAutoCountAreaMaxRatio; }
-    Property mProperty;
-    bool mVisible = true;
-    bool mDisp = true;
-    int mLabelDisp{};
-    bool mLabelName{};
-    bool mLabelAll{};
-    int mDecimal{};
-    IUnit::eType mUnit{};
-    int mOrder{};
-    int mCursorType{};
-    int mCursorColor{};
-    bool mEdge{};
-    int mEdgeDistance{};
-    int mEdgeThreshold{};
-    int mCircleMode{};
-    bool mCircleDrawCenter{};
-    bool mArcClose{};
-    bool mArcDrawCenter{};
-    int mAngleMode{};
-    bool mAngleLarge{};
-    bool mPolyLineClose{};
-    bool mCircleDistanceCtoC{};
-    bool mCircleDistanceDrawCenter{};
-    int mAutoAreaGradation{};
-    int mAutoAreaSmooth{};
-    int mAutoWidthMode{};
-    int mAutoWidthGradataion{};
-    int mMCountGroup{};
-    int mMCountDotStyle{};
-    bool mMCountShowNumber{};
-    int mAutoCountSmooth{};
-    int mAutoCountAreaMin{};
-    float mAutoCountAreaMaxRatio{};
+    FakeMeasureSetting()
+    {
+        mDisp.fill(true);
+        mSpare = true;
+    }
 };
 
 // A grey micrograph: a grainy background of value about 60 with bright round particles of

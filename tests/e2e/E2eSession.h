@@ -66,16 +66,10 @@ inline fs::path SessionHomes()
     return homes;
 }
 
+// The session's child checks for leaks as every test does; the GL driver it loads is kept
+// loaded and suppressed by the test binaries' own start-up (tests/fakes/TestApplication.cpp).
 struct SessionWorld : World {
     SessionWorld() : World(SessionHomes()) {}
-    QProcessEnvironment Environment() const
-    {
-        QProcessEnvironment environment = World::Environment();
-        // The leak check is the libraries' own tests' job: a session loads the GL driver,
-        // whose loader records ld.so keeps for good and the fast unwinder cannot attribute.
-        environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
-        return environment;
-    }
 };
 
 // Runs the current test as phase `phase` of a session in `world`; checks that it passed.

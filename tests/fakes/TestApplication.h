@@ -11,4 +11,10 @@ namespace zel::fakes {
 // on the thread that runs the tests.
 QApplication& TestApplication();
 
+// What LeakSanitizer leaves out in every test process: the lifelong caches of libraries that
+// are not ours, and Mesa's software driver, which each test process that draws on the X
+// server keeps loaded to its end (TestApplication.cpp). A test that starts another program
+// hands the same list on to it.
+const char* LeakSuppressions();
+
 }  // namespace zel::fakes

@@ -28,7 +28,7 @@ namespace {
 
 using measure::main::ImageView;
 
-class GuiImageViewCommandsProgram : public ::testing::Test {
+class GuiImageViewCommandsProgram : public ProgramTest {
 protected:
     // Starts the program and opens a small picture; false when either fails.
     bool Open()
@@ -46,17 +46,6 @@ protected:
         mView = qobject_cast<ImageView*>(mApplication->ActiveView());
         mController = mView && mView->CameraView() ? mView->CameraView()->ShapeController() : nullptr;
         return mController != nullptr;
-    }
-
-    // The camera view ends while its document still stands: these tests are about the
-    // commands, not about the order in which a closing frame takes its children down.
-    void TearDown() override
-    {
-        if (!mApplication)
-            return;
-        if (mView)
-            mView->Camera().Terminate();
-        mApplication->ExitInstance();
     }
 
     control::custom::RibbonBar& Ribbon() { return *mApplication->MainWindow()->Ribbon(); }
@@ -79,8 +68,6 @@ protected:
                 mController->ShowSystemShape(IShape::eSystemCalendar), mController->ShowCommentPlane()};
     }
 
-    std::unique_ptr<TestApplication> mApplication;
-    ImageView* mView = nullptr;
     IShapeController* mController = nullptr;
 };
 

@@ -565,6 +565,28 @@ TEST_F(GuiImageViewCommands, PropertyCommandsSetTheDefaultsOfTheirOwnGroup)
     EXPECT_EQ(mOptions.mDefaults[T::eMeasure].mStartStyle, 0);
 }
 
+TEST_F(GuiImageViewCommands, CommandsAndPropertyPanelsReachTheHelperOfTheApplicationsSetting)
+{
+    // Another setting registered after the application's (the last one made is the one
+    // registered): neither the commands nor the panels may take its helper for the view's.
+    OptionSetting registered;
+    registered.Helper()->ChangeSelect(&mController);
+    ASSERT_EQ(IMeasureSetting::Instance(), &registered);
+    mOptions.mDefaults[IShape::eComment].mBold = true;
+
+    const uint32_t colour = 0x00336699;  // 0x00BBGGRR
+    Element<RibbonColorButton>(446).SetColor(colour);
+    ASSERT_TRUE(Run(446));
+    EXPECT_FLOAT_EQ(mOptions.mDefaults[IShape::eMeasure].mColor.b, tools::direct2d::color::FromColorRef(colour).b);
+    EXPECT_EQ(registered.mDefaults[IShape::eMeasure].mColor, IMeasureSetting::Property().mColor);
+    EXPECT_EQ(State(440).checked, std::optional<bool>(true));
+
+    // The panel shows again what the command wrote.
+    Element<RibbonColorButton>(446).SetColor(0);
+    mView->ChangeSelect();
+    EXPECT_EQ(Element<RibbonColorButton>(446).GetColor(), colour);
+}
+
 // --- shape options -------------------------------------------------------------------------
 
 TEST_F(GuiImageViewCommands, OptionCommandsReadTheirPanelsElements)

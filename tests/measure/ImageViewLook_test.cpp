@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cmath>
 #include <memory>
 
@@ -58,17 +56,8 @@ QImage Micrograph(int width, int height)
     return image;
 }
 
-class GlImageViewLook : public ::testing::Test {
+class GlImageViewLook : public ProgramTest {
 protected:
-    void TearDown() override
-    {
-        if (!mApplication)
-            return;
-        if (mView)
-            mView->Camera().Terminate();
-        mApplication->ExitInstance();
-    }
-
     void Settle(int ms = 300)
     {
         for (int i = 0; i < ms / 10; ++i) {
@@ -124,8 +113,6 @@ protected:
         return mScreen.pixel(global - QGuiApplication::primaryScreen()->geometry().topLeft());
     }
 
-    std::unique_ptr<TestApplication> mApplication;
-    ImageView* mView = nullptr;
     QImage mScreen;
 };
 
@@ -133,9 +120,6 @@ TEST_F(GlImageViewLook, ALengthACircleAndAnAreaDrawnByMouseAtFitAt400AndTurned)
 {
     if (!OwnProcess())
         return;
-    // The software GL driver stays loaded to the end, so what it keeps for its threads is
-    // known to the leak check by its name (it is not ours).
-    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_LAZY | RTLD_NODELETE);
     const fs::path picture = fs::path(qgetenv("HOME").toStdString()) / "grains.png";
     ASSERT_TRUE(Micrograph(1600, 1200).save(QString::fromStdString(picture.string()), "PNG"));
     mApplication = std::make_unique<TestApplication>();

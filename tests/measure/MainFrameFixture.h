@@ -36,6 +36,7 @@
 #include "tests/fakes/CallLog.h"
 #include "tests/fakes/FakeApplication.h"
 #include "tests/fakes/FakeFactory.h"
+#include "tests/fakes/FakeMeasureSetting.h"
 #include "tests/fakes/FakeOutputList.h"
 #include "tests/fakes/TestApplication.h"
 #include "tests/interface/environment_fixture.h"
@@ -119,67 +120,19 @@ public:
     bool mConnected = false;
 };
 
-class FakeSetting : public IMeasureSetting {
+// The measure setting with the program's defaults for what the frame shows.
+class FakeSetting : public fakes::FakeMeasureSetting {
 public:
-    void Terminate() override {}
-    void Initialize() override {}
-    IPropertyHelper* Helper() override { return nullptr; }
-    Property& DefaultShapeProperty(IShape::eType) override { return mProperty; }
-    bool& DefaultVisibleShape(IShape::eType) override { return mVisible; }
-    bool& DispFlg(int item) override { return item >= 0 && item < 12 ? mDisp[item] : mSpare; }
-    const QCursor* Cursor() const override { return nullptr; }
-    const QCursor* DragCursor() const override { return nullptr; }
-    const QCursor* PickupCursor() const override { return nullptr; }
-    int& LabelDisp() override { return mLabelDisp; }
-    bool& LabelName() override { return mLabelName; }
-    bool& LabelAll() override { return mLabelAll; }
-    int& Decimal() override { return mDecimal; }
-    IUnit::eType& Unit() override { return mUnit; }
-    int& Order() override { return mOrder; }
-    int& CursorType() override { return mCursorType; }
-    int& CursorColor() override { return mCursorColor; }
-    bool& Edge() override { return mEdge; }
-    int& EdgeDistance() override { return mEdgeDistance; }
-    int& EdgeThreshold() override { return mEdgeThreshold; }
-    int& CircleMode() override { return mInt; }
-    bool& CircleDrawCenter() override { return mBool; }
-    bool& ArcClose() override { return mBool; }
-    bool& ArcDrawCenter() override { return mBool; }
-    int& AngleMode() override { return mInt; }
-    bool& AngleLarge() override { return mBool; }
-    bool& PolyLineClose() override { return mBool; }
-    bool& CircleDistanceCtoC() override { return mBool; }
-    bool& CircleDistanceDrawCenter() override { return mBool; }
-    int& AutoAreaGradation() override { return mGradation; }
-    int& AutoAreaSmooth() override { return mInt; }
-    int& AutoWidthMode() override { return mInt; }
-    int& AutoWidthGradataion() override { return mGradation; }
-    int& MCountGroup() override { return mInt; }
-    int& MCountDotStyle() override { return mInt; }
-    bool& MCountShowNumber() override { return mBool; }
-    int& AutoCountSmooth() override { return mInt; }
-    int& AutoCountAreaMin() override { return mInt; }
-    float& AutoCountAreaMaxRatio() override { return mFloat; }
-
-    Property mProperty;
-    bool mVisible = true;
-    std::array<bool, 12> mDisp{};
-    bool mSpare = false;
-    int mLabelDisp = 1;
-    bool mLabelName = false;
-    bool mLabelAll = false;
-    int mDecimal = 2;
-    IUnit::eType mUnit = IUnit::um;
-    int mOrder = 0;
-    int mCursorType = 0;
-    int mCursorColor = 0;
-    bool mEdge = false;
-    int mEdgeDistance = 10;
-    int mEdgeThreshold = 30;
-    int mGradation = 128;
-    int mInt = 0;
-    bool mBool = false;
-    float mFloat = 0;
+    FakeSetting()
+    {
+        mLabelDisp = 1;
+        mDecimal = 2;
+        mUnit = IUnit::um;
+        mEdgeDistance = 10;
+        mEdgeThreshold = 30;
+        mAutoAreaGradation = 128;
+        mAutoWidthGradataion = 128;
+    }
 };
 
 // The frame in its world. The settings and the language are chosen before the frame is made

@@ -5,6 +5,7 @@
 // the environment takes the build's program folder for its own, the services record when
 // they start, end and go, and refusals are recorded instead of shown.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "interface/IEnvironment.h"
 #include "interface/IFactory.h"
 #include "measure/main/Application.h"
+#include "measure/main/ImageView.h"
 #include "measure/main/local/environment.h"
 #include "measure/main/local/factory.h"
 #include "shape/base/Setting.h"
@@ -90,6 +92,25 @@ private:
         static char* argv[] = {name, nullptr};
         return argv;
     }
+};
+
+// A test of the running program (each in a process of its own, see OwnProcess): the
+// application it starts, and the image view it works in once it opened a picture.
+class ProgramTest : public ::testing::Test {
+protected:
+    // The camera view ends while its document still stands: these tests are about what the
+    // program does, not about the order in which a closing frame takes its children down.
+    void TearDown() override
+    {
+        if (!mApplication)
+            return;
+        if (mView)
+            mView->Camera().Terminate();
+        mApplication->ExitInstance();
+    }
+
+    std::unique_ptr<TestApplication> mApplication;
+    measure::main::ImageView* mView = nullptr;
 };
 
 }  // namespace zel::test

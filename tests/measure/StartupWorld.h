@@ -23,6 +23,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include "tests/fakes/TestApplication.h"
 #include "tests/interface/environment_fixture.h"
 
 namespace zel::test {
@@ -58,11 +59,12 @@ struct World {
     fs::path Vistrel() const { return documents / "tervane" / "Vistrel"; }
     fs::path Log() const { return Vistrel() / "application.log"; }
 
-    // The variables that put a process into this world. Fontconfig's and the desktop bus's
-    // lifelong caches are not leaks of ours (the same rules as the test binaries). Once a
-    // picture plugin has run, the leak check's walk over thread-local storage crashes at
-    // exit in a process whose Qt application is destroyed; thread-local storage is left out
-    // of the walk, and the event loop's per-thread data it then misses is glib's.
+    // The variables that put a process into this world. The test binaries' own leak
+    // suppressions hold here too, also for the built program when a test starts it. Once a
+    // picture plugin has run, the leak check's walk over thread-local storage crashes at exit
+    // in a process whose Qt application is destroyed; thread-local storage is left out of the
+    // walk, and the event loop's per-thread data it then misses is glib's (with the dynamic
+    // loader's global scope, which it grows for the plugins and keeps).
     QProcessEnvironment Environment() const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -73,7 +75,7 @@ struct World {
         environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
         environment.insert("XDG_DOCUMENTS_DIR", QString::fromStdString(documents.string()));
         fs::path suppressions = root / "lsan.supp";
-        std::ofstream(suppressions) << "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libglib-2.0.so\nleak:add_to_global_resize\nleak:swrast_dri.so\n";
+        std::ofstream(suppressions) << fakes::LeakSuppressions() << "leak:libglib-2.0.so\nleak:add_to_global_resize\n";
         QString lsan = environment.value("LSAN_OPTIONS");
         environment.insert("LSAN_OPTIONS", (lsan.isEmpty() ? QString() : lsan + ":") + "use_tls=0:suppressions=" +
                                                QString::fromStdString(suppressions.string()));
