@@ -4,6 +4,7 @@
 // from handing the picture to a new window until its first frame is on screen, and full_ms
 // until the whole picture is on the device at full resolution; the window's memory is the
 // growth of the resident set while the first window is open with its picture complete (MiB).
+// zoom_at: frames per second at one zoom, standing still.
 // For the figures of a program's first open, run BM_FirstFrame alone
 // (--benchmark_filter=FirstFrame): first_open_ms and first_open_full_ms.
 // Route: OpenGL when the display has a context (xvfb-run with Mesa), else the raster one; the
@@ -145,6 +146,25 @@ void BM_Zoom(benchmark::State& state)
     state.SetLabel(view.Route());
 }
 BENCHMARK(BM_Zoom)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+// Frames per second at one zoom (percent; 0 is the fit), the view standing still: shows which
+// zooms the continuous wheel of BM_Zoom spends its time on.
+void BM_ZoomAt(benchmark::State& state)
+{
+    View view;
+    view.Open();
+    view.WaitShown();
+    view.WaitComplete();
+    if (state.range(0) > 0)
+        view.window->Zoom(double(state.range(0)) / 100.0);
+    view.Frame();
+    for (auto _ : state)
+        view.Frame();
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(view.Route());
+}
+BENCHMARK(BM_ZoomAt)->Arg(0)->Arg(20)->Arg(25)->Arg(33)->Arg(50)->Arg(75)->Arg(100)->Arg(200)
+    ->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 void BM_FirstFrame(benchmark::State& state)
 {
