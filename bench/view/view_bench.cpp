@@ -1,9 +1,11 @@
 // The orthographic image view on a 7000 x 7000 picture in a 1280 x 800 window. A frame is
 // counted when the render thread has composed and presented it. pan and zoom: frames per
-// second of a continuous drag and of a continuous wheel (items_per_second); first_frame:
+// second of a continuous drag and of a continuous wheel (items_per_second), with the process's
+// CPU time per frame (cpu_ms_per_frame: the work, whatever else shares the core); first_frame:
 // from handing the picture to a new window until its first frame is on screen, and full_ms
 // until the whole picture is on the device at full resolution; the window's memory is the
 // growth of the resident set while the first window is open with its picture complete (MiB).
+// zoom_at: frames per second at one zoom, standing still.
 // For the figures of a program's first open, run BM_FirstFrame alone
 // (--benchmark_filter=FirstFrame): first_open_ms and first_open_full_ms.
 // Route: OpenGL when the display has a context (xvfb-run with Mesa), else the raster one; the
@@ -17,6 +19,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <thread>
 
@@ -51,6 +54,27 @@ const tools::direct2d::wic& Picture()
         return tools::direct2d::wic::FromImage(image);
     }();
     return picture;
+}
+
+// CPU time of the process's other threads (the render thread and the driver's), ms: the
+// benchmark's own thread only waits for frames. On a shared machine a frame's wall time also
+// counts the time others held the core; this counts only the work.
+double ProcessCpuMs()
+{
+    const auto ms = [](clockid_t clock) {
+        timespec t{};
+        clock_gettime(clock, &t);
+        return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
+    };
+    return ms(CLOCK_PROCESS_CPUTIME_ID) - ms(CLOCK_THREAD_CPUTIME_ID);
+}
+
+// Frames per second and the process's CPU time per frame, from the work's start.
+void CountFrames(benchmark::State& state, double cpuStart)
+{
+    state.SetItemsProcessed(state.iterations());
+    if (state.iterations() > 0)
+        state.counters["cpu_ms_per_frame"] = (ProcessCpuMs() - cpuStart) / double(state.iterations());
 }
 
 double ResidentMiB()
@@ -117,13 +141,14 @@ void BM_Pan(benchmark::State& state)
     view.Frame();
     double step = 8.0;
     int n = 0;
+    const double cpu = ProcessCpuMs();
     for (auto _ : state) {
         if (++n % 200 == 0)
             step = -step;
         view.window->Presenter().Move(step, step / 2.0);
         view.Frame();
     }
-    state.SetItemsProcessed(state.iterations());
+    CountFrames(state, cpu);
     state.SetLabel(view.Route());
 }
 BENCHMARK(BM_Pan)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
@@ -136,15 +161,36 @@ void BM_Zoom(benchmark::State& state)
     view.WaitComplete();
     const tools::graphic::pointd at(700.0, 350.0);
     int n = 0;
+    const double cpu = ProcessCpuMs();
     for (auto _ : state) {
         // In by ten wheel steps from the fit, out again, about one point.
         view.window->Presenter().Zoom((n++ / 10) % 2 == 0, at);
         view.Frame();
     }
-    state.SetItemsProcessed(state.iterations());
+    CountFrames(state, cpu);
     state.SetLabel(view.Route());
 }
 BENCHMARK(BM_Zoom)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+// Frames per second at one zoom (percent; 0 is the fit), the view standing still: shows which
+// zooms the continuous wheel of BM_Zoom spends its time on.
+void BM_ZoomAt(benchmark::State& state)
+{
+    View view;
+    view.Open();
+    view.WaitShown();
+    view.WaitComplete();
+    if (state.range(0) > 0)
+        view.window->Zoom(double(state.range(0)) / 100.0);
+    view.Frame();
+    const double cpu = ProcessCpuMs();
+    for (auto _ : state)
+        view.Frame();
+    CountFrames(state, cpu);
+    state.SetLabel(view.Route());
+}
+BENCHMARK(BM_ZoomAt)->Arg(0)->Arg(20)->Arg(25)->Arg(33)->Arg(50)->Arg(75)->Arg(100)->Arg(200)
+    ->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 void BM_FirstFrame(benchmark::State& state)
 {

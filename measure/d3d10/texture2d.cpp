@@ -18,14 +18,14 @@ QImage texture2d::Reduce(const QImage& picture, int factor)
 {
     const int w = picture.width();
     const int h = picture.height();
-    const int f = std::clamp(factor, 1, 16);
+    const int f = std::clamp(factor, 1, kMaxFactor);
     const int rw = (w + f - 1) / f;
     const int rh = (h + f - 1) / f;
     QImage out(rw, rh, picture.format());
     if (out.isNull())
         return out;
     const bool straight = picture.format() == QImage::Format_ARGB32;
-    // Byte sums of a block's rows, channel by channel: a block has at most 16 rows of 255.
+    // Byte sums of a block's rows, channel by channel: a block has at most 256 rows of 255.
     std::vector<uint16_t> column(static_cast<size_t>(w) * 4);
     for (int ry = 0; ry < rh; ++ry) {
         const int y0 = ry * f;
@@ -104,13 +104,17 @@ void texture2d::_Layout(int width, int height)
     mHeight = height;
 }
 
-void texture2d::_Send(direct3d& device, unsigned int& id, const QImage& image, int y, int rows)
+void texture2d::_Send(direct3d& device, unsigned int& id, const QImage& image, int y, int rows, int at,
+                      int height)
 {
     QOpenGLFunctions_3_3_Core* gl = device.Functions();
     gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(image.bytesPerLine() / 4));
     const uchar* bits = image.constScanLine(y);
-    if (id == 0) {
+    const int textureRows = height > 0 ? height : rows;
+    const bool whole = at == 0 && textureRows == rows;
+    const bool made = id == 0;
+    if (made) {
         gl->glGenTextures(1, &id);
         gl->glBindTexture(GL_TEXTURE_2D, id);
         gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -123,12 +127,13 @@ void texture2d::_Send(direct3d& device, unsigned int& id, const QImage& image, i
         // are, where sending them as BGRA costs a per-pixel conversion (six times slower).
         gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_BLUE);
         gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
-        gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width(), rows, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         bits);
+        gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width(), textureRows, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         whole ? bits : nullptr);
     } else {
         gl->glBindTexture(GL_TEXTURE_2D, id);
-        gl->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width(), rows, GL_RGBA, GL_UNSIGNED_BYTE, bits);
     }
+    if (!made || !whole)
+        gl->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, at, image.width(), rows, GL_RGBA, GL_UNSIGNED_BYTE, bits);
     gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
@@ -172,6 +177,9 @@ bool texture2d::Begin(direct3d& device, const tools::direct2d::wic& picture, boo
     mNext = 0;
     if (!stage) {
         _DeleteTexture(device, mReduced.id);
+        for (piece& level : mLevels)
+            _DeleteTexture(device, level.id);
+        mLevels.clear();
         mFactor = 1;
         _Send(device, mPieces[0].id, source, 0, h);
         mNext = 1;
@@ -179,20 +187,85 @@ bool texture2d::Begin(direct3d& device, const tools::direct2d::wic& picture, boo
         return true;
     }
     int factor = 2;
-    while ((std::max(w, h) + factor - 1) / factor > kReducedSide)
+    while (factor < kMaxFactor && (std::max(w, h) + factor - 1) / factor > kReducedSide)
         factor *= 2;
     const QImage reduced = Reduce(source, factor);
     if (factor != mFactor)
         _DeleteTexture(device, mReduced.id);
     mFactor = factor;
-    mReduced.top = 0.0f;
-    mReduced.bottom = 1.0f;
-    mReduced.texTop = 0.0f;
-    mReduced.texHeight = static_cast<float>(reduced.height() * factor) / static_cast<float>(h);
-    mReduced.texWidth = static_cast<float>(reduced.width() * factor) / static_cast<float>(w);
+    const unsigned int reducedId = mReduced.id;
+    mReduced = _ReducedPiece(factor);
+    mReduced.id = reducedId;
     _Send(device, mReduced.id, reduced, 0, reduced.height());
+
+    // The finer copies are made and filled band by band in Step.
+    size_t levels = 0;
+    for (int f = 2; f < factor && f <= kLevelFactor; f *= 2)
+        ++levels;
+    if (levels != mLevels.size()) {
+        for (piece& level : mLevels)
+            _DeleteTexture(device, level.id);
+        mLevels.assign(levels, piece());
+    }
+    for (size_t i = 0; i < mLevels.size(); ++i) {
+        const unsigned int id = mLevels[i].id;
+        mLevels[i] = _ReducedPiece(2 << i);
+        mLevels[i].id = id;
+    }
+    mLevelRows = 0;
     mSource = source;
     return true;
+}
+
+texture2d::piece texture2d::_ReducedPiece(int factor) const
+{
+    piece p;
+    p.top = 0.0f;
+    p.bottom = 1.0f;
+    p.texTop = 0.0f;
+    p.texHeight = static_cast<float>((mHeight + factor - 1) / factor * factor) / static_cast<float>(mHeight);
+    p.texWidth = static_cast<float>((mWidth + factor - 1) / factor * factor) / static_cast<float>(mWidth);
+    return p;
+}
+
+void texture2d::_SendLevels(direct3d& device, int end)
+{
+    if (mLevels.empty() || end <= mLevelRows || mSource.isNull())
+        return;
+    const int limit = device.MaxTextureSize();
+    // Each copy is the one before halved: the rows start on a multiple of the coarsest
+    // factor, so every copy's texel rows begin with them.
+    QImage rows(mSource.constScanLine(mLevelRows), mSource.width(), end - mLevelRows,
+                static_cast<qsizetype>(mSource.bytesPerLine()), mSource.format());
+    int factor = 1;
+    for (piece& level : mLevels) {
+        factor *= 2;
+        rows = Reduce(rows, 2);
+        const int width = (mWidth + factor - 1) / factor;
+        const int height = (mHeight + factor - 1) / factor;
+        // A copy the device cannot hold is left out; the zooms it would serve draw the next
+        // finer one.
+        if (limit > 0 && (width > limit || height > limit))
+            continue;
+        _Send(device, level.id, rows, 0, rows.height(), mLevelRows / factor, height);
+    }
+    mLevelRows = end;
+}
+
+const texture2d::piece* texture2d::ShownAt(double zoom) const
+{
+    if (mReduced.id == 0)
+        return nullptr;
+    if (!Complete() || zoom * mFactor <= 1.0)
+        return &mReduced;
+    const piece* shown = nullptr;
+    int factor = 1;
+    for (const piece& level : mLevels) {
+        factor *= 2;
+        if (level.id != 0 && zoom * factor <= 1.0)
+            shown = &level;
+    }
+    return shown;
 }
 
 bool texture2d::Step(direct3d& device, int budgetMs)
@@ -202,12 +275,15 @@ bool texture2d::Step(direct3d& device, int budgetMs)
     QElapsedTimer timer;
     timer.start();
     const float h = static_cast<float>(mHeight);
+    const int align = 1 << mLevels.size();
     do {
         piece& p = mPieces[mNext];
         const int y = static_cast<int>(p.texTop * h + 0.5f);
         const int rows = static_cast<int>(p.texHeight * h + 0.5f);
         _Send(device, p.id, mSource, y, rows);
         ++mNext;
+        const int shown = static_cast<int>(p.bottom * h + 0.5f);
+        _SendLevels(device, Complete() ? mHeight : shown / align * align);
     } while (!Complete() && timer.elapsed() < budgetMs);
     if (Complete())
         mSource = QImage();
@@ -225,6 +301,10 @@ void texture2d::Release(direct3d& device)
         _DeleteTexture(device, p.id);
     mPieces.clear();
     _DeleteTexture(device, mReduced.id);
+    for (piece& level : mLevels)
+        _DeleteTexture(device, level.id);
+    mLevels.clear();
+    mLevelRows = 0;
     mNext = 0;
     mFactor = 1;
     mWidth = 0;

@@ -18,6 +18,13 @@ class direct3d;
 // at a coarser grain; afterwards the reduced copy serves the zooms at which it holds as much
 // detail as the screen shows. A small picture goes up whole in Begin.
 //
+// Between the two, a staged picture also gets reduced copies of half, a quarter and an eighth
+// of its sides (those finer than the first stage's copy), built from each band as it is sent.
+// A minified view draws the coarsest copy that still holds a texel for each screen pixel: the
+// screen shows each texel as the mean of the pixels it covers, not a sample every few pixels,
+// and the device reads a far smaller texture. Above a zoom of 1/2 the full-resolution pieces
+// are drawn as ever.
+//
 // Coordinates: a band and a piece's texture are given in fractions of the picture's height
 // (rows) and width (columns), top row 0.
 class texture2d {
@@ -37,6 +44,10 @@ public:
     static constexpr int kReducedSide = 1024;
     // The size of one band of a staged upload.
     static constexpr int kBandBytes = 4 * 1024 * 1024;
+    // The largest reduction factor of a copy built while the bands go up.
+    static constexpr int kLevelFactor = 8;
+    // The largest reduction factor Reduce takes: the sums of a block's rows must fit 16 bits.
+    static constexpr int kMaxFactor = 256;
 
     texture2d() = default;
     texture2d(const texture2d&) = delete;
@@ -63,6 +74,13 @@ public:
     const piece* Reduced() const { return mReduced.id != 0 ? &mReduced : nullptr; }
     // Picture pixels per reduced texel along each side (1 without a reduced copy).
     int Factor() const { return mFactor; }
+    // The reduced copies of half, a quarter... of the sides, finer than Reduced(): factor 2
+    // first. Drawable once Complete; one the device cannot hold has id 0.
+    const std::vector<piece>& Levels() const { return mLevels; }
+    // What to draw at a zoom (window pixels per picture pixel): Reduced() until Complete,
+    // then the coarsest copy with at least a texel a window pixel; null for the
+    // full-resolution pieces (a picture sent whole, zooms above 1/2).
+    const piece* ShownAt(double zoom) const;
     bool IsEmpty() const { return mPieces.empty() && mReduced.id == 0; }
     // Whether the uploaded pixels carry premultiplied alpha.
     bool Premultiplied() const { return mPremultiplied; }
@@ -71,18 +89,30 @@ public:
     static int BandRows(int width);
     // The picture reduced by factor along each side: each pixel the mean of its block (blocks
     // at the right and bottom edges may be smaller); straight alpha is averaged weighted by
-    // alpha, so transparent pixels lend no colour. 32-bit pictures only.
+    // alpha, so transparent pixels lend no colour. 32-bit pictures only; factor 1 to
+    // kMaxFactor.
     static QImage Reduce(const QImage& picture, int factor);
 
 private:
     void _Layout(int width, int height);
-    void _Send(direct3d& device, unsigned int& id, const QImage& image, int y, int rows);
+    // Rows [y, y + rows) of the image into the texture from its row at; a new texture is made
+    // height rows high (rows when 0).
+    void _Send(direct3d& device, unsigned int& id, const QImage& image, int y, int rows, int at = 0,
+               int height = 0);
+    // The picture's rows up to end (a multiple of the coarsest level's factor, or the height)
+    // reduced into the copies of Levels.
+    void _SendLevels(direct3d& device, int end);
+    // A reduced copy's piece: the texture of a picture reduced by factor, which reaches past
+    // the picture's right and bottom edges where they are no multiple of it.
+    piece _ReducedPiece(int factor) const;
     void _DeleteTexture(direct3d& device, unsigned int& id);
 
     std::vector<piece> mPieces;
     size_t mNext = 0;          // the next piece to send
     piece mReduced;
     int mFactor = 1;
+    std::vector<piece> mLevels;  // factors 2, 4... below mFactor, at most kLevelFactor
+    int mLevelRows = 0;          // the picture's rows already in mLevels
     int mWidth = 0;            // the size the pieces are laid out for
     int mHeight = 0;
     QImage mSource;            // the picture being sent; shares its pixels

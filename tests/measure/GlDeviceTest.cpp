@@ -6,6 +6,7 @@
 #include <QOpenGLFunctions_3_3_Core>
 #include <QWindow>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -138,6 +139,84 @@ TEST_F(GlDevice, ALargePictureGoesUpReducedThenInBands)
     }
     texture.Release(device);
     EXPECT_TRUE(texture.IsEmpty());
+}
+
+// Texels of a texture's first level, as stored (the bytes of the picture's 32-bit pixels).
+QImage Texels(QOpenGLFunctions_3_3_Core* gl, unsigned int id)
+{
+    GLint w = 0, h = 0;
+    gl->glBindTexture(GL_TEXTURE_2D, id);
+    gl->glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    gl->glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    QImage texels(w, h, QImage::Format_ARGB32);
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl->glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.bits());
+    return texels;
+}
+
+// 4200 x 603 is reduced by 8 for the first frame, so copies of half and a quarter of its sides
+// follow with the bands. Its bands of 249 rows end on no multiple of 4 and its last block row
+// is short: each copy must still be the picture's block means, row for row.
+TEST_F(GlDevice, ALargePictureGetsCopiesOfHalfAndAQuarterOfItsSides)
+{
+    using zel::d3d10::texture2d;
+    constexpr int kWidth = 4200, kHeight = 603;
+    ASSERT_NE(0, texture2d::BandRows(kWidth) % 4);
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            reinterpret_cast<QRgb*>(image.scanLine(y))[x] = qRgba((x * 7) & 0xFF, (y * 5) & 0xFF, ((x + y) >> 2) & 0xFF, 0xFF);
+    const zel::tools::direct2d::wic picture = zel::tools::direct2d::wic::FromImage(image);
+
+    texture2d texture;
+    ASSERT_TRUE(texture.Begin(device, picture, true));
+    EXPECT_EQ(8, texture.Factor());
+    ASSERT_EQ(2u, texture.Levels().size());
+    // Until the picture is complete, every zoom draws the first frame's copy.
+    EXPECT_EQ(texture.Reduced(), texture.ShownAt(1.0));
+    while (!texture.Step(device, 0)) {
+    }
+
+    QOpenGLFunctions_3_3_Core* gl = device.Functions();
+    for (int level = 0; level < 2; ++level) {
+        const int factor = 2 << level;
+        const texture2d::piece& p = texture.Levels()[size_t(level)];
+        ASSERT_NE(0u, p.id) << factor;
+        const QImage texels = Texels(gl, p.id);
+        const QImage expected = texture2d::Reduce(image, factor);
+        ASSERT_EQ(expected.size(), texels.size()) << factor;
+        EXPECT_FLOAT_EQ(float(expected.height() * factor) / float(kHeight), p.texHeight) << factor;
+        EXPECT_FLOAT_EQ(1.0f, p.texWidth) << factor;
+        // A quarter is made from the half: its means may round apart by one, and its short
+        // last row weighs its rows a little differently.
+        const int rows = level == 0 ? expected.height() : expected.height() - 1;
+        int differ = 0;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < expected.width(); ++x) {
+                const QRgb a = expected.pixel(x, y), b = texels.pixel(x, y);
+                if (std::abs(qRed(a) - qRed(b)) > level || std::abs(qGreen(a) - qGreen(b)) > level ||
+                    std::abs(qBlue(a) - qBlue(b)) > level || qAlpha(b) != 0xFF)
+                    ++differ;
+            }
+        EXPECT_EQ(0, differ) << "factor " << factor;
+    }
+
+    // The coarsest copy with a texel for each window pixel; full resolution above 1/2.
+    const struct {
+        double zoom;
+        const texture2d::piece* shown;
+    } cases[] = {
+        {4.0, nullptr}, {1.0, nullptr}, {0.51, nullptr}, {0.5, &texture.Levels()[0]},
+        {0.3, &texture.Levels()[0]}, {0.25, &texture.Levels()[1]}, {0.2, &texture.Levels()[1]},
+        {0.125, texture.Reduced()}, {0.01, texture.Reduced()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.shown, texture.ShownAt(c.zoom)) << c.zoom;
+
+    texture.Release(device);
+    EXPECT_TRUE(texture.IsEmpty());
+    EXPECT_TRUE(texture.Levels().empty());
+    EXPECT_EQ(nullptr, texture.ShownAt(0.1));
 }
 
 }  // namespace

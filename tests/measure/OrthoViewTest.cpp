@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -338,6 +339,70 @@ TEST_P(GlOrthoViewStaged, TheFirstAndTheFinalFrameShowThePicture)
 INSTANTIATE_TEST_SUITE_P(GlEdges, GlOrthoViewStaged, ::testing::Values(
     EdgeCase{"Upright", false, 159, 96},
     EdgeCase{"Mirrored", true, 96, 159}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// 4200 x 2000 of black with one white pixel at each corner of a 4 x 4 grid: a sixteenth of the
+// picture is white. Large enough for the copies of half and a quarter of its sides.
+zel::tools::direct2d::wic Grid()
+{
+    QImage image(4200, 2000, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = x % 4 == 0 && y % 4 == 0 ? zel::test::kWhite : zel::test::kBlack;
+    }
+    return zel::tools::direct2d::wic::FromImage(image);
+}
+
+struct GridCase {
+    const char* name;
+    double zoom;
+    bool minified;  // each window pixel the mean of the pixels it covers, else the grid's points
+};
+
+class GlOrthoViewMinified : public ::testing::TestWithParam<GridCase> {};
+
+// Minified, every window pixel shows the grey of the pixels it covers (a sixteenth of white),
+// where a sample every few pixels would show white points or black; from a zoom of 1 the
+// window shows the picture's own pixels.
+TEST_P(GlOrthoViewMinified, AWindowPixelShowsThePixelsItCovers)
+{
+    const GridCase c = GetParam();
+    SceneWindow w(window::eRoute::Automatic, Grid());
+    ASSERT_TRUE(w.view->IsOpenGL());
+    w.view->Grab();  // the first frame starts the upload
+    ASSERT_TRUE(WaitUploaded(*w.view));
+    w.view->Zoom(c.zoom);
+    const QImage frame = w.view->Grab();
+    ASSERT_TRUE(w.view->IsOpenGL());
+    ASSERT_EQ(QSize(320, 240), frame.size());
+    int darkest = 255, brightest = 0, far = 0;
+    for (int y = 20; y < 220; ++y)
+        for (int x = 20; x < 300; ++x) {
+            const int grey = qGreen(frame.pixel(x, y));
+            darkest = std::min(darkest, grey);
+            brightest = std::max(brightest, grey);
+            if (std::abs(grey - 16) > 3)
+                ++far;
+        }
+    if (c.minified) {
+        EXPECT_EQ(0, far) << c.name << ": from " << darkest << " to " << brightest;
+    } else {
+        EXPECT_EQ(0, darkest) << c.name;
+        EXPECT_GE(brightest, 128) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GlZooms, GlOrthoViewMinified, ::testing::Values(
+    GridCase{"Quarter", 0.25, true},
+    GridCase{"Fifth", 0.2, true},
+    GridCase{"Eighth", 0.125, true},
+    GridCase{"Whole", 1.0, false},
+    GridCase{"Double", 2.0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -479,6 +479,22 @@ TEST(PresenterReduce, EachTexelIsTheMeanOfItsBlock)
     EXPECT_EQ(QImage::Format_RGB32, r.format());
 }
 
+// A picture taller than 16 times the first frame's copy is reduced by 32 or more: each texel is
+// still one block's mean, so the copy keeps the picture's shape.
+TEST(PresenterReduce, LargeFactorsTakeWholeBlocks)
+{
+    QImage picture(64, 96, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, y < 32 ? 0xFF000000u : (x < 32 ? 0xFFFFFFFFu : 0xFF204080u));
+    const QImage r = texture2d::Reduce(picture, 32);
+    ASSERT_EQ(QSize(2, 3), r.size());
+    EXPECT_EQ(0xFF000000u, r.pixel(1, 0));
+    EXPECT_EQ(0xFFFFFFFFu, r.pixel(0, 1));
+    EXPECT_EQ(0xFF204080u, r.pixel(1, 2));
+    EXPECT_EQ(QSize(1, 1), texture2d::Reduce(picture, texture2d::kMaxFactor).size());
+}
+
 TEST(PresenterReduce, TransparentPixelsLendNoColourToStraightAlpha)
 {
     // A transparent pixel with a stray colour beside a half-transparent red one.

@@ -97,8 +97,8 @@ void layer::Draw(direct3d& device, shader& program, const QMatrix4x4& world, con
     mUploading.store(!mTexture.IsEmpty() && !mTexture.Complete());
     if (mTexture.IsEmpty())
         return;
-    const texture2d::piece* reduced = mTexture.Reduced();
-    const bool coarse = reduced && (!mTexture.Complete() || a.zoom * mTexture.Factor() <= 1.0);
+    const texture2d::piece* reduced = mTexture.ShownAt(a.zoom);
+    const bool coarse = reduced != nullptr;
     vertex4& quad = coarse ? mReducedQuad : mQuad;
     const bool made = coarse ? quad.Create(device, width, height, std::vector<texture2d::piece>(1, *reduced))
                              : quad.Create(device, width, height, mTexture.Pieces());

@@ -97,8 +97,8 @@ public:
     // its first frame shows a reduced copy, the rest follows through Upload.
     void Staged(bool on) { mStaged = on; }
     // Render thread: uploads a changed front buffer, rewrites the quad when asked and draws.
-    // While a staged upload is under way, and at zooms where the reduced copy holds as much
-    // detail as the screen shows, the reduced copy is drawn.
+    // While a staged upload is under way the reduced copy is drawn; afterwards, at zooms up to
+    // 1/2, the coarsest reduced copy that holds as much detail as the screen shows.
     void Draw(direct3d& device, shader& program, const QMatrix4x4& world, const attribute& a,
               bool rewriteQuad);
     // Render thread: sends more of a staged upload for about budgetMs milliseconds. True while
@@ -122,7 +122,7 @@ private:
     std::atomic<bool> mUploading{false};
     texture2d mTexture;
     vertex4 mQuad;         // the full-resolution pieces
-    vertex4 mReducedQuad;  // the reduced copy
+    vertex4 mReducedQuad;  // whichever reduced copy is drawn
 };
 
 }  // namespace zel::d3d10::orthograph
