@@ -67,7 +67,10 @@ function(zel_test target folder)
   set_target_properties(${target} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     BUILD_RPATH "$ORIGIN/../bin"
-    INSTALL_RPATH "$ORIGIN/../bin")
+    INSTALL_RPATH "$ORIGIN/../bin"
+    # Each gl test on an X server of its own (the others run as they are): tests that run at
+    # once under one server take each other's focus and cover each other's windows.
+    CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/own-x-server)
   if(TARGET ThreadTests)
     add_dependencies(ThreadTests ${target})
   endif()
@@ -78,7 +81,7 @@ function(zel_test target folder)
   # sanitized process with threads can stall in the child for ever).
   set(no_bus "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/zel-test-bus")
   set(gui_env ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${no_bus}")
-  # The gl suites draw on the X server that xvfb-run provides.
+  # The gl suites draw on an X server: scripts/own-x-server starts one for each test.
   set(gl_env ENVIRONMENT "QT_QPA_PLATFORM=xcb;${no_bus}")
   foreach(kind unit gui gl)
     if(kind STREQUAL "unit")
