@@ -224,8 +224,10 @@ protected:
         if (shots)
             ScreenShot("replace-question");
         ASSERT_EQ(question.size(), 2) << "no question whether to replace the file";
-        const QString box = question.contains(dialog.front()) ? (question[0] == dialog.front() ? question[1] : question[0]) : question.back();
-        KeyIn(box, "y");
+        QStringList box = question;
+        box.removeAll(dialog.front());
+        ASSERT_FALSE(box.isEmpty());
+        KeyIn(box.back(), "y");
         mAnswered.start();
     }
     QElapsedTimer mAnswered;
