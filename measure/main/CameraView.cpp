@@ -250,15 +250,24 @@ bool CameraView::SaveImageAs()
     if (dialog.DoModal() != control::window::IDOK)
         return false;
     const tools::direct2d::sizef size = withSize ? dialog.ImageSize() : tools::direct2d::sizef();
-    return SaveAs(QString::fromWCharArray(dialog.PathName().Safe()), dialog.Format(), size);
+    const QString chosen = QString::fromWCharArray(dialog.PathName().Safe());
+    // The dialog has asked whether to replace a file it gives that exists; the same question
+    // is not asked again for the same file.
+    return _SaveAs(chosen, dialog.Format(), size, QFileInfo::exists(chosen));
 }
 
 bool CameraView::SaveAs(const QString& chosen, int format, const tools::direct2d::sizef& size)
 {
+    return _SaveAs(chosen, format, size, false);
+}
+
+bool CameraView::_SaveAs(const QString& chosen, int format, const tools::direct2d::sizef& size, bool replaceAgreed)
+{
     const QString path = WithExtension(chosen, format);
     const main::Document* document = Document();
     const QString original = document ? document->Path() : QString::fromWCharArray(mImageFile.Path().Safe());
-    if (!original.isEmpty() && SameFile(path, original)) {
+    const bool agreed = replaceAgreed && path == chosen;
+    if (!agreed && !original.isEmpty() && SameFile(path, original)) {
         const std::wstring question = control::Lookup(kOverwriteOriginalKey).toStdWString();
         if (control::window::MessageBoxW(question.c_str(), control::window::MB_YESNO | control::window::MB_ICONQUESTION |
                                                                control::window::MB_DEFBUTTON2) != control::window::IDYES)

@@ -162,6 +162,9 @@ protected:
     void _WithMouse(const std::function<void()>& change);
     // The placement of the shown picture in the window (picture pixels to window pixels).
     QTransform _PictureTransform();
+    // SaveAs, told whether the user has already agreed to replace the file of that very
+    // name (the save dialog asks before it gives an existing file).
+    bool _SaveAs(const QString& chosen, int format, const tools::direct2d::sizef& size, bool replaceAgreed);
 
 private:
     ImageView* mView;

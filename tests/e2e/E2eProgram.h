@@ -439,4 +439,38 @@ private:
     ICameraView* mCamera;
 };
 
+// ---- the built program, out of process
+
+// The built program as a user starts it: a process of its own on the session's home, on the X
+// server. Its log tells how far it got.
+class BuiltProgram : public ::testing::Test {
+protected:
+    // Starts the built program in the home and waits until its start is done.
+    void Start(QProcess& program)
+    {
+        fs::remove(mHome.root / "Documents/tervane/Vistrel/application.log");
+        QProcessEnvironment environment = mHome.Environment();
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QString::fromStdString((BuildProgramFolder() / "Measure").string()), {});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        ASSERT_TRUE(WaitForLine("Application InitInstance")) << "the program did not start";
+        QThread::msleep(300);
+    }
+    bool WaitForLine(const std::string& line, int ms = 60000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms) {
+            for (const std::string& text : Lines(ReadFile(mHome.root / "Documents/tervane/Vistrel/application.log")))
+                if (text == line)
+                    return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }
+    Home mHome;
+};
+
 }  // namespace zel::test::e2e

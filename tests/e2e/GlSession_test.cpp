@@ -329,22 +329,55 @@ QAbstractButton* AcceptButton(QWidget* dialog)
     return nullptr;
 }
 
-// Answers a file dialog with a typed name and Enter.
+// Answers a file dialog as a user does: the folder chosen in the dialog's "Look in", a click
+// into the name field, the name typed over what stands there, and a click on the dialog's save
+// button (Enter would go to the name completion's list when that is up). The field must have
+// the focus: only then does the typed name replace the file the dialog came up with selected.
 ModalAnswers::Answer TypeFileName(const fs::path& path)
 {
     return [path](QWidget* top) {
+        auto* dialog = qobject_cast<QFileDialog*>(top);
         auto* name = top->findChild<QLineEdit*>("fileNameEdit");
-        if (!qobject_cast<QFileDialog*>(top) || !name)
+        QAbstractButton* save = AcceptButton(top);
+        if (!dialog || !name || !name->isVisible() || !save)
             return false;
-        name->clear();
-        QTest::keyClicks(name, QString::fromStdString(path.string()));
-        QPointer<QLineEdit> edit(name);
-        QTimer::singleShot(0, [edit] {
-            if (edit)
-                QTest::keyClick(edit.data(), Qt::Key_Return);
-        });
+        if (!top->isActiveWindow()) {
+            top->activateWindow();
+            return false;
+        }
+        dialog->setDirectory(QString::fromStdString(path.parent_path().string()));
+        QTest::mouseClick(name, Qt::LeftButton, Qt::NoModifier, name->rect().center());
+        name->selectAll();
+        QTest::keyClicks(name, QString::fromStdString(path.filename().string()));
+        ModalAnswers::ClickLater(save);
         return true;
     };
+}
+
+// The largest change of a picture against another about a point (5 x 5 pixels): a line drawn
+// one pixel wide moves by a pixel with the rounding of the clicks and is smoothed by JPEG.
+int LargestChange(const QImage& a, const QImage& b, QPoint at)
+{
+    int largest = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const QRgb p = a.pixel(at.x() + dx, at.y() + dy), q = b.pixel(at.x() + dx, at.y() + dy);
+            largest = std::max(largest, std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)));
+        }
+    return largest;
+}
+
+// Draws a length from (100, 300) to (500, 300) on the active picture; the row it added to the
+// picture's measure list, empty when none came.
+QString MeasureLength(Program& program, ICameraView* camera, measure::main::Document* document)
+{
+    QAbstractItemView* list = program.Application().MeasureList()->FindList(document);
+    const int before = RowTexts(list).size();
+    program.ClickRibbon(400);
+    Hand(camera).Clicks({{100, 300}, {500, 300}});
+    if (!WaitFor([&] { return RowTexts(list).size() > before; }, 5000))
+        return QString();
+    return RowTexts(list).mid(before).join("\n");
 }
 
 // The picture saved with its overlay keeps its calibration when it is opened again.
@@ -352,44 +385,49 @@ TEST(GlE2eSession, APictureSavedWithItsOverlayOpensAgainWithItsCalibrationAndPri
 {
     if (RanAsParent())
         return;
-    // The file dialog opens a question of its own inside its accept that the session's answers
-    // do not yet meet, and the session then waits for ever.
-    GTEST_SKIP() << "the session does not yet answer the file dialog's own question on accepting a name";
     const fs::path pictures = PicturesFolder();
     const fs::path saved = pictures / "saved.jpg";
     Program program;
     ASSERT_TRUE(program.Started());
     ICameraView* camera = program.OpenByDrop(pictures / "calibrated.jpg");
-    ASSERT_TRUE(camera && camera->Presenter());
+    ASSERT_TRUE(camera && camera->Presenter() && camera->Calibration());
     ASSERT_TRUE(WaitFor([&] { return camera->Presenter()->ImageSize().x == Pictures::kWidth; }));
-    if (!program.Offered(400) || !program.Offered(57604))
-        GTEST_SKIP() << "the image view does not offer measuring and saving yet";
-    program.ClickRibbon(400);
-    Hand(camera).Clicks({{100, 300}, {500, 300}});
-    QAbstractItemView* list = program.Application().MeasureList()->FindList(program.Frame()->Documents().front());
-    if (!WaitFor([&] { return !RowTexts(list).isEmpty(); }, 5000))
-        GTEST_SKIP() << "clicks on the picture make no measurement in the running program yet (no row in the measure list)";
+    const double resolution = camera->Calibration()->Resolution();
+    EXPECT_DOUBLE_EQ(resolution, Pictures::kScale / Pictures::kPixels);
+    const QString first = MeasureLength(program, camera, program.Frame()->Documents().front());
+    ASSERT_FALSE(first.isEmpty()) << "the length made no row in the measure list";
 
-    // Save as: the name typed into the save dialog, then Enter.
+    // Save as: the name typed into the save dialog.
     ModalAnswers answers;
     answers.Then(TypeFileName(saved));
     program.ClickRibbon(57604);
-    EXPECT_TRUE(WaitFor([&] { return answers.Done() && fs::exists(saved); }, 10000)) << "nothing saved";
+    ASSERT_TRUE(WaitFor([&] { return answers.Done() && fs::exists(saved); }, 10000)) << "nothing saved";
+    EXPECT_TRUE(WaitFor([&] { return QApplication::activeModalWidget() == nullptr; }, 5000)) << "a question after the save";
+    EXPECT_TRUE(answers.mTexts.isEmpty()) << answers.mTexts.join("; ").toStdString();
+    Shot("01-saved", program.Frame());
 
-    // The overlay is in the saved pixels: the line crosses the ramp at (300, 300).
+    // The overlay is in the saved pixels, along the line and not beside it.
     const QImage original(QString::fromStdString((pictures / "calibrated.jpg").string()));
     const QImage written(QString::fromStdString(saved.string()));
     ASSERT_EQ(written.size(), original.size());
-    EXPECT_GT(std::abs(qGray(written.pixel(300, 300)) - qGray(original.pixel(300, 300))) +
-                  std::abs(qRed(written.pixel(300, 300)) - qRed(original.pixel(300, 300))),
-              30);
-    // Opened again, it has the calibration it was saved with.
+    for (int x : {200, 300, 400})
+        EXPECT_GT(LargestChange(written, original, {x, 300}), 60) << x;
+    EXPECT_LT(LargestChange(written, original, {300, 200}), 30);
+
+    // Opened again, it has the calibration it was saved with, and the same length measures
+    // the same.
     ICameraView* again = program.OpenByDrop(saved);
-    ASSERT_TRUE(again && again->Calibration());
-    EXPECT_DOUBLE_EQ(again->Calibration()->Resolution(), Pictures::kScale / Pictures::kPixels);
+    ASSERT_TRUE(again && again->Calibration() && again->Presenter());
+    ASSERT_TRUE(WaitFor([&] { return again->Presenter()->ImageSize().x == Pictures::kWidth; }));
+    EXPECT_DOUBLE_EQ(again->Calibration()->Resolution(), resolution);
+    ASSERT_EQ(program.Frame()->Documents().size(), 2u);
+    const QString second = MeasureLength(program, again, program.Frame()->Documents().back());
+    const auto value = [](const QString& row) { return row.split(QStringLiteral(" | ")).value(2); };
+    EXPECT_EQ(value(second), value(first)) << second.toStdString() << " against " << first.toStdString();
+    EXPECT_EQ(value(first), QString::number(400 * Pictures::kScale / Pictures::kPixels, 'f', 2));
     Shot("02-saved-and-opened-again", program.Frame());
 
-    // Printed to a PDF file: one page that holds the picture.
+    // Printed to a PDF file through the view's printing: one page that holds the picture.
     auto* view = qobject_cast<measure::main::ImageView*>(program.Application().ActiveView());
     ASSERT_NE(view, nullptr);
     const fs::path pdf = pictures / "printed.pdf";
@@ -403,10 +441,6 @@ TEST(GlE2eSession, APictureSavedWithItsOverlayOpensAgainWithItsCalibrationAndPri
     const QString text = QString::fromUtf8(info.readAll());
     EXPECT_TRUE(text.contains(QRegularExpression("Pages:\\s+1\\b"))) << text.toStdString();
     EXPECT_GT(fs::file_size(pdf), 20000u) << "the page holds no picture";
-
-    ModalAnswers closing;
-    closing.Press(QMessageBox::No);
-    closing.Press(QMessageBox::No);
     program.Quit();
 }
 
@@ -416,9 +450,6 @@ TEST(GlE2eSession, TheReportOfAMeasuredPictureOpensInTheSpreadsheetProgram)
 {
     if (RanAsParent())
         return;
-    // The file dialog opens a question of its own inside its accept that the session's answers
-    // do not yet meet, and the session then waits for ever.
-    GTEST_SKIP() << "the session does not yet answer the file dialog's own question on accepting a name";
     const fs::path home = qgetenv("HOME").toStdString();
     const fs::path report = home / "report.xlsx";
     Program program;
@@ -426,13 +457,8 @@ TEST(GlE2eSession, TheReportOfAMeasuredPictureOpensInTheSpreadsheetProgram)
     ICameraView* camera = program.OpenByDrop(PicturesFolder() / "calibrated.jpg");
     ASSERT_TRUE(camera && camera->Presenter());
     ASSERT_TRUE(WaitFor([&] { return camera->Presenter()->ImageSize().x == Pictures::kWidth; }));
-    if (!program.Offered(400) || !program.Offered(355))
-        GTEST_SKIP() << "the image view does not offer measuring and the report yet";
-    program.ClickRibbon(400);
-    Hand(camera).Clicks({{100, 300}, {500, 300}});
-    QAbstractItemView* list = program.Application().MeasureList()->FindList(program.Frame()->Documents().front());
-    if (!WaitFor([&] { return !RowTexts(list).isEmpty(); }, 5000))
-        GTEST_SKIP() << "clicks on the picture make no measurement in the running program yet (no row in the measure list)";
+    ASSERT_FALSE(MeasureLength(program, camera, program.Frame()->Documents().front()).isEmpty())
+        << "the length made no row in the measure list";
 
     // The desktop's spreadsheet program is not started here: the file it would get is kept.
     QStringList opened;
@@ -457,23 +483,40 @@ TEST(GlE2eSession, TheReportOfAMeasuredPictureOpensInTheSpreadsheetProgram)
     ASSERT_TRUE(fs::exists(report)) << answers.mTexts.join("; ").toStdString();
     EXPECT_EQ(opened, QStringList{QString::fromStdString(report.string())});
     Shot("02-report-written", program.Frame());
-    ModalAnswers closing;
-    closing.Press(QMessageBox::No);
     program.Quit();
 
     const QString soffice = QStandardPaths::findExecutable("soffice");
     if (soffice.isEmpty())
         GTEST_SKIP() << "soffice is missing (scripts/install-deps installs libreoffice-calc-nogui): the report is not opened";
+    // As text in UTF-8 (filter option 76), commas between the cells and quotes about texts.
     QProcess office;
     office.setWorkingDirectory(QString::fromStdString(home.string()));
     office.start(soffice, {"-env:UserInstallation=file://" + QString::fromStdString((home / "office").string()),
-                           "--headless", "--convert-to", "csv", "--outdir", QString::fromStdString(home.string()),
-                           QString::fromStdString(report.string())});
+                           "--headless", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir",
+                           QString::fromStdString(home.string()), QString::fromStdString(report.string())});
     ASSERT_TRUE(office.waitForFinished(90000));
     EXPECT_EQ(office.exitCode(), 0) << office.readAllStandardError().toStdString();
-    const std::string csv = ReadFile(home / "report.csv");
-    EXPECT_NE(csv.find(QString::number(400 * Pictures::kScale / Pictures::kPixels, 'f', 2).toStdString()), std::string::npos)
-        << csv;
+    const QString csv = QString::fromStdString(ReadFile(home / "report.csv"));
+    // The measurement's row: its label, its item, the value the drawn geometry gives and its
+    // unit, each in a cell of its own; the statistics' mean is that value too.
+    const double expected = 400 * Pictures::kScale / Pictures::kPixels;
+    bool row = false, mean = false;
+    for (const QString& line : csv.split(u'\n')) {
+        const QStringList cells = line.trimmed().split(u',');
+        const int at = cells.indexOf("L1");
+        if (at >= 0 && at + 3 < cells.size()) {
+            row = true;
+            EXPECT_EQ(cells[at + 1], "Length") << line.toStdString();
+            EXPECT_NEAR(cells[at + 2].toDouble(), expected, 0.005) << line.toStdString();
+            EXPECT_EQ(cells[at + 3], QString::fromUtf8("μm")) << line.toStdString();
+        }
+        const int m = cells.indexOf("Mean");
+        if (m >= 0 && m + 1 < cells.size()) {
+            mean = true;
+            EXPECT_NEAR(cells[m + 1].toDouble(), expected, 0.005) << line.toStdString();
+        }
+    }
+    EXPECT_TRUE(row && mean) << csv.toStdString();
 }
 
 // ---- quitting and starting again
@@ -528,35 +571,7 @@ int XmlElements(const fs::path& path)
     return reader.hasError() || elements == 0 ? -1 : elements;
 }
 
-class GlE2eProgram : public ::testing::Test {
-protected:
-    // Starts the built program in the home and waits until its start is done.
-    void Start(QProcess& program)
-    {
-        fs::remove(mHome.root / "Documents/tervane/Vistrel/application.log");
-        QProcessEnvironment environment = mHome.Environment();
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        program.setProcessEnvironment(environment);
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QString::fromStdString((BuildProgramFolder() / "Measure").string()), {});
-        ASSERT_TRUE(program.waitForStarted(10000));
-        ASSERT_TRUE(WaitForLine("Application InitInstance")) << "the program did not start";
-        QThread::msleep(300);
-    }
-    bool WaitForLine(const std::string& line, int ms = 60000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < ms) {
-            for (const std::string& text : Lines(ReadFile(mHome.root / "Documents/tervane/Vistrel/application.log")))
-                if (text == line)
-                    return true;
-            QThread::msleep(20);
-        }
-        return false;
-    }
-    Home mHome;
-};
+class GlE2eProgram : public BuiltProgram {};
 
 TEST_F(GlE2eProgram, KilledWhileItSavesItsSettingsTheFileIsTheOldOrTheNewOneWhole)
 {

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -231,6 +234,53 @@ TEST_F(GuiCameraViewSave, SavingOverTheOriginalAsksFirst)
     // Another name is saved without a question.
     EXPECT_TRUE(camera.SaveAs(mDir.filePath("copy"), 3, sizef()));
     EXPECT_EQ(QSize(40, 30), ReadBack(mDir.filePath("copy.jpg")).size);
+}
+
+// Saving over the open picture through the save dialog: the dialog asks whether to replace the
+// file, and that one Yes is enough. (The world's stored type is the bitmap's.)
+TEST_F(GuiCameraViewSave, TheSaveDialogsReplaceQuestionIsNotAskedAgain)
+{
+    const QString path = zel::test::WritePicture(mDir.filePath("picture.bmp"), 40, 30);
+    // A whole save puts a new file in the old one's place.
+    const auto inode = [&] {
+        struct stat status {};
+        return ::stat(path.toLocal8Bit().constData(), &status) == 0 ? status.st_ino : 0;
+    };
+    const ino_t before = inode();
+    CameraViewWorld world(path);
+    ASSERT_TRUE(world.mLoaded);
+    // The dialog is accepted with the name it came up with (the open picture's); each question
+    // after it is answered Yes.
+    QStringList questions, chosen;
+    QTimer answers;
+    answers.setInterval(10);
+    QObject::connect(&answers, &QTimer::timeout, [&] {
+        QWidget* top = QApplication::activeModalWidget();
+        if (!top || !top->isVisible() || top->property("answered").toBool())
+            return;
+        top->setProperty("answered", true);
+        if (auto* box = qobject_cast<QMessageBox*>(top)) {
+            questions << box->text();
+            QPointer<QMessageBox> guard(box);
+            QTimer::singleShot(0, [guard] {
+                if (guard)
+                    guard->button(QMessageBox::Yes)->click();
+            });
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(top)) {
+            chosen = dialog->selectedFiles();
+            QPointer<QFileDialog> guard(dialog);
+            QTimer::singleShot(0, [guard] {
+                if (guard)
+                    static_cast<QDialog*>(guard.data())->accept();
+            });
+        }
+    });
+    answers.start();
+    EXPECT_TRUE(world.Camera().SaveImageAs());
+    answers.stop();
+    EXPECT_EQ(chosen, QStringList{path});
+    EXPECT_EQ(questions.size(), 1) << questions.join(" / ").toStdString();
+    EXPECT_NE(inode(), before) << "the picture was not replaced";
 }
 
 TEST_F(GuiCameraViewSave, AFailedSaveIsReportedAndGivesFalse)
