@@ -75,7 +75,7 @@ struct World {
         environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
         environment.insert("XDG_DOCUMENTS_DIR", QString::fromStdString(documents.string()));
         fs::path suppressions = root / "lsan.supp";
-        std::ofstream(suppressions) << fakes::LeakSuppressions() << "leak:libglib-2.0.so\nleak:add_to_global_resize\n";
+        std::ofstream(suppressions) << fakes::LeakSuppressions();
         QString lsan = environment.value("LSAN_OPTIONS");
         environment.insert("LSAN_OPTIONS", (lsan.isEmpty() ? QString() : lsan + ":") + "use_tls=0:suppressions=" +
                                                QString::fromStdString(suppressions.string()));
