@@ -102,8 +102,8 @@ void OutputListCtrl::FitHeadings()
 {
     QHeaderView* header = horizontalHeader();
     for (int column = 0; column < header->count(); ++column)
-        if (!header->isSectionHidden(column) && header->sectionSize(column) < HeadingWidth(column))
-            header->resizeSection(column, HeadingWidth(column));
+        if (!header->isSectionHidden(column))
+            ColumnWidth(column, header->sectionSize(column));
 }
 
 void OutputListCtrl::OnEditCopy()

@@ -177,9 +177,7 @@ bool texture2d::Begin(direct3d& device, const tools::direct2d::wic& picture, boo
     mNext = 0;
     if (!stage) {
         _DeleteTexture(device, mReduced.id);
-        for (piece& level : mLevels)
-            _DeleteTexture(device, level.id);
-        mLevels.clear();
+        _DeleteLevels(device, 0);
         mFactor = 1;
         _Send(device, mPieces[0].id, source, 0, h);
         mNext = 1;
@@ -202,11 +200,8 @@ bool texture2d::Begin(direct3d& device, const tools::direct2d::wic& picture, boo
     size_t levels = 0;
     for (int f = 2; f < factor && f <= kLevelFactor; f *= 2)
         ++levels;
-    if (levels != mLevels.size()) {
-        for (piece& level : mLevels)
-            _DeleteTexture(device, level.id);
-        mLevels.assign(levels, piece());
-    }
+    if (levels != mLevels.size())
+        _DeleteLevels(device, levels);
     for (size_t i = 0; i < mLevels.size(); ++i) {
         const unsigned int id = mLevels[i].id;
         mLevels[i] = _ReducedPiece(2 << i);
@@ -215,6 +210,13 @@ bool texture2d::Begin(direct3d& device, const tools::direct2d::wic& picture, boo
     mLevelRows = 0;
     mSource = source;
     return true;
+}
+
+void texture2d::_DeleteLevels(direct3d& device, size_t count)
+{
+    for (piece& level : mLevels)
+        _DeleteTexture(device, level.id);
+    mLevels.assign(count, piece());
 }
 
 texture2d::piece texture2d::_ReducedPiece(int factor) const
@@ -301,9 +303,7 @@ void texture2d::Release(direct3d& device)
         _DeleteTexture(device, p.id);
     mPieces.clear();
     _DeleteTexture(device, mReduced.id);
-    for (piece& level : mLevels)
-        _DeleteTexture(device, level.id);
-    mLevels.clear();
+    _DeleteLevels(device, 0);
     mLevelRows = 0;
     mNext = 0;
     mFactor = 1;

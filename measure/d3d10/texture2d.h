@@ -106,6 +106,8 @@ private:
     // the picture's right and bottom edges where they are no multiple of it.
     piece _ReducedPiece(int factor) const;
     void _DeleteTexture(direct3d& device, unsigned int& id);
+    // Deletes the finer copies' textures and leaves `count` empty ones.
+    void _DeleteLevels(direct3d& device, size_t count);
 
     std::vector<piece> mPieces;
     size_t mNext = 0;          // the next piece to send

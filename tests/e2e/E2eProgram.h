@@ -232,6 +232,16 @@ public:
             return nullptr;
         return Application().ActiveCameraView();
     }
+    // Drops one of the sessions' pictures (Pictures::kWidth wide) and waits until its view
+    // shows it; null when no view came or it shows no such picture.
+    ICameraView* OpenShown(const fs::path& picture)
+    {
+        ICameraView* camera = OpenByDrop(picture);
+        if (!camera || !camera->Presenter() ||
+            !WaitFor([&] { return camera->Presenter()->ImageSize().x == Pictures::kWidth; }))
+            return nullptr;
+        return camera;
+    }
 
     // Clicks the ribbon's element of the command, on its category's tab.
     void ClickRibbon(unsigned id)

@@ -226,6 +226,16 @@ private:
     bool mBusy = false;
 };
 
+// The visible top-level window of the class (modeless dialogs too), or null.
+template <class Window>
+Window* Shown()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<Window*>(top); window && window->isVisible())
+            return window;
+    return nullptr;
+}
+
 // A click in the middle of a widget, after the widget is shown.
 inline void Click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton, QPoint at = QPoint())
 {

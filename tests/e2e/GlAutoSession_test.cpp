@@ -113,9 +113,8 @@ TEST(GlE2eAuto, TheAutomaticWidthOfAStripeIsItsWidthInTheCalibratedUnits)
     const fs::path picture = CalibratedCopy(PicturesFolder() / "stripes.png");
     Program program;
     ASSERT_TRUE(program.Started());
-    ICameraView* camera = program.OpenByDrop(picture);
-    ASSERT_TRUE(camera && camera->Presenter() && camera->Calibration());
-    ASSERT_TRUE(WaitFor([&] { return camera->Presenter()->ImageSize().x == Pictures::kWidth; }));
+    ICameraView* camera = program.OpenShown(picture);
+    ASSERT_TRUE(camera && camera->Calibration());
     EXPECT_DOUBLE_EQ(camera->Calibration()->Resolution(), kUm);
     Shot("01-stripes", program.Frame());
     measure::main::Document* document = program.Frame()->Documents().front();
@@ -162,16 +161,6 @@ int DarkPixels(const QImage& image, QPoint centre, int reach)
     return dark;
 }
 
-// The visible top-level window of the class, or null.
-template <class Window>
-Window* Shown()
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<Window*>(top); window && window->isVisible())
-            return window;
-    return nullptr;
-}
-
 // Drags a slider's thumb to its lowest end, as the user's mouse does.
 void DragToStart(QSlider* slider)
 {
@@ -203,9 +192,8 @@ TEST(GlE2eAuto, TheAutomaticCountFindsEachParticleWithItsArea)
 
     Program program;
     ASSERT_TRUE(program.Started());
-    ICameraView* camera = program.OpenByDrop(picture);
-    ASSERT_TRUE(camera && camera->Presenter() && camera->Calibration());
-    ASSERT_TRUE(WaitFor([&] { return camera->Presenter()->ImageSize().x == Pictures::kWidth; }));
+    ICameraView* camera = program.OpenShown(picture);
+    ASSERT_TRUE(camera && camera->Calibration());
     Shot("01-particles", program.Frame());
 
     // The command opens the count's option dialog beside the picture.
@@ -322,9 +310,8 @@ TEST(GlE2eAuto, AClickCountsTheWholePictureARectanglePastTheBorderWhatLiesInside
     const int particles = int(Pictures::kDiscs.size());
     Program program;
     ASSERT_TRUE(program.Started());
-    ICameraView* camera = program.OpenByDrop(picture);
-    ASSERT_TRUE(camera && camera->Presenter() && camera->Calibration());
-    ASSERT_TRUE(WaitFor([&] { return camera->Presenter()->ImageSize().x == Pictures::kWidth; }));
+    ICameraView* camera = program.OpenShown(picture);
+    ASSERT_TRUE(camera && camera->Calibration());
     program.ClickRibbon(415);
     ASSERT_TRUE(WaitFor([&] { return Shown<TabParent>() != nullptr; }));
     measure::main::Document* document = program.Frame()->Documents().front();

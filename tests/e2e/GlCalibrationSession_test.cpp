@@ -24,16 +24,6 @@ constexpr unsigned kCalibrationCommand = 485;
 constexpr unsigned kLength = 400;
 constexpr unsigned kCalibrationInfo = 369;
 
-// The open window of a class among the top-level ones (modeless dialogs too); null when none.
-template <class Window>
-Window* Shown()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
-            return window;
-    return nullptr;
-}
-
 QPushButton* OkButton(QWidget* dialog) { return dialog ? dialog->findChild<QPushButton*>("1") : nullptr; }
 
 // Answers the add dialog with the names it proposes.
@@ -221,9 +211,8 @@ TEST(GlE2eCalibration, APictureCalibratedByHandThenAMagnificationOfTheCatalogueC
     // The user works in the pictures' folder (the next start shows it again).
     if (Phase() == 1)
         program.Browse(PicturesFolder());
-    ICameraView* camera = program.OpenByDrop(PicturesFolder() / "particles.png");
-    ASSERT_TRUE(camera && camera->Presenter() && camera->Calibration());
-    ASSERT_TRUE(WaitFor([&] { return camera->Presenter()->ImageSize().x == Pictures::kWidth; }));
+    ICameraView* camera = program.OpenShown(PicturesFolder() / "particles.png");
+    ASSERT_TRUE(camera && camera->Calibration());
     if (Phase() == 2) {
         // The next start offers the catalogue of the store; the magnification calibrated by
         // hand has its value.

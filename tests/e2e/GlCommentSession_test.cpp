@@ -123,9 +123,8 @@ TEST(GlE2eComment, ATextAndAnArrowAreCopiedIntoTheViewOfASecondPicture)
     const fs::path pictures = PicturesFolder();
     Program program;
     ASSERT_TRUE(program.Started());
-    ICameraView* first = program.OpenByDrop(pictures / "calibrated.jpg");
-    ASSERT_TRUE(first && first->Presenter());
-    ASSERT_TRUE(WaitFor([&] { return first->Presenter()->ImageSize().x == Pictures::kWidth; }));
+    ICameraView* first = program.OpenShown(pictures / "calibrated.jpg");
+    ASSERT_TRUE(first);
     Hand hand(first);
     measure::main::CameraView* window = hand.Window();
     ASSERT_NE(window, nullptr);

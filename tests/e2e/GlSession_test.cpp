@@ -281,9 +281,8 @@ TEST(GlE2eSession, EachMeasurementShowsTheValueOfItsDrawnGeometry)
     const fs::path pictures = PicturesFolder();
     Program program;
     ASSERT_TRUE(program.Started());
-    ICameraView* camera = program.OpenByDrop(pictures / "calibrated.jpg");
-    ASSERT_TRUE(camera && camera->Presenter());
-    ASSERT_TRUE(WaitFor([&] { return camera->Presenter()->ImageSize().x == Pictures::kWidth; }));
+    ICameraView* camera = program.OpenShown(pictures / "calibrated.jpg");
+    ASSERT_TRUE(camera);
     if (!program.Offered(cases[0].command))
         GTEST_SKIP() << "the image view does not offer the measuring commands yet: measuring on the picture is not built";
     QAbstractItemView* list = program.Application().MeasureList()->FindList(program.Frame()->Documents().front());
@@ -389,9 +388,8 @@ TEST(GlE2eSession, APictureSavedWithItsOverlayOpensAgainWithItsCalibrationAndPri
     const fs::path saved = pictures / "saved.jpg";
     Program program;
     ASSERT_TRUE(program.Started());
-    ICameraView* camera = program.OpenByDrop(pictures / "calibrated.jpg");
-    ASSERT_TRUE(camera && camera->Presenter() && camera->Calibration());
-    ASSERT_TRUE(WaitFor([&] { return camera->Presenter()->ImageSize().x == Pictures::kWidth; }));
+    ICameraView* camera = program.OpenShown(pictures / "calibrated.jpg");
+    ASSERT_TRUE(camera && camera->Calibration());
     const double resolution = camera->Calibration()->Resolution();
     EXPECT_DOUBLE_EQ(resolution, Pictures::kScale / Pictures::kPixels);
     const QString first = MeasureLength(program, camera, program.Frame()->Documents().front());
@@ -416,9 +414,8 @@ TEST(GlE2eSession, APictureSavedWithItsOverlayOpensAgainWithItsCalibrationAndPri
 
     // Opened again, it has the calibration it was saved with, and the same length measures
     // the same.
-    ICameraView* again = program.OpenByDrop(saved);
-    ASSERT_TRUE(again && again->Calibration() && again->Presenter());
-    ASSERT_TRUE(WaitFor([&] { return again->Presenter()->ImageSize().x == Pictures::kWidth; }));
+    ICameraView* again = program.OpenShown(saved);
+    ASSERT_TRUE(again && again->Calibration());
     EXPECT_DOUBLE_EQ(again->Calibration()->Resolution(), resolution);
     ASSERT_EQ(program.Frame()->Documents().size(), 2u);
     const QString second = MeasureLength(program, again, program.Frame()->Documents().back());
@@ -454,9 +451,8 @@ TEST(GlE2eSession, TheReportOfAMeasuredPictureOpensInTheSpreadsheetProgram)
     const fs::path report = home / "report.xlsx";
     Program program;
     ASSERT_TRUE(program.Started());
-    ICameraView* camera = program.OpenByDrop(PicturesFolder() / "calibrated.jpg");
-    ASSERT_TRUE(camera && camera->Presenter());
-    ASSERT_TRUE(WaitFor([&] { return camera->Presenter()->ImageSize().x == Pictures::kWidth; }));
+    ICameraView* camera = program.OpenShown(PicturesFolder() / "calibrated.jpg");
+    ASSERT_TRUE(camera);
     ASSERT_FALSE(MeasureLength(program, camera, program.Frame()->Documents().front()).isEmpty())
         << "the length made no row in the measure list";
 
