@@ -76,13 +76,10 @@ function(zel_test target folder)
   endif()
 
   # Each suite is registered once: by its kind, and apart from the others when it starts threads.
-  # No session bus runs under the tests: the address names none, so the desktop bus library
-  # does not start one itself (it forks for that from a thread of the process, and a fork in a
-  # sanitized process with threads can stall in the child for ever).
-  set(no_bus "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/zel-test-bus")
-  set(gui_env ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${no_bus}")
-  # The gl suites draw on an X server: scripts/own-x-server starts one for each test.
-  set(gl_env ENVIRONMENT "QT_QPA_PLATFORM=xcb;${no_bus}")
+  # scripts/own-x-server runs every test: it names no session bus for any, and starts an X
+  # server for each test of the gl suites, which draw on one.
+  set(gui_env ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(gl_env ENVIRONMENT "QT_QPA_PLATFORM=xcb")
   foreach(kind unit gui gl)
     if(kind STREQUAL "unit")
       set(plain "-Gui*:Gl*:*Threads.*")
