@@ -14,7 +14,7 @@ namespace {
 
 constexpr char kExifHeader[] = {'E', 'x', 'i', 'f', '\0', '\0'};
 constexpr uint16_t kExifPointer = 0x8769;
-constexpr uint16_t kMakerNote = 0x927c;
+constexpr uint16_t kMakerNoteTag = 0x927c;
 // exiv2 does not read a directory of more entries.
 constexpr uint32_t kMaxEntries = 256;
 // exiv2 inflates the text of a png's EXIF chunk into at most this many bytes and refuses
@@ -232,7 +232,7 @@ bool MakerNoteInside(const uint8_t* data, size_t size) {
     uint32_t type = 0, count = 0, exif = 0;
     // A block that cannot lead to the maker note gives no maker note, as in exiv2.
     if (magic != 42 || !b.Entry(first, kExifPointer, entry) || !b.U32(entry + 8, exif) ||
-        !b.Entry(exif, kMakerNote, entry))
+        !b.Entry(exif, kMakerNoteTag, entry))
         return true;
     b.U16(entry + 2, type);
     b.U32(entry + 4, count);

@@ -15,14 +15,10 @@
 
 namespace zel::tools::file {
 
-namespace {
-
-std::string Native(const wchar_t* path)
+std::string NativePath(const wchar_t* path)
 {
     return string::converter::Mbcs(SlashPath(path));
 }
-
-}  // namespace
 
 string SlashPath(const wchar_t* path)
 {
@@ -34,7 +30,7 @@ string SlashPath(const wchar_t* path)
 string FullPath(const wchar_t* path)
 {
     namespace fs = std::filesystem;
-    std::string text = Native(path);
+    std::string text = NativePath(path);
     fs::path p(text);
     if (p.is_relative()) {
         std::error_code error;
@@ -51,7 +47,7 @@ string FullPath(const wchar_t* path)
 
 void ClearReadOnly(const wchar_t* path)
 {
-    std::string native = Native(path);
+    std::string native = NativePath(path);
     struct stat info {};
     if (::lstat(native.c_str(), &info) != 0 || S_ISLNK(info.st_mode))
         return;
@@ -63,7 +59,7 @@ void ClearReadOnly(const wchar_t* path)
 
 void RemoveFile(const wchar_t* path)
 {
-    std::string native = Native(path);
+    std::string native = NativePath(path);
     struct stat info {};
     if (::lstat(native.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
         return;
@@ -75,8 +71,8 @@ void RemoveFile(const wchar_t* path)
 void Copy(const wchar_t* from, const wchar_t* to)
 {
     namespace fs = std::filesystem;
-    std::string source = Native(from);
-    std::string target = Native(to);
+    std::string source = NativePath(from);
+    std::string target = NativePath(to);
 
     struct stat info {};
     if (::stat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode))

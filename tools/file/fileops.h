@@ -10,12 +10,16 @@
 //
 // Threads: every function may be called on any thread; none keeps state.
 
+#include <string>
+
 #include "tools/string.h"
 
 namespace zel::tools::file {
 
 // `path` with every backslash replaced by "/".
 string SlashPath(const wchar_t* path);
+// The path with forward slashes, in the file system's encoding (UTF-8).
+std::string NativePath(const wchar_t* path);
 
 // The absolute form of `path` (relative to the working folder), with "." and ".." folded away
 // by text alone (the file system is not asked, links are not resolved) and "/" as separator.

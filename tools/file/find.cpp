@@ -10,17 +10,11 @@
 #include <unistd.h>
 
 #include "tools/converter.h"
+#include "tools/file/fileops.h"
 
 namespace zel::tools::file {
 
 namespace {
-
-std::string Native(const wchar_t* path)
-{
-    string s(path);
-    s.Replace(L'\\', L'/');
-    return string::converter::Mbcs(s);
-}
 
 bool IsDirNoFollow(const std::string& path)
 {
@@ -79,7 +73,7 @@ struct find::state {
 
 find::find(const wchar_t* path) : mState(std::make_unique<state>())
 {
-    std::string p = Native(path);
+    std::string p = NativePath(path);
     const size_t slash = p.find_last_of('/');
     const std::string last = slash == std::string::npos ? p : p.substr(slash + 1);
     if (last.find_first_of("*?") != std::string::npos) {
@@ -144,7 +138,7 @@ string find::FilePath() const
 
 bool CreateFolder(const wchar_t* path)
 {
-    std::string p = Native(path);
+    std::string p = NativePath(path);
     if (p.empty())
         return false;
     while (p.size() > 1 && p.back() == '/')
@@ -163,7 +157,7 @@ bool CreateFolder(const wchar_t* path)
 
 bool RemoveFolder(const wchar_t* path, bool recursive)
 {
-    std::string p = Native(path);
+    std::string p = NativePath(path);
     while (p.size() > 1 && p.back() == '/')
         p.pop_back();
     if (p.empty() || p == "/")
