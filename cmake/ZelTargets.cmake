@@ -64,7 +64,6 @@ function(zel_test target folder)
   # (tests/fakes/TestApplication.cpp) are in every binary, also one that never calls it.
   target_link_libraries(${target} PRIVATE ${ZT_LIBS} "$<LINK_LIBRARY:WHOLE_ARCHIVE,ZelTestApplication>"
                         GTest::gmock GTest::gtest_main)
-  zel_precompile(${target} GTEST)
   if(NOT MEASURE_TSAN)
     # Each test case runs as a process of its own, and a position-independent test binary
     # spent a quarter of its start relocating itself (over a million relocations under the
@@ -124,31 +123,8 @@ function(zel_use_qt target scope)
   endforeach()
   target_link_libraries(${target} ${scope} ${libs})
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
-  zel_precompile(${target})
 endfunction()
 
-# zel_precompile(<target> [GTEST])
-# Compiles the standard and Qt headers of cmake/precompiled.h once for the target instead of
-# once for each of its sources (with GTEST also the test framework's): most of the time of a
-# build went into parsing them again and again. A source given options of its own must also
-# be given SKIP_PRECOMPILE_HEADERS, since the header would not match its flags.
-# MEASURE_PRECOMPILE=OFF builds every source on its own includes.
-option(MEASURE_PRECOMPILE "Precompile the common standard, Qt and GoogleTest headers" ON)
-function(zel_precompile target)
-  if(NOT MEASURE_PRECOMPILE)
-    return()
-  endif()
-  get_target_property(done ${target} ZEL_PRECOMPILED)
-  if(NOT done)
-    # Named through the include path, not by its absolute path, so that the generated header
-    # reads the same in every checkout and the compiler cache serves them all.
-    target_precompile_headers(${target} PRIVATE <cmake/precompiled.h>)
-    set_target_properties(${target} PROPERTIES ZEL_PRECOMPILED ON)
-  endif()
-  if("GTEST" IN_LIST ARGN)
-    target_compile_definitions(${target} PRIVATE ZEL_PRECOMPILE_GTEST)
-  endif()
-endfunction()
 
 # zel_bench(<target> <source> LIBS <libs...>)
 # A Google Benchmark program in the calling folder. Where OpenCV was found (bench/CMakeLists.txt)

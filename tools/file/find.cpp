@@ -81,7 +81,7 @@ find::find(const wchar_t* path) : mState(std::make_unique<state>())
         p = slash == std::string::npos ? std::string(".") : p.substr(0, slash + 1);
     }
     if (p.empty())
-        p = ".";
+        p.push_back('.');  // assigning "." trips g++ 12's false overflow warning at -O3
     if (p.back() != '/')
         p += '/';
     mState->folder = p;
