@@ -26,11 +26,12 @@ using Clock = std::chrono::steady_clock;
 
 // A telegram on a client connected to a scripted microscope. The receiver stores files in
 // the backup folder during a backup, as the server connector does.
-class Device : public Recorder {
+class Device : public TelegramRecorder {
 public:
     explicit Device(int version = 100, int timeOut = 2000) : microscope(version)
     {
         EXPECT_TRUE(microscope.Start());
+        mTelegram = &telegram;
         client.Receiver(this);
         client.TimeOut(timeOut);
         telegram.Socket(&client);
