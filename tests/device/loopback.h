@@ -218,6 +218,10 @@ public:
     void OnDisconnect() override { Add(L"disconnect"); }
     void OnReceiveText(const wchar_t* text) override { Add(std::wstring(L"text:") + text); }
     void OnReceiveFile(const wchar_t* path) override { Add(std::wstring(L"file:") + path); }
+    void OnRefuseFile(const wchar_t* name, eRefusal why) override
+    {
+        Add(std::wstring(L"refused:") + name + L":" + std::to_wstring(static_cast<int>(why)));
+    }
     tools::string CurrentFolder() override
     {
         return tools::string::converter::Unicode(mFolder + "/");
@@ -267,7 +271,7 @@ public:
     void OnRefuseFile(const wchar_t* name, eRefusal why) override
     {
         mTelegram->FileArrived(name, false);
-        Add(std::wstring(L"refused:") + name + L":" + std::to_wstring(static_cast<int>(why)));
+        Recorder::OnRefuseFile(name, why);
     }
 };
 

@@ -367,3 +367,174 @@ TEST(TelegramThreads, HostileListingNamesStayInsideTheBackupFolder)
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::wstring> Names(const zel::tools::container::set<zel::IBaseInfo>& nodes)
+{
+    std::vector<std::wstring> names;
+    for (int i = 0; i < nodes.Size(); ++i)
+        names.push_back(nodes[i]->Name().Safe());
+    return names;
+}
+
+// A device tree with two levels, so that the listing of one folder can pass for another's.
+void Stock(ScriptedMicroscope& microscope)
+{
+    microscope.AddFile(L"Public/a.jpg", "a");
+    microscope.AddFile(L"Public/sub/c.jpg", "c");
+}
+
+// Each answer reaches only the request it answers: one that came after its request gave up,
+// one sent twice, one behind a notice of the busy device.
+TEST(TelegramThreads, EveryAnswerReachesOnlyItsOwnRequest)
+{
+    using Nodes = zel::tools::container::set<zel::IBaseInfo>;
+    const std::vector<std::wstring> publicNames = {L"sub", L"a.jpg"};
+    {
+        SCOPED_TRACE("a late listing is not the next listing's");
+        Device device(100, 300);
+        Stock(device.microscope);
+        device.microscope.Late(L"DIR,Public/sub/");
+        ASSERT_TRUE(device.Connect());
+        Nodes sub, pub;
+        EXPECT_EQ(device.telegram.Dir(L"Public/sub/", sub, nullptr), ITelegram::eNoAnswer);
+        EXPECT_EQ(device.telegram.Dir(L"Public/", pub, nullptr), ITelegram::eTrue);
+        EXPECT_EQ(Names(pub), publicNames);
+    }
+    {
+        SCOPED_TRACE("a listing sent twice answers once");
+        Device device;
+        Stock(device.microscope);
+        device.microscope.Twice(L"DIR,Public/sub/");
+        ASSERT_TRUE(device.Connect());
+        Nodes sub, pub;
+        EXPECT_EQ(device.telegram.Dir(L"Public/sub/", sub, nullptr), ITelegram::eTrue);
+        EXPECT_EQ(Names(sub), std::vector<std::wstring>{L"c.jpg"});
+        EXPECT_EQ(device.telegram.Dir(L"Public/", pub, nullptr), ITelegram::eTrue);
+        EXPECT_EQ(Names(pub), publicNames);
+        EXPECT_EQ(device.telegram.UserAccess(), ITelegram::eFalse);
+    }
+    {
+        SCOPED_TRACE("a busy notice is no answer");
+        Device device;
+        Stock(device.microscope);
+        device.microscope.Notice(L"DIR,Public/", L"BUSY");
+        ASSERT_TRUE(device.Connect());
+        Nodes pub;
+        EXPECT_EQ(device.telegram.Dir(L"Public/", pub, nullptr), ITelegram::eTrue);
+        EXPECT_EQ(Names(pub), publicNames);
+        EXPECT_EQ(device.telegram.UserAccess(), ITelegram::eFalse);
+        EXPECT_TRUE(device.WaitFor(L"text:BUSY"));
+    }
+    {
+        SCOPED_TRACE("a late version is not the access answer");
+        Device device(101, 300);
+        device.microscope.Late(L"VERSION");
+        ASSERT_TRUE(device.Connect());
+        EXPECT_EQ(device.telegram.Version(), ITelegram::eNoAnswer);
+        EXPECT_EQ(device.telegram.UserAccess(), ITelegram::eFalse);
+    }
+    {
+        SCOPED_TRACE("a late access answer is not the version");
+        Device device(101, 300);
+        device.microscope.Late(L"USERACCESS");
+        ASSERT_TRUE(device.Connect());
+        EXPECT_EQ(device.telegram.UserAccess(), ITelegram::eNoAnswer);
+        EXPECT_EQ(device.telegram.Version(), ITelegram::eTrue);
+        EXPECT_EQ(device.telegram.Separator(), L'\t');
+    }
+}
+
+// Files are taken by the request that asked for them; nothing else is stored.
+TEST(TelegramThreads, FilesNobodyAskedForAreNotStored)
+{
+    Device device;
+    device.microscope.AddFile(L"Public/a.jpg", "picture");
+    device.microscope.AddFile(L"Public/b.jpg", "other");
+    ASSERT_TRUE(device.Connect());
+    device.microscope.SendFile(L"stray.jpg", "unasked");
+    device.telegram.Get(L"Public/a.jpg");
+    EXPECT_TRUE(device.WaitFor(L"file:" + device.FolderW() + L"a.jpg"));
+    // The same file again, and a download overtaken by a later one, are answers to nothing.
+    device.microscope.SendFile(L"a.jpg", "again");
+    device.microscope.LateFile(L"GET,Public/b.jpg");
+    device.telegram.Get(L"Public/b.jpg");
+    ASSERT_TRUE(device.microscope.WaitCommands(2));
+    device.telegram.Get(L"Public/a.jpg");
+    EXPECT_TRUE(device.WaitFor(L"file:" + device.FolderW() + L"a.jpg", 2));
+    EXPECT_EQ(device.telegram.UserAccess(), ITelegram::eFalse);  // everything sent before has come
+    EXPECT_EQ(device.FolderEntries(), std::vector<std::string>{"a.jpg"});
+    EXPECT_EQ(Read(std::filesystem::path(device.Folder()) / "a.jpg"), "picture");
+}
+
+std::vector<std::wstring> Failures(const Device& device)
+{
+    std::vector<std::wstring> out;
+    for (const auto& f : device.telegram.BackupFailures())
+        out.push_back(f.Safe());
+    return out;
+}
+
+// A backup reports success only with every listed file in its own folder; otherwise it
+// names what is missing, and a late file never lands in another folder.
+TEST(TelegramThreads, BackupNamesWhatItMissedAndMisplacesNothing)
+{
+    const auto files = [](const Device& device) {
+        std::vector<std::string> inside;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(device.Folder()))
+            if (entry.is_regular_file())
+                inside.push_back(std::filesystem::relative(entry.path(), device.Folder()).string());
+        std::sort(inside.begin(), inside.end());
+        return inside;
+    };
+    {
+        SCOPED_TRACE("answer before the file");
+        Device device;
+        Stock(device.microscope);
+        device.microscope.AnswerFirst(L"GETBACKUP,Public/\\a.jpg");
+        device.microscope.AnswerFirst(L"GETBACKUP,Public/sub/\\c.jpg");
+        ASSERT_TRUE(device.Connect());
+        EXPECT_EQ(RunBackup(device, L"Public/", device.Folder()), ITelegram::eTrue);
+        EXPECT_EQ(files(device), (std::vector<std::string>{"Public/a.jpg", "Public/sub/c.jpg"}));
+        EXPECT_TRUE(Failures(device).empty());
+    }
+    {
+        SCOPED_TRACE("a file later than the wait");
+        Device device;
+        Stock(device.microscope);
+        device.microscope.AddFile(L"Public/b.jpg", "b");
+        device.microscope.LateFile(L"GETBACKUP,Public/\\a.jpg");
+        device.telegram.FileWait(300);
+        ASSERT_TRUE(device.Connect());
+        EXPECT_EQ(RunBackup(device, L"Public/", device.Folder()), ITelegram::eFalse);
+        EXPECT_EQ(files(device), (std::vector<std::string>{"Public/b.jpg", "Public/sub/c.jpg"}));
+        EXPECT_EQ(Failures(device), std::vector<std::wstring>{L"Public/a.jpg"});
+    }
+    {
+        SCOPED_TRACE("records on another separator");
+        Device device;
+        Stock(device.microscope);
+        device.microscope.Answer(L"DIRFILE,Public/", L"0\ta.jpg\td\t1|");
+        ASSERT_TRUE(device.Connect());
+        EXPECT_EQ(RunBackup(device, L"Public/", device.Folder()), ITelegram::eFalse);
+        EXPECT_EQ(Failures(device), std::vector<std::wstring>{L"Public/"});
+        zel::tools::container::set<zel::IBaseInfo> nodes;
+        EXPECT_EQ(device.telegram.DirFile(L"Public/", nodes), ITelegram::eInvalid);
+    }
+    {
+        SCOPED_TRACE("a file that stops half-way");
+        Device device;
+        Stock(device.microscope);
+        device.microscope.AddFile(L"Public/b.jpg", "bbbbbbbb");
+        device.microscope.Stall(L"GETBACKUP,Public/\\a.jpg");
+        device.client.FrameIdleLimit(200);
+        ASSERT_TRUE(device.Connect());
+        EXPECT_EQ(RunBackup(device, L"Public/", device.Folder()), ITelegram::eFalse);
+        EXPECT_EQ(Failures(device), (std::vector<std::wstring>{L"Public/a.jpg", L"Public/b.jpg"}));
+        EXPECT_TRUE(device.WaitFor(L"disconnect"));
+        EXPECT_TRUE(files(device).empty());
+    }
+}
+
+}  // namespace

@@ -381,8 +381,16 @@ Telegram::eAwait Telegram::_Await(uint64_t id, worker* w)
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
+            // A file that started but never ended holds the link; one that never started is
+            // only missing.
+            bool receiving = false;
+            {
+                std::lock_guard lock(mMutex);
+                for (const FileRequest& request : mFiles)
+                    receiving = receiving || (request.id == id && request.state == FileRequest::eReceiving);
+            }
             _Forget(id);
-            return eStalled;
+            return receiving ? eStalled : eNotArrived;
         }
         // Woken by the file, a cancel, an end request, or now and then to see the connection.
         const unsigned long slice = static_cast<unsigned long>(left.count() < 200 ? left.count() : 200);
