@@ -120,6 +120,9 @@ public:
             return eFileBackup;
         return IsDownloadFile(name) ? eFileDownload : eFileThumbnail;
     }
+    // The most entries one listing gives (0: no limit); a folder listed with exactly this many
+    // may hold more.
+    virtual int EntryLimit() const { return 0; }
     // The device paths of the files and folders the last backup did not copy, in the order
     // they were found missing.
     virtual std::vector<tools::string> BackupFailures() const { return {}; }

@@ -458,9 +458,10 @@ TEST(TelegramThreads, FilesNobodyAskedForAreNotStored)
     EXPECT_TRUE(device.WaitFor(L"file:" + device.FolderW() + L"a.jpg"));
     // The same file again, and a download overtaken by a later one, are answers to nothing.
     device.microscope.SendFile(L"a.jpg", "again");
+    EXPECT_EQ(device.telegram.UserAccess(), ITelegram::eFalse);  // the repeat came before
     device.microscope.LateFile(L"GET,Public/b.jpg");
     device.telegram.Get(L"Public/b.jpg");
-    ASSERT_TRUE(device.microscope.WaitCommands(2));
+    ASSERT_TRUE(device.microscope.WaitCommands(3));
     device.telegram.Get(L"Public/a.jpg");
     EXPECT_TRUE(device.WaitFor(L"file:" + device.FolderW() + L"a.jpg", 2));
     EXPECT_EQ(device.telegram.UserAccess(), ITelegram::eFalse);  // everything sent before has come
@@ -531,10 +532,44 @@ TEST(TelegramThreads, BackupNamesWhatItMissedAndMisplacesNothing)
         device.client.FrameIdleLimit(200);
         ASSERT_TRUE(device.Connect());
         EXPECT_EQ(RunBackup(device, L"Public/", device.Folder()), ITelegram::eFalse);
-        EXPECT_EQ(Failures(device), (std::vector<std::wstring>{L"Public/a.jpg", L"Public/b.jpg"}));
+        // Both files are named; the folder listing after them may also have been tried.
+        const auto failures = Failures(device);
+        ASSERT_GE(failures.size(), 2u);
+        EXPECT_EQ(std::vector<std::wstring>(failures.begin(), failures.begin() + 2),
+                  (std::vector<std::wstring>{L"Public/a.jpg", L"Public/b.jpg"}));
         EXPECT_TRUE(device.WaitFor(L"disconnect"));
         EXPECT_TRUE(files(device).empty());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A listing of a great many records gives at most the entry limit of nodes, in record
+// order, and a backup of such a folder says it did not copy it all.
+TEST(TelegramThreads, AHugeListingIsCutAtTheEntryLimit)
+{
+    Device device;
+    std::wstring records;
+    for (int i = 0; i < 5000; ++i)
+        records += L"0,f" + std::to_wstring(i) + L",d,1|";
+    device.microscope.Answer(L"DIR,Public/", records);
+    device.microscope.Answer(L"DIRFILE,Public/", records);
+    device.telegram.EntryLimit(1000);
+    ASSERT_TRUE(device.Connect());
+    zel::tools::container::set<zel::IBaseInfo> nodes;
+    EXPECT_EQ(device.telegram.Dir(L"Public/", nodes, nullptr), ITelegram::eTrue);
+    ASSERT_EQ(nodes.Size(), 1000);
+    EXPECT_EQ(std::wstring(nodes[0]->Name().Safe()), L"f0");
+    EXPECT_EQ(std::wstring(nodes[999]->Name().Safe()), L"f999");
+
+    device.telegram.EntryLimit(5);
+    device.telegram.FileWait(300);
+    EXPECT_EQ(RunBackup(device, L"Public/", device.Folder()), ITelegram::eFalse);
+    const auto failures = Failures(device);
+    ASSERT_FALSE(failures.empty());
+    EXPECT_EQ(failures.front(), L"Public/");
 }
 
 }  // namespace

@@ -337,7 +337,7 @@ bool Client::SendText(const wchar_t* text, string& reply)
         // The request joins the waiting ones in the order its text goes out.
         std::lock_guard lock(mRequestMutex);
         receiver = IsConnect() ? mManager.Find(mReceiveName) : nullptr;
-        if (!receiver)
+        if (!receiver || receiver->IsEnd())  // the connection is ending
             return false;
         mRequests.push_back(request);
         mQueue.Push(new item{Message::eText, request->text});

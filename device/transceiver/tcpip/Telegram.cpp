@@ -67,6 +67,9 @@ Telegram::Telegram()
         const int wait = environment->GetLocalXmlInt(L"LOCAL/SERVER/FILEWAIT");
         if (wait > 0)
             mFileWait.store(wait);
+        const int entries = environment->GetLocalXmlInt(L"LOCAL/SERVER/MAXENTRIES");
+        if (entries > 0)
+            mEntryLimit.store(entries);
     }
 }
 
@@ -166,7 +169,8 @@ Telegram::eResult Telegram::Login(const wchar_t* user, const wchar_t* password)
     return _Result(answered, answer);
 }
 
-Telegram::eResult Telegram::_Dir(const wchar_t* command, node_set& list, IBaseInfo* parent, int* dropped)
+Telegram::eResult Telegram::_Dir(const wchar_t* command, node_set& list, IBaseInfo* parent, int* dropped,
+                                  bool* truncated)
 {
     string answer;
     if (command == nullptr || !*command)
@@ -178,16 +182,24 @@ Telegram::eResult Telegram::_Dir(const wchar_t* command, node_set& list, IBaseIn
     if (answer == L"INVALID")
         return eInvalid;
     const wchar_t separator[2] = {Separator(), 0};
+    const int limit = EntryLimit();
+    // Nodes are gathered first and handed to the list in one step: the list grows its
+    // storage in small fixed steps, which over a long listing would cost quadratic time.
+    std::vector<IBaseInfo*> nodes;
     int start = 0;
     int records = 0;
     int unread = 0;
+    bool cut = false;
+    IFactory* factory = IFactory::Instance();
     for (int bar = answer.Find(L'|'); bar >= 0; bar = answer.Find(L'|', start)) {
+        if (limit > 0 && static_cast<int>(nodes.size()) >= limit) {
+            cut = true;
+            break;
+        }
         ++records;
         const string record = answer.Mid(start, bar - start);
         start = bar + 1;
-        IBaseInfo* node = nullptr;
-        if (IFactory* factory = IFactory::Instance())
-            node = factory->Create5169FileInfo(this);
+        IBaseInfo* node = factory ? factory->Create5169FileInfo(this) : nullptr;
         if (!node)
             node = new I5169FileInfo(static_cast<ITelegram*>(this));
         if (!node->Tokenize(record, separator)) {
@@ -196,10 +208,16 @@ Telegram::eResult Telegram::_Dir(const wchar_t* command, node_set& list, IBaseIn
             continue;
         }
         node->Parent(parent);
-        list.Add(node);
+        nodes.push_back(node);
     }
+    const int first = list.Size();
+    list.Size(first + static_cast<int>(nodes.size()));
+    for (size_t i = 0; i < nodes.size(); ++i)
+        list[first + static_cast<int>(i)] = nodes[i];
     if (dropped)
         *dropped = unread;
+    if (truncated)
+        *truncated = cut;
     // Records none of which can be read are not an empty folder: the listing failed (a
     // device on the other separator, say).
     return records > 0 && unread == records ? eInvalid : eTrue;
@@ -565,8 +583,9 @@ Telegram::eResult Telegram::BackupRecursive(string path, string local, worker* w
     node_set files;
     int unread = 0;
     const string fileCommand = _Command(L"DIRFILE", path);
-    const eResult listed = fileCommand.IsEmpty() ? eInvalid : _Dir(fileCommand, files, nullptr, &unread);
-    if (listed != eTrue || unread > 0) {
+    bool cut = false;
+    const eResult listed = fileCommand.IsEmpty() ? eInvalid : _Dir(fileCommand, files, nullptr, &unread, &cut);
+    if (listed != eTrue || unread > 0 || cut) {
         // A listing that failed, or records that could not be read: files the copy misses.
         failed = true;
         _Fail(path);
@@ -606,8 +625,10 @@ Telegram::eResult Telegram::BackupRecursive(string path, string local, worker* w
     node_set folders;
     const string folderCommand = _Command(L"DIRFOLDER", path);
     unread = 0;
-    const eResult listedFolders = folderCommand.IsEmpty() ? eInvalid : _Dir(folderCommand, folders, nullptr, &unread);
-    if (listedFolders != eTrue || unread > 0) {
+    cut = false;
+    const eResult listedFolders =
+        folderCommand.IsEmpty() ? eInvalid : _Dir(folderCommand, folders, nullptr, &unread, &cut);
+    if (listedFolders != eTrue || unread > 0 || cut) {
         failed = true;
         _Fail(path);
     }

@@ -97,6 +97,11 @@ public:
     int FileWait() const noexcept { return mFileWait.load(); }
     void FileWait(int ms) noexcept { mFileWait.store(ms); }
     static constexpr int kDefaultFileWait = 60000;
+    // The most entries one listing gives; records beyond are left out (a backup then fails).
+    // From "LOCAL/SERVER/MAXENTRIES" when an environment exists.
+    int EntryLimit() const override { return mEntryLimit.load(); }
+    void EntryLimit(int entries) noexcept { mEntryLimit.store(entries); }
+    static constexpr int kDefaultEntryLimit = 100000;
 
 protected:
     // How long Backup pauses before it asks the device again, in milliseconds.
@@ -104,8 +109,10 @@ protected:
 
     eResult _Result(bool answered, const string& answer) const;
     // A listing: "FALSE" gives eFalse, no answer eNoAnswer, records of which none can be read
-    // eInvalid; dropped (when given) counts the records that could not be read.
-    eResult _Dir(const wchar_t* command, node_set& list, IBaseInfo* parent, int* dropped = nullptr);
+    // eInvalid; dropped (when given) counts the records that could not be read, truncated
+    // tells that records beyond EntryLimit() were left out. Linear in the answer's length.
+    eResult _Dir(const wchar_t* command, node_set& list, IBaseInfo* parent, int* dropped = nullptr,
+                 bool* truncated = nullptr);
     // A request with one argument (or none); eInvalid for a refused argument.
     eResult _Ask(const wchar_t* command, const wchar_t* argument);
     bool _Send(const string& command, string& answer);
@@ -154,6 +161,7 @@ protected:
     uint64_t mNextFile = 0;
     tools::thread::event mFileEvent;  // set when a backup file arrived or failed
     std::atomic<int> mFileWait{kDefaultFileWait};
+    std::atomic<int> mEntryLimit{kDefaultEntryLimit};
     std::vector<string> mFailures;
     std::atomic<bool> mStalled{false};  // a file never came whole: the link is stuck
 };
