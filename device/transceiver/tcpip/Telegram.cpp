@@ -1,5 +1,6 @@
 #include "device/transceiver/tcpip/Telegram.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -344,12 +345,19 @@ Telegram::eFile Telegram::FileArrived(const wchar_t* name, bool received)
 {
     const string given(name ? name : L"");
     std::lock_guard lock(mMutex);
-    for (auto it = mFiles.begin(); it != mFiles.end(); ++it) {
-        const bool taken = it->state == FileRequest::eReceiving || it->state == FileRequest::eAbandoned;
-        if (!taken || !_Matches(*it, given))
-            continue;
+    // The request that took the file when it started; else (a receiver that did not ask for
+    // its folder) the oldest one waiting for it.
+    auto it = std::find_if(mFiles.begin(), mFiles.end(), [&](const FileRequest& request) {
+        const bool taken = request.state == FileRequest::eReceiving || request.state == FileRequest::eAbandoned;
+        return taken && _Matches(request, given);
+    });
+    if (it == mFiles.end())
+        it = std::find_if(mFiles.begin(), mFiles.end(), [&](const FileRequest& request) {
+            return request.state == FileRequest::eWaiting && _Matches(request, given);
+        });
+    if (it != mFiles.end()) {
         const eFile kind = it->kind;
-        if (kind == eFileBackup && it->state == FileRequest::eReceiving) {
+        if (kind == eFileBackup && it->state != FileRequest::eAbandoned) {
             // The backup waits for it and forgets it.
             it->state = received ? FileRequest::eReceived : FileRequest::eFailed;
             mFileEvent.Set();
