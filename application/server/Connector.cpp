@@ -284,7 +284,11 @@ tools::string Connector::FolderFor(const wchar_t* name)
         _LogOnce(mLoggedFile, L"Connector dropped a file that no request asked for");
         return string();
     }
-    return folder.IsEmpty() ? CurrentFolder() : folder;
+    if (!folder.IsEmpty())
+        return folder;
+    // Asked for outside the backup (a download or thumbnail while a backup runs, too).
+    IEnvironment* environment = IEnvironment::Instance();
+    return (environment ? environment->TempFolder() : string()) + L"thumbnail/";
 }
 
 void Connector::OnReceiveFile(const wchar_t* path)

@@ -23,10 +23,11 @@ namespace zel::device::transceiver::tcpip {
 // sending anything (a post sends nothing). Nothing is logged, passwords least of all.
 //
 // Threads: requests run on the caller's thread (the folder views' workers, the backup
-// worker, the user-interface thread for the connection sequence); the socket allows one
-// waiting request at a time. The separator, the backup flag, the backup folder and the
-// download name are read by the socket's receive thread while other threads change them:
-// each is atomic or guarded.
+// worker, the user-interface thread for the connection sequence); the socket matches each
+// answer with its request, so requests from several threads may wait at once. The
+// separator, the backup flag, the backup folder, the download name and the files asked for
+// are read by the socket's receive thread while other threads change them: each is atomic
+// or guarded.
 class Telegram : public ITelegram {
 public:
     using string = tools::string;
