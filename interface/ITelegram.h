@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <QEvent>
 
@@ -90,6 +91,41 @@ public:
     virtual const tools::string& BackupFolder() = 0;
     virtual void Capture() = 0;
     virtual tools::thread::event& CancelEvent() { return mCancel; }
+
+    // What an arriving file answers.
+    enum eFile : int32_t {
+        eFileNone = 0,         // no request waits for it
+        eFileDownload = 1,     // Get
+        eFileThumbnail = 2,    // Thumbnail
+        eFileCalibration = 3,  // GetCalibrationFile
+        eFileBackup = 4,       // a file of the running backup
+    };
+    // A file named name starts to arrive (on the socket's receive worker): false when no
+    // request waits for such a file, which is then not stored. Otherwise the oldest request
+    // waiting for it takes it; folder becomes the folder of the backup request it answers,
+    // or stays empty for the receiver's own folder.
+    virtual bool FileFolder(const wchar_t* name, tools::string& folder)
+    {
+        (void)name;
+        if (IsBackup())
+            folder = BackupFolder();
+        return true;
+    }
+    // The file taken by FileFolder arrived whole (received) or could not be stored; what it
+    // answered.
+    virtual eFile FileArrived(const wchar_t* name, bool received)
+    {
+        (void)received;
+        if (IsBackup())
+            return eFileBackup;
+        return IsDownloadFile(name) ? eFileDownload : eFileThumbnail;
+    }
+    // The most entries one listing gives (0: no limit); a folder listed with exactly this many
+    // may hold more.
+    virtual int EntryLimit() const { return 0; }
+    // The device paths of the files and folders the last backup did not copy, in the order
+    // they were found missing.
+    virtual std::vector<tools::string> BackupFailures() const { return {}; }
 
 protected:
     tools::thread::event mCancel;

@@ -196,7 +196,13 @@ void Connector::OnConnect()
 {
     if (!mTelegram || !mSocket)
         return;
-    mTelegram->Version();
+    // Without the version the fields of every later command and listing may be split at the
+    // wrong separator: no connection is better than one that lists nothing.
+    if (mTelegram->Version() == ITelegram::eNoAnswer) {
+        _Message(L"接続に失敗しました");
+        mSocket->Close();
+        return;
+    }
     const ITelegram::eResult access = mTelegram->UserAccess();
     if (access == ITelegram::eNoAnswer) {
         _Message(L"接続に失敗しました");
@@ -254,8 +260,11 @@ void Connector::OnReceiveText(const wchar_t* text)
         key = L"接続数が最大に達しています。";
     else if (word == L"BUSY")
         key = L"現在処理中です。";
-    if (!key)
+    if (!key) {
+        // Texts that answer no request are dropped; one line in the log tells of them.
+        _LogOnce(mLoggedText, L"Connector dropped a text that answers no request");
         return;
+    }
     // The box waits for the user on the GUI thread; the receive thread goes on reading.
     _OnGuiThread([key] { _Message(key); });
 }
@@ -268,13 +277,69 @@ tools::string Connector::CurrentFolder()
     return (environment ? environment->TempFolder() : string()) + L"thumbnail/";
 }
 
+tools::string Connector::FolderFor(const wchar_t* name)
+{
+    string folder;
+    if (mTelegram && !mTelegram->FileFolder(name, folder)) {
+        _LogOnce(mLoggedFile, L"Connector dropped a file that no request asked for");
+        return string();
+    }
+    if (!folder.IsEmpty())
+        return folder;
+    // Asked for outside the backup (a download or thumbnail while a backup runs, too).
+    IEnvironment* environment = IEnvironment::Instance();
+    return (environment ? environment->TempFolder() : string()) + L"thumbnail/";
+}
+
 void Connector::OnReceiveFile(const wchar_t* path)
 {
-    // A backup file is already where it belongs; the state is that of the file's arrival.
-    if (!path || (mTelegram && mTelegram->IsBackup()))
+    if (!path)
         return;
     const string copy(path);
-    _OnGuiThread([this, copy] { _Received(copy); });
+    const QString name = QFileInfo(ToQString(copy)).fileName();
+    const ITelegram::eFile kind = mTelegram ? mTelegram->FileArrived(name.toStdWString().c_str(), true)
+                                            : ITelegram::eFileThumbnail;
+    // A backup file is already where it belongs; a file nobody asked for is left alone.
+    if (kind == ITelegram::eFileBackup || kind == ITelegram::eFileNone)
+        return;
+    const bool download = kind == ITelegram::eFileDownload;
+    _OnGuiThread([this, copy, download] { _Received(copy, download); });
+}
+
+const wchar_t* Connector::RefusalKey(eRefusal why)
+{
+    switch (why) {
+    case eTooLarge:
+        return L"受信ファイルが大きすぎます";
+    case eNoSpace:
+        return L"受信ファイルを保存する空き容量がありません";
+    case eNameTooLong:
+        return L"受信ファイルの名前が長すぎます";
+    default:
+        return L"受信ファイルを保存できませんでした";
+    }
+}
+
+void Connector::OnRefuseFile(const wchar_t* name, eRefusal why)
+{
+    const string copy(name ? name : L"");
+    const ITelegram::eFile kind = mTelegram ? mTelegram->FileArrived(copy.Safe(), false) : ITelegram::eFileNone;
+    if (IEnvironment* environment = IEnvironment::Instance())
+        environment->Log(string(L"Connector refused file ") + copy);
+    if (kind == ITelegram::eFileBackup)
+        return;
+    const wchar_t* key = RefusalKey(why);
+    _OnGuiThread([key, copy] {
+        const QString text = control::Lookup(key) + QStringLiteral("\n") + ToQString(copy);
+        control::window::MessageBoxW(text.toStdWString().c_str(), control::window::MB_OK);
+    });
+}
+
+void Connector::_LogOnce(std::atomic<bool>& done, const wchar_t* line)
+{
+    if (done.exchange(true))
+        return;
+    Log(line);
 }
 
 Connector::eFileKind Connector::Classify(const wchar_t* path, bool isDownload, bool calibrationRequested)
@@ -290,12 +355,10 @@ Connector::eFileKind Connector::Classify(const wchar_t* path, bool isDownload, b
     return eFileKind::eNone;
 }
 
-void Connector::_Received(const tools::string& path)
+void Connector::_Received(const tools::string& path, bool download)
 {
     if (!mList)
         return;
-    const QString name = QFileInfo(ToQString(path)).fileName();
-    const bool download = mTelegram && mTelegram->IsDownloadFile(name.toStdWString().c_str());
     switch (Classify(path.Safe(), download, mCalibrationRequested && mManager)) {
     case eFileKind::eDownload:
         mDownload = path;

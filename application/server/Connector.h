@@ -70,6 +70,13 @@ public:
     void OnReceiveText(const wchar_t* text) override;
     void OnReceiveFile(const wchar_t* path) override;
     tools::string CurrentFolder() override;
+    // A file no request asked for is not stored; a backup file goes to its request's folder.
+    tools::string FolderFor(const wchar_t* name) override;
+    // The user is told (the backup instead names the file among those it missed).
+    void OnRefuseFile(const wchar_t* name, eRefusal why) override;
+
+    // The message key of a refused file.
+    static const wchar_t* RefusalKey(eRefusal why);
 
     // What a received file is taken for.
     enum class eFileKind { eNone, eDownload, eThumbnail, eCalibration };
@@ -91,7 +98,9 @@ protected:
     // GUI thread: the tree and the list forget the device; WM_APP+5 (0, requested).
     void _Disconnected(bool requested);
     // GUI thread: the routing of one received file.
-    void _Received(const tools::string& path);
+    void _Received(const tools::string& path, bool download);
+    // Writes line into the application log the first time only (any thread).
+    void _LogOnce(std::atomic<bool>& done, const wchar_t* line);
     void _PostConnection(bool connected, bool requested);
     static void _Message(const wchar_t* key);
 
@@ -112,6 +121,8 @@ private:
     std::atomic<bool> mConnect{false};
     tools::string mDownload;
     std::atomic<bool> mRequested{false};
+    std::atomic<bool> mLoggedText{false};
+    std::atomic<bool> mLoggedFile{false};
     // Lives on the GUI thread; queued calls from the receive thread run against it.
     std::unique_ptr<QObject> mContext;
 };

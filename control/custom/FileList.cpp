@@ -19,6 +19,7 @@
 #include "control/custom/FolderTree.h"
 #include "control/custom/QtText.h"
 #include "control/custom/ShellListIcons.h"
+#include "control/window/MessageBoxW.h"
 #include "interface/IApplication.h"
 #include "interface/IEnvironment.h"
 #include "interface/IProperties.h"
@@ -154,6 +155,15 @@ void FileList::_List()
     }
     mModel->Reset();
     _Sort();
+    // A microscope folder listed up to the listing's limit may hold more than it shows.
+    const int limit = mTelegram ? mTelegram->EntryLimit() : 0;
+    const bool device = mCurrent->Type() == IBaseInfo::e5169File || mCurrent->Type() == IBaseInfo::e5169Root;
+    if (device && limit > 0 && fresh.Size() >= limit) {
+        const QString text = Lookup(L"フォルダの項目が多すぎます").replace(QStringLiteral("%d"), QString::number(limit));
+        // Told after the listing has been shown, not in the middle of it.
+        QMetaObject::invokeMethod(
+            this, [text] { window::MessageBoxW(text.toStdWString().c_str(), window::MB_OK); }, Qt::QueuedConnection);
+    }
     if (!mNodes.empty())
         (mReport ? static_cast<QAbstractItemView*>(mReportView) : mIconView)->scrollTo(mModel->index(0, 0));
 }

@@ -162,6 +162,32 @@ TEST_F(GuiBackupThreads, CancelOrALostConnectionEndsTheBackupWithItsMessage)
     }
 }
 
+// A file that comes after the backup stopped waiting for it is missing, and said to be: the
+// result is a failure naming it, in the message and in the log, and it lands nowhere.
+TEST_F(GuiBackupThreads, AFileThatComesTooLateIsNamedAsMissingAndLandsNowhere)
+{
+    auto* telegram = dynamic_cast<device::transceiver::tcpip::Telegram*>(mConnector->Telegram().get());
+    ASSERT_NE(nullptr, telegram);
+    telegram->FileWait(300);
+    mMicroscope->LateFile(L"GETBACKUP,Public/\\a.jpg");
+    ModalAnswerer answerer;
+    Start(answerer, "Public");
+    ASSERT_TRUE(SpinUntil([&] { return !mResults.empty(); }, 15000));
+    EXPECT_EQ(std::vector<int>{ITelegram::eFalse}, mResults);
+    ASSERT_EQ(2u, answerer.mMessages.size());
+    EXPECT_EQ(control::Lookup(L"データバックアップに失敗しました") + "\n" + control::Lookup(L"コピーできなかったファイル:") +
+                  "\nPublic/a.jpg",
+              answerer.mMessages[1]);
+    EXPECT_NE(std::string::npos, LogText().find("Backup missing Public/a.jpg"));
+    EXPECT_EQ("BB", ReadFile(mLocal / "Public/sub/b.jpg"));
+    // The late file came with the answer to the next request; it is in no folder.
+    mConnector->Telegram()->UserAccess();
+    Pump(100);
+    EXPECT_FALSE(fs::exists(mLocal / "Public/a.jpg"));
+    EXPECT_FALSE(fs::exists(mLocal / "Public/sub/a.jpg"));
+    EXPECT_FALSE(fs::exists(DocumentFolder() / "temp/thumbnail/a.jpg"));
+}
+
 TEST(BackupResult, EachResultHasItsMessage)
 {
     EXPECT_STREQ(L"データバックアップが完了しました", Backup::ResultKey(0));

@@ -196,6 +196,13 @@ TEST_F(GuiServerConnectorThreads, FailuresToConnectSaySo)
         size_t events;  // WM_APP+5 expected
     };
     const Case cases[] = {
+        // Without the version every later listing could be split at the wrong separator.
+        {"the version comes too late",
+         [&] {
+             mMicroscope->Late(L"VERSION");
+             mConnector->Socket()->TimeOut(300);
+         },
+         1},
         {"nobody listens", [&] { Env().SetLocalXmlInt(L"LOCAL/SERVER/PORT", 1); }, 0},
         {"an address that is none", [&] { Env().SetLocalXmlStr(L"LOCAL/SERVER/ADDRESS", L"not an address"); }, 0},
         {"the access check is not answered",
@@ -225,6 +232,30 @@ TEST_F(GuiServerConnectorThreads, FailuresToConnectSaySo)
         EXPECT_FALSE(mConnector->IsConnect());
         EXPECT_EQ(nullptr, mFolders->TreeCtrl().MicroscopeRoot());
     }
+}
+
+// Files nobody asked for are not stored; a file too large to take is refused with a message
+// (the link then ends: its content cannot be skipped).
+TEST_F(GuiServerConnectorThreads, UnaskedFilesAreDroppedAndOversizedOnesRefusedAloud)
+{
+    mMicroscope->AddFile(L"Public/big.jpg", std::string(4096, 'b'));
+    ModalAnswerer answerer;
+    mConnector->Connect();
+    ASSERT_TRUE(WaitEvents(1));
+    mMicroscope->SendFile(L"stray.jpg", "unasked");
+    EXPECT_EQ(ITelegram::eFalse, mConnector->Telegram()->UserAccess());  // the stray file came first
+    Pump(100);
+    EXPECT_FALSE(fs::exists(DocumentFolder() / "temp/thumbnail/stray.jpg"));
+    EXPECT_NE(std::string::npos, LogText().find("Connector dropped a file that no request asked for"));
+
+    auto* client = dynamic_cast<device::transceiver::tcpip::Client*>(mConnector->Socket());
+    ASSERT_NE(nullptr, client);
+    client->MaxFileSize(1024);
+    mConnector->Telegram()->Get(L"Public/big.jpg");
+    ASSERT_TRUE(SpinUntil([&] { return !answerer.mMessages.empty(); }, 5000));
+    EXPECT_EQ(control::Lookup(L"受信ファイルが大きすぎます") + "\nbig.jpg", answerer.mMessages[0]);
+    ASSERT_TRUE(WaitEvents(2));
+    EXPECT_FALSE(fs::exists(DocumentFolder() / "temp/thumbnail/big.jpg"));
 }
 
 TEST_F(GuiServerConnectorThreads, DeviceTextsAreShownOnTheGuiThreadWithoutHoldingTheLink)

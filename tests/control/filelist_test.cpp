@@ -5,7 +5,11 @@
 #include <map>
 #include <memory>
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
@@ -360,6 +364,35 @@ TEST_F(GuiFileListMicroscope, PictureShowsTheIconUntilItsThumbnailArrives)
     mList->UpdateThumbnail(file.toStdWString().c_str());
     EXPECT_EQ(0, redrawn);
     EXPECT_TRUE(mList->HasThumbnail(0));
+}
+
+// A microscope folder listed up to the listing's limit may hold more: the user is told, once
+// the rows are shown; a folder below the limit says nothing.
+TEST_F(GuiFileListMicroscope, AFolderCutAtTheEntryLimitSaysSo)
+{
+    for (const int limit : {2, 3}) {
+        SCOPED_TRACE(limit);
+        mTelegram->mEntryLimit = limit;
+        std::vector<QString> shown;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown.push_back(box->text());
+                box->buttons().front()->click();
+            }
+        });
+        closer.start(10);
+        mList->Current(Public());
+        EXPECT_EQ(2, mList->Count());
+        for (int i = 0; i < 30; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (limit == 2) {
+            ASSERT_EQ(1u, shown.size());
+            EXPECT_EQ(control::Lookup(L"フォルダの項目が多すぎます").replace("%d", "2"), shown[0]);
+        } else {
+            EXPECT_TRUE(shown.empty());
+        }
+    }
 }
 
 TEST_F(GuiFileListMicroscope, DoubleClickFetchesTheFile)

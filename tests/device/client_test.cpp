@@ -297,3 +297,110 @@ TEST(ClientThreads, HostileServerTable)
 }
 
 }  // namespace
+
+namespace {
+
+// What a received file may not do: exceed the size limit or the folder's room, or carry a
+// name the file system cannot hold. Each is refused before anything is written, and said.
+TEST(ClientThreads, FilesBeyondTheLimitsAreRefusedBeforeAnythingIsWritten)
+{
+    std::wstring longName;
+    for (int i = 0; i < 255; ++i)
+        longName += L'\x8a9e';  // 3 bytes each in UTF-8
+    struct Case {
+        const char* what;
+        uint64_t limit;
+        bytes sent;
+        std::wstring refusal;
+        bool endsLink;
+    } cases[] = {
+        {"announced above the limit", 1000, Header(1ull << 62, Message::eFile) + NameBlock(L"big.jpg") + bytes(5000, 'b'),
+         L"refused:big.jpg:1", true},
+        {"announced above the free space", 1ull << 62,
+         Header(1ull << 61, Message::eFile) + NameBlock(L"huge.jpg") + bytes(100, 'h'), L"refused:huge.jpg:2", false},
+        {"a name too long to store", 1000, FileFrame(longName.c_str(), "x") + TextFrame(L"next"),
+         L"refused:" + longName + L":3", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Link link;
+        link.client.MaxFileSize(c.limit);
+        ASSERT_TRUE(link.Connect());
+        ASSERT_TRUE(link.peer.Write(c.sent));
+        EXPECT_TRUE(link.receiver.WaitFor(c.refusal));
+        if (c.endsLink) {
+            EXPECT_TRUE(link.receiver.WaitFor(L"disconnect"));
+        } else if (c.sent.find(Utf16(L"next")) != bytes::npos) {
+            EXPECT_TRUE(link.receiver.WaitFor(L"text:next"));
+        }
+        EXPECT_TRUE(link.receiver.FolderEntries().empty());
+        for (const auto& call : link.receiver.Calls())
+            EXPECT_EQ(call.rfind(L"file:", 0), std::wstring::npos);
+    }
+}
+
+// A receive killed midway leaves its temporary; the next receive into that folder sweeps it.
+TEST(ClientThreads, LeftoversOfKilledReceivesAreSweptAndFilesArriveWhole)
+{
+    Link link;
+    WriteFile(link.receiver.Folder(), "a.jpg.tmp-Ab12Cd", "half of a");
+    WriteFile(link.receiver.Folder(), "other.jpg.tmp-Zz99Yy", "half of another");
+    WriteFile(link.receiver.Folder(), "kept.jpg", "a file of the user's");
+    ASSERT_TRUE(link.Connect());
+    ASSERT_TRUE(link.peer.Write(FileFrame(L"a.jpg", "whole")));
+    EXPECT_TRUE(link.receiver.WaitFor(L"file:" + link.receiver.FolderW() + L"a.jpg"));
+    EXPECT_EQ(link.receiver.FolderEntries(), (std::vector<std::string>{"a.jpg", "kept.jpg"}));
+}
+
+// A peer that stops in the middle of a frame ends the link after the idle limit; one that is
+// merely quiet between frames does not. The socket asks the system to probe a vanished peer.
+TEST(ClientThreads, APeerSilentMidFrameEndsTheLink)
+{
+    {
+        Link link;
+        link.client.FrameIdleLimit(200);
+        ASSERT_TRUE(link.Connect());
+        int on = 0;
+        socklen_t size = sizeof on;
+        ASSERT_EQ(::getsockopt(link.client.Handle(), SOL_SOCKET, SO_KEEPALIVE, &on, &size), 0);
+        EXPECT_EQ(on, 1);
+        EXPECT_TRUE(link.peer.Quiet(400));
+        EXPECT_TRUE(link.client.IsConnect());
+        const auto start = Clock::now();
+        ASSERT_TRUE(link.peer.Write(Header(32 + 100, Message::eText) + bytes(10, 'a')));
+        EXPECT_TRUE(link.receiver.WaitFor(L"disconnect", 1, 3000));
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2500));
+    }
+    {
+        Link link;
+        link.client.FrameIdleLimit(200);
+        ASSERT_TRUE(link.Connect());
+        ASSERT_TRUE(link.peer.Write(Header(10, Message::eText).substr(0, 5)));
+        EXPECT_TRUE(link.receiver.WaitFor(L"disconnect", 1, 3000));
+    }
+}
+
+// The same frame twice, counter and all, answers only one request; a notice never answers.
+TEST(ClientThreads, ARepeatedFrameOrANoticeAnswersNoRequest)
+{
+    Link link;
+    ASSERT_TRUE(link.Connect(500));
+    std::thread device([&] {
+        if (link.peer.ReadText() != L"DIR,Public/")
+            return;
+        const bytes answer = Header(32 + Utf16(L"0,a.jpg,d,1|").size(), Message::eText, 41) + Utf16(L"0,a.jpg,d,1|");
+        link.peer.Write(TextFrame(L"BUSY") + answer);
+        if (link.peer.ReadText() != L"DIR,Public/sub/")
+            return;
+        link.peer.Write(answer + TextFrame(L"0,c.jpg,d,1|"));
+    });
+    zel::tools::string first, second;
+    EXPECT_TRUE(link.client.SendText(L"DIR,Public/", first));
+    EXPECT_TRUE(link.client.SendText(L"DIR,Public/sub/", second));
+    device.join();
+    EXPECT_EQ(std::wstring(first.Safe()), L"0,a.jpg,d,1|");
+    EXPECT_EQ(std::wstring(second.Safe()), L"0,c.jpg,d,1|");
+    EXPECT_TRUE(link.receiver.WaitFor(L"text:BUSY"));
+}
+
+}  // namespace

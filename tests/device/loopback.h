@@ -22,6 +22,7 @@
 
 #include "device/transceiver/tcpip/Message.h"
 #include "interface/IReceiver.h"
+#include "interface/ITelegram.h"
 #include "tools/converter.h"
 
 namespace zel::device::test {
@@ -217,6 +218,10 @@ public:
     void OnDisconnect() override { Add(L"disconnect"); }
     void OnReceiveText(const wchar_t* text) override { Add(std::wstring(L"text:") + text); }
     void OnReceiveFile(const wchar_t* path) override { Add(std::wstring(L"file:") + path); }
+    void OnRefuseFile(const wchar_t* name, eRefusal why) override
+    {
+        Add(std::wstring(L"refused:") + name + L":" + std::to_wstring(static_cast<int>(why)));
+    }
     tools::string CurrentFolder() override
     {
         return tools::string::converter::Unicode(mFolder + "/");
@@ -241,6 +246,33 @@ private:
 
     std::string mParent;
     std::string mFolder;
+};
+
+// A recorder that stores files as the server connector does: each where the telegram's
+// request that asked for it says (the recorder's folder outside a backup), nothing nobody
+// asked for; the telegram hears of every arrival and refusal.
+class TelegramRecorder : public Recorder {
+public:
+    ITelegram* mTelegram = nullptr;
+
+    tools::string FolderFor(const wchar_t* name) override
+    {
+        tools::string folder;
+        if (!mTelegram->FileFolder(name, folder))
+            return tools::string();
+        return folder.IsEmpty() ? Recorder::CurrentFolder() : folder;
+    }
+    void OnReceiveFile(const wchar_t* path) override
+    {
+        const std::wstring whole(path);
+        mTelegram->FileArrived(whole.substr(whole.rfind(L'/') + 1).c_str(), true);
+        Recorder::OnReceiveFile(path);
+    }
+    void OnRefuseFile(const wchar_t* name, eRefusal why) override
+    {
+        mTelegram->FileArrived(name, false);
+        Recorder::OnRefuseFile(name, why);
+    }
 };
 
 }  // namespace zel::device::test

@@ -56,11 +56,8 @@ TEST(GuiBackupProgress, PostsTheRangeThenTheEntriesHandledPerLevel)
     ASSERT_TRUE(microscope.Start());
 
     zel::device::transceiver::tcpip::Telegram telegram;
-    struct Receiver : zel::device::test::Recorder {
-        zel::device::transceiver::tcpip::Telegram* telegram = nullptr;
-        zel::tools::string CurrentFolder() override { return telegram->BackupFolder(); }
-    } receiver;
-    receiver.telegram = &telegram;
+    zel::device::test::TelegramRecorder receiver;
+    receiver.mTelegram = &telegram;
     zel::device::transceiver::tcpip::Client client;
     client.Receiver(&receiver);
     telegram.Socket(&client);

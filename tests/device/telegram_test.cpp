@@ -26,11 +26,12 @@ using Clock = std::chrono::steady_clock;
 
 // A telegram on a client connected to a scripted microscope. The receiver stores files in
 // the backup folder during a backup, as the server connector does.
-class Device : public Recorder {
+class Device : public TelegramRecorder {
 public:
     explicit Device(int version = 100, int timeOut = 2000) : microscope(version)
     {
         EXPECT_TRUE(microscope.Start());
+        mTelegram = &telegram;
         client.Receiver(this);
         client.TimeOut(timeOut);
         telegram.Socket(&client);
@@ -363,6 +364,212 @@ TEST(TelegramThreads, HostileListingNamesStayInsideTheBackupFolder)
     EXPECT_EQ(inside, (std::vector<std::string>{"Public", "Public/good.jpg", "Public/ok"}));
     for (const auto& c : device.microscope.Commands())
         EXPECT_EQ(c.find(L".."), std::wstring::npos) << std::string(c.begin(), c.end());
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::wstring> Names(const zel::tools::container::set<zel::IBaseInfo>& nodes)
+{
+    std::vector<std::wstring> names;
+    for (int i = 0; i < nodes.Size(); ++i)
+        names.push_back(nodes[i]->Name().Safe());
+    return names;
+}
+
+// A device tree with two levels, so that the listing of one folder can pass for another's.
+void Stock(ScriptedMicroscope& microscope)
+{
+    microscope.AddFile(L"Public/a.jpg", "a");
+    microscope.AddFile(L"Public/sub/c.jpg", "c");
+}
+
+// Each answer reaches only the request it answers: one that came after its request gave up,
+// one sent twice, one behind a notice of the busy device.
+TEST(TelegramThreads, EveryAnswerReachesOnlyItsOwnRequest)
+{
+    using Nodes = zel::tools::container::set<zel::IBaseInfo>;
+    const std::vector<std::wstring> publicNames = {L"sub", L"a.jpg"};
+    {
+        SCOPED_TRACE("a late listing is not the next listing's");
+        Device device(100, 300);
+        Stock(device.microscope);
+        device.microscope.Late(L"DIR,Public/sub/");
+        ASSERT_TRUE(device.Connect());
+        Nodes sub, pub;
+        EXPECT_EQ(device.telegram.Dir(L"Public/sub/", sub, nullptr), ITelegram::eNoAnswer);
+        EXPECT_EQ(device.telegram.Dir(L"Public/", pub, nullptr), ITelegram::eTrue);
+        EXPECT_EQ(Names(pub), publicNames);
+    }
+    {
+        SCOPED_TRACE("a listing sent twice answers once");
+        Device device;
+        Stock(device.microscope);
+        device.microscope.Twice(L"DIR,Public/sub/");
+        ASSERT_TRUE(device.Connect());
+        Nodes sub, pub;
+        EXPECT_EQ(device.telegram.Dir(L"Public/sub/", sub, nullptr), ITelegram::eTrue);
+        EXPECT_EQ(Names(sub), std::vector<std::wstring>{L"c.jpg"});
+        EXPECT_EQ(device.telegram.Dir(L"Public/", pub, nullptr), ITelegram::eTrue);
+        EXPECT_EQ(Names(pub), publicNames);
+        EXPECT_EQ(device.telegram.UserAccess(), ITelegram::eFalse);
+    }
+    {
+        SCOPED_TRACE("a busy notice is no answer");
+        Device device;
+        Stock(device.microscope);
+        device.microscope.Notice(L"DIR,Public/", L"BUSY");
+        ASSERT_TRUE(device.Connect());
+        Nodes pub;
+        EXPECT_EQ(device.telegram.Dir(L"Public/", pub, nullptr), ITelegram::eTrue);
+        EXPECT_EQ(Names(pub), publicNames);
+        EXPECT_EQ(device.telegram.UserAccess(), ITelegram::eFalse);
+        EXPECT_TRUE(device.WaitFor(L"text:BUSY"));
+    }
+    {
+        SCOPED_TRACE("a late version is not the access answer");
+        Device device(101, 300);
+        device.microscope.Late(L"VERSION");
+        ASSERT_TRUE(device.Connect());
+        EXPECT_EQ(device.telegram.Version(), ITelegram::eNoAnswer);
+        EXPECT_EQ(device.telegram.UserAccess(), ITelegram::eFalse);
+    }
+    {
+        SCOPED_TRACE("a late access answer is not the version");
+        Device device(101, 300);
+        device.microscope.Late(L"USERACCESS");
+        ASSERT_TRUE(device.Connect());
+        EXPECT_EQ(device.telegram.UserAccess(), ITelegram::eNoAnswer);
+        EXPECT_EQ(device.telegram.Version(), ITelegram::eTrue);
+        EXPECT_EQ(device.telegram.Separator(), L'\t');
+    }
+}
+
+// Files are taken by the request that asked for them; nothing else is stored.
+TEST(TelegramThreads, FilesNobodyAskedForAreNotStored)
+{
+    Device device;
+    device.microscope.AddFile(L"Public/a.jpg", "picture");
+    device.microscope.AddFile(L"Public/b.jpg", "other");
+    ASSERT_TRUE(device.Connect());
+    device.microscope.SendFile(L"stray.jpg", "unasked");
+    device.telegram.Get(L"Public/a.jpg");
+    EXPECT_TRUE(device.WaitFor(L"file:" + device.FolderW() + L"a.jpg"));
+    // The same file again, and a download overtaken by a later one, are answers to nothing.
+    device.microscope.SendFile(L"a.jpg", "again");
+    EXPECT_EQ(device.telegram.UserAccess(), ITelegram::eFalse);  // the repeat came before
+    device.microscope.LateFile(L"GET,Public/b.jpg");
+    device.telegram.Get(L"Public/b.jpg");
+    ASSERT_TRUE(device.microscope.WaitCommands(3));
+    device.telegram.Get(L"Public/a.jpg");
+    EXPECT_TRUE(device.WaitFor(L"file:" + device.FolderW() + L"a.jpg", 2));
+    EXPECT_EQ(device.telegram.UserAccess(), ITelegram::eFalse);  // everything sent before has come
+    EXPECT_EQ(device.FolderEntries(), std::vector<std::string>{"a.jpg"});
+    EXPECT_EQ(Read(std::filesystem::path(device.Folder()) / "a.jpg"), "picture");
+}
+
+std::vector<std::wstring> Failures(const Device& device)
+{
+    std::vector<std::wstring> out;
+    for (const auto& f : device.telegram.BackupFailures())
+        out.push_back(f.Safe());
+    return out;
+}
+
+// A backup reports success only with every listed file in its own folder; otherwise it
+// names what is missing, and a late file never lands in another folder.
+TEST(TelegramThreads, BackupNamesWhatItMissedAndMisplacesNothing)
+{
+    const auto files = [](const Device& device) {
+        std::vector<std::string> inside;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(device.Folder()))
+            if (entry.is_regular_file())
+                inside.push_back(std::filesystem::relative(entry.path(), device.Folder()).string());
+        std::sort(inside.begin(), inside.end());
+        return inside;
+    };
+    {
+        SCOPED_TRACE("answer before the file");
+        Device device;
+        Stock(device.microscope);
+        device.microscope.AnswerFirst(L"GETBACKUP,Public/\\a.jpg");
+        device.microscope.AnswerFirst(L"GETBACKUP,Public/sub/\\c.jpg");
+        ASSERT_TRUE(device.Connect());
+        EXPECT_EQ(RunBackup(device, L"Public/", device.Folder()), ITelegram::eTrue);
+        EXPECT_EQ(files(device), (std::vector<std::string>{"Public/a.jpg", "Public/sub/c.jpg"}));
+        EXPECT_TRUE(Failures(device).empty());
+    }
+    {
+        SCOPED_TRACE("a file later than the wait");
+        Device device;
+        Stock(device.microscope);
+        device.microscope.AddFile(L"Public/b.jpg", "b");
+        device.microscope.LateFile(L"GETBACKUP,Public/\\a.jpg");
+        device.telegram.FileWait(300);
+        ASSERT_TRUE(device.Connect());
+        EXPECT_EQ(RunBackup(device, L"Public/", device.Folder()), ITelegram::eFalse);
+        EXPECT_EQ(files(device), (std::vector<std::string>{"Public/b.jpg", "Public/sub/c.jpg"}));
+        EXPECT_EQ(Failures(device), std::vector<std::wstring>{L"Public/a.jpg"});
+    }
+    {
+        SCOPED_TRACE("records on another separator");
+        Device device;
+        Stock(device.microscope);
+        device.microscope.Answer(L"DIRFILE,Public/", L"0\ta.jpg\td\t1|");
+        ASSERT_TRUE(device.Connect());
+        EXPECT_EQ(RunBackup(device, L"Public/", device.Folder()), ITelegram::eFalse);
+        EXPECT_EQ(Failures(device), std::vector<std::wstring>{L"Public/"});
+        zel::tools::container::set<zel::IBaseInfo> nodes;
+        EXPECT_EQ(device.telegram.DirFile(L"Public/", nodes), ITelegram::eInvalid);
+    }
+    {
+        SCOPED_TRACE("a file that stops half-way");
+        Device device;
+        Stock(device.microscope);
+        device.microscope.AddFile(L"Public/b.jpg", "bbbbbbbb");
+        device.microscope.Stall(L"GETBACKUP,Public/\\a.jpg");
+        device.client.FrameIdleLimit(200);
+        ASSERT_TRUE(device.Connect());
+        EXPECT_EQ(RunBackup(device, L"Public/", device.Folder()), ITelegram::eFalse);
+        // Both files are named; the folder listing after them may also have been tried.
+        const auto failures = Failures(device);
+        ASSERT_GE(failures.size(), 2u);
+        EXPECT_EQ(std::vector<std::wstring>(failures.begin(), failures.begin() + 2),
+                  (std::vector<std::wstring>{L"Public/a.jpg", L"Public/b.jpg"}));
+        EXPECT_TRUE(device.WaitFor(L"disconnect"));
+        EXPECT_TRUE(files(device).empty());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A listing of a great many records gives at most the entry limit of nodes, in record
+// order, and a backup of such a folder says it did not copy it all.
+TEST(TelegramThreads, AHugeListingIsCutAtTheEntryLimit)
+{
+    Device device;
+    std::wstring records;
+    for (int i = 0; i < 5000; ++i)
+        records += L"0,f" + std::to_wstring(i) + L",d,1|";
+    device.microscope.Answer(L"DIR,Public/", records);
+    device.microscope.Answer(L"DIRFILE,Public/", records);
+    device.telegram.EntryLimit(1000);
+    ASSERT_TRUE(device.Connect());
+    zel::tools::container::set<zel::IBaseInfo> nodes;
+    EXPECT_EQ(device.telegram.Dir(L"Public/", nodes, nullptr), ITelegram::eTrue);
+    ASSERT_EQ(nodes.Size(), 1000);
+    EXPECT_EQ(std::wstring(nodes[0]->Name().Safe()), L"f0");
+    EXPECT_EQ(std::wstring(nodes[999]->Name().Safe()), L"f999");
+
+    device.telegram.EntryLimit(5);
+    device.telegram.FileWait(300);
+    EXPECT_EQ(RunBackup(device, L"Public/", device.Folder()), ITelegram::eFalse);
+    const auto failures = Failures(device);
+    ASSERT_FALSE(failures.empty());
+    EXPECT_EQ(failures.front(), L"Public/");
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ public:
     wchar_t mSeparator = L',';
     std::map<std::wstring, std::wstring> mAnswers;
     std::function<void()> mDuringRequest;
+    int mEntryLimit = 0;  // EntryLimit()
 
     std::vector<std::wstring> Sent() const
     {
@@ -56,6 +57,7 @@ public:
         _Record(std::wstring(L"THUMBNAIL") + mSeparator + path);
     }
     bool IsDownloadFile(const wchar_t*) const override { return false; }
+    int EntryLimit() const override { return mEntryLimit; }
     void GetCalibrationFile() override {}
     bool IsBackup() const override { return false; }
     eResult Backup(tools::string, tools::string, tools::thread::worker*, QWidget*) override

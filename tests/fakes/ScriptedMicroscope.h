@@ -23,6 +23,19 @@
 // Answer() fixes the answer to one exact command text and Silence() makes it unanswered; both
 // win over the rules above. Every command received is recorded.
 //
+// Misbehaviour, each for one exact command text:
+//   Late       the answer is held back and goes out just before the answer to the next
+//              command (a device that answers after the client gave up)
+//   Twice      the answer frame goes out again, byte for byte (the same counter), just before
+//              the answer to the next command (a repeat that crosses the next request)
+//   Notice     a text ("BUSY") goes out before the answer
+//   AnswerFirst  GETBACKUP: "TRUE" goes out before the file
+//   LateFile   GETBACKUP / GET: the file is held back and goes out after the answer to the
+//              next command
+//   Stall      GETBACKUP / GET: the file's header, name block and half its content go out,
+//              then nothing more on that connection
+//   FileAs     GET / THUMBNAIL / GETBACKUP: the file goes out under another name
+//
 // One connection at a time: answers go to the connection accepted last. Threads: commands
 // are answered on that connection's receive worker; the test reads the record under a lock.
 
@@ -37,6 +50,10 @@
 #include <string>
 #include <vector>
 
+#include <pthread.h>
+#include <sys/socket.h>
+
+#include "device/transceiver/tcpip/Message.h"
 #include "device/transceiver/tcpip/Server.h"
 #include "interface/IListener.h"
 #include "interface/IReceiver.h"
@@ -107,6 +124,34 @@ public:
         std::lock_guard lock(mMutex);
         mSilent.insert(command);
     }
+    void Late(const std::wstring& command) { _Mark(mLate, command); }
+    void Twice(const std::wstring& command) { _Mark(mTwice, command); }
+    void AnswerFirst(const std::wstring& command) { _Mark(mAnswerFirst, command); }
+    void LateFile(const std::wstring& command) { _Mark(mLateFile, command); }
+    void Stall(const std::wstring& command) { _Mark(mStall, command); }
+    void Notice(const std::wstring& command, const std::wstring& text)
+    {
+        std::lock_guard lock(mMutex);
+        mNotices[command] = text;
+    }
+    void FileAs(const std::wstring& command, const std::wstring& name)
+    {
+        std::lock_guard lock(mMutex);
+        mFileNames[command] = name;
+    }
+    // Sends a text or a file nobody asked for on the present connection.
+    void SendText(const std::wstring& text)
+    {
+        std::lock_guard lock(mMutex);
+        if (mClient)
+            mClient->PostText(text.c_str());
+    }
+    void SendFile(const std::wstring& name, const bytes& content)
+    {
+        std::lock_guard lock(mMutex);
+        if (mClient)
+            _SendFile(name, content);
+    }
 
     std::vector<std::wstring> Commands() const
     {
@@ -151,16 +196,37 @@ public:
         const std::wstring command(text ? text : L"");
         mCommands.push_back(command);
         mChanged.notify_all();
-        // A connection's first text can come before the server announced the connection.
-        mChanged.wait_for(lock, std::chrono::seconds(5), [this] { return mClient != nullptr; });
-        if (!mClient || mSilent.count(command))
+        // A connection's first text can come before the server announced the connection, and
+        // while the one before is still known: the answer goes to the connection the text
+        // came on, told by its receive worker's name ("tcp-recv-<descriptor>").
+        const int fd = _ReceivingFd();
+        mChanged.wait_for(lock, std::chrono::seconds(5),
+                          [&] { return mClient != nullptr && (fd < 0 || mClient->Handle() == fd); });
+        if (!mClient || (fd >= 0 && mClient->Handle() != fd))
             return;
-        const auto fixed = mAnswers.find(command);
-        if (fixed != mAnswers.end()) {
-            mClient->PostText(fixed->second.c_str());
-            return;
+        // What an earlier command held back goes out first.
+        std::vector<std::wstring> held;
+        held.swap(mHeld);
+        std::vector<std::pair<std::wstring, bytes>> heldFiles;
+        heldFiles.swap(mHeldFiles);
+        for (const std::wstring& text : held)
+            mClient->PostText(text.c_str());
+        if (!mHeldRaw.empty()) {
+            _Raw(mHeldRaw);
+            mHeldRaw.clear();
         }
-        _Handle(command);
+        mCurrent = command;
+        if (const auto notice = mNotices.find(command); notice != mNotices.end())
+            mClient->PostText(notice->second.c_str());
+        if (!mSilent.count(command)) {
+            const auto fixed = mAnswers.find(command);
+            if (fixed != mAnswers.end())
+                _Reply(fixed->second);
+            else
+                _Handle(command);
+        }
+        for (const auto& [name, content] : heldFiles)
+            _SendFile(name, content);
     }
 
     // IListener
@@ -192,11 +258,83 @@ private:
         return tools::string::converter::Unicode(utf8).ToStdWString();
     }
 
-    void _Reply(const std::wstring& text) { mClient->PostText(text.c_str()); }
+    static int _ReceivingFd()
+    {
+        char name[16] = {};
+        if (::pthread_getname_np(::pthread_self(), name, sizeof name) != 0)
+            return -1;
+        const std::string text(name);
+        return text.rfind("tcp-recv-", 0) == 0 ? std::atoi(text.c_str() + 9) : -1;
+    }
+
+    void _Mark(std::set<std::wstring>& which, const std::wstring& command)
+    {
+        std::lock_guard lock(mMutex);
+        which.insert(command);
+    }
+
+    void _Reply(const std::wstring& text)
+    {
+        if (mLate.count(mCurrent)) {
+            mHeld.push_back(text);
+            return;
+        }
+        if (mTwice.count(mCurrent)) {
+            const bytes frame = _TextFrame(text, 77);
+            _Raw(frame);
+            mHeldRaw += frame;
+            return;
+        }
+        mClient->PostText(text.c_str());
+    }
+
+    static bytes _TextFrame(const std::wstring& text, uint32_t counter)
+    {
+        const std::vector<uint8_t> units = tools::string::converter::ToUtf16LE(text.c_str());
+        device::transceiver::tcpip::Message::Header header;
+        header.mLength = device::transceiver::tcpip::Message::kHeaderSize + units.size();
+        header.mCounter = counter;
+        header.mType = device::transceiver::tcpip::Message::eText;
+        unsigned char head[device::transceiver::tcpip::Message::kHeaderSize];
+        header.Write(head);
+        return bytes(reinterpret_cast<const char*>(head), sizeof head) + bytes(units.begin(), units.end());
+    }
+
+    // Bytes straight onto the connection, past the send worker: only where the worker has
+    // nothing left to send (the client waits for each answer before its next request).
+    void _Raw(const bytes& data)
+    {
+        const int fd = mClient->Handle();
+        size_t at = 0;
+        while (fd >= 0 && at < data.size()) {
+            const ssize_t n = ::send(fd, data.data() + at, data.size() - at, MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            at += static_cast<size_t>(n);
+        }
+    }
 
     // Stages the bytes under name in a folder of their own and queues the file.
-    void _SendFile(const std::wstring& name, const bytes& content)
+    void _SendFile(const std::wstring& given, const bytes& content)
     {
+        const auto renamed = mFileNames.find(mCurrent);
+        const std::wstring name = renamed != mFileNames.end() ? renamed->second : given;
+        if (mLateFile.count(mCurrent)) {
+            mHeldFiles.emplace_back(name, content);
+            return;
+        }
+        if (mStall.count(mCurrent)) {
+            device::transceiver::tcpip::Message::Header header;
+            header.mLength = content.size();
+            header.mType = device::transceiver::tcpip::Message::eFile;
+            unsigned char head[device::transceiver::tcpip::Message::kHeaderSize];
+            header.Write(head);
+            unsigned char block[device::transceiver::tcpip::Message::kNameSize];
+            device::transceiver::tcpip::Message::MakeName(name.c_str(), block);
+            _Raw(bytes(reinterpret_cast<const char*>(head), sizeof head) +
+                 bytes(reinterpret_cast<const char*>(block), sizeof block) + content.substr(0, content.size() / 2));
+            return;
+        }
         const std::string folder = mStage + "/" + std::to_string(++mStaged);
         std::filesystem::create_directories(folder);
         const std::string path = folder + "/" + tools::string::converter::Mbcs(name.c_str());
@@ -237,8 +375,12 @@ private:
                 _Reply(L"FALSE");
                 return;
             }
+            if (mAnswerFirst.count(command))
+                _Reply(L"TRUE");
             _SendFile(path.substr(path.rfind(L'/') + 1), file->second);
-            _Reply(L"TRUE");
+            // Behind a stalled file nothing can follow.
+            if (!mAnswerFirst.count(command) && !mStall.count(command))
+                _Reply(L"TRUE");
         } else if (word == L"GETCALIBFILE") {
             _SendFile(L"CalibrationData.cal", mCalibration);
         } else if (word == L"BACKUPSTART") {
@@ -292,6 +434,12 @@ private:
     std::set<std::wstring> mFolders;
     std::map<std::wstring, std::wstring> mAnswers;
     std::set<std::wstring> mSilent;
+    std::set<std::wstring> mLate, mTwice, mAnswerFirst, mLateFile, mStall;
+    std::map<std::wstring, std::wstring> mNotices, mFileNames;
+    std::vector<std::wstring> mHeld;
+    std::vector<std::pair<std::wstring, bytes>> mHeldFiles;
+    bytes mHeldRaw;
+    std::wstring mCurrent;  // the command being answered
     std::vector<std::wstring> mCommands;
     std::string mStage;
     int mStaged = 0;

@@ -14,6 +14,7 @@
 #include "control/custom/ShellTree.h"
 #include "control/window/MessageBoxW.h"
 #include "control/window/Wait.h"
+#include "interface/IEnvironment.h"
 #include "interface/ITelegram.h"
 #include "tools/thread/worker.h"
 #include "tools/thread/handoff.h"
@@ -167,8 +168,28 @@ void Backup::_End(int result)
     setEnabled(true);
     const bool root = mTree->currentItem() == nullptr || mTree->currentItem() == mTree->MicroscopeRoot();
     mOk->setEnabled(!root);
+    QString text;
     if (const wchar_t* key = ResultKey(result))
-        MessageBoxW(Lookup(key).toStdWString().c_str(), control::window::MB_OK);
+        text = Lookup(key);
+    // A failed backup names what it did not copy: in the log all of it, in the message the
+    // first few.
+    const std::vector<tools::string> failures = mTelegram ? mTelegram->BackupFailures() : std::vector<tools::string>();
+    if (result != ITelegram::eTrue && !failures.empty()) {
+        IEnvironment* environment = IEnvironment::Instance();
+        if (environment)
+            environment->Log(L"Backup failed");
+        text += QStringLiteral("\n") + Lookup(L"コピーできなかったファイル:");
+        for (size_t i = 0; i < failures.size(); ++i) {
+            if (environment)
+                environment->Log(tools::string(L"Backup missing ") + failures[i]);
+            if (i < kListedFailures)
+                text += QStringLiteral("\n") + control::ToQString(failures[i]);
+        }
+        if (failures.size() > kListedFailures)
+            text += QStringLiteral("\n") + Lookup(L"ほか %d 件").replace(QStringLiteral("%d"), QString::number(failures.size() - kListedFailures));
+    }
+    if (!text.isEmpty())
+        MessageBoxW(text.toStdWString().c_str(), control::window::MB_OK);
     emit Finished(result);
 }
 

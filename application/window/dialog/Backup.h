@@ -58,6 +58,8 @@ public:
 
     // The message key of a backup result, null for a result that shows nothing.
     static const wchar_t* ResultKey(int result);
+    // How many of the files a failed backup missed its message names (the log has all).
+    static constexpr size_t kListedFailures = 20;
 
     control::custom::FolderTree* DeviceTree() const { return mTree; }
     control::custom::ShellTree* LocalTree() const { return mShellTree; }

@@ -14,11 +14,16 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <netinet/tcp.h>
+#include <climits>
 #include <unistd.h>
 
 #include "device/transceiver/tcpip/Server.h"
+#include "interface/IEnvironment.h"
 #include "interface/IReceiver.h"
 #include "tools/converter.h"
+#include "tools/file/savefile.h"
 
 namespace zel::device::transceiver::tcpip {
 
@@ -63,35 +68,36 @@ bool ConnectWithin(int fd, const sockaddr_in& address, int ms)
     return connected;
 }
 
-// A file being received: written under a temporary name beside its target and renamed onto
-// it only when complete, so a broken transfer never leaves a partial file under the name.
+// A file being received: written into the tool library's whole-file save temporary beside
+// its target and renamed onto it only when complete, so a broken transfer never leaves a
+// partial file under the name; the temporary is locked while it is written, so the leftover
+// sweep of a later receive removes it only once this one (or its process) is gone.
 class Incoming {
 public:
-    Incoming(const string& folder, const string& name) : mTarget(Utf8(folder + name))
+    explicit Incoming(const std::string& target) : mTarget(target)
     {
-        std::string pattern = Utf8(folder) + ".tcp-recv-XXXXXX";
-        std::vector<char> path(pattern.begin(), pattern.end());
-        path.push_back('\0');
-        mFd = ::mkostemp(path.data(), O_CLOEXEC);
-        if (mFd >= 0)
-            mTemporary = path.data();
+        mFd = tools::file::OpenSaveTemporary(mTarget, mTemporary);
     }
     ~Incoming()
     {
-        if (mFd >= 0)
-            ::close(mFd);
         if (!mTemporary.empty())
             ::unlink(mTemporary.c_str());
+        if (mFd >= 0)
+            ::close(mFd);
     }
     bool IsOpen() const { return mFd >= 0; }
+    // errno tells why it failed.
     bool Write(const unsigned char* data, size_t size)
     {
         while (size > 0) {
             const ssize_t n = ::write(mFd, data, size);
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n <= 0)
+            if (n <= 0) {
+                if (n == 0)
+                    errno = ENOSPC;
                 return false;
+            }
             data += n;
             size -= static_cast<size_t>(n);
         }
@@ -101,12 +107,12 @@ public:
     bool Commit()
     {
         ::fchmod(mFd, 0644);
-        const bool ok = ::close(mFd) == 0;
-        mFd = -1;
-        if (!ok || ::rename(mTemporary.c_str(), mTarget.c_str()) != 0)
+        if (::fsync(mFd) != 0 || ::rename(mTemporary.c_str(), mTarget.c_str()) != 0)
             return false;
         mTemporary.clear();
-        return true;
+        const bool ok = ::close(mFd) == 0;
+        mFd = -1;
+        return ok;
     }
 
 private:
@@ -115,9 +121,105 @@ private:
     int mFd = -1;
 };
 
+// The bytes free for an ordinary user in folder; the largest value when unknown.
+uint64_t FreeSpace(const std::string& folder)
+{
+    struct statvfs info{};
+    if (::statvfs(folder.c_str(), &info) != 0)
+        return UINT64_MAX;
+    return static_cast<uint64_t>(info.f_bavail) * static_cast<uint64_t>(info.f_frsize);
+}
+
+// The longest file name (in bytes of UTF-8) a received file may have: the file system's
+// limit less the suffix of the save temporary beside it.
+size_t LongestName(const std::string& folder)
+{
+    long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (limit <= 0)
+        limit = NAME_MAX;
+    constexpr size_t kTemporarySuffix = sizeof ".tmp-XXXXXX" - 1;
+    return static_cast<size_t>(limit) > kTemporarySuffix ? static_cast<size_t>(limit) - kTemporarySuffix : 0;
+}
+
+bool IsDigits(const string& text)
+{
+    const int n = text.Length();
+    if (n == 0)
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (text[i] < L'0' || text[i] > L'9')
+            return false;
+    return true;
+}
+
+bool IsBlank(const string& text)
+{
+    for (int i = 0; i < text.Length(); ++i)
+        if (text[i] != L' ' && text[i] != L'\t' && text[i] != L'\r' && text[i] != L'\n')
+            return false;
+    return true;
+}
+
+// The command word of a request text: up to its first separator.
+std::wstring Word(const string& request)
+{
+    const std::wstring text = request.ToStdWString();
+    return text.substr(0, text.find_first_of(L",\t"));
+}
+
+void KeepAlive(int fd)
+{
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    const int idle = Client::kKeepAliveIdle;
+    const int interval = Client::kKeepAliveInterval;
+    const int count = Client::kKeepAliveCount;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
+}
+
 }  // namespace
 
-Client::Client() = default;
+Client::Client()
+{
+    if (const IEnvironment* environment = IEnvironment::Instance()) {
+        const int megabytes = environment->GetLocalXmlInt(L"LOCAL/SERVER/MAXFILEMB");
+        if (megabytes > 0)
+            mMaxFileSize.store(static_cast<uint64_t>(megabytes) << 20);
+        const int idle = environment->GetLocalXmlInt(L"LOCAL/SERVER/FRAMEIDLE");
+        if (idle > 0)
+            mFrameIdle.store(idle);
+    }
+}
+
+bool Client::IsNotice(const string& text)
+{
+    return text == L"BUSY" || text == L"MAXCONNECTION";
+}
+
+bool Client::IsAnswer(const string& request, const string& answer)
+{
+    const std::wstring word = Word(request);
+    const bool records = answer.Find(L'|') >= 0;
+    const bool start = answer == L"BACKUPSTART";
+    const bool end = answer == L"BACKUPEND";
+    if (word == L"DIR" || word == L"DIRFOLDER" || word == L"DIRFILE")
+        return records || answer == L"FALSE" || answer == L"INVALID" || IsBlank(answer);
+    if (records)
+        return false;
+    if (word == L"VERSION")
+        return answer != L"TRUE" && answer != L"FALSE" && !start && !end;
+    if (IsDigits(answer))
+        return false;
+    if (word == L"USERACCESS")
+        return true;
+    if (word == L"BACKUPSTART")
+        return !end;
+    if (word == L"BACKUPEND")
+        return !start;
+    return !start && !end;
+}
 
 Client::~Client()
 {
@@ -145,6 +247,7 @@ void Client::_EndThreads()
 bool Client::Open(const wchar_t* host, unsigned short port)
 {
     _EndThreads();
+    _EndRequests();
     mQueue.Clear();
     mServer = nullptr;
     mDisconnectRequested.store(false);
@@ -169,6 +272,7 @@ bool Client::Open(const wchar_t* host, unsigned short port)
 bool Client::Open(Server* server, int handle)
 {
     _EndThreads();
+    _EndRequests();
     mQueue.Clear();
     mServer = server;
     mDisconnectRequested.store(false);
@@ -187,10 +291,12 @@ bool Client::_CreateThread()
     if (!connection)
         return false;
     const int fd = connection->Fd();
+    KeepAlive(fd);
     mCloseEvent.Reset();
+    mHaveLast = false;
     const string receiveName = string::Formatter(L"tcp-recv-%d", fd);
     {
-        std::lock_guard lock(mReplyMutex);
+        std::lock_guard lock(mRequestMutex);
         mReceiveName = receiveName;
     }
     worker* sender = new worker(mManager, string::Formatter(L"tcp-send-%d", fd));
@@ -212,13 +318,11 @@ void Client::PostText(const wchar_t* text)
 {
     if (!text || !*text)
         return;
-    mReplyWait.store(false);
     mQueue.Push(new item{Message::eText, string(text)});
 }
 
 void Client::PostFile(const wchar_t* path)
 {
-    mReplyWait.store(false);
     mQueue.Push(new item{Message::eFile, string(path)});
 }
 
@@ -226,26 +330,62 @@ bool Client::SendText(const wchar_t* text, string& reply)
 {
     if (!text || !*text)
         return false;
-    mReplyWait.store(true);
-    mReplyEvent.Reset();
-    string name;
+    auto request = std::make_shared<Request>();
+    request->text = text;
+    worker* receiver = nullptr;
     {
-        std::lock_guard lock(mReplyMutex);
-        mReply.Empty();
-        name = mReceiveName;
+        // The request joins the waiting ones in the order its text goes out.
+        std::lock_guard lock(mRequestMutex);
+        receiver = IsConnect() ? mManager.Find(mReceiveName) : nullptr;
+        if (!receiver || receiver->IsEnd())  // the connection is ending
+            return false;
+        mRequests.push_back(request);
+        mQueue.Push(new item{Message::eText, request->text});
     }
-    mQueue.Push(new item{Message::eText, string(text)});
-    bool answered = false;
-    if (worker* receiver = IsConnect() ? mManager.Find(name) : nullptr) {
-        const int waited = receiver->Wait(mReplyEvent, static_cast<unsigned long>(TimeOut() > 0 ? TimeOut() : 0));
-        if (waited == worker::WaitHandle) {
-            std::lock_guard lock(mReplyMutex);
-            reply = mReply;
-            answered = true;
-        }
+    receiver->Wait(request->answered, static_cast<unsigned long>(TimeOut() > 0 ? TimeOut() : 0));
+    std::lock_guard lock(mRequestMutex);
+    if (request->done) {
+        reply = request->answer;
+        return true;
     }
-    mReplyWait.store(false);
-    return answered;
+    request->abandoned = true;
+    request->abandonedAt = std::chrono::steady_clock::now();
+    return false;
+}
+
+bool Client::_Answer(const string& text)
+{
+    std::lock_guard lock(mRequestMutex);
+    const auto now = std::chrono::steady_clock::now();
+    const auto late = std::chrono::milliseconds(TimeOut() > 0 ? TimeOut() : 0);
+    while (!mRequests.empty() && mRequests.front()->abandoned && now - mRequests.front()->abandonedAt > late)
+        mRequests.pop_front();
+    // Requests given up on may have lost their answers: the text may belong to one after
+    // them. A request still waiting that it cannot answer is the end: answers keep order.
+    size_t at = 0;
+    for (; at < mRequests.size(); ++at) {
+        if (IsAnswer(mRequests[at]->text, text))
+            break;
+        if (!mRequests[at]->abandoned)
+            return false;
+    }
+    if (at == mRequests.size())
+        return false;
+    const std::shared_ptr<Request> request = mRequests[at];
+    mRequests.erase(mRequests.begin(), mRequests.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+    if (!request->abandoned) {  // a late answer is thrown away
+        request->answer = text;
+        request->done = true;
+        request->answered.Set();
+    }
+    return true;
+}
+
+void Client::_EndRequests()
+{
+    std::lock_guard lock(mRequestMutex);
+    // Their waits end with the receive worker; nothing that arrives later answers them.
+    mRequests.clear();
 }
 
 void Client::_SendThread(worker* w, const hold& connection)
@@ -340,17 +480,30 @@ bool Client::_SendFile(worker* w, const hold& connection, const wchar_t* path)
     return ok;
 }
 
-bool Client::_ReceiveAll(worker* w, const hold& connection, void* data, size_t size)
+bool Client::_ReceiveAll(worker* w, const hold& connection, void* data, size_t size, bool midFrame)
 {
     unsigned char* bytes = static_cast<unsigned char*>(data);
     while (size > 0) {
         if (w->IsEnd())
             return false;
+        if (midFrame) {
+            // A peer that stops in the middle of a frame holds the link in a state no later
+            // byte can mend: after the idle limit the connection ends.
+            const int idle = FrameIdleLimit();
+            pollfd p{connection->Fd(), POLLIN, 0};
+            int r;
+            do
+                r = ::poll(&p, 1, idle > 0 ? idle : -1);
+            while (r < 0 && errno == EINTR);
+            if (r <= 0)
+                return false;
+        }
         const int64_t n = ISocket::_Receive(connection, bytes, size);
         if (n <= 0)
             return false;
         bytes += n;
         size -= static_cast<size_t>(n);
+        midFrame = true;
     }
     return true;
 }
@@ -372,7 +525,7 @@ void Client::_ReceiveThread(worker* w, const hold& connection)
     _Connect(true);
     while (!w->IsEnd()) {
         unsigned char head[Message::kHeaderSize] = {};
-        if (!_ReceiveAll(w, connection, head, sizeof head))
+        if (!_ReceiveAll(w, connection, head, sizeof head, false))
             break;
         const Message::Header header = Message::Header::Read(head);
         eReceive result = eDropped;
@@ -386,6 +539,7 @@ void Client::_ReceiveThread(worker* w, const hold& connection)
     w->End();
     Close();
     _Connect(false);
+    _EndRequests();
     if (!mServer) {
         if (mReceiver)
             mReceiver->OnDisconnect();
@@ -412,20 +566,22 @@ Client::eReceive Client::_ReceiveText(worker* w, const hold& connection, const M
         at += want;
     }
     const string text = message.Text();
-    if (mReplyWait.load()) {
-        {
-            std::lock_guard lock(mReplyMutex);
-            mReply = text;
-        }
-        mReplyWait.store(false);
-        mReplyEvent.Set();
+    // The same frame twice (a peer that repeats itself) answers nothing the second time.
+    const bool repeated = mHaveLast && header.mCounter == mLastCounter && text == mLastText;
+    mHaveLast = true;
+    mLastCounter = header.mCounter;
+    mLastText = text;
+    if (!repeated && !IsNotice(text) && _Answer(text))
         return eReceived;
-    }
-    // The reply slot is left alone: the request that took the last answer may not have
-    // copied it yet (each request empties the slot when it starts).
     if (mReceiver)
         mReceiver->OnReceiveText(text);
     return eReceived;
+}
+
+void Client::_Refuse(const string& name, IReceiver::eRefusal why)
+{
+    if (mReceiver)
+        mReceiver->OnRefuseFile(name, why);
 }
 
 Client::eReceive Client::_ReceiveFile(worker* w, const hold& connection, const Message::Header& header)
@@ -434,29 +590,61 @@ Client::eReceive Client::_ReceiveFile(worker* w, const hold& connection, const M
     if (!_ReceiveAll(w, connection, block, sizeof block))
         return eBroken;
     const string name = Message::ReadName(block);
-    string folder = mReceiver && !name.IsEmpty() ? mReceiver->CurrentFolder() : string();
+    string folder = mReceiver && !name.IsEmpty() ? mReceiver->FolderFor(name) : string();
     if (!folder.IsEmpty() && folder[folder.Length() - 1] != L'/')
         folder += L'/';
-    // A name that could lead elsewhere, or no folder to put the file in: the content is read
-    // and thrown away, so the next header is read at its place.
+    // A name that could lead elsewhere, a file nobody asked for, or no folder to put it in:
+    // the content is read and thrown away, so the next header is read at its place.
     if (folder.IsEmpty())
         return _Skip(w, connection, header.mLength) ? eDropped : eBroken;
-    Incoming file(folder, name);
-    if (!file.IsOpen())
+    const std::string where = Utf8(folder);
+    // Content that cannot be skipped in any reasonable time: the stream cannot go on.
+    if (header.mLength > MaxFileSize()) {
+        _Refuse(name, IReceiver::eTooLarge);
+        return eBroken;
+    }
+    if (Utf8(name).size() > LongestName(where)) {
+        _Refuse(name, IReceiver::eNameTooLong);
         return _Skip(w, connection, header.mLength) ? eDropped : eBroken;
+    }
+    if (header.mLength > FreeSpace(where)) {
+        _Refuse(name, IReceiver::eNoSpace);
+        return _Skip(w, connection, header.mLength) ? eDropped : eBroken;
+    }
+    const std::string target = where + Utf8(name);
+    // Temporaries of receives that were killed midway; once per folder and connection is
+    // enough, since this receiver's own are removed as they fail.
+    if (mSwept.insert(where).second)
+        tools::file::RemoveSaveLeftoversIn(where);
+    auto file = std::make_unique<Incoming>(target);
+    if (!file->IsOpen()) {
+        _Refuse(name, IReceiver::eNotStored);
+        return _Skip(w, connection, header.mLength) ? eDropped : eBroken;
+    }
     std::vector<unsigned char> chunk(Message::kChunk);
+    IReceiver::eRefusal failed{};
     bool written = true;
     uint64_t left = header.mLength;
     while (left > 0) {
         const size_t want = left < Message::kChunk ? static_cast<size_t>(left) : Message::kChunk;
         if (!_ReceiveAll(w, connection, chunk.data(), want))
-            return eBroken;
-        if (written)
-            written = file.Write(chunk.data(), want);
+            return eBroken;  // the partial file goes with file, before the end is reported
+        if (written && !file->Write(chunk.data(), want)) {
+            written = false;
+            failed = errno == ENOSPC || errno == EDQUOT ? IReceiver::eNoSpace : IReceiver::eNotStored;
+            file.reset();  // a full disk is given its room back at once
+        }
         left -= want;
     }
-    if (!written || !file.Commit())
+    if (written && !file->Commit()) {
+        written = false;
+        failed = IReceiver::eNotStored;
+    }
+    file.reset();
+    if (!written) {
+        _Refuse(name, failed);
         return eDropped;
+    }
     if (mReceiver)
         mReceiver->OnReceiveFile(folder + name);
     return eReceived;

@@ -1,10 +1,16 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <deque>
+#include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 
 #include "device/transceiver/tcpip/Message.h"
 #include "interface/ICSocket.h"
+#include "interface/IReceiver.h"
 #include "interface/container/thread_queue.h"
 #include "interface/container/two.h"
 #include "tools/string.h"
@@ -53,14 +59,42 @@ public:
     // Queues a text (nothing for a null or empty one) and returns at once. Texts that wait
     // when the connection ends are never sent; a new Open starts with an empty queue.
     void PostText(const wchar_t* text) override;
-    // Sends a text and waits at most TimeOut() for the next text that arrives, which becomes
-    // reply. False for a null or empty text, without a connection, on time-out or when the
-    // connection ends meanwhile; reply is then unchanged. One request at a time.
+    // Sends a text and waits at most TimeOut() for its answer, which becomes reply. False for
+    // a null or empty text, without a connection, on time-out or when the connection ends
+    // meanwhile; reply is then unchanged. Several requests may wait at once (from different
+    // threads): see IsAnswer for how an answer finds its request.
     bool SendText(const wchar_t* text, tools::string& reply) override;
     // Queues a local file for sending.
     void PostFile(const wchar_t* path) override;
 
     bool IsDisconnectRequested() const noexcept { return mDisconnectRequested.load(); }
+
+    // The largest file accepted from the peer, in bytes. A file announced larger is refused
+    // before anything is written, and the connection ends (its content cannot be skipped in
+    // any reasonable time). From "LOCAL/SERVER/MAXFILEMB" when an environment exists.
+    uint64_t MaxFileSize() const noexcept { return mMaxFileSize.load(); }
+    void MaxFileSize(uint64_t bytes) noexcept { mMaxFileSize.store(bytes); }
+    // How long the peer may stay silent in the middle of a frame, in milliseconds, before the
+    // connection is ended. From "LOCAL/SERVER/FRAMEIDLE" when an environment exists.
+    int FrameIdleLimit() const noexcept { return mFrameIdle.load(); }
+    void FrameIdleLimit(int ms) noexcept { mFrameIdle.store(ms); }
+
+    // The device answers the requests of a connection in the order they were sent, and the
+    // words it answers with tell the kinds of request apart: whether answer can be the answer
+    // to the request text request (judged by its command word). A listing answers with
+    // records, "FALSE" or "INVALID"; VERSION with anything but a status word or records; the
+    // other requests with a word that is not a number.
+    static bool IsAnswer(const tools::string& request, const tools::string& answer);
+    // Texts the device sends on its own, which never answer a request.
+    static bool IsNotice(const tools::string& text);
+
+    static constexpr uint64_t kDefaultMaxFileSize = 1ull << 30;
+    static constexpr int kDefaultFrameIdle = 10000;
+    // TCP keep-alive: a peer that vanished without closing is noticed after about
+    // kKeepAliveIdle + kKeepAliveCount * kKeepAliveInterval seconds of silence.
+    static constexpr int kKeepAliveIdle = 30;
+    static constexpr int kKeepAliveInterval = 10;
+    static constexpr int kKeepAliveCount = 3;
 
 protected:
     friend class Server;
@@ -82,11 +116,17 @@ protected:
     eReceive _ReceiveFile(worker* w, const hold& connection, const Message::Header& header);
     // Every byte, across partial sends; false when the connection failed.
     bool _SendAll(const hold& connection, const void* data, size_t size);
-    // Every byte, across partial receives; false when the peer closed, the connection failed
-    // or the worker was told to end.
-    bool _ReceiveAll(worker* w, const hold& connection, void* data, size_t size);
+    // Every byte, across partial receives; false when the peer closed, the connection failed,
+    // the worker was told to end or, in the middle of a frame (midFrame, or once the first
+    // byte came), the peer stayed silent for FrameIdleLimit().
+    bool _ReceiveAll(worker* w, const hold& connection, void* data, size_t size, bool midFrame = true);
     // Reads and throws away size bytes in chunks.
     bool _Skip(worker* w, const hold& connection, uint64_t size);
+    // Hands a text to the request it answers; false when it answers none.
+    bool _Answer(const tools::string& text);
+    // Wakes every waiting request: the connection has ended.
+    void _EndRequests();
+    void _Refuse(const tools::string& name, IReceiver::eRefusal why);
 
     using item = tools::container::two<Message::eType, tools::string>;
 
@@ -95,11 +135,29 @@ protected:
     std::atomic<bool> mDisconnectRequested{false};
     tools::thread::queue<item> mQueue;
     tools::thread::event mCloseEvent;
-    std::atomic<bool> mReplyWait{false};
-    tools::thread::event mReplyEvent;
-    std::mutex mReplyMutex;        // guards mReply and mReceiveName
-    tools::string mReply;
-    tools::string mReceiveName;    // the receive worker of the present connection
+
+    // A request waiting for its answer, in the order sent; one that timed out stays, marked
+    // abandoned, for one more time-out so that its late answer is recognised and thrown away.
+    struct Request {
+        tools::string text;
+        tools::thread::event answered;
+        tools::string answer;
+        bool done = false;
+        bool abandoned = false;
+        std::chrono::steady_clock::time_point abandonedAt;
+    };
+    std::mutex mRequestMutex;  // guards the members below; taken before the send queue's lock
+    std::deque<std::shared_ptr<Request>> mRequests;
+    tools::string mReceiveName;  // the receive worker of the present connection
+    // The last text frame read (receive worker only): a frame that repeats it, counter and
+    // text alike, is the same answer sent twice.
+    bool mHaveLast = false;
+    uint32_t mLastCounter = 0;
+    tools::string mLastText;
+    std::set<std::string> mSwept;  // folders cleared of leftovers (receive worker only)
+
+    std::atomic<uint64_t> mMaxFileSize{kDefaultMaxFileSize};
+    std::atomic<int> mFrameIdle{kDefaultFrameIdle};
 };
 
 }  // namespace zel::device::transceiver::tcpip

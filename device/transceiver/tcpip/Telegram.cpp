@@ -1,5 +1,6 @@
 #include "device/transceiver/tcpip/Telegram.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include "interface/IEnvironment.h"
 #include "interface/IFactory.h"
 #include "interface/info/I5169FileInfo.h"
 #include "tools/converter.h"
@@ -48,9 +50,30 @@ string LastPart(string path)
     return tools::file::FileName(path);
 }
 
+// Posts whose file never came are forgotten after this long, and beyond this many.
+constexpr auto kPostLife = std::chrono::minutes(2);
+constexpr size_t kMostPosts = 1024;
+
+bool EndsWithCal(const string& name)
+{
+    const int n = name.Length();
+    return n > 4 && name.Mid(n - 4).CompareNoCase(L".cal") == 0;
+}
+
 }  // namespace
 
-Telegram::Telegram() = default;
+Telegram::Telegram()
+{
+    if (const IEnvironment* environment = IEnvironment::Instance()) {
+        const int wait = environment->GetLocalXmlInt(L"LOCAL/SERVER/FILEWAIT");
+        if (wait > 0)
+            mFileWait.store(wait);
+        const int entries = environment->GetLocalXmlInt(L"LOCAL/SERVER/MAXENTRIES");
+        if (entries > 0)
+            mEntryLimit.store(entries);
+    }
+}
+
 Telegram::~Telegram() = default;
 
 void Telegram::Socket(ICSocket* socket)
@@ -147,7 +170,8 @@ Telegram::eResult Telegram::Login(const wchar_t* user, const wchar_t* password)
     return _Result(answered, answer);
 }
 
-Telegram::eResult Telegram::_Dir(const wchar_t* command, node_set& list, IBaseInfo* parent)
+Telegram::eResult Telegram::_Dir(const wchar_t* command, node_set& list, IBaseInfo* parent, int* dropped,
+                                  bool* truncated)
 {
     string answer;
     if (command == nullptr || !*command)
@@ -156,24 +180,48 @@ Telegram::eResult Telegram::_Dir(const wchar_t* command, node_set& list, IBaseIn
         return eNoAnswer;
     if (answer == L"FALSE")
         return eFalse;
+    if (answer == L"INVALID")
+        return eInvalid;
     const wchar_t separator[2] = {Separator(), 0};
+    const int limit = EntryLimit();
+    // Nodes are gathered first and handed to the list in one step: the list grows its
+    // storage in small fixed steps, which over a long listing would cost quadratic time.
+    std::vector<IBaseInfo*> nodes;
     int start = 0;
+    int records = 0;
+    int unread = 0;
+    bool cut = false;
+    IFactory* factory = IFactory::Instance();
     for (int bar = answer.Find(L'|'); bar >= 0; bar = answer.Find(L'|', start)) {
+        if (limit > 0 && static_cast<int>(nodes.size()) >= limit) {
+            cut = true;
+            break;
+        }
+        ++records;
         const string record = answer.Mid(start, bar - start);
         start = bar + 1;
-        IBaseInfo* node = nullptr;
-        if (IFactory* factory = IFactory::Instance())
-            node = factory->Create5169FileInfo(this);
+        IBaseInfo* node = factory ? factory->Create5169FileInfo(this) : nullptr;
         if (!node)
             node = new I5169FileInfo(static_cast<ITelegram*>(this));
         if (!node->Tokenize(record, separator)) {
             delete node;
+            ++unread;
             continue;
         }
         node->Parent(parent);
-        list.Add(node);
+        nodes.push_back(node);
     }
-    return eTrue;
+    const int first = list.Size();
+    list.Size(first + static_cast<int>(nodes.size()));
+    for (size_t i = 0; i < nodes.size(); ++i)
+        list[first + static_cast<int>(i)] = nodes[i];
+    if (dropped)
+        *dropped = unread;
+    if (truncated)
+        *truncated = cut;
+    // Records none of which can be read are not an empty folder: the listing failed (a
+    // device on the other separator, say).
+    return records > 0 && unread == records ? eInvalid : eTrue;
 }
 
 Telegram::eResult Telegram::Dir(const wchar_t* path, node_set& list, IBaseInfo* parent)
@@ -206,15 +254,23 @@ Telegram::eResult Telegram::MakeFolder(const wchar_t* path)
 
 void Telegram::Get(const wchar_t* path)
 {
+    const string name = tools::file::FileName(path ? path : L"");
     {
         std::lock_guard lock(mMutex);
-        mDownload = tools::file::FileName(path ? path : L"");
+        mDownload = name;
+        // Only the last download opens: an earlier one that comes late is not stored.
+        for (auto it = mFiles.begin(); it != mFiles.end();)
+            it = it->kind == eFileDownload && it->state == FileRequest::eWaiting ? mFiles.erase(it) : it + 1;
     }
+    if (!_Command(L"GET", path ? path : L"").IsEmpty())
+        _Expect(eFileDownload, name);
     _Post(L"GET", path);
 }
 
 void Telegram::Thumbnail(const wchar_t* path, const wchar_t*)
 {
+    if (!_Command(L"THUMBNAIL", path ? path : L"").IsEmpty())
+        _Expect(eFileThumbnail, tools::file::FileName(path ? path : L"") + L".jpg");
     _Post(L"THUMBNAIL", path);
 }
 
@@ -226,8 +282,161 @@ bool Telegram::IsDownloadFile(const wchar_t* name) const
 
 void Telegram::GetCalibrationFile()
 {
-    if (mSocket)
-        mSocket->PostText(L"GETCALIBFILE");
+    if (!mSocket)
+        return;
+    _Expect(eFileCalibration, string());
+    mSocket->PostText(L"GETCALIBFILE");
+}
+
+uint64_t Telegram::_Expect(eFile kind, const string& name, const string& folder)
+{
+    std::lock_guard lock(mMutex);
+    _ExpireFiles();
+    FileRequest request;
+    request.id = ++mNextFile;
+    request.kind = kind;
+    request.name = name;
+    request.folder = folder;
+    request.asked = std::chrono::steady_clock::now();
+    mFiles.push_back(request);
+    return request.id;
+}
+
+void Telegram::_ExpireFiles()
+{
+    const auto now = std::chrono::steady_clock::now();
+    size_t posts = 0;
+    for (const FileRequest& request : mFiles)
+        posts += request.kind != eFileBackup ? 1 : 0;
+    for (auto it = mFiles.begin(); it != mFiles.end();) {
+        const bool post = it->kind != eFileBackup && it->state == FileRequest::eWaiting;
+        if (post && (now - it->asked > kPostLife || posts > kMostPosts)) {
+            --posts;
+            it = mFiles.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool Telegram::_Matches(const FileRequest& request, const string& name) const
+{
+    if (request.kind == eFileCalibration)
+        return EndsWithCal(name);
+    return request.name.CompareNoCase(name) == 0;
+}
+
+bool Telegram::FileFolder(const wchar_t* name, string& folder)
+{
+    const string given(name ? name : L"");
+    std::lock_guard lock(mMutex);
+    _ExpireFiles();
+    for (FileRequest& request : mFiles)
+        if (request.state == FileRequest::eWaiting && _Matches(request, given)) {
+            request.state = FileRequest::eReceiving;
+            if (request.kind == eFileBackup)
+                folder = request.folder;
+            return true;
+        }
+    return false;
+}
+
+Telegram::eFile Telegram::FileArrived(const wchar_t* name, bool received)
+{
+    const string given(name ? name : L"");
+    std::lock_guard lock(mMutex);
+    // The request that took the file when it started; else (a receiver that did not ask for
+    // its folder) the oldest one waiting for it.
+    auto it = std::find_if(mFiles.begin(), mFiles.end(), [&](const FileRequest& request) {
+        const bool taken = request.state == FileRequest::eReceiving || request.state == FileRequest::eAbandoned;
+        return taken && _Matches(request, given);
+    });
+    if (it == mFiles.end())
+        it = std::find_if(mFiles.begin(), mFiles.end(), [&](const FileRequest& request) {
+            return request.state == FileRequest::eWaiting && _Matches(request, given);
+        });
+    if (it != mFiles.end()) {
+        const eFile kind = it->kind;
+        if (kind == eFileBackup && it->state != FileRequest::eAbandoned) {
+            // The backup waits for it and forgets it.
+            it->state = received ? FileRequest::eReceived : FileRequest::eFailed;
+            mFileEvent.Set();
+        } else {
+            mFiles.erase(it);
+        }
+        return kind;
+    }
+    return eFileNone;
+}
+
+void Telegram::_Forget(uint64_t id)
+{
+    std::lock_guard lock(mMutex);
+    for (auto it = mFiles.begin(); it != mFiles.end(); ++it)
+        if (it->id == id) {
+            // A file already on its way still goes into its own folder.
+            if (it->state == FileRequest::eReceiving)
+                it->state = FileRequest::eAbandoned;
+            else
+                mFiles.erase(it);
+            return;
+        }
+}
+
+Telegram::eAwait Telegram::_Await(uint64_t id, worker* w)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(FileWait());
+    for (;;) {
+        mFileEvent.Reset();
+        {
+            std::lock_guard lock(mMutex);
+            for (auto it = mFiles.begin(); it != mFiles.end(); ++it)
+                if (it->id == id && (it->state == FileRequest::eReceived || it->state == FileRequest::eFailed)) {
+                    const bool arrived = it->state == FileRequest::eReceived;
+                    mFiles.erase(it);
+                    return arrived ? eArrived : eNotArrived;
+                }
+        }
+        if (mCancel.IsEnable() || (w && w->IsEnd())) {
+            _Forget(id);
+            return eStopped;
+        }
+        if (!mSocket || !mSocket->IsConnect()) {
+            _Forget(id);
+            return eNotArrived;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            // A file that started but never ended holds the link; one that never started is
+            // only missing.
+            bool receiving = false;
+            {
+                std::lock_guard lock(mMutex);
+                for (const FileRequest& request : mFiles)
+                    receiving = receiving || (request.id == id && request.state == FileRequest::eReceiving);
+            }
+            _Forget(id);
+            return receiving ? eStalled : eNotArrived;
+        }
+        // Woken by the file, a cancel, an end request, or now and then to see the connection.
+        const unsigned long slice = static_cast<unsigned long>(left.count() < 200 ? left.count() : 200);
+        if (w)
+            w->Wait(mFileEvent, mCancel, slice);
+        else
+            mFileEvent.Wait(slice);
+    }
+}
+
+void Telegram::_Fail(const string& devicePath)
+{
+    std::lock_guard lock(mMutex);
+    mFailures.push_back(devicePath);
+}
+
+std::vector<string> Telegram::BackupFailures() const
+{
+    std::lock_guard lock(mMutex);
+    return mFailures;
 }
 
 void Telegram::Capture()
@@ -301,6 +510,11 @@ Telegram::eResult Telegram::Backup(string path, string local, worker* w, QWidget
 {
     mBackup.store(true);
     mCancelled.store(false);
+    mStalled.store(false);
+    {
+        std::lock_guard lock(mMutex);
+        mFailures.clear();
+    }
 
     // The device may be busy: ask again once a second until it agrees, the user cancels, the
     // worker is told to end, or the device no longer answers at all.
@@ -324,6 +538,8 @@ Telegram::eResult Telegram::Backup(string path, string local, worker* w, QWidget
         Dir(path, top, nullptr);
         _Progress(window, static_cast<uintptr_t>(top.Size()), 0);
         result = BackupRecursive(path, folder, w, window);
+    } else {
+        _Fail(path);
     }
 
     // End the device's backup even after a failure; a pause cut short by a cancel or an end
@@ -342,6 +558,17 @@ Telegram::eResult Telegram::Backup(string path, string local, worker* w, QWidget
             break;
         }
     }
+    // A file still on its way is no longer waited for; it goes to its own folder if it comes.
+    {
+        std::lock_guard lock(mMutex);
+        for (auto it = mFiles.begin(); it != mFiles.end();)
+            if (it->kind != eFileBackup)
+                ++it;
+            else if (it->state == FileRequest::eReceiving)
+                (it++)->state = FileRequest::eAbandoned;
+            else
+                it = mFiles.erase(it);
+    }
     mBackup.store(false);
     return result;
 }
@@ -352,33 +579,80 @@ Telegram::eResult Telegram::BackupRecursive(string path, string local, worker* w
     _Folder(local);
     bool failed = false;
     intptr_t handled = 0;
+    // What cannot be copied any more once the backup stops at this level.
+    const auto stop = [&](int fromFile, const node_set& files) {
+        if (mCancelled.load())
+            return eInvalid;
+        for (int i = fromFile; i < files.Size(); ++i)
+            _Fail(path + files[i]->Name());
+        return eFalse;
+    };
 
     node_set files;
-    if (DirFile(path, files) == eNoAnswer)
+    int unread = 0;
+    const string fileCommand = _Command(L"DIRFILE", path);
+    bool cut = false;
+    const eResult listed = fileCommand.IsEmpty() ? eInvalid : _Dir(fileCommand, files, nullptr, &unread, &cut);
+    if (listed != eTrue || unread > 0 || cut) {
+        // A listing that failed, or records that could not be read: files the copy misses.
         failed = true;
+        _Fail(path);
+    }
     for (int i = 0; i < files.Size(); ++i) {
-        if (_Stop(w))
-            return mCancelled.load() ? eInvalid : eFalse;
+        if (_Stop(w) || mStalled.load())
+            return stop(i, files);
         const string& name = files[i]->Name();
         if (!IBaseInfo::IsPlainName(name) || files[i]->IsFolder()) {
             failed = true;
+            _Fail(path + name);
             continue;
         }
-        if (GetBackup(path + L"\\" + name) != eTrue)
+        // Expected before it is asked for: the device may send the file before its answer.
+        const uint64_t id = _Expect(eFileBackup, name, local);
+        eAwait got = eNotArrived;
+        if (GetBackup(path + L"\\" + name) == eTrue)
+            got = _Await(id, w);
+        else
+            _Forget(id);
+        if (got == eStopped) {
+            _Stop(w);
+            return stop(i, files);
+        }
+        if (got != eArrived) {
             failed = true;
+            _Fail(path + name);
+        }
+        if (got == eStalled) {
+            // A file that does not come whole holds the link: nothing more can come behind it.
+            mStalled.store(true);
+            return stop(i + 1, files);
+        }
         _Progress(window, 0, ++handled);
     }
 
     node_set folders;
-    if (DirFolder(path, folders, nullptr) == eNoAnswer)
+    const string folderCommand = _Command(L"DIRFOLDER", path);
+    unread = 0;
+    cut = false;
+    const eResult listedFolders =
+        folderCommand.IsEmpty() ? eInvalid : _Dir(folderCommand, folders, nullptr, &unread, &cut);
+    if (listedFolders != eTrue || unread > 0 || cut) {
         failed = true;
+        _Fail(path);
+    }
     for (int i = 0; i < folders.Size(); ++i) {
-        if (_Stop(w))
-            return mCancelled.load() ? eInvalid : eFalse;
+        if (_Stop(w) || mStalled.load()) {
+            if (mCancelled.load())
+                return eInvalid;
+            for (int j = i; j < folders.Size(); ++j)
+                _Fail(path + folders[j]->Name() + L"/");
+            return eFalse;
+        }
         const string& name = folders[i]->Name();
         const string sub = local + name + L"/";
         if (!IBaseInfo::IsPlainName(name) || !CreateLocalFolder(sub)) {
             failed = true;
+            _Fail(path + name + L"/");
             continue;
         }
         const eResult deeper = BackupRecursive(path + name + L"/", sub, w, window);

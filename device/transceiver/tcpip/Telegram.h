@@ -1,12 +1,15 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #include "interface/ICSocket.h"
 #include "interface/ITelegram.h"
 #include "tools/string.h"
+#include "tools/thread/event.h"
 
 namespace zel::device::transceiver::tcpip {
 
@@ -20,10 +23,11 @@ namespace zel::device::transceiver::tcpip {
 // sending anything (a post sends nothing). Nothing is logged, passwords least of all.
 //
 // Threads: requests run on the caller's thread (the folder views' workers, the backup
-// worker, the user-interface thread for the connection sequence); the socket allows one
-// waiting request at a time. The separator, the backup flag, the backup folder and the
-// download name are read by the socket's receive thread while other threads change them:
-// each is atomic or guarded.
+// worker, the user-interface thread for the connection sequence); the socket matches each
+// answer with its request, so requests from several threads may wait at once. The
+// separator, the backup flag, the backup folder, the download name and the files asked for
+// are read by the socket's receive thread while other threads change them: each is atomic
+// or guarded.
 class Telegram : public ITelegram {
 public:
     using string = tools::string;
@@ -57,9 +61,11 @@ public:
     void GetCalibrationFile() override;
     bool IsBackup() const override { return mBackup.load(); }
     // Copies the device folder path (ending with "/") into local/<its name>/ and its
-    // sub-folders likewise, on the calling worker. eTrue when every file was handed over,
-    // eFalse when the device could not start the backup, a listing or a file failed, a folder
-    // could not be made or the connection went; eInvalid when cancelled (the cancel event,
+    // sub-folders likewise, on the calling worker. Each file is asked for and waited for (at
+    // most FileWait()) before the next. eTrue when every file the listings named arrived
+    // whole in its folder; eFalse when the device could not start the backup, a listing did
+    // not answer or could not be read, a file failed or did not come, a folder could not be
+    // made or the connection went (BackupFailures() names what is missing); eInvalid when cancelled (the cancel event,
     // which is reset, or the worker told to end). Progress goes to window as
     // BackupProgressEvent; window must outlive the call.
     eResult Backup(string path, string local, worker* w, QWidget* window) override;
@@ -78,12 +84,36 @@ public:
 
     wchar_t Separator() const noexcept { return mSeparator.load(); }
 
+    // Files are matched with the request that asked for them by name (without regard to
+    // case): Get's file has the picture's name, Thumbnail's the picture's name with ".jpg"
+    // added, GetCalibrationFile's any name ending in ".cal", a backup file the name of its
+    // listing record. Among requests for the same name the oldest takes the file. A file no
+    // request waits for is not stored. Called on the socket's receive worker.
+    bool FileFolder(const wchar_t* name, string& folder) override;
+    eFile FileArrived(const wchar_t* name, bool received) override;
+    std::vector<string> BackupFailures() const override;
+
+    // How long the backup waits for each file once the device agreed to send it, in
+    // milliseconds. From "LOCAL/SERVER/FILEWAIT" when an environment exists.
+    int FileWait() const noexcept { return mFileWait.load(); }
+    void FileWait(int ms) noexcept { mFileWait.store(ms); }
+    static constexpr int kDefaultFileWait = 60000;
+    // The most entries one listing gives; records beyond are left out (a backup then fails).
+    // From "LOCAL/SERVER/MAXENTRIES" when an environment exists.
+    int EntryLimit() const override { return mEntryLimit.load(); }
+    void EntryLimit(int entries) noexcept { mEntryLimit.store(entries); }
+    static constexpr int kDefaultEntryLimit = 100000;
+
 protected:
     // How long Backup pauses before it asks the device again, in milliseconds.
     static constexpr unsigned long kRetryPause = 1000;
 
     eResult _Result(bool answered, const string& answer) const;
-    eResult _Dir(const wchar_t* command, node_set& list, IBaseInfo* parent);
+    // A listing: "FALSE" gives eFalse, no answer eNoAnswer, records of which none can be read
+    // eInvalid; dropped (when given) counts the records that could not be read, truncated
+    // tells that records beyond EntryLimit() were left out. Linear in the answer's length.
+    eResult _Dir(const wchar_t* command, node_set& list, IBaseInfo* parent, int* dropped = nullptr,
+                 bool* truncated = nullptr);
     // A request with one argument (or none); eInvalid for a refused argument.
     eResult _Ask(const wchar_t* command, const wchar_t* argument);
     bool _Send(const string& command, string& answer);
@@ -99,8 +129,28 @@ protected:
     void _Folder(const string& folder);
     void _Progress(QWidget* window, uintptr_t wParam, intptr_t lParam) const;
 
+    struct FileRequest {
+        enum eState { eWaiting, eReceiving, eReceived, eFailed, eAbandoned };
+        uint64_t id = 0;
+        eFile kind = eFileNone;
+        string name;    // the file's expected name; empty for the calibration file
+        string folder;  // a backup file's local folder
+        std::chrono::steady_clock::time_point asked;
+        eState state = eWaiting;
+    };
+    // Expects a file; its request's id.
+    uint64_t _Expect(eFile kind, const string& name, const string& folder = string());
+    bool _Matches(const FileRequest& request, const string& name) const;
+    // Drops requests of posts that never got their file (under mMutex).
+    void _ExpireFiles();
+    enum eAwait { eArrived, eNotArrived, eStalled, eStopped };
+    // Waits for the backup file of request id; forgets the request.
+    eAwait _Await(uint64_t id, worker* w);
+    void _Forget(uint64_t id);
+    void _Fail(const string& devicePath);
+
     ICSocket* mSocket = nullptr;  // not owned
-    mutable std::mutex mMutex;    // guards mDownload and mFolders
+    mutable std::mutex mMutex;    // guards mDownload, mFolders, mFiles, mNextFile and mFailures
     string mDownload;
     std::atomic<bool> mBackup{false};
     std::deque<string> mFolders;  // every backup folder used, so references stay valid
@@ -108,6 +158,13 @@ protected:
     string mBackupRoot;
     std::atomic<wchar_t> mSeparator{L','};
     std::atomic<bool> mCancelled{false};
+    std::deque<FileRequest> mFiles;  // files asked for, oldest first
+    uint64_t mNextFile = 0;
+    tools::thread::event mFileEvent;  // set when a backup file arrived or failed
+    std::atomic<int> mFileWait{kDefaultFileWait};
+    std::atomic<int> mEntryLimit{kDefaultEntryLimit};
+    std::vector<string> mFailures;
+    std::atomic<bool> mStalled{false};  // a file never came whole: the link is stuck
 };
 
 }  // namespace zel::device::transceiver::tcpip
