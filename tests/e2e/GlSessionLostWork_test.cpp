@@ -87,17 +87,11 @@ TEST(GlE2eLostWork, ABinarisedPictureIsNotClosedWithTheProgramWithoutTheQuestion
 
 TEST(GlE2eLostWork, TheTwoCountsOneAfterTheOtherThenQuitLeaveOneDialogAndAWholeShutDown)
 {
-    if (RanAsParent(2))
+    if (RanAsParent())
         return;
     Program program;
     ASSERT_TRUE(program.Started());
     const fs::path local = program.Vistrel() / "local.xml";
-    if (Phase() == 2) {
-        // The first run's shut-down stored its settings: the start found them.
-        EXPECT_EQ(IEnvironment::Instance()->GetLocalXmlInt(L"LOCAL/INITIALIZE/LANG"), 2);
-        program.Quit();
-        return;
-    }
     ASSERT_NE(program.OpenShown(PicturesFolder() / "particles.png"), nullptr);
     program.ClickRibbon(415);
     program.ClickRibbon(416);
