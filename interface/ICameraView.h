@@ -53,6 +53,8 @@ public:
     virtual void ChangeSelect() = 0;
     // The document the view shows, whose lists show its results; null when none.
     virtual measure::main::Document* Document() { return nullptr; }
+    // The document the view shows is marked changed, so that closing it asks to save.
+    virtual void SetModifiedFlag() {}
 
 protected:
     tools::string _InterfaceName() const { return tools::string(L"ICameraView"); }

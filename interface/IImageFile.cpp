@@ -167,6 +167,27 @@ bool IImageFile::_Take(const wic& picture)
     return true;
 }
 
+bool IImageFile::Processed(const wic& picture)
+{
+    if (picture.IsEmpty())
+        return false;
+    if (!mLarge) {
+        mImage = picture;
+        return true;
+    }
+    IImageFile next(*this);
+    if (!next._Take(picture))
+        return false;
+    if (!next.mLarge) {
+        // Cut to a width the filters take, the picture may have come within the limit.
+        next.mImage = picture;
+        next.mRealImage = wic();
+        next.mRealMagnification = 1.0f;
+    }
+    *this = next;
+    return true;
+}
+
 wic IImageFile::CutBack(wic& source)
 {
     if (source.IsEmpty())

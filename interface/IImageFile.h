@@ -66,6 +66,13 @@ public:
     // when it cannot be made.
     bool CutBack();
 
+    // The result of image processing takes the place of the file's pixels. A large file keeps
+    // it whole as its full-size picture, which is what is saved, and shows its reduced copy,
+    // so that lengths measured on the shown picture keep the file's pixel scale; any other
+    // file shows it as it is. False, and nothing changed, when the picture is empty or cannot
+    // be reduced. Path and metadata stay.
+    bool Processed(const wic& picture);
+
     // Whether a side exceeds kLimit; false when the picture cannot be loaded. A path is
     // measured by its header's size.
     static bool CheckSize(const wchar_t* path);

@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -402,14 +404,37 @@ bool Application::OnCommand(unsigned id)
     case kHelpManual:
         OnHelpManual();
         return true;
+    case kFilePrintSetup:
+        OnFilePrintSetup();
+        return true;
     default:
+        if (id >= kRecentFile && id < kRecentFile + unsigned(kRecentFiles)) {
+            OpenRecentFile(int(id - kRecentFile));
+            return true;
+        }
         return false;
     }
 }
 
-bool Application::OnUpdateCommand(unsigned id, control::custom::CommandState&)
+bool Application::OnUpdateCommand(unsigned id, control::custom::CommandState& state)
 {
-    return id == kFileOpen || id == kAppAbout || id == kHelpManual;
+    if (id >= kRecentFile && id < kRecentFile + unsigned(kRecentFiles)) {
+        state.enabled = int(id - kRecentFile) < RecentFileList().size();
+        return true;
+    }
+    return id == kFileOpen || id == kAppAbout || id == kHelpManual || id == kFilePrintSetup;
+}
+
+Document* Application::OpenRecentFile(int index)
+{
+    const QStringList files = RecentFileList();
+    if (index < 0 || index >= files.size())
+        return nullptr;
+    const QString path = files[index];
+    Document* document = OpenDocumentFile(path);
+    if (!document && !QFileInfo(path).isFile())
+        RemoveFromRecentFileList(path);
+    return document;
 }
 
 void Application::OnFileOpen()
@@ -428,15 +453,37 @@ void Application::OnAppAbout()
     about.exec();
 }
 
+void Application::OnFilePrintSetup()
+{
+    QPrinter& printer = Printer();
+    // The desktop's page set-up serves only its own printers, not the PDF writer Qt falls
+    // back to when none is installed.
+    if (printer.outputFormat() != QPrinter::NativeFormat) {
+        _Message(L"プリンターがありません。");
+        return;
+    }
+    QPageSetupDialog dialog(&printer, MainWindow());
+    dialog.exec();
+}
+
+QString Application::_ManualPath() const
+{
+    const IEnvironment* environment = IEnvironment::Instance();
+    if (!environment)
+        return QString();
+    const ILanguage* language = environment->Language();
+    const wchar_t* name = language && language->SelectLanguage() == 0 ? L"vistrel_jp.pdf" : L"vistrel_en.pdf";
+    return control::ToQString(environment->ModuleFolder() + L"manual/" + name);
+}
+
+bool Application::_OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
 void Application::OnHelpManual()
 {
-    IEnvironment* environment = Environment();
-    if (!environment)
-        return;
-    ILanguage* language = environment->Language();
-    const wchar_t* name = language && language->SelectLanguage() == 0 ? L"vistrel_jp.pdf" : L"vistrel_en.pdf";
-    tools::string path = environment->ModuleFolder() + L"manual/" + name;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(control::ToQString(path)));
+    const QString path = _ManualPath();
+    // A missing manual or a desktop without a PDF viewer is said, not passed over.
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !_OpenUrl(QUrl::fromLocalFile(path)))
+        _Message(L"マニュアルを開けません。");
 }
 
 }  // namespace zel::measure::main

@@ -19,6 +19,8 @@
 #include "interface/container/sptr.h"
 #include "measure/wizard/Application.h"
 
+class QUrl;
+
 namespace zel {
 class IEnvironment;
 class IFactory;
@@ -80,16 +82,26 @@ public:
     // The size of a file; 0 for a missing path or a folder.
     static qint64 FileSize64(const QString& path);
 
+    // The recent file at a place of the list (0 the newest), opened as File Open opens a
+    // file; one that no longer exists is refused with the usual message and leaves the list.
+    Document* OpenRecentFile(int index);
+
     // The application's commands: File Open, About and the manual.
     void OnFileOpen();
     void OnAppAbout();
     void OnHelpManual();
+    // Printer set-up: the desktop's page set-up dialog on the printer every print starts from;
+    // without a printer installed that is said instead.
+    void OnFilePrintSetup();
     // The last stop of the frame's command routing (view, frame, application).
     bool OnCommand(unsigned id) override;
     bool OnUpdateCommand(unsigned id, control::custom::CommandState& state) override;
     static constexpr unsigned kFileOpen = 57601;
     static constexpr unsigned kAppAbout = 57664;
     static constexpr unsigned kHelpManual = 530;
+    static constexpr unsigned kFilePrintSetup = 57606;
+    // The recent files, newest first: kRecentFile + 0 to kRecentFile + 9.
+    static constexpr unsigned kRecentFile = 57616;
 
     // The single-instance lock: "Measure.lock" in the user's runtime folder.
     static QString InstanceLockPath();
@@ -104,6 +116,11 @@ protected:
     virtual void _Message(const wchar_t* key);
     // Where the single-instance lock lies (InstanceLockPath()).
     virtual QString _InstanceLockPath() const { return InstanceLockPath(); }
+    // The manual of the user's language: manual/vistrel_jp.pdf or vistrel_en.pdf in the
+    // program folder.
+    virtual QString _ManualPath() const;
+    // Hands a file to the desktop's viewer; false when none took it.
+    virtual bool _OpenUrl(const QUrl& url);
 
 private:
     void _StartServices();

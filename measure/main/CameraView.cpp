@@ -333,6 +333,11 @@ void CameraView::ChangeSelect()
         mView->ChangeSelect();
 }
 main::Document* CameraView::Document() { return mDocument.data(); }
+void CameraView::SetModifiedFlag()
+{
+    if (mDocument)
+        mDocument->SetModified(true);
+}
 
 tools::string CameraView::InterfaceName() { return _InterfaceName(); }
 bool CameraView::Realization(const wchar_t* name) const { return ICameraView::Realization(name); }

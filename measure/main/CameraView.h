@@ -95,6 +95,7 @@ public:
     IImageFile& ImageFile() override;
     void ChangeSelect() override;
     measure::main::Document* Document() override;
+    void SetModifiedFlag() override;
 
     // ICommunicator: the presenter's event 500 refreshes the status text.
     tools::string InterfaceName() override;

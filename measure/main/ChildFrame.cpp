@@ -1,6 +1,7 @@
 #include "measure/main/ChildFrame.h"
 
 #include <QCloseEvent>
+#include <QMdiArea>
 
 #include "measure/main/Document.h"
 #include "measure/main/ImageView.h"
@@ -13,7 +14,9 @@ ChildFrame::ChildFrame(Document* document, QWidget* view, MainFrame* mainFrame)
 {
     document->setParent(this);
     setWidget(view);
-    setWindowTitle(document->Title());
+    // The tab and the frame's title mark a changed document with "*".
+    setWindowTitle(document->ShownTitle());
+    connect(document, &Document::ModifiedChanged, this, &ChildFrame::_OnModified);
     connect(this, &QMdiSubWindow::windowStateChanged, this, &ChildFrame::_OnStateChanged);
 }
 
@@ -60,6 +63,14 @@ void ChildFrame::_OnStateChanged(Qt::WindowStates before, Qt::WindowStates now)
         view->Activate();
     if (frame)
         frame->ActivateView(widget());
+}
+
+void ChildFrame::_OnModified()
+{
+    setWindowTitle(mDocument->ShownTitle());
+    MainFrame* frame = _MainFrame();
+    if (frame && mdiArea() && mdiArea()->activeSubWindow() == this)
+        frame->ShowDocumentTitle(mDocument);
 }
 
 void ChildFrame::_PreviewPrint()

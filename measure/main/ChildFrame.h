@@ -34,6 +34,7 @@ protected:
 
 private:
     void _OnStateChanged(Qt::WindowStates before, Qt::WindowStates now);
+    void _OnModified();
     // The main frame while it stands whole; null once it is gone or being destroyed (the
     // frames go with it as its children).
     MainFrame* _MainFrame() const;

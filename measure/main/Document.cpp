@@ -27,6 +27,7 @@ Document::~Document() = default;
 
 const QString& Document::Path() const { return mPath; }
 QString Document::Title() const { return QFileInfo(mPath).fileName(); }
+QString Document::ShownTitle() const { return mModified ? Title() + u'*' : Title(); }
 
 QWidget* Document::View() const { return mView; }
 void Document::SetView(QWidget* view) { mView = view; }
@@ -38,7 +39,13 @@ ICameraView* Document::CameraView() const
 }
 
 bool Document::IsModified() const { return mModified; }
-void Document::SetModified(bool modified) { mModified = modified; }
+void Document::SetModified(bool modified)
+{
+    if (mModified == modified)
+        return;
+    mModified = modified;
+    emit ModifiedChanged(modified);
+}
 
 void Document::OnDocumentEvent(eDocumentEvent event, MainFrame* frame)
 {
@@ -84,7 +91,11 @@ bool Document::SaveModified()
 bool Document::OnFileSaveAs()
 {
     ICameraView* camera = CameraView();
-    return camera && camera->SaveImageAs();
+    if (!camera || !camera->SaveImageAs())
+        return false;
+    // What was changed is in the saved file now.
+    SetModified(false);
+    return true;
 }
 
 }  // namespace zel::measure::main

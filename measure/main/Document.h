@@ -29,6 +29,8 @@ public:
     // The picture's file and the title shown on its tab and in the frame's title.
     const QString& Path() const;
     QString Title() const;
+    // The title with the changed mark: "name*" once the document was changed.
+    QString ShownTitle() const;
 
     // The document's first view (its image view), or null before it is made.
     QWidget* View() const;
@@ -37,6 +39,7 @@ public:
     ICameraView* CameraView() const;
 
     bool IsModified() const;
+    // A change is told to the frames, which mark their titles.
     void SetModified(bool modified);
 
     // After opening, the document joins both output lists and the main frame's open
@@ -50,6 +53,9 @@ public:
     bool SaveModified();
     // Save As: the picture with its shapes, through the camera view's save dialog.
     bool OnFileSaveAs();
+
+signals:
+    void ModifiedChanged(bool modified);
 
 private:
     QString mPath;

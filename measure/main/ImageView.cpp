@@ -36,6 +36,7 @@
 #include "interface/IUnit.h"
 #include "measure/main/Document.h"
 #include "measure/main/ViewServices.h"
+#include "measure/wizard/Application.h"
 #include "measure/wizard/ChildFrame.h"
 #include "tools/thread/handoff.h"
 
@@ -536,7 +537,8 @@ void ImageView::_OnPrint(unsigned id)
         preview->show();
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
+    // The printer the user set up; a print keeps what its dialog chose.
+    QPrinter& printer = wizard::Application::Printer();
     if (id == kFilePrint) {
         QPrintDialog dialog(&printer, this);
         if (dialog.exec() != QDialog::Accepted)

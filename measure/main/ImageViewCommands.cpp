@@ -569,6 +569,7 @@ bool ImageView::_OnViewCommand(unsigned id)
     case 525: if (controller) controller->RemoveACountChildren(true); return true;
     case 526: if (controller) controller->RemoveACountChildren(false); return true;
     case 426: RunModal(factory ? factory->CreateAdjustmentUI() : nullptr, window()); return true;
+    case 425: RunModal(factory ? factory->CreateToneCurveUI() : nullptr, window()); return true;
     case 427: RunModal(factory ? factory->CreateBinarizationUI() : nullptr, window()); return true;
     case 428: RunModal(factory ? factory->CreatePickupColorUI() : nullptr, window()); return true;
     case 225:
@@ -655,6 +656,7 @@ bool ImageView::_OnUpdateViewCommand(unsigned id, CommandState& state)
     case 521: state.enabled = controller && controller->EnableCopyCut(); return true;
     case 522: state.enabled = controller && controller->EnablePaste(); return true;
     case 523: state.enabled = controller && controller->EnableSelectComment(); return true;
+    case 425:
     case 426:
     case 427:
     case 428: state.enabled = !constructing; return true;

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSessionManager>
 #include <QSettings>
@@ -66,6 +67,7 @@
 #include "measure/main/FrameLooks.h"
 #include "measure/main/ImageView.h"
 #include "measure/main/LocalRibbonPanel.h"
+#include "measure/main/RecentFilesMenu.h"
 #include "measure/main/RibbonDescription.h"
 #include "measure/main/ToolIcons.h"
 
@@ -216,6 +218,9 @@ struct MainFrame::Private {
 
     QPointer<QDialog> dialog;
     IShape::eType type = IShape::eNone;
+    // Set while a panel is built or the mode changes: the selection cleared on the way makes
+    // the controller report its mode of before, which must not change the mode again.
+    bool changingMode = false;
 
     std::vector<Document*> documents;
     bool locked = false;
@@ -241,6 +246,9 @@ MainFrame::~MainFrame()
     if (d->loaded)
         _SaveSettings();
     _DestroyDialog();
+    // No dialog of the frame outlives what it reaches through the frame.
+    for (QDialog* dialog : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+        delete dialog;
     // The children Qt deletes after this body would still signal and filter into a frame
     // that is gone: they are taken apart while the frame is whole.
     if (QCoreApplication* application = QCoreApplication::instance())
@@ -386,6 +394,7 @@ void MainFrame::_InitRibbon()
         if (ICalibrationManager* manager = application->CalibrationManager())
             if (auto* lens = ribbon->Find<RibbonButton>(kLensMenu))
                 FillLensMenu(*manager, *lens);
+    RecentFilesMenu::Attach(ribbon->Find<RibbonButton>(RecentFilesMenu::kOpen));
     if (auto* combo = ribbon->Find<RibbonComboBox>(472)) {
         combo->RemoveAllItems();
         for (const wchar_t* key : {L"表示しない", L"ラベル名 + 結果", L"ラベル名", L"結果"})
@@ -704,10 +713,15 @@ void MainFrame::ActivateView(QWidget* view)
                 d->statisticsList->Active(document);
             if (d->measureList)
                 d->measureList->Active(document);
-            setWindowTitle(QStringLiteral("%1 - %2").arg(document->Title(),
-                                                          QString::fromWCharArray(Environment() ? Environment()->ApplicationName() : L"Vistrel")));
+            ShowDocumentTitle(document);
         }
     }
+}
+
+void MainFrame::ShowDocumentTitle(Document* document)
+{
+    setWindowTitle(QStringLiteral("%1 - %2").arg(document->ShownTitle(),
+                                                  QString::fromWCharArray(Environment() ? Environment()->ApplicationName() : L"Vistrel")));
 }
 
 void MainFrame::RemoveDocument(Document* document)
@@ -782,9 +796,10 @@ void MainFrame::ChangeFontSize(int selection)
 
 void MainFrame::_DestroyDialog()
 {
-    if (d->dialog)
-        delete d->dialog.data();
+    // Taken out first: its teardown reaches the mode change, which must not hand it out.
+    QDialog* dialog = d->dialog.data();
     d->dialog = nullptr;
+    delete dialog;
 }
 
 void MainFrame::_ShowDialog(QDialog* dialog)
@@ -804,6 +819,7 @@ void MainFrame::SelectShapePanel(int command)
     const bool countCommand = command == 415 || command == 416;
     if (d->fullScreen && !countCommand)
         return;
+    const QScopedValueRollback<bool> changing(d->changingMode, true);
     const QString properties = control::Lookup(L"プロパティ");
     for (int c = 0; c < d->ribbon->CategoryCount(); ++c) {
         RibbonCategory* category = d->ribbon->Category(c);
@@ -931,6 +947,9 @@ void MainFrame::_BuildShapePanel(int command)
 
 QDialog* MainFrame::ChangeMode(IShape::eType type)
 {
+    if (d->changingMode)
+        return d->dialog;
+    const QScopedValueRollback<bool> changing(d->changingMode, true);
     if (type != d->type) {
         _DestroyDialog();
         int panel = 0;

@@ -76,6 +76,8 @@ public:
     void AddDocument(Document* document);
     // The document's after-close: lists, panel and option dialog follow, then it leaves the set.
     void RemoveDocument(Document* document);
+    // The frame's title names the active document, marked "*" once it was changed.
+    void ShowDocumentTitle(Document* document);
 
     // A child frame became active.
     void ActivateView(QWidget* view);

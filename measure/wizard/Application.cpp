@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPrinter>
 #include <QSettings>
 
 #include <QSocketNotifier>
@@ -148,6 +149,25 @@ void Application::AddToRecentFileList(const QString& path)
     QStringList files = RecentFileList();
     files.removeAll(path);
     files.prepend(path);
+    _StoreRecentFiles(files);
+}
+
+QPrinter& Application::Printer()
+{
+    // Lives to the end of the process, as the settings a user chose for printing do.
+    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
+    return *printer;
+}
+
+void Application::RemoveFromRecentFileList(const QString& path)
+{
+    QStringList files = RecentFileList();
+    if (files.removeAll(path) > 0)
+        _StoreRecentFiles(files);
+}
+
+void Application::_StoreRecentFiles(QStringList files)
+{
     while (files.size() > kRecentFiles)
         files.removeLast();
     QSettings profile = Profile();

@@ -8,6 +8,10 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <memory>
+
+class QPrinter;
+
 namespace zel::measure::main {
 class MainFrame;
 }
@@ -42,6 +46,11 @@ public:
     // The recent-file list, newest first, at most ten; a path opened again moves to the top.
     QStringList RecentFileList() const;
     void AddToRecentFileList(const QString& path);
+    void RemoveFromRecentFileList(const QString& path);
+
+    // The printer every print starts from: printer set-up edits it, and a print keeps what
+    // its dialog chose. Made when first asked for (also without an application object).
+    static QPrinter& Printer();
 
 protected:
     // Closing the main frame first closes every document, each asking its save question;
@@ -57,6 +66,7 @@ protected:
 
 private:
     void _WatchTerminateSignals();
+    void _StoreRecentFiles(QStringList files);
 
     int mApplicationLook = 0;
     main::MainFrame* mMainFrame = nullptr;

@@ -80,7 +80,7 @@ TEST_F(GuiImagingDialogThreads, ALargeImageFileIsProcessedAtItsFullSize)
     EXPECT_EQ(7010, dialog.Filters().InputImage().Width());
     dialog.Editor()->AddControlPoint(QPoint(100, 200));
     dialog.OnOK();
-    EXPECT_EQ(7010, mFile.Image().Width());
+    EXPECT_EQ(7010, mFile.RealImage().Width());
 }
 
 // Every width keeps its size on OK: the filters' crop to a multiple of 16 stays inside the run.
@@ -109,7 +109,7 @@ TEST_F(GuiImagingDialogThreads, SimplePageOkKeepsTheWholePictureAndTheDefaults)
         const QRgb before = original.Image()->pixel(202, 0);
         const QRgb after = mFile.Image().Image()->pixel(202, 0);
         EXPECT_GT(qRed(after), qRed(before));
-        EXPECT_TRUE(mViewWidget.isWindowModified());
+        EXPECT_EQ(1, mView.Count("SetModifiedFlag"));
     }
     EXPECT_FALSE(mController.mHidden);
     // The next opening starts from the values just used.

@@ -76,7 +76,7 @@ TEST_F(GuiBinarizationDialogThreads, ImageModePreviewsAndOkKeepsTheWholeBinaryPi
         EXPECT_EQ(203, mFile.Image().Width());
         EXPECT_EQ(150, mFile.Image().Height());
         EXPECT_TRUE(Binary(mFile.Image()));
-        EXPECT_TRUE(mViewWidget.isWindowModified());
+        EXPECT_EQ(1, mView.Count("SetModifiedFlag"));
     }
     EXPECT_FALSE(mController.mHidden);
 }

@@ -198,13 +198,11 @@ TEST(GlE2eSession, ALengthIsMeasuredInCalibratedUnitsAndClosingAsksToSave)
     Shot("01-calibrated-picture", program.Frame());
 
     // A length from (100, 300) to (500, 300): 400 pixels, 100 μm.
-    if (!program.Offered(400))
-        GTEST_SKIP() << "the image view does not offer the length command (400) yet: measuring on the picture is not built";
+    ASSERT_TRUE(program.Offered(400));
     program.ClickRibbon(400);
     Hand(camera).Clicks({{100, 300}, {500, 300}});
     QAbstractItemView* list = program.Application().MeasureList()->FindList(program.Frame()->Documents().front());
-    if (!WaitFor([&] { return !RowTexts(list).isEmpty(); }, 5000))
-        GTEST_SKIP() << "clicks on the picture make no measurement in the running program yet (no row in the measure list)";
+    ASSERT_TRUE(WaitFor([&] { return !RowTexts(list).isEmpty(); }, 5000)) << "the clicks made no row in the measure list";
     const double expected = std::hypot(400.0, 0.0) * Pictures::kScale / Pictures::kPixels;
     const QString text = QString::number(expected, 'f', 2);
     EXPECT_TRUE(RowTexts(list).join("\n").contains(text)) << RowTexts(list).join("\n").toStdString() << " lacks " << text.toStdString();
@@ -283,8 +281,8 @@ TEST(GlE2eSession, EachMeasurementShowsTheValueOfItsDrawnGeometry)
     ASSERT_TRUE(program.Started());
     ICameraView* camera = program.OpenShown(pictures / "calibrated.jpg");
     ASSERT_TRUE(camera);
-    if (!program.Offered(cases[0].command))
-        GTEST_SKIP() << "the image view does not offer the measuring commands yet: measuring on the picture is not built";
+    for (const Case& c : cases)
+        ASSERT_TRUE(program.Offered(c.command)) << c.name;
     QAbstractItemView* list = program.Application().MeasureList()->FindList(program.Frame()->Documents().front());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -295,8 +293,6 @@ TEST(GlE2eSession, EachMeasurementShowsTheValueOfItsDrawnGeometry)
         if (c.doubleClickEnds)
             hand.DoubleClick(c.points.back());
         const bool row = WaitFor([&] { return RowTexts(list).size() > before; }, 5000);
-        if (!row && before == 0)
-            GTEST_SKIP() << "clicks on the picture make no measurement in the running program yet (no row in the measure list)";
         EXPECT_TRUE(row) << "no row";
         // The clicks land on whole window pixels: the value is that of the picture points
         // those pixels show, to the two decimals the list shows.

@@ -39,6 +39,7 @@ public:
     IImageFile& ImageFile() override { Record("ImageFile"); return *mImageFile; }
     void ChangeSelect() override { Record("ChangeSelect"); }
     measure::main::Document* Document() override { Record("Document"); return mDocument; }
+    void SetModifiedFlag() override { Record("SetModifiedFlag"); }
 
     std::vector<IEvent::eEventID> mReceived;
 

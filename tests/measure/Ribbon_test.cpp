@@ -59,7 +59,7 @@ const std::set<unsigned>& FrameCommands()
 // The commands of the image view and of the application object, by their ids.
 bool ViewOrApplicationCommand(unsigned id)
 {
-    static const std::set<unsigned> single = {225, 353, 355, 373, 376, 417, 418, 419, 420, 421, 426, 427, 428,
+    static const std::set<unsigned> single = {225, 353, 355, 373, 376, 417, 418, 419, 420, 421, 425, 426, 427, 428,
                                               520, 521, 522, 523, 525, 526, 530, 57601, 57604, 57606, 57607,
                                               57609, 57634, 57664};
     auto in = [id](unsigned lo, unsigned hi) { return id >= lo && id <= hi; };

@@ -88,7 +88,7 @@ TEST_F(PackageDeb, TheUnpackedProgramFolderFindsItsLibrariesAndFiles)
         const QDir folder(root.filePath("opt/measure"));
         for (const char* file : {"libZelTools.so", "libZelInterface.so", "libZelShape.so", "libZelFactory.so", "Measure.Jpn.rcc",
                                  "Measure.Eng.rcc", "resource/message/message-Tervane.txt",
-                                 "ProgramData/tonecurve.csv"}) {
+                                 "ProgramData/tonecurve.csv", "manual/vistrel_jp.pdf", "manual/vistrel_en.pdf"}) {
             EXPECT_TRUE(QFile::exists(folder.filePath(file))) << file;
         }
         QFile xml(folder.filePath("ProgramData/local.xml"));

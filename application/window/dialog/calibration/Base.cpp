@@ -246,6 +246,11 @@ void Base::setVisible(bool visible)
 bool Base::OnInitDialog()
 {
     Dialog::OnInitDialog();
+    if (mManager) {
+        mOpened = std::make_unique<QTemporaryDir>();
+        mOpenedKept = mOpened->isValid() &&
+                      mManager->Export(Wide(mOpened->filePath(QStringLiteral("catalogue.cal"))).c_str());
+    }
     _SetStyle();
     _SetHeader();
     _SetData();
@@ -793,8 +798,11 @@ void Base::accept()
 
 void Base::reject()
 {
-    if (mManager)
-        mManager->CancelData();
+    if (mManager && !mClosed) {
+        const bool restored = mOpenedKept && mManager->Import(Wide(mOpened->filePath(QStringLiteral("catalogue.cal"))).c_str());
+        if (!restored)
+            mManager->CancelData();
+    }
     _Close(QDialog::Rejected);
 }
 

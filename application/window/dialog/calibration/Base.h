@@ -179,6 +179,10 @@ private:
     QPointer<Manual> mManual;
     std::unique_ptr<QTemporaryDir> mSnapshot;
     bool mSnapshotKept = false;
+    // The catalogue as the dialog found it, which Cancel puts back (a fresh installation has
+    // no store file to read again).
+    std::unique_ptr<QTemporaryDir> mOpened;
+    bool mOpenedKept = false;
     QTimer mWait;
     int mTimeout = kCalibrationFileTimeout;
     bool mWaiting = false;

@@ -111,8 +111,8 @@ void Adjustment::OnCancel()
         mSimple->StopPreview();
     if (mDetail)
         mDetail->StopPreview();
-    if (mSimple && mDetail)
-        _Page(mCurrent)->ResetImage();
+    if (mSimple && mDetail && _Page(mCurrent)->Ready())
+        ImagingBase1::ShowFileImage();
     Dialog::reject();
 }
 

@@ -42,9 +42,8 @@ IShapeController* ImagingBase1::_Controller()
 
 void ImagingBase1::SetModifiedFlag()
 {
-    IApplication* application = IApplication::Instance();
-    if (QWidget* view = application ? application->ActiveView() : nullptr)
-        view->setWindowModified(true);
+    if (ICameraView* view = ActiveCameraView())
+        view->SetModifiedFlag();
 }
 
 bool ImagingBase1::_CheckImage(const wic& image)
@@ -151,7 +150,7 @@ void ImagingBase1::OnCancel()
 {
     mJob.Drop();
     if (mReady)
-        ResetImage();
+        ShowFileImage();
     Dialog::reject();
 }
 
@@ -180,10 +179,17 @@ void ImagingBase1::SaveImage()
             return;
         }
     }
+    ICameraView* view = ActiveCameraView();
+    if (view && view->ImageFile().Processed(mFilters.OutputImage()))
+        ShowFileImage();
+}
+
+void ImagingBase1::ShowFileImage()
+{
+    ICameraView* view = ActiveCameraView();
     IApplication* application = IApplication::Instance();
-    ICameraView* view = application ? application->ActiveCameraView() : nullptr;
-    if (view)
-        view->ImageFile().Image() = mFilters.OutputImage();
+    if (view && application)
+        application->Image(view->ImageFile().Image());
 }
 
 }  // namespace zel::application::window::dialog::imaging

@@ -49,6 +49,9 @@ public:
     virtual void OnCancel();
     // The view shows the input again.
     void ResetImage();
+    // The view shows its image file's own picture again: for a large file the reduced copy
+    // its shapes and its scale are set on, not the full-size picture the dialogs work on.
+    static void ShowFileImage();
     // The active view's image file takes the output (nothing while the chain has not run).
     void SaveImage();
     // Waits for the preview in progress and shows it (before OK, and for tests).

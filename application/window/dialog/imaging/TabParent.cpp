@@ -284,8 +284,8 @@ void TabParent::OnOK()
     QApplication::restoreOverrideCursor();
     ICameraView* view = ActiveCameraView();
     // A coarse stand-in is never kept: without the exact result the picture stays.
-    if (view && !mResult.IsEmpty() && mExact) {
-        view->ImageFile().Image() = mResult;
+    if (view && !mResult.IsEmpty() && mExact && view->ImageFile().Processed(mResult)) {
+        ImagingBase1::ShowFileImage();
         ImagingBase1::SetModifiedFlag();
     }
     Dialog::accept();
@@ -296,7 +296,7 @@ void TabParent::OnCancel()
     mJob.Drop();
     if (mMode == eImage) {
         if (mReady)
-            ResetImage();
+            ImagingBase1::ShowFileImage();
     } else if (IShapeController* controller = _Controller()) {
         // The main frame destroys the option dialog when the mode changes, so this one may be
         // gone once the controller returns.

@@ -1,0 +1,95 @@
+// The option dialogs of the two automatic counts in the running program: whatever the order
+// in which the user chooses the counts and other tools, one dialog stands, the one of the
+// count chosen last, and the program shuts down whole afterwards. Each case runs in a process
+// of its own.
+
+#include <QDialog>
+#include <QFile>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "interface/IEnvironment.h"
+#include "interface/IShapeController.h"
+#include "measure/main/ImageView.h"
+#include "measure/main/MainFrame.h"
+#include "tests/measure/StartupApplication.h"
+
+namespace zel::test {
+namespace {
+
+using measure::main::ImageView;
+
+struct Sequence {
+    const char* name;
+    std::vector<unsigned> commands;
+    // The count whose dialog stands at the end; 0 for none.
+    unsigned dialog;
+};
+
+const Sequence kSequences[] = {
+    {"AutoThenColour", {415, 416}, 416},
+    {"ColourThenAuto", {416, 415}, 415},
+    {"AutoColourAuto", {415, 416, 415}, 415},
+    {"AutoTwiceThenColour", {415, 415, 416}, 416},
+    {"CircleThenBoth", {401, 415, 416}, 416},
+    {"BothThenLength", {416, 415, 400}, 0},
+};
+
+class GuiCountDialogs : public ProgramTest, public ::testing::WithParamInterface<Sequence> {};
+
+TEST_P(GuiCountDialogs, OneDialogStandsAndTheShutDownRunsWhole)
+{
+    if (!OwnProcess())
+        return;
+    const fs::path home(qgetenv("HOME").toStdString());
+    const fs::path picture = home / "counts.png";
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(qRgb(200, 200, 200));
+    ASSERT_TRUE(image.save(QString::fromStdString(picture.string()), "PNG"));
+    mApplication = std::make_unique<TestApplication>();
+    ASSERT_TRUE(mApplication->InitInstance());
+    ASSERT_TRUE(mApplication->OpenDocumentFile(QString::fromStdString(picture.string())));
+    mView = qobject_cast<ImageView*>(mApplication->ActiveView());
+    ASSERT_NE(mView, nullptr);
+    measure::main::MainFrame* frame = mApplication->MainWindow();
+
+    for (unsigned id : GetParam().commands) {
+        ASSERT_TRUE(mView->OnCommand(id));
+        QCoreApplication::processEvents();
+    }
+    int shown = 0;
+    for (QDialog* dialog : frame->findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+        shown += dialog->isVisible() ? 1 : 0;
+    EXPECT_EQ(shown, GetParam().dialog ? 1 : 0);
+    EXPECT_EQ(frame->CurrentDialog() != nullptr, GetParam().dialog != 0);
+    if (GetParam().dialog) {
+        const IShape::eType count = GetParam().dialog == 415 ? IShape::eMeasureACount : IShape::eMeasureACountPickup;
+        EXPECT_EQ(mView->CameraView()->ShapeController()->Mode(), count);
+    }
+
+    // A value of this session, which only a whole shut-down stores.
+    IEnvironment* environment = IEnvironment::Instance();
+    ASSERT_NE(environment, nullptr);
+    const fs::path local = fs::path(tools::string::converter::Mbcs(environment->DocumentFolder().Safe())) / "local.xml";
+    ASSERT_TRUE(environment->SetLocalXmlInt(L"LOCAL/INITIALIZE/LANG", 2));
+    mView->Camera().Terminate();
+    mView = nullptr;
+    mApplication->ExitInstance();
+    mApplication.reset();
+    QFile file(QString::fromStdString(local.string()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << local;
+    const QByteArray text = file.readAll();
+    const int at = text.indexOf("<LANG");
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(text.mid(at, text.indexOf("</LANG>", at) - at).split('>').last().trimmed(), "2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, GuiCountDialogs, ::testing::ValuesIn(kSequences),
+                         [](const ::testing::TestParamInfo<Sequence>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zel::test

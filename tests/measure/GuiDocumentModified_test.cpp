@@ -1,0 +1,127 @@
+// A picture changed by an image-processing dialog is a changed document: its tab and the
+// frame's title say so, and closing it asks to save. Each test runs in a process of its own.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "measure/main/Document.h"
+#include "measure/main/ImageView.h"
+#include "measure/main/MainFrame.h"
+#include "tests/measure/StartupApplication.h"
+
+namespace zel::test {
+namespace {
+
+using measure::main::Document;
+using measure::main::ImageView;
+
+std::vector<std::string>& Warnings()
+{
+    static std::vector<std::string> warnings;
+    return warnings;
+}
+
+void KeepWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        Warnings().push_back(text.toStdString());
+}
+
+QString Shown(const QWidget* window) { return window->windowTitle(); }
+
+class GuiDocumentModified : public ProgramTest {
+protected:
+    bool Open()
+    {
+        const fs::path picture = fs::path(qgetenv("HOME").toStdString()) / "processed.png";
+        QImage image(64, 48, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb(x * 4, y * 5, 90));
+        if (!image.save(QString::fromStdString(picture.string()), "PNG"))
+            return false;
+        mApplication = std::make_unique<TestApplication>();
+        if (!mApplication->InitInstance())
+            return false;
+        mDocument = mApplication->OpenDocumentFile(QString::fromStdString(picture.string()));
+        mView = qobject_cast<ImageView*>(mApplication->ActiveView());
+        return mDocument && mView;
+    }
+
+    // Runs the command, pressing the OK of the dialog it opens once the dialog is shown.
+    void RunWithOk(unsigned id)
+    {
+        bool pressed = false;
+        QTimer presser;
+        presser.setInterval(20);
+        QObject::connect(&presser, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            auto* ok = dialog ? dialog->findChild<QPushButton*>("1") : nullptr;
+            if (ok && ok->isVisible() && !pressed) {
+                pressed = true;
+                ok->click();
+            }
+        });
+        presser.start();
+        ASSERT_TRUE(mView->OnCommand(id));
+        EXPECT_TRUE(pressed) << id;
+    }
+
+    QMdiSubWindow* Frame() const { return qobject_cast<QMdiSubWindow*>(mView->parentWidget()); }
+
+    Document* mDocument = nullptr;
+};
+
+TEST_F(GuiDocumentModified, TheOkOfEachImagingDialogMarksTheDocumentAndClosingAsks)
+{
+    if (!OwnProcess())
+        return;
+    ASSERT_TRUE(Open());
+    QtMessageHandler before = qInstallMessageHandler(KeepWarnings);
+    const QString title = mDocument->Title();
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_EQ(Shown(Frame()), title);
+
+    // Adjustment, binarisation, tone curve.
+    for (unsigned id : {426u, 427u, 425u}) {
+        SCOPED_TRACE(id);
+        mDocument->SetModified(false);
+        ASSERT_EQ(Shown(Frame()), title);
+        RunWithOk(id);
+        EXPECT_TRUE(mDocument->IsModified());
+        EXPECT_EQ(Shown(Frame()), title + "*");
+        EXPECT_TRUE(Shown(mApplication->MainWindow()).startsWith(title + "* - ")) << Shown(mApplication->MainWindow()).toStdString();
+    }
+    qInstallMessageHandler(before);
+    for (const std::string& warning : Warnings())
+        EXPECT_EQ(warning.find("setWindowModified"), std::string::npos) << warning;
+
+    // Closing the changed picture asks; Cancel keeps it open.
+    int asked = 0;
+    QTimer answerer;
+    answerer.setInterval(10);
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++asked;
+            box->button(QMessageBox::Cancel)->click();
+        }
+    });
+    answerer.start();
+    EXPECT_FALSE(Frame()->close());
+    EXPECT_EQ(asked, 1);
+}
+
+}  // namespace
+}  // namespace zel::test

@@ -1,0 +1,91 @@
+// Printer set-up in the running program: the command is offered, opens the desktop's page
+// set-up on the application's printer, and the next print starts from what was chosen.
+// Each test runs in a process of its own.
+
+#include <QApplication>
+#include <QImage>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "control/custom/CommandTarget.h"
+#include "measure/main/ImageView.h"
+#include "measure/main/MainFrame.h"
+#include "measure/wizard/Application.h"
+#include "tests/measure/StartupApplication.h"
+
+namespace zel::test {
+namespace {
+
+using measure::main::ImageView;
+
+class GuiPrinterSetup : public ProgramTest {};
+
+TEST_F(GuiPrinterSetup, IsOfferedAndTheNextPrintUsesWhatWasChosen)
+{
+    if (!OwnProcess())
+        return;
+    const fs::path picture = fs::path(qgetenv("HOME").toStdString()) / "print.png";
+    QImage image(32, 24, QImage::Format_RGB32);
+    image.fill(qRgb(120, 60, 30));
+    ASSERT_TRUE(image.save(QString::fromStdString(picture.string()), "PNG"));
+    mApplication = std::make_unique<TestApplication>();
+    ASSERT_TRUE(mApplication->InitInstance());
+    ASSERT_TRUE(mApplication->OpenDocumentFile(QString::fromStdString(picture.string())));
+    mView = qobject_cast<ImageView*>(mApplication->ActiveView());
+    ASSERT_NE(mView, nullptr);
+    measure::main::MainFrame* frame = mApplication->MainWindow();
+
+    // Offered wherever the user is: routed from the view through the frame.
+    control::custom::CommandState state;
+    ASSERT_TRUE(frame->OnUpdateCommand(57606, state));
+    EXPECT_TRUE(state.enabled);
+
+    QPrinter& printer = measure::wizard::Application::Printer();
+    printer.setPageOrientation(QPageLayout::Portrait);
+    QPrinter* setUp = nullptr;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget())) {
+            setUp = dialog->printer();
+            dialog->reject();
+        }
+    });
+    answer.start();
+    ASSERT_TRUE(frame->OnCommand(57606));
+    answer.stop();
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        // Nothing to set up: that is said, and the prints go to a file.
+        EXPECT_EQ(setUp, nullptr);
+        EXPECT_EQ(mApplication->mMessages, std::vector<std::wstring>{L"プリンターがありません。"});
+    } else {
+        EXPECT_EQ(setUp, &printer);
+        EXPECT_TRUE(mApplication->mMessages.empty());
+    }
+    // What the set-up chose.
+    printer.setPageOrientation(QPageLayout::Landscape);
+
+    QPrinter* printed = nullptr;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QTimer cancel;
+    cancel.setInterval(20);
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            printed = dialog->printer();
+            orientation = printed->pageLayout().orientation();
+            dialog->reject();
+        }
+    });
+    cancel.start();
+    mView->OnCommand(ImageView::kFilePrint);
+    EXPECT_EQ(printed, &printer);
+    EXPECT_EQ(orientation, QPageLayout::Landscape);
+}
+
+}  // namespace
+}  // namespace zel::test
