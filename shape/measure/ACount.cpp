@@ -816,8 +816,10 @@ void ACount::_CreateThread(tools::thread::worker& worker)
             break;  // the end marker
         if (++taken % kProgressStep == 0 && job.progress)
             job.progress->Count(taken);
+        // A particle of one or two pixels, or a line one pixel wide, traces a contour of two
+        // points or fewer; it is a particle all the same when its area is within the limits.
         const auto& contour = region->edge;
-        if (contour.Size() <= 2)
+        if (contour.IsEmpty())
             continue;
         const int area = ContourArea(contour);
         if (area < job.limits.usedMin || area > job.limits.usedMax)
