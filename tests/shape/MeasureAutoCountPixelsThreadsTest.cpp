@@ -1,5 +1,6 @@
 // The automatic count measures what is in the picture: every particle within the limits
-// counts, however few pixels it has, with its pixel count as its area.
+// counts, however few pixels it has, with its pixel count as its area; and the counted
+// rectangle, its ratio and the particles' values are the same at every zoom and recount.
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,46 @@ TEST_F(MeasureAutoCountPixelsThreads, ParticlesOfOneAndTwoPixelsAreCountedWithTh
         total += a;
     EXPECT_EQ(count->TotalArea(), total);
     EXPECT_EQ(count->Results()[0]->RawValue(), static_cast<double>(expected.size()));
+}
+
+// 500 pixels of particles in a rectangle of 96 x 50 picture pixels, counted at zoom 1, then
+// seen at zoom 2 and 0.5 and counted again there.
+TEST_F(MeasureAutoCountPixelsThreads, TheRectangleAndItsRatiosHoldAtEveryZoom)
+{
+    tools::direct2d::wic picture = Picture(200, 100, kBlack);
+    Box(picture, 20, 20, 20, 20, kWhite);  // 400
+    Box(picture, 60, 30, 10, 10, kWhite);  // 100
+    Show(picture);
+    ACount* count = Counted(10, 10, 110, 60);
+    ASSERT_EQ(count->Children().Size(), 2);
+    const double ratio = 100.0 * 500.0 / (96.0 * 50.0);
+    EXPECT_NEAR(count->Results()[2]->RawValue(), ratio, 1e-9);
+    const auto particle = [&](int i, int item) { return count->Children()[i]->Results()[item]->RawValue(); };
+    const double ratio0 = particle(0, 4), perimeter0 = particle(0, 1), area0 = particle(0, 0);
+    EXPECT_NEAR(ratio0, 100.0 * 400.0 / (96.0 * 50.0), 1e-9);
+
+    for (double zoom : {2.0, 0.5}) {
+        SCOPED_TRACE(zoom);
+        Zoom(count, zoom);
+        EXPECT_NEAR(count->Results()[2]->RawValue(), ratio, 1e-9) << "seen at the new zoom";
+        EXPECT_NEAR(particle(0, 4), ratio0, 1e-9);
+        EXPECT_NEAR(particle(0, 1), perimeter0, 1e-9);
+        count->Recalc();
+        Finish(count);
+        ASSERT_EQ(count->Children().Size(), 2);
+        EXPECT_NEAR(Size(count).x, 96.0, 1e-9);
+        EXPECT_NEAR(Size(count).y, 50.0, 1e-9);
+        EXPECT_NEAR(count->Results()[2]->RawValue(), ratio, 1e-9) << "counted again at the new zoom";
+        EXPECT_NEAR(particle(0, 4), ratio0, 1e-9);
+        EXPECT_NEAR(particle(0, 1), perimeter0, 1e-9);
+        EXPECT_DOUBLE_EQ(particle(0, 0), area0);
+        // A second recount covers the same rectangle again.
+        count->Recalc();
+        Finish(count);
+        EXPECT_NEAR(Size(count).x, 96.0, 1e-9);
+        EXPECT_NEAR(Size(count).y, 50.0, 1e-9);
+        EXPECT_NEAR(count->Results()[2]->RawValue(), ratio, 1e-9);
+    }
 }
 
 }  // namespace
