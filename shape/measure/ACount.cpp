@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QObject>
+#include <QPolygonF>
 #include <QWidget>
 
 #include <algorithm>
@@ -178,6 +179,23 @@ plain InPicture(const pointd& corner)
 {
     const double s = corner.Scale();
     return s == 0.0 ? plain() : plain(corner.Origin().x / s, corner.Origin().y / s);
+}
+
+// Whether p lies inside a shown label's frame or within margin of it.
+bool NearLabel(const Label& label, const plain& p, float margin)
+{
+    const auto& outline = label.Outline();
+    if (!label.IsShown() || outline.IsEmpty())
+        return false;
+    QPolygonF polygon;
+    for (int i = 0; i < outline.Size(); ++i)
+        polygon << QPointF(outline[i].x, outline[i].y);
+    if (polygon.containsPoint(QPointF(p.x, p.y), Qt::OddEvenFill))
+        return true;
+    for (int i = 0; i < outline.Size(); ++i)
+        if (algorithm::HitTestLine(p, outline[i], outline[(i + 1) % outline.Size()], margin))
+            return true;
+    return false;
 }
 
 // The counted rectangle in picture pixels; 0 without its two corners.
@@ -579,8 +597,10 @@ base::Shape* ACount::HitTest(const plain& p)
                 if (algorithm::HitTestLine(p, contour[k], contour[k + 1], t))
                     return child;
         }
-        if (labels && child->ResultLabel().IsVisible() && child->ResultLabel().HitTest(p))
-            return &child->ResultLabel();
+        // The label stands for its particle: a click on it, or within the line tolerance of
+        // its frame, selects the particle as a click on the outline does.
+        if (labels && child->ResultLabel().IsVisible() && NearLabel(child->ResultLabel(), p, t))
+            return child;
     }
     return nullptr;
 }
