@@ -48,6 +48,9 @@ struct AutoCountSaved {
 void Controller::MouseMove(IMouseEvent* mouse)
 {
     Lock lock(mSection);
+    // Also the steps of a shape being plotted: the release selects it and ends the drag.
+    if (mouse->mDragL)
+        mSelection.Step(mouse);
     if (!mSelection.IsEmpty() && mouse->mDragL)
         mSelection.Drag(mouse);
     if (!mouse->mDragL && mConstruction && _EnablePlot(mCreationPlane, mouse))
@@ -58,6 +61,7 @@ void Controller::MouseMove(IMouseEvent* mouse)
 void Controller::LButtonDown(IMouseEvent* mouse)
 {
     Lock lock(mSection);
+    mSelection.Press();
     _ChangeSelectCondition(mouse);
     mSelection.Purge();
     if (IsCreateMode() && mSelection.IsEmpty())

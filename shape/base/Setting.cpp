@@ -1,6 +1,7 @@
 #include "shape/base/Setting.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -69,6 +70,9 @@ void Log(const wchar_t* text)
         environment->Log(text);
 }
 
+// The count's maximum particle area as a fraction of its rectangle.
+constexpr float kDefaultMaxRatio = 0.5f;
+
 int Bound(int value, int low, int high)
 {
     return std::clamp(value, low, high);
@@ -132,6 +136,19 @@ tools::direct2d::color Setting::ColorFromText(const wchar_t* text)
                                   static_cast<float>((v >> 8) & 255) / 255.0f,
                                   static_cast<float>(v & 255) / 255.0f,
                                   static_cast<float>((v >> 24) & 255) / 255.0f);
+}
+
+string Setting::RatioText(float value)
+{
+    // Four decimals, as the file has always held them, when they read back as the same
+    // float; else the shortest text that does: a ratio set by removing particles from a size
+    // on can lie far below what four decimals hold.
+    const string fixed = converter::Text(static_cast<double>(value), 4);
+    if (converter::Float(fixed.Safe()) == value)
+        return fixed;
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return string(std::wstring(text, written.ptr));
 }
 
 string Setting::ColorText(const tools::direct2d::color& c)
@@ -299,7 +316,16 @@ void Setting::_LoadMeasure()
     for (const MeasureKeys::Flag& k : MeasureKeys::kFlags)
         this->*k.value = GetFlag(root + k.key);
     mUnit = UnitOf(GetInt(root + L"/DISPLAY/UNIT"));
-    mAutoCountAreaMaxRatio = converter::Float(Get(root + L"/OPTION/ACOUNT/MAXRATIO").Safe());
+    const string ratio = Get(root + L"/OPTION/ACOUNT/MAXRATIO");
+    mAutoCountAreaMaxRatio = converter::Float(ratio.Safe());
+    // A maximum of 0 (or none, or more than the whole rectangle) would make every count find
+    // nothing without a word.
+    if (!(mAutoCountAreaMaxRatio > 0.0f && mAutoCountAreaMaxRatio <= 1.0f)) {
+        Log((string(L"MeasureSetting automatic count maximum ratio \"") + ratio +
+             string::Formatter(L"\" refused, %g used", static_cast<double>(kDefaultMaxRatio)))
+                .Safe());
+        mAutoCountAreaMaxRatio = kDefaultMaxRatio;
+    }
 }
 
 void Setting::_SaveMeasure() const
@@ -312,7 +338,7 @@ void Setting::_SaveMeasure() const
     for (const MeasureKeys::Flag& k : MeasureKeys::kFlags)
         SetFlag(root + k.key, this->*k.value);
     SetInt(root + L"/DISPLAY/UNIT", static_cast<int>(mUnit));
-    Set(root + L"/OPTION/ACOUNT/MAXRATIO", converter::Text(static_cast<double>(mAutoCountAreaMaxRatio), 4));
+    Set(root + L"/OPTION/ACOUNT/MAXRATIO", RatioText(mAutoCountAreaMaxRatio).Safe());
 }
 
 void Setting::_LoadOverlays()

@@ -100,6 +100,8 @@ public:
     static tools::direct2d::color ColorFromText(const wchar_t* text);
     // Each channel times 255, truncated (and held within 0..255), as "%08X" AARRGGBB.
     static tools::string ColorText(const tools::direct2d::color& c);
+    // The stored form of the count's maximum area ratio: reads back as the same float.
+    static tools::string RatioText(float value);
 
 protected:
     // Lists the installed font families; tests put in their own list.

@@ -285,9 +285,27 @@ bool TrackerPlane::_Transform(const sizef& drag, const IMouseEvent* mouse)
     return true;
 }
 
+void TrackerPlane::Press() noexcept
+{
+    mStepped = false;
+    mHasStep = false;
+}
+
+void TrackerPlane::Step(const IMouseEvent* mouse) noexcept
+{
+    if (!mouse)
+        return;
+    const sizef step = mouse->Drag();
+    if (step.width != 0 || step.height != 0)
+        mStepped = true;
+    mLastStep = mouse->mCurrent;
+    mHasStep = true;
+}
+
 bool TrackerPlane::Drag(const IMouseEvent* mouse)
 {
     mDragging = true;
+    Step(mouse);
     if (mMeasure)
         mMeasure->Statistics(false);
     Purge();
@@ -303,8 +321,13 @@ bool TrackerPlane::EndDrag(const IMouseEvent* mouse)
 {
     mDragging = false;
     Purge();
-    const sizef drag = mouse ? mouse->Drag() : sizef(0, 0);
-    if ((drag.width == 0 && drag.height == 0) || mTrackers.IsEmpty()) {
+    // Qt repeats whole-pixel points during a drag on scaled screens, so the last step may be
+    // (0, 0): only a release without any movement since the press ends nothing.
+    const bool stepped = mStepped || (mouse && !(mouse->Drag() == sizef(0, 0)));
+    const bool hasStep = mHasStep;
+    mStepped = false;
+    mHasStep = false;
+    if (!mouse || !stepped || mTrackers.IsEmpty()) {
         mTransforming = false;
         return false;
     }
@@ -320,8 +343,13 @@ bool TrackerPlane::EndDrag(const IMouseEvent* mouse)
     } else {
         const bool edge = mouse->mEdge.x != 0 || mouse->mEdge.y != 0;
         const bool still = mouse->mPrevious.x == mouse->mDownL.x && mouse->mPrevious.y == mouse->mDownL.y;
-        if (edge && !(KeepsGripOnStill(type) && still))
-            _Transform(drag, mouse);
+        if (edge && !(KeepsGripOnStill(type) && still)) {
+            // The caller has made the edge the current point; the grip stands where the last
+            // step left it, so the snap is the way from there to the edge, not the last step.
+            const sizef snap = hasStep ? sizef(mouse->mCurrent.x - mLastStep.x, mouse->mCurrent.y - mLastStep.y)
+                                       : mouse->Drag();
+            _Transform(snap, mouse);
+        }
         result = transform->EndTransform(record);
     }
     Purge();

@@ -53,8 +53,14 @@ public:
     // One step of a drag with the left button held: the held grip of a single shape, else
     // the whole selection.
     bool Drag(const IMouseEvent* mouse);
-    // The end of a drag; nothing when the mouse did not move since the last step.
+    // The end of a drag; nothing when the pointer did not move at all since the press. A
+    // last step that repeats its point still ends the drag.
     bool EndDrag(const IMouseEvent* mouse);
+    // A press of the left button: no step taken yet.
+    void Press() noexcept;
+    // A mouse step with the left button held, whatever it drags (the selection, or a shape
+    // being plotted that the release then selects): remembered for the drag's end.
+    void Step(const IMouseEvent* mouse) noexcept;
     // Moves the selection, kept inside the bounds unless a shape may protrude; mouse may be
     // null (paste).
     bool _Move(const tools::direct2d::sizef& drag, const IMouseEvent* mouse);
@@ -96,6 +102,11 @@ protected:
     uint32_t mCondition = 1;
     bool mDragging = false;
     bool mTransforming = false;
+    // The pointer left the press position by some step since the press.
+    bool mStepped = false;
+    // Where the last step left the pointer (window pixels), and whether there was a step.
+    tools::direct2d::pointf mLastStep;
+    bool mHasStep = false;
     IMeasureService* mMeasure = nullptr;
     Plane* mMeasurePlane = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QObject>
+#include <QPolygonF>
 #include <QWidget>
 
 #include <algorithm>
@@ -170,6 +171,40 @@ wic UnclearedPicture(int width, int height)
     image.setDotsPerMeterY(made->dotsPerMeterY());
     *made = std::move(image);
     return picture;
+}
+
+// A corner in picture pixels: its stored position over the zoom it was stored at. The current
+// position belongs to the view's zoom, which the corner's own zoom need not be any more.
+plain InPicture(const pointd& corner)
+{
+    const double s = corner.Scale();
+    return s == 0.0 ? plain() : plain(corner.Origin().x / s, corner.Origin().y / s);
+}
+
+// Whether p lies inside a shown label's frame or within margin of it.
+bool NearLabel(const Label& label, const plain& p, float margin)
+{
+    const auto& outline = label.Outline();
+    if (!label.IsShown() || outline.IsEmpty())
+        return false;
+    QPolygonF polygon;
+    for (int i = 0; i < outline.Size(); ++i)
+        polygon << QPointF(outline[i].x, outline[i].y);
+    if (polygon.containsPoint(QPointF(p.x, p.y), Qt::OddEvenFill))
+        return true;
+    for (int i = 0; i < outline.Size(); ++i)
+        if (algorithm::HitTestLine(p, outline[i], outline[(i + 1) % outline.Size()], margin))
+            return true;
+    return false;
+}
+
+// The counted rectangle in picture pixels; 0 without its two corners.
+double RectanglePixels(const tools::container::array<pointd>& corners)
+{
+    if (corners.Size() != 2)
+        return 0.0;
+    const plain a = InPicture(corners[0]), b = InPicture(corners[1]);
+    return std::abs(a.x - b.x) * std::abs(a.y - b.y);
 }
 
 }  // namespace
@@ -443,14 +478,8 @@ void ACount::_Calculate(double, const ICalibration* calibration)
     mResults[0]->Set(static_cast<double>(mChildren.Size()));
     if (calibration)
         mResults[1]->Set(mTotalArea, calibration->Unit(), calibration->Resolution(), calibration->RealImageRatio());
-    double ratio = 0.0;
-    if (mPoints.Size() == 2) {
-        const double s = mPoints[0].Scale();
-        const double k = s == 0.0 ? 0.0 : 1.0 / s;
-        const double area = k * k * std::abs(mPoints[0].x - mPoints[1].x) * std::abs(mPoints[0].y - mPoints[1].y);
-        ratio = area == 0.0 ? 0.0 : 100.0 * mTotalArea / area;
-    }
-    mResults[2]->Set(ratio);
+    const double area = RectanglePixels(mPoints);
+    mResults[2]->Set(area == 0.0 ? 0.0 : 100.0 * mTotalArea / area);
 }
 
 void ACount::_ClearParticles()
@@ -568,8 +597,10 @@ base::Shape* ACount::HitTest(const plain& p)
                 if (algorithm::HitTestLine(p, contour[k], contour[k + 1], t))
                     return child;
         }
-        if (labels && child->ResultLabel().IsVisible() && child->ResultLabel().HitTest(p))
-            return &child->ResultLabel();
+        // The label stands for its particle: a click on it, or within the line tolerance of
+        // its frame, selects the particle as a click on the outline does.
+        if (labels && child->ResultLabel().IsVisible() && NearLabel(child->ResultLabel(), p, t))
+            return child;
     }
     return nullptr;
 }
@@ -626,12 +657,9 @@ bool ACount::_CropRect(bool whole, QRect& crop)
         mLabel.SetAnchor(plain(mPoints[0].x, mPoints[0].y), s, stage);
     }
     IPresenter* presenter = view->Presenter();
-    const auto toImage = [&](const point& p) {
-        if (presenter)
-            return presenter->ToImage(plain(p.x, p.y));
-        const double s = p.Scale();
-        return s == 0.0 ? plain() : plain(p.x / s, p.y / s);
-    };
+    const auto toImage = [&](const point& p) { return presenter ? presenter->ToImage(plain(p.x, p.y)) : InPicture(p); };
+    // The corners' current positions are at the view's zoom, whatever zoom they were taken at.
+    const double zoom = presenter && presenter->Zoom() > 0.0 ? presenter->Zoom() : mPoints[1].Scale();
     // The whole picture's corners are taken in picture pixels as they are: through the view's
     // zoom and back, the half pixel of 791.5 can come back as 791.49996 and round one pixel
     // short, which trims a whole 16 pixels more off the right.
@@ -654,12 +682,14 @@ bool ACount::_CropRect(bool whole, QRect& crop)
         left = std::max(0, picture.Width() - w);
         R = std::min(picture.Width(), left + w);
     }
+    const point& a = mPoints[0];
     const point& b = mPoints[1];
     const plain stage = b.Stage();
     // A rectangle dragged past the picture's foot ends there, as it ends at the trimmed width on
-    // the right: the area ratio is taken against the pixels that were counted.
-    const double y = RoundHalfAway(p1.y) > bottom ? mPoints[0].y + (B - T) * b.Scale() : b.y;
-    mPoints[1].Set(mPoints[0].x + (R - L) * b.Scale(), y, b.Scale(), stage.x, stage.y);
+    // the right: the area ratio is taken against the pixels that were counted. The corner is
+    // written at the view's zoom, the zoom its current position belongs to.
+    const double y = RoundHalfAway(p1.y) > bottom ? a.y + (B - T) * zoom : b.y;
+    mPoints[1].Set(mPoints[0].x + (R - L) * zoom, y, zoom, stage.x, stage.y);
     _UpdatePoint();
     crop = QRect(QPoint(left, T), QPoint(R - 1, B - 1));
     return true;
@@ -816,8 +846,10 @@ void ACount::_CreateThread(tools::thread::worker& worker)
             break;  // the end marker
         if (++taken % kProgressStep == 0 && job.progress)
             job.progress->Count(taken);
+        // A particle of one or two pixels, or a line one pixel wide, traces a contour of two
+        // points or fewer; it is a particle all the same when its area is within the limits.
         const auto& contour = region->edge;
-        if (contour.Size() <= 2)
+        if (contour.IsEmpty())
             continue;
         const int area = ContourArea(contour);
         if (area < job.limits.usedMin || area > job.limits.usedMax)
@@ -932,15 +964,8 @@ void ACount::Child::_Calculate(double scale, const ICalibration* calibration)
         mResults[1]->Set(_PixelValue(length, scale, false), unit, r, q);
         mResults[2]->Set(rho, unit, r, q);
         mResults[3]->Set(2.0 * rho, unit, r, q);
-        double ratio = 0.0;
-        const auto& corners = mParentAssembly->Points();
-        if (corners.Size() == 2) {
-            const double s = corners[0].Scale();
-            const double k = s == 0.0 ? 0.0 : 1.0 / s;
-            const double area = k * k * std::abs(corners[0].x - corners[1].x) * std::abs(corners[0].y - corners[1].y);
-            ratio = area == 0.0 ? 0.0 : mArea / area;
-        }
-        mResults[4]->Set(100.0 * ratio);
+        const double area = RectanglePixels(mParentAssembly->Points());
+        mResults[4]->Set(area == 0.0 ? 0.0 : 100.0 * mArea / area);
     }
     if (Manager* manager = MeasureManager())
         manager->UpdateResult(this);

@@ -63,12 +63,12 @@ int ContourArea(const tools::container::array<QPoint>& contour)
 
     // 1 the contour, 2 the background reached from the border, 0 the rest (enclosed).
     std::vector<unsigned char> cells(static_cast<size_t>(width) * height, 0);
-    for (int i = 0; i < n; ++i)
-        Mark(cells, width, height, contour[i].x() + ox, contour[i].y() + oy);
-    if (n >= 2) {
-        const QPoint a = contour[n - 2] + QPoint(ox + 1, oy), b = contour[n - 1] + QPoint(ox + 1, oy);
-        Line(cells, width, height, a, b);
-    }
+    // Each point joined to the next: a traced outline steps to a neighbour, so this marks just
+    // its pixels, while a smoothed one may skip pixels and still forms a closed wall.
+    const QPoint shift(ox, oy);
+    Mark(cells, width, height, contour[0].x() + ox, contour[0].y() + oy);
+    for (int i = 0; i + 1 < n; ++i)
+        Line(cells, width, height, contour[i] + shift, contour[i + 1] + shift);
 
     std::vector<int> stack;
     stack.reserve(static_cast<size_t>(width + height) * 2);

@@ -7,9 +7,10 @@
 namespace zel::shape::measure {
 
 // The number of pixels a traced, closed contour covers: its own pixels and every pixel they
-// enclose (4-connected background that cannot reach the border counts as enclosed). The last
-// two points are also joined by a line one pixel to the right, as the outline of the
-// measurement was always drawn. 0 for an empty contour.
+// enclose (4-connected background that cannot reach the border counts as enclosed), each point
+// joined to the next by a line one pixel wide. For a traced outline that is the region's pixel
+// count whatever its shape, one pixel and lines one pixel wide included. 0 for an empty
+// contour.
 //
 // Coordinates: image pixels. Plain function on its own buffers: any thread.
 int ContourArea(const tools::container::array<QPoint>& contour);

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
-#include "fzmodule/geometry.h"
-#include "fzmodule/measure/labeling.h"
 #include "interface/ICalibration.h"
 #include "interface/IMeasureSetting.h"
 #include "interface/IPainter.h"
@@ -16,7 +15,6 @@
 #include "shape/base/Plane.h"
 #include "shape/measure/Manager.h"
 #include "tools/direct2d/factory.h"
-#include "tools/gdiplus/target.h"
 #include "tools/graphic/line.h"
 
 namespace zel::shape::measure {
@@ -143,69 +141,44 @@ void Polyline::CancelPlot(const ability::Parameter& q)
     _Calculate(q.mScale, q.mCalibration);
 }
 
-int Polyline::_BitmapExtent(int extent)
-{
-    // The figure spans pixels 1 .. extent + 1 after its shift, so extent + 2 pixels must fit.
-    const int needed = std::max(0, extent) + 2;
-    return (needed + 15) / 16 * 16;
-}
-
 int Polyline::_CountFilledPixels(const array<plain>& points)
 {
     const int n = points.Size();
-    if (n == 0)
+    if (n < 3)
         return 0;
-    // Beyond this the coordinates do not come from a view; nothing is allocated for them.
+    // Beyond this the coordinates do not come from a picture; nothing is counted for them.
     constexpr double kLimit = 1 << 20;
-    std::vector<tools::gdiplus::point> q(static_cast<size_t>(n));
-    std::vector<int> ix(static_cast<size_t>(n)), iy(static_cast<size_t>(n));
+    double top = points[0].y, bottom = points[0].y;
     for (int i = 0; i < n; ++i) {
-        const double x = points[i].x + 0.5, y = points[i].y + 0.5;
-        if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > kLimit || std::fabs(y) > kLimit)
+        const plain& p = points[i];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > kLimit || std::fabs(p.y) > kLimit)
             return 0;
-        ix[i] = static_cast<int>(x);
-        iy[i] = static_cast<int>(y);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
     }
-    int left = ix[0], right = ix[0], top = iy[0], bottom = iy[0];
-    for (int i = 1; i < n; ++i) {
-        left = std::min(left, ix[i]);
-        right = std::max(right, ix[i]);
-        top = std::min(top, iy[i]);
-        bottom = std::max(bottom, iy[i]);
+    // Row j holds the centres at y = j + 0.5; an edge crosses a row when the centre lies in
+    // [its lower y, its upper y), so a vertex on a row's line is met once and a horizontal
+    // edge never. Along the row a pixel counts when its centre lies in [entry, exit) of a
+    // span, the spans taken by the even-odd rule.
+    const int first = static_cast<int>(std::ceil(top - 0.5));
+    const int last = static_cast<int>(std::ceil(bottom - 0.5)) - 1;
+    std::vector<double> crossings;
+    crossings.reserve(static_cast<size_t>(n));
+    long long count = 0;
+    for (int j = first; j <= last; ++j) {
+        const double y = j + 0.5;
+        crossings.clear();
+        for (int i = 0; i < n; ++i) {
+            const plain& a = points[i];
+            const plain& b = points[i + 1 < n ? i + 1 : 0];
+            if ((a.y <= y && y < b.y) || (b.y <= y && y < a.y))
+                crossings.push_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
+        }
+        std::sort(crossings.begin(), crossings.end());
+        for (size_t k = 0; k + 1 < crossings.size(); k += 2)
+            count += static_cast<long long>(std::ceil(crossings[k + 1] - 0.5) - std::ceil(crossings[k] - 0.5));
     }
-    const int w = right - left, h = bottom - top;
-    constexpr int kMaxSide = 16384;
-    if (w > kMaxSide || h > kMaxSide)
-        return 0;
-    for (int i = 0; i < n; ++i)
-        q[i] = tools::gdiplus::point{static_cast<float>(ix[i] + 1 - left), static_cast<float>(iy[i] + 1 - top)};
-    const int width = _BitmapExtent(w), height = _BitmapExtent(h);
-
-    tools::gdiplus::target bitmap(width, height);
-    if (bitmap.Status() != tools::gdiplus::status::ok)
-        return 0;
-    bitmap.SetSmoothing(false);
-    bitmap.Clear(0xFFFFFFFFu);
-    const tools::gdiplus::pen pen(1.0f, 0xFF000000u);
-    const tools::gdiplus::brush brush(0xFF000000u);
-    tools::gdiplus::path figure;
-    for (int i = 0; i + 1 < n; ++i) {
-        bitmap.DrawLine(pen, q[i].x, q[i].y, q[i + 1].x, q[i + 1].y);
-        figure.AddLine(q[i].x, q[i].y, q[i + 1].x, q[i + 1].y);
-    }
-    if (n == 1)
-        bitmap.DrawLine(pen, q[0].x, q[0].y, q[0].x, q[0].y);
-    bitmap.FillPath(brush, figure);
-
-    fzmodule::measure::Labeling labeling;
-    const fzmodule::Rect rect{0, 0, width - 1, height - 1};
-    if (!labeling.Exec(nullptr, bitmap.Image(), rect, 140, false, 1))
-        return 0;
-    int count = 0;
-    const auto& areas = labeling.Area();
-    for (int i = 0; i < areas.Size(); ++i)
-        count += areas[i];
-    return count;
+    return static_cast<int>(std::min<long long>(count, std::numeric_limits<int>::max()));
 }
 
 void Polyline::_Calculate(double scale, const ICalibration* calibration)
@@ -227,8 +200,12 @@ void Polyline::_Calculate(double scale, const ICalibration* calibration)
         const double perimeter = _PixelValue(length, scale, false);
         mResults[0]->Set(perimeter, unit, res, ratio);
 
+        // The area is counted on the picture's own pixels, so it is the same at every zoom.
+        const double k = _PixelValue(1.0, scale, false);
+        for (int i = 0; i < n; ++i)
+            p[i] = plain(p[i].x * k, p[i].y * k);
         double area = 0.0;
-        const tools::direct2d::rectf box = point::OutsideRect(mPoints, 0.0f);
+        const tools::direct2d::rectf box = algorithm::OutsideRect(p, 0.0f);
         const float width = box.right - box.left, height = box.bottom - box.top;
         if (width <= 0.0f && height <= 0.0f) {
             area = perimeter;
@@ -239,9 +216,8 @@ void Polyline::_Calculate(double scale, const ICalibration* calibration)
             if (factor != 1.0f)
                 for (int i = 0; i < n; ++i)
                     p[i] = plain(p[i].x * factor, p[i].y * factor);
-            const int count = _CountFilledPixels(p);
-            const double s = factor != 1.0f ? factor * scale : scale;
-            area = _PixelValue(count, s, true);
+            const double f = factor;
+            area = _CountFilledPixels(p) / (f * f);
         }
         mResults[1]->Set(area, unit, res, ratio);
         mResults[1]->Enable(closed);

@@ -13,8 +13,8 @@ class IRectProperty;
 namespace zel::shape::measure {
 
 // The length of a chain of plotted points and, when the chain is closed, the area it
-// encloses. The area is the number of pixels of the polygon rasterised without antialiasing
-// (outline included, enclosed holes filled), so it matches what the user sees filled.
+// encloses. The area is the number of picture pixels whose centre lies inside the outline, so
+// it does not depend on the zoom at which it is drawn or recalculated.
 // Plotted by press and drag: a press fixes the last point, its release appends the next one,
 // which then follows the pointer; the creation ends on a double-click.
 // Coordinates, ownership and threads as every measurement's.
@@ -48,14 +48,11 @@ public:
     bool IsClose() const noexcept { return mClose; }
     bool& Close() noexcept { return mClose; }
 
-    // The pixels of the polygon through the points (each rounded to the nearest pixel): its
-    // n - 1 segments outlined one pixel wide and its inside filled by the even-odd rule, the
-    // figure closed by the fill; enclosed holes count. 0 when no bitmap could be made.
+    // The pixels whose centre lies inside the polygon through the points (in picture pixels;
+    // the figure closed from the last point to the first, inside by the even-odd rule), so
+    // a square of side a on pixel corners counts a * a. A centre on a left or top edge
+    // counts, one on a right or bottom edge does not. 0 for fewer than three points.
     static int _CountFilledPixels(const tools::container::array<tools::graphic::pointd>& points);
-    // The bitmap side for a polygon whose rounded box is extent pixels across: a multiple of
-    // 16 with room for the one-pixel border before the figure and for its last pixel.
-    static int _BitmapExtent(int extent);
-
 
 protected:
     // For the area: a box record of the type's defaults, always closed.

@@ -266,14 +266,13 @@ TEST(GlE2eSession, EachMeasurementShowsTheValueOfItsDrawnGeometry)
                                             (std::hypot(u.x(), u.y()) * std::hypot(v.x(), v.y()))) * 180.0 / M_PI;
              return 360.0 - small;
          }},
-        // a square of 200 pixels: the program counts the pixels of the square filled with its
-        // one-pixel outline at the zoom it was drawn at, (side x zoom + 1)² of them, each
-        // 1 / zoom² picture pixels
+        // a square of 200 pixels: the picture pixels whose centre lies inside it, each of
+        // um x um μm², the same at every zoom
         {"area", 405, {{100, 100}, {300, 100}, {300, 300}, {100, 300}}, true,
-         [](const std::vector<QPointF>& p, double zoom) {
-             const double w = std::round(std::abs(p[1].x() - p[0].x()) * zoom) + 1.0;
-             const double h = std::round(std::abs(p[2].y() - p[1].y()) * zoom) + 1.0;
-             return w * h / (zoom * zoom) * um * um;
+         [](const std::vector<QPointF>& p, double) {
+             const double w = std::ceil(p[1].x() - 0.5) - std::ceil(p[0].x() - 0.5);
+             const double h = std::ceil(p[2].y() - 0.5) - std::ceil(p[1].y() - 0.5);
+             return w * h * um * um;
          }},
     };
     const fs::path pictures = PicturesFolder();

@@ -28,8 +28,8 @@ array<QPoint> Outline(tools::direct2d::wic& picture, QPoint seed, int tolerance 
     return tracer.Edge();
 }
 
-// The same count by the blob labeling: the outline's pixels set on a white picture, the last
-// two joined one pixel to the right, every blob with the holes it encloses.
+// The same count by the blob labeling: the outline's pixels set on a white picture (a traced
+// outline steps from pixel to neighbouring pixel), every blob with the holes it encloses.
 int LabeledArea(const array<QPoint>& contour)
 {
     int minX = contour[0].x(), maxX = minX, minY = contour[0].y(), maxY = minY;
@@ -43,11 +43,7 @@ int LabeledArea(const array<QPoint>& contour)
         for (int i = 0; i < contour.Size(); ++i)
             if (contour[i].x() - minX + 2 == x && contour[i].y() - minY + 2 == y)
                 return true;
-        const int n = contour.Size();
-        if (n < 2)
-            return false;
-        const QPoint a = contour[n - 2] - QPoint(minX - 3, minY - 2), b = contour[n - 1] - QPoint(minX - 3, minY - 2);
-        return a == b ? QPoint(x, y) == a : (QPoint(x, y) == a || QPoint(x, y) == b);
+        return false;
     });
     fzmodule::measure::Labeling labeling;
     EXPECT_TRUE(labeling.Exec(nullptr, picture, fzmodule::Rect{0, 0, w - 1, h - 1}, 140, false, 1));
@@ -102,12 +98,18 @@ TEST(MeasureAutoContourArea, EdgeCases)
     array<QPoint> one;
     one.Add(QPoint(-5, 7));
     EXPECT_EQ(1, ContourArea(one));
-    // An open hook: nothing enclosed, only its pixels (and the shifted last segment's end).
+    // An open hook: nothing enclosed, only its six pixels.
     array<QPoint> hook;
     for (int x = 0; x < 5; ++x)
         hook.Add(QPoint(x, 0));
     hook.Add(QPoint(4, 1));
+    EXPECT_EQ(6, ContourArea(hook));
     EXPECT_EQ(LabeledArea(hook), ContourArea(hook));
+    // Points a pixel or more apart are joined: the corners of a 6 x 4 box enclose it.
+    array<QPoint> corners;
+    for (QPoint p : {QPoint(0, 0), QPoint(5, 0), QPoint(5, 3), QPoint(0, 3), QPoint(0, 0)})
+        corners.Add(p);
+    EXPECT_EQ(24, ContourArea(corners));
 }
 
 class MeasureAutoArea : public MeasureAutoWorld {

@@ -1,5 +1,5 @@
 // The polyline and the area: perimeter and area with the calibration, the pixel count of the
-// rasterised polygon, the press-and-drag plotting, the end and the cancel of the creation.
+// polygon, the press-and-drag plotting, the end and the cancel of the creation.
 
 #include <string>
 #include <vector>
@@ -82,8 +82,9 @@ protected:
     static void SetUpTestSuite() { EnsureGuiApplication(); }
 };
 
-// Every pixel whose centre lies inside or on the outline, enclosed holes included.
-TEST_P(MeasurePolylineCount, CountsThePixelsOfTheFilledOutline)
+// The pixels whose centre lies inside the outline (even-odd rule); a centre on a right or
+// bottom edge is outside, so a box of whole pixels counts its own area.
+TEST_P(MeasurePolylineCount, CountsThePixelCentresInsideTheOutline)
 {
     const CountCase& c = GetParam();
     array<plain> points;
@@ -95,37 +96,30 @@ TEST_P(MeasurePolylineCount, CountsThePixelsOfTheFilledOutline)
 INSTANTIATE_TEST_SUITE_P(
     Cases, MeasurePolylineCount,
     ::testing::Values(
-        // x + y <= 10 over 0..10: 66 pixels, in a 16 x 16 bitmap.
-        CountCase{"Triangle10", {{0, 0}, {10, 0}, {0, 10}}, 66},
-        // 15 pixels across: the last column must not fall off a 16-pixel bitmap.
-        CountCase{"Box15Wide", {{0, 0}, {15, 0}, {15, 5}, {0, 5}}, 16 * 6},
-        CountCase{"Box15High", {{0, 0}, {5, 0}, {5, 15}, {0, 15}}, 6 * 16},
-        CountCase{"Box31Wide", {{3, 2}, {34, 2}, {34, 4}, {3, 4}}, 32 * 3},
-        CountCase{"Box16Wide", {{0, 0}, {16, 0}, {16, 5}, {0, 5}}, 17 * 6},
-        // The outline crosses itself; the even-odd fill leaves the square 10..20 empty,
-        // which the count fills again: 31 x 21 + 21 x 10.
+        // Row j holds the centres left of the hypotenuse x + y = 10: 10 - j of them, one on it.
+        CountCase{"Triangle10", {{0, 0}, {10, 0}, {0, 10}}, 45},
+        CountCase{"Box15Wide", {{0, 0}, {15, 0}, {15, 5}, {0, 5}}, 15 * 5},
+        CountCase{"Box15High", {{0, 0}, {5, 0}, {5, 15}, {0, 15}}, 5 * 15},
+        CountCase{"Box31Wide", {{3, 2}, {34, 2}, {34, 4}, {3, 4}}, 31 * 2},
+        CountCase{"Box16Wide", {{0, 0}, {16, 0}, {16, 5}, {0, 5}}, 16 * 5},
+        // The outline crosses itself; the even-odd rule leaves the square 10..20 empty:
+        // 30 x 20 - 10 x 10 + 20 x 10.
         CountCase{"SelfIntersecting",
                   {{0, 0}, {30, 0}, {30, 30}, {10, 30}, {10, 10}, {20, 10}, {20, 20}, {0, 20}},
-                  31 * 21 + 21 * 10},
-        // Rounded to the nearest pixel first.
-        CountCase{"RoundedCorners", {{-0.4, 0.3}, {9.6, 0.2}, {9.7, 4.6}, {0.2, 4.8}}, 11 * 6}),
+                  30 * 20 - 10 * 10 + 20 * 10},
+        // Centres x 0.5 .. 9.5 and y 0.5 .. 4.5.
+        CountCase{"SubPixelCorners", {{-0.4, 0.3}, {9.6, 0.2}, {9.7, 4.6}, {0.2, 4.8}}, 10 * 5},
+        CountCase{"TwoPoints", {{0, 0}, {10, 10}}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MeasurePolylineBitmap, IsAMultipleOf16WithRoomForTheBorderAndTheLastPixel)
-{
-    const int cases[][2] = {{0, 16}, {10, 16}, {14, 16}, {15, 32}, {16, 32}, {30, 32}, {31, 48}, {1000, 1008}};
-    for (const auto& c : cases)
-        EXPECT_EQ(Polyline::_BitmapExtent(c[0]), c[1]) << c[0];
-}
-
-// 2000 pixels wide at zoom 1: counted at half size, the count times 4; the shape's own
-// points stay where they are.
+// 2000 pixels wide at zoom 1: counted at half size, the count times 4 (exactly the box's
+// area); the shape's own points stay where they are.
 TEST_F(MeasurePolyline, ALargePolygonIsCountedScaledDownOnACopyOfItsPoints)
 {
     Calibrate(mCalibration, 1.0);
     Polyline* box = Make({{0, 0}, {2000, 0}, {2000, 100}, {0, 100}});
     box->_Calculate(1.0, &mCalibration);
-    EXPECT_DOUBLE_EQ(box->Results()[1]->Pixel(), 4.0 * 1001 * 51);
+    EXPECT_DOUBLE_EQ(box->Results()[1]->Pixel(), 2000.0 * 100);
     EXPECT_EQ(Of(box), (std::vector<plain>{{0, 0}, {2000, 0}, {2000, 100}, {0, 100}}));
     EXPECT_DOUBLE_EQ(box->Results()[0]->Pixel(), 4200.0);
 }
@@ -221,13 +215,13 @@ TEST_F(MeasurePolyline, TheAreaIsAlwaysClosedAndTheCloseFlagIsStored)
     EXPECT_FALSE(copy->IsClose());
 }
 
-// 2 um per pixel at zoom 2: the 20-view-pixel triangle is 10 image pixels a side, its 231
-// view pixels a quarter of that in image pixels, times 4 um^2 each.
-TEST_F(MeasurePolyline, TheAreaIsCalibratedFromTheViewPixelCount)
+// 2 um per pixel at zoom 2: the 20-view-pixel triangle is 10 picture pixels a side and holds
+// 45 of their centres, times 4 um^2 each.
+TEST_F(MeasurePolyline, TheAreaIsCalibratedFromThePicturePixelCount)
 {
     Polyline* triangle = Make({{0, 0}, {20, 0}, {0, 20}});
-    EXPECT_DOUBLE_EQ(triangle->Results()[1]->Pixel(), 231.0 / 4.0);
-    EXPECT_DOUBLE_EQ(triangle->Results()[1]->RawValue(), 231.0);
+    EXPECT_DOUBLE_EQ(triangle->Results()[1]->Pixel(), 45.0);
+    EXPECT_DOUBLE_EQ(triangle->Results()[1]->RawValue(), 180.0);
 }
 
 }  // namespace

@@ -42,10 +42,9 @@ protected:
     }
 };
 
-// Zoom 2 and 2 um per pixel: the legs of 100 view pixels are 100 um; the triangle covers
-// 101 x 102 / 2 view pixels less the 99 inner pixels of its closing edge, which is filled but
-// not outlined and lies on the fill's right-hand side; a quarter of that in image pixels of
-// 4 um^2 each.
+// Zoom 2 and 2 um per pixel: the legs of 100 view pixels are 100 um; the triangle has legs of
+// 50 picture pixels, and the centres of 50 x 51 / 2 of them lie inside it (those on its slanted
+// side too, which is its left edge), of 4 um^2 each.
 TEST_F(MeasurePolylineWiring, ATriangleDrawnByClicksGetsItsPerimeterAreaNameAndRows)
 {
     measure::Polyline* shape = Chain(IShape::eMeasurePolyline, {{10, 20}, {110, 20}, {110, 120}});
@@ -54,7 +53,7 @@ TEST_F(MeasurePolylineWiring, ATriangleDrawnByClicksGetsItsPerimeterAreaNameAndR
     ASSERT_EQ(shape->Points().Size(), 3);
     EXPECT_EQ(shape->Name().ToStdWString(), L"TR1");
     EXPECT_NEAR(shape->Results()[0]->RawValue(), 200.0 + 100.0 * std::sqrt(2.0), 1e-9);
-    EXPECT_DOUBLE_EQ(shape->Results()[1]->RawValue(), 101.0 * 102.0 / 2.0 - 99.0);
+    EXPECT_DOUBLE_EQ(shape->Results()[1]->RawValue(), 50.0 * 51.0 / 2.0 * 4.0);
     EXPECT_EQ(shape->ResultLabel().Title().ToStdWString(), L"TR1");
     EXPECT_EQ(shape->ResultLabel().Items().Size(), 2);
     EXPECT_EQ(C().MeasureList().Size(), 2);
@@ -76,8 +75,8 @@ TEST_F(MeasurePolylineWiring, AnOpenChainListsOnlyItsLengthAndTheAreaIsNumberedA
     EXPECT_EQ(area->Type(), IShape::eMeasureArea);
     EXPECT_EQ(area->Name().ToStdWString(), L"PG1");
     ASSERT_EQ(area->Points().Size(), 4);
-    // 61 x 61 view pixels.
-    EXPECT_DOUBLE_EQ(area->Results()[1]->RawValue(), 61.0 * 61.0);
+    // 30 x 30 picture pixels of 4 um^2.
+    EXPECT_DOUBLE_EQ(area->Results()[1]->RawValue(), 30.0 * 30.0 * 4.0);
     EXPECT_EQ(C().MeasureList().Size(), 3);
     // A single click is not enough for either.
     C().Mode(IShape::eMeasureArea);

@@ -1,0 +1,59 @@
+// A particle's label stands for its particle: a click on it, or within the line tolerance of
+// its frame, selects the particle as a click on its outline does.
+
+#include <gtest/gtest.h>
+
+#include "shape/measure/ACount.h"
+#include "tests/shape/MeasureAutoWorld.h"
+
+namespace zel::shape::test {
+namespace {
+
+using measure::ACount;
+using plain = tools::graphic::pointd;
+
+class GuiMeasureAutoCountLabel : public MeasureAutoWorld {};
+
+TEST_F(GuiMeasureAutoCountLabel, AClickOnAParticlesLabelSelectsTheParticle)
+{
+    Show(Picture(200, 100, kBlack));
+    mSetting.LabelDisp() = 1;
+    mSetting.LabelAll() = true;
+    auto* count = new ACount(At(0, 0), IShape::eMeasureACount);
+    mPlane->Add(count);
+    count->Plot(0, At(0, 0));
+    count->Plot(1, At(150, 90));
+    auto* child = static_cast<ACount::Child*>(count->_CreateChild());
+    count->Children().Add(child);
+    child->Parent(mPlane.get());
+    child->Area() = 100;
+    for (plain p : {plain(10, 10), plain(19, 10), plain(19, 19), plain(10, 19)})
+        child->Points().Add(measure::pointd(p.x, p.y, 1.0, 0, 0));
+    child->ResultLabel().SetAnchor(plain(60, 40), 1.0, plain());
+    child->_Calculate(1.0, &mCalibration);
+    Manager().Update(mPlane.get(), true);
+    measure::Label& label = child->ResultLabel();
+    label.Layout();
+    ASSERT_TRUE(label.IsShown());
+    ASSERT_GE(label.Outline().Size(), 4);
+
+    double left = label.Outline()[0].x, right = left, top = label.Outline()[0].y, bottom = top;
+    for (int i = 0; i < label.Outline().Size(); ++i) {
+        left = std::min(left, label.Outline()[i].x), right = std::max(right, label.Outline()[i].x);
+        top = std::min(top, label.Outline()[i].y), bottom = std::max(bottom, label.Outline()[i].y);
+    }
+    const double middle = (top + bottom) / 2;
+    EXPECT_EQ(count->HitTest(plain(15, 10.5)), child) << "on the outline";
+    EXPECT_EQ(count->HitTest(plain((left + right) / 2, middle)), child) << "inside the label";
+    // The line tolerance is half the line width and 2 pixels.
+    EXPECT_EQ(count->HitTest(plain(right + 1.5, middle)), child) << "just beside the label";
+    EXPECT_EQ(count->HitTest(plain(left - 1.5, middle)), child) << "just beside the label";
+    EXPECT_EQ(count->HitTest(plain(right + 12, middle)), nullptr) << "well beside the label";
+
+    // Without particle labels shown, the label is not there to click.
+    mSetting.LabelAll() = false;
+    EXPECT_EQ(count->HitTest(plain((left + right) / 2, middle)), nullptr);
+}
+
+}  // namespace
+}  // namespace zel::shape::test

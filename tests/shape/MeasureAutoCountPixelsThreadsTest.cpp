@@ -1,0 +1,148 @@
+// The automatic count measures what is in the picture: every particle within the limits
+// counts, however few pixels it has, with its pixel count as its area; and the counted
+// rectangle, its ratio and the particles' values are the same at every zoom and recount.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "control/window/Wait.h"
+#include "shape/measure/ACount.h"
+#include "tests/shape/MeasureAutoWorld.h"
+
+namespace zel::shape::test {
+namespace {
+
+using measure::ACount;
+using plain = tools::graphic::pointd;
+
+class MeasureAutoCountPixelsThreads : public MeasureAutoWorld {
+protected:
+    void SetUp() override
+    {
+        MeasureAutoWorld::SetUp();
+        mSetting.AutoCountAreaMin() = 1;
+        mSetting.AutoCountAreaMaxRatio() = 0.5f;
+    }
+
+    ability::Parameter ZoomParameter(double zoom) const { return ability::Parameter{&mCalibration, zoom, plain()}; }
+
+    // A count dragged from a to b (view pixels) at the view's zoom, counted to its end.
+    ACount* Counted(float ax, float ay, float bx, float by)
+    {
+        auto* count = new ACount(At(ax, ay), IShape::eMeasureACount);
+        mPlane->Add(count);
+        count->Plot(0, At(ax, ay));
+        count->Plot(1, At(bx, by));
+        EXPECT_EQ(count, count->EndCreate());
+        count->EndMove(ZoomParameter(mView.mPresenter.mZoom));
+        Finish(count);
+        return count;
+    }
+    static void Finish(ACount* count)
+    {
+        if (count->Progress())
+            count->Progress()->hide();  // never painted: see the count's own thread tests
+        EXPECT_TRUE(Spin([count] { return !count->IsCounting(); }));
+    }
+    // The view zoomed as the plane passes a zoom change on to its shapes.
+    void Zoom(ACount* count, double zoom)
+    {
+        mView.mPresenter.mZoom = zoom;
+        count->ChangeScale(ZoomParameter(zoom));
+    }
+    static std::vector<int> Areas(ACount* count)
+    {
+        std::vector<int> areas;
+        for (int i = 0; i < count->Children().Size(); ++i)
+            areas.push_back(static_cast<ACount::Child*>(count->Children()[i])->Area());
+        std::sort(areas.begin(), areas.end());
+        return areas;
+    }
+    // The counted rectangle in picture pixels, from its corners' current positions.
+    plain Size(ACount* count) const
+    {
+        const auto& p = count->Points();
+        const double z = mView.mPresenter.mZoom;
+        return plain((p[1].x - p[0].x) / z, (p[1].y - p[0].y) / z);
+    }
+};
+
+TEST_F(MeasureAutoCountPixelsThreads, ParticlesOfOneAndTwoPixelsAreCountedWithTheirPixelCount)
+{
+    tools::direct2d::wic picture = Picture(100, 40, kBlack);
+    std::vector<int> expected;
+    int x = 4;
+    const auto put = [&](int w, int h, int y) {
+        Box(picture, x, y, w, h, kWhite);
+        expected.push_back(w * h);
+        x += w + 3;
+    };
+    for (int i = 0; i < 5; ++i)
+        put(1, 1, 6);
+    for (int i = 0; i < 3; ++i)
+        put(2, 1, 12);
+    for (int i = 0; i < 3; ++i)
+        put(1, 2, 18);
+    x = 4;
+    put(3, 1, 26);
+    put(1, 3, 26);
+    // A diagonal line one pixel wide: its pixels touch only at corners, so each is a particle.
+    for (int i = 0; i < 4; ++i) {
+        Box(picture, 60 + i, 26 + i, 1, 1, kWhite);
+        expected.push_back(1);
+    }
+    Show(picture);
+    ACount* count = Counted(0, 0, 96, 39);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Areas(count), expected);
+    int total = 0;
+    for (int a : expected)
+        total += a;
+    EXPECT_EQ(count->TotalArea(), total);
+    EXPECT_EQ(count->Results()[0]->RawValue(), static_cast<double>(expected.size()));
+}
+
+// 500 pixels of particles in a rectangle of 96 x 50 picture pixels, counted at zoom 1, then
+// seen at zoom 2 and 0.5 and counted again there.
+TEST_F(MeasureAutoCountPixelsThreads, TheRectangleAndItsRatiosHoldAtEveryZoom)
+{
+    tools::direct2d::wic picture = Picture(200, 100, kBlack);
+    Box(picture, 20, 20, 20, 20, kWhite);  // 400
+    Box(picture, 60, 30, 10, 10, kWhite);  // 100
+    Show(picture);
+    ACount* count = Counted(10, 10, 110, 60);
+    ASSERT_EQ(count->Children().Size(), 2);
+    const double ratio = 100.0 * 500.0 / (96.0 * 50.0);
+    EXPECT_NEAR(count->Results()[2]->RawValue(), ratio, 1e-9);
+    const auto particle = [&](int i, int item) { return count->Children()[i]->Results()[item]->RawValue(); };
+    const double ratio0 = particle(0, 4), perimeter0 = particle(0, 1), area0 = particle(0, 0);
+    EXPECT_NEAR(ratio0, 100.0 * 400.0 / (96.0 * 50.0), 1e-9);
+
+    for (double zoom : {2.0, 0.5}) {
+        SCOPED_TRACE(zoom);
+        Zoom(count, zoom);
+        EXPECT_NEAR(count->Results()[2]->RawValue(), ratio, 1e-9) << "seen at the new zoom";
+        EXPECT_NEAR(particle(0, 4), ratio0, 1e-9);
+        EXPECT_NEAR(particle(0, 1), perimeter0, 1e-9);
+        count->Recalc();
+        Finish(count);
+        ASSERT_EQ(count->Children().Size(), 2);
+        EXPECT_NEAR(Size(count).x, 96.0, 1e-9);
+        EXPECT_NEAR(Size(count).y, 50.0, 1e-9);
+        EXPECT_NEAR(count->Results()[2]->RawValue(), ratio, 1e-9) << "counted again at the new zoom";
+        EXPECT_NEAR(particle(0, 4), ratio0, 1e-9);
+        EXPECT_NEAR(particle(0, 1), perimeter0, 1e-9);
+        EXPECT_DOUBLE_EQ(particle(0, 0), area0);
+        // A second recount covers the same rectangle again.
+        count->Recalc();
+        Finish(count);
+        EXPECT_NEAR(Size(count).x, 96.0, 1e-9);
+        EXPECT_NEAR(Size(count).y, 50.0, 1e-9);
+        EXPECT_NEAR(count->Results()[2]->RawValue(), ratio, 1e-9);
+    }
+}
+
+}  // namespace
+}  // namespace zel::shape::test
