@@ -1,7 +1,7 @@
 // The desktop's keys on a picture of the running program (each key runs its ribbon button's
 // command under the same enabling), the ribbon's tooltips that name them, the zoom box that
 // shows the view's zoom, the Open dialog's filters, the refusal of a picture too large to
-// load.
+// load, and the print preview that lays the page out as printing does.
 
 #include <QApplication>
 #include <QBuffer>
@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,7 @@
 #include "measure/main/DesktopKeys.h"
 #include "measure/main/ImageView.h"
 #include "measure/main/MainFrame.h"
+#include "measure/wizard/ChildFrame.h"
 #include "tests/measure/StartupApplication.h"
 
 namespace zel::test {
@@ -211,6 +214,24 @@ TEST_F(GuiDesktopKeys, APictureTooLargeToLoadIsToldAsTooLarge)
     ASSERT_TRUE(mApplication->InitInstance());
     EXPECT_EQ(mApplication->OpenDocumentFile(path), nullptr);
     EXPECT_EQ(mApplication->mMessages, std::vector<std::wstring>{L"画像が大きすぎます"});
+}
+
+TEST_F(GuiDesktopKeys, ThePrintPreviewLaysThePageOutAtThePrintersResolution)
+{
+    if (!OwnProcess())
+        return;
+    ASSERT_TRUE(Open());
+    auto* frame = qobject_cast<measure::wizard::ChildFrame*>(mView->parentWidget());
+    for (QWidget* up = mView; up && !frame; up = up->parentWidget())
+        frame = qobject_cast<measure::wizard::ChildFrame*>(up);
+    ASSERT_NE(frame, nullptr);
+    mView->OnCommand(ImageView::kFilePrintPreview);
+    auto* preview = qobject_cast<QPrintPreviewDialog*>(frame->PrintPreview());
+    ASSERT_NE(preview, nullptr);
+    // At the screen's resolution a picture larger than the page would be cut in the preview
+    // and printed whole.
+    EXPECT_EQ(QPrinter(QPrinter::HighResolution).resolution(), preview->printer()->resolution());
+    preview->close();
 }
 
 TEST(OpenFilter, EveryPictureFirstThenEachKindThenAllFiles)
