@@ -1,6 +1,9 @@
 #include "application/window/FolderTree.h"
 
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -56,12 +59,26 @@ FolderTree::FolderTree(QWidget* parent) : ToolbarWnd(parent)
     // WM_APP+2: the main frame exists only once the window has been docked.
     QMetaObject::invokeMethod(this, [this] { _OnInitWindow(); }, Qt::QueuedConnection);
 
-    if (IEnvironment* environment = IEnvironment::Instance()) {
-        const tools::string path = environment->GetLocalXmlStr(L"LOCAL/INITIALIZE/LOCALPATH");
-        if (!path.IsEmpty())
-            mShellTree->SetPath(path.Safe());
-    }
+    IEnvironment* environment = IEnvironment::Instance();
+    const QString kept = environment ? control::ToQString(environment->GetLocalXmlStr(L"LOCAL/INITIALIZE/LOCALPATH")) : QString();
+    mShellTree->SetPath(StartFolder(kept).toStdWString().c_str());
     connect(mTabs, &QTabWidget::currentChanged, this, [this](int tab) { _OnChangeActiveTab(tab); });
+}
+
+QString FolderTree::StartFolder(const QString& kept)
+{
+    // The folder the user left, while it can still be read; else the user's pictures, else
+    // the home folder: never the file system's top, where nothing of theirs is.
+    const auto readable = [](const QString& folder) {
+        const QFileInfo info(folder);
+        return !folder.isEmpty() && info.isDir() && info.isReadable() && info.isExecutable();
+    };
+    QString folder = kept.isEmpty() ? QString() : u'/' + kept;
+    if (!readable(folder))
+        folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!readable(folder))
+        folder = QDir::homePath();
+    return QDir::cleanPath(folder).mid(1);
 }
 
 FolderTree::~FolderTree()

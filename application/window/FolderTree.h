@@ -13,6 +13,7 @@
 // posted ConnectionEvent (WM_APP+5).
 
 #include <QPointer>
+#include <QString>
 
 #include "control/custom/Event.h"
 #include "control/window/ToolBar.h"
@@ -31,6 +32,9 @@ class FolderTree : public control::window::ToolbarWnd, public IFolderTree, publi
     Q_OBJECT
 public:
     static constexpr int kBarHeight = 28;
+    // The folder the tree opens at, in its own form (the names below "/" joined by "/"): the
+    // kept one when it can still be read, else the user's pictures, else the home folder.
+    static QString StartFolder(const QString& kept);
 
     explicit FolderTree(QWidget* parent = nullptr);
     ~FolderTree() override;

@@ -5,6 +5,8 @@
 #include "control/custom/OutputListCtrl.h"
 #include "control/custom/QtText.h"
 #include "interface/IApplication.h"
+#include "interface/ICalibration.h"
+#include "interface/ICameraView.h"
 #include "interface/IMeasureSetting.h"
 #include "interface/IOutputItem.h"
 #include "interface/IShapeController.h"
@@ -14,6 +16,21 @@ namespace zel::application::window {
 
 using control::custom::OutputListCtrl;
 using tools::container::array;
+
+namespace {
+
+// Set on a list whose document has no calibration: its headings name pixels.
+const char* const kInPixels = "zelInPixels";
+
+bool InPixels(measure::main::Document* document)
+{
+    IApplication* application = IApplication::Instance();
+    ICameraView* view = application && document ? application->CameraView(document) : nullptr;
+    const ICalibration* calibration = view ? view->Calibration() : nullptr;
+    return calibration && calibration->Unit() == IUnit::pix;
+}
+
+}  // namespace
 
 StatisticsList::StatisticsList(QWidget* parent) : OutputList(L"LOCAL/STATISTICSLIST/", parent) {}
 
@@ -38,7 +55,7 @@ void StatisticsList::_MakeColumn(OutputListCtrl* list)
     IApplication* application = IApplication::Instance();
     IMeasureSetting* setting = application ? application->MeasureSetting() : IMeasureSetting::Instance();
     IUnit* units = IUnit::Instance();
-    const IUnit::eType unit = setting ? setting->Unit() : IUnit::um;
+    const IUnit::eType unit = list->property(kInPixels).toBool() ? IUnit::pix : setting ? setting->Unit() : IUnit::um;
     const QString length = units ? control::ToQString(units->Name(unit)) : QString();
     const QString area = units ? control::ToQString(units->NameSquare(unit)) : QString();
     const auto title = [](const wchar_t* key, const QString& unitName) {
@@ -66,6 +83,10 @@ void StatisticsList::UpdateList(measure::main::Document* document)
     OutputListCtrl* list = ListOf(document);
     if (!list)
         return;
+    if (const bool pixels = InPixels(document); list->property(kInPixels).toBool() != pixels) {
+        list->setProperty(kInPixels, pixels);
+        _MakeColumn(list);
+    }
     _Model(list)->RowCount(kRows);
     IShapeController* controller = _Controller(document);
     if (controller) {

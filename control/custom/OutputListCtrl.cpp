@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 
@@ -19,6 +21,14 @@
 
 namespace zel::control::custom {
 
+namespace {
+
+// The list whose context menu is up: one menu serves every document's list, and only the
+// list it was opened in carries out its command.
+const char* const kMenuOwner = "zelMenuOwner";
+
+}  // namespace
+
 OutputListCtrl::OutputListCtrl(QWidget* parent) : QTableView(parent)
 {
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -27,7 +37,19 @@ OutputListCtrl::OutputListCtrl(QWidget* parent) : QTableView(parent)
     verticalHeader()->hide();
 }
 
-OutputListCtrl::~OutputListCtrl() = default;
+OutputListCtrl::~OutputListCtrl()
+{
+    if (mMenu && mMenu->property(kMenuOwner).value<QObject*>() == this)
+        mMenu->setProperty(kMenuOwner, QVariant());
+}
+
+bool OutputListCtrl::_MenuIsMine(const QMenu* menu) const
+{
+    const QVariant owner = menu->property(kMenuOwner);
+    // A menu not opened from a list (by the keyboard's menu key on the window) is the list's
+    // in front.
+    return owner.isValid() ? owner.value<QObject*>() == this : isVisible();
+}
 
 bool OutputListCtrl::Create(QWidget* parent, unsigned id)
 {
@@ -39,6 +61,27 @@ bool OutputListCtrl::Create(QWidget* parent, unsigned id)
 
 QString OutputListCtrl::ToString(QChar sep) const
 {
+    QList<int> rows;
+    for (int r = 0; model() && r < model()->rowCount(); ++r)
+        rows << r;
+    return ToString(sep, rows);
+}
+
+QList<int> OutputListCtrl::CopiedRows() const
+{
+    QList<int> rows;
+    if (const QItemSelectionModel* selection = selectionModel())
+        for (const QModelIndex& index : selection->selectedRows())
+            rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    if (rows.isEmpty())
+        for (int r = 0; model() && r < model()->rowCount(); ++r)
+            rows << r;
+    return rows;
+}
+
+QString OutputListCtrl::ToString(QChar sep, const QList<int>& rows) const
+{
     QString text;
     const QAbstractItemModel* list = model();
     if (!list)
@@ -47,7 +90,9 @@ QString OutputListCtrl::ToString(QChar sep) const
     for (int c = 0; c < columns; ++c)
         text += list->headerData(c, Qt::Horizontal).toString().left(253) + sep;
     text += u'\n';
-    for (int r = 0; r < list->rowCount(); ++r) {
+    for (int r : rows) {
+        if (r < 0 || r >= list->rowCount())
+            continue;
         for (int c = 0; c < columns; ++c) {
             if (c)
                 text += sep;
@@ -109,6 +154,31 @@ void OutputListCtrl::FitHeadings()
 void OutputListCtrl::OnEditCopy()
 {
     tools::system::clipboard::Text2(FromQString(ToString(u'\t')).Safe());
+}
+
+void OutputListCtrl::OnCopyKey()
+{
+    tools::system::clipboard::Text2(FromQString(ToString(u'\t', CopiedRows())).Safe());
+}
+
+bool OutputListCtrl::event(QEvent* event)
+{
+    // The key is the list's while it has the focus, before the frame's copy command sees it.
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        event->accept();
+        return true;
+    }
+    return QTableView::event(event);
+}
+
+void OutputListCtrl::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        OnCopyKey();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void OutputListCtrl::OnWriteCsv()
@@ -176,8 +246,13 @@ void OutputListCtrl::Menu(QMenu* menu)
     if (!menu)
         return;
     // The menu's actions carry their command ids as data; the list runs them itself.
-    connect(menu, &QMenu::triggered, this, [this](QAction* action) { OnCommand(action->data().toUInt()); });
+    connect(menu, &QMenu::triggered, this, [this, menu](QAction* action) {
+        if (_MenuIsMine(menu))
+            OnCommand(action->data().toUInt());
+    });
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        if (!_MenuIsMine(menu))
+            return;
         for (QAction* action : menu->actions()) {
             CommandState state;
             state.enabled = action->isEnabled();
@@ -192,6 +267,7 @@ void OutputListCtrl::contextMenuEvent(QContextMenuEvent* event)
     if (!mMenu)
         return;
     setFocus();
+    mMenu->setProperty(kMenuOwner, QVariant::fromValue<QObject*>(this));
     mMenu->popup(event->globalPos());
 }
 

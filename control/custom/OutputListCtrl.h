@@ -7,6 +7,7 @@
 // commands that remove the selected or all measurements of the active image view. GUI thread
 // only.
 
+#include <QPointer>
 #include <QString>
 #include <QTableView>
 
@@ -44,6 +45,10 @@ public:
     // The titles, each followed by sep, then one line per row with sep between cells; every
     // line ends with a line feed. Cells are written as they stand.
     QString ToString(QChar sep) const;
+    // The same with only the rows given (in their order), the titles first.
+    QString ToString(QChar sep, const QList<int>& rows) const;
+    // The rows the user selected, in list order; every row when none is selected.
+    QList<int> CopiedRows() const;
     // The CSV file's bytes: the UTF-8 byte-order mark and the table with commas.
     QByteArray CsvBytes() const;
     // The name offered for the CSV file: the frame's text, "_", and the picture's file name,
@@ -54,6 +59,8 @@ public:
     bool WriteCsv(const QString& path, const wchar_t*& error) const;
 
     void OnEditCopy();
+    // The desktop's copy key: the selected rows (all when none is) with the titles.
+    void OnCopyKey();
     // Asks for a file and writes it; a failure is shown to the user.
     void OnWriteCsv();
     // Post the commands to the active view, which carries out the removal.
@@ -74,13 +81,17 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void _Post(unsigned id);
+    // Whether the shared context menu was opened in this list.
+    bool _MenuIsMine(const QMenu* menu) const;
 
     measure::main::Document* mDocument = nullptr;
     QString mDocumentPath;
-    QMenu* mMenu = nullptr;
+    QPointer<QMenu> mMenu;
 };
 
 }  // namespace zel::control::custom

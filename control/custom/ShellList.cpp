@@ -85,6 +85,12 @@ ShellList::ShellList(QWidget* parent) : QWidget(parent), mFiles(new QFileSystemM
     mStack = views.stack;
     mReportView->setSortingEnabled(true);
     mReportView->sortByColumn(0, Qt::AscendingOrder);
+    // A picture is dragged out onto the document area (or another program) as its file.
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(mReportView), static_cast<QAbstractItemView*>(mIconView)}) {
+        view->setDragEnabled(true);
+        view->setDragDropMode(QAbstractItemView::DragOnly);
+        view->setDefaultDropAction(Qt::CopyAction);
+    }
     // The icon view until the host chooses.
     ReportMode(false);
     _InitializeImageList();

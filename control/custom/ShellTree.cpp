@@ -12,6 +12,7 @@
 #include "control/custom/QtText.h"
 #include "control/custom/ShellList.h"
 #include "control/custom/ShellListIcons.h"
+#include "control/window/MessageBoxW.h"
 
 namespace zel::control::custom {
 
@@ -154,6 +155,16 @@ void ShellTree::currentChanged(const QModelIndex& current, const QModelIndex& pr
     QTreeView::currentChanged(current, previous);
     if (mList && current.isValid())
         mList->DisplayFolder(mModel->filePath(current));
+    // An empty list would look like an empty folder: the user is told it cannot be read.
+    const QString folder = current.isValid() ? mModel->filePath(current) : QString();
+    const QFileInfo info(folder);
+    if (!folder.isEmpty() && info.isDir() && !(info.isReadable() && info.isExecutable()) && folder != mRefused) {
+        mRefused = folder;
+        QTimer::singleShot(0, this, [folder] {
+            const QString text = Lookup(L"このフォルダは読めません") + u'\n' + folder;
+            window::MessageBoxW(FromQString(text).Safe(), window::MB_OK | window::MB_ICONWARNING);
+        });
+    }
 }
 
 void ShellTree::NewFolder()

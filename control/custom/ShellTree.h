@@ -6,6 +6,7 @@
 // shell list shows the selected folder. GUI thread only.
 
 #include <QPersistentModelIndex>
+#include <QString>
 #include <QTreeView>
 
 #include "interface/container/array.h"
@@ -62,6 +63,7 @@ private:
     ShellList* mList = nullptr;
     QPersistentModelIndex mReveal;
     bool mRevealQueued = false;
+    QString mRefused;  // the unreadable folder last told about, told once in a row
 };
 
 }  // namespace zel::control::custom

@@ -36,6 +36,8 @@ protected:
         case QEvent::Wheel:
         case QEvent::Enter:
         case QEvent::Leave:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
             return QCoreApplication::sendEvent(mOwner, e);
         default:
             return QWindow::event(e);
@@ -50,6 +52,7 @@ window::window(eRoute route) : mRoute(route)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 window::~window()

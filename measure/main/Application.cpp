@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QImageReader>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QPageSetupDialog>
@@ -32,6 +33,7 @@
 #include "measure/main/ImageView.h"
 #include "measure/main/MainFrame.h"
 #include "measure/main/local/environment.h"
+#include "tools/direct2d/wic.h"
 #include "measure/main/local/factory.h"
 #include "measure/wizard/About.h"
 #include "tools/direct2d/factory.h"
@@ -374,10 +376,20 @@ Document* Application::OpenDocumentFile(const QString& path)
         return nullptr;
     }
 
+    // A picture whose pixels would not fit is told as such, not as a damaged file.
+    if (const QSize declared = QImageReader(path).size();
+        declared.isValid() && int64_t(declared.width()) * declared.height() * 4 > tools::direct2d::wic::kMaxBytes) {
+        _Message(L"画像が大きすぎます");
+        return nullptr;
+    }
+
     auto* document = new Document(info.absoluteFilePath());
     auto* view = new ImageView(document);
     document->SetView(view);
-    if (!view->Load()) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool loaded = view->Load();
+    QApplication::restoreOverrideCursor();
+    if (!loaded) {
         delete view;
         delete document;
         _Message(L"ファイルが壊れています");
@@ -437,12 +449,25 @@ Document* Application::OpenRecentFile(int index)
     return document;
 }
 
+QString Application::OpenFilter()
+{
+    // Every picture the program opens first, then one kind at a time, then anything.
+    const auto filter = [](const wchar_t* key, const char* patterns) {
+        return control::Lookup(key) + QStringLiteral(" (") + QString::fromLatin1(patterns) + u')';
+    };
+    return QStringList{filter(L"画像ファイル (開く)", "*.jpg *.jpeg *.bmp *.tif *.tiff *.png *.gif"),
+                       filter(L"JPEG画像", "*.jpg *.jpeg"),
+                       filter(L"ビットマップ画像", "*.bmp"),
+                       filter(L"TIFF画像", "*.tif *.tiff"),
+                       filter(L"PNG画像", "*.png"),
+                       filter(L"GIF画像", "*.gif"),
+                       filter(L"すべてのファイル", "*")}
+        .join(QStringLiteral(";;"));
+}
+
 void Application::OnFileOpen()
 {
-    // png and gif are not offered by the filter but open when their names are typed.
-    QString path = QFileDialog::getOpenFileName(
-        nullptr, QString(), QString(),
-        QStringLiteral("Image Files (*.jpg *.jpeg *.bmp *.tif *.tiff)"));
+    QString path = QFileDialog::getOpenFileName(nullptr, QString(), QString(), OpenFilter());
     if (!path.isEmpty())
         OpenDocumentFile(path);
 }

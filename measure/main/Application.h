@@ -96,6 +96,8 @@ public:
     // The last stop of the frame's command routing (view, frame, application).
     bool OnCommand(unsigned id) override;
     bool OnUpdateCommand(unsigned id, control::custom::CommandState& state) override;
+    // The Open dialog's filters: every picture the program opens, each kind, all files.
+    static QString OpenFilter();
     static constexpr unsigned kFileOpen = 57601;
     static constexpr unsigned kAppAbout = 57664;
     static constexpr unsigned kHelpManual = 530;

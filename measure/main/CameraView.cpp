@@ -1,12 +1,14 @@
 #include "measure/main/CameraView.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
 #include <QFileInfo>
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 #include <thread>
 
@@ -85,7 +87,18 @@ void CameraView::Initialize()
 
     IMetaDataCalibration record;
     IMetaData* meta = mImageFile.MetaData().Get();
-    mCalibration = (meta && meta->Calibration(record)) ? new ICalibration(&record) : new ICalibration();
+    if (meta && meta->Calibration(record)) {
+        mCalibration = new ICalibration(&record);
+    } else {
+        // Nothing says how long a pixel is: results are counted in pixels until the user
+        // calibrates, rather than shown as micrometres they are not.
+        mCalibration = new ICalibration();
+        ICalibration::IInfo pixels;
+        pixels.Pixel(1.0);
+        pixels.Scale(1.0);
+        pixels.Unit(IUnit::pix);
+        mCalibration->Setup(L"", L"", L"", pixels, -1, -1);
+    }
     mCalibration->ImageFile(&mImageFile);
     IApplication* application = IApplication::Instance();
     if (ICalibrationManager* manager = application ? application->CalibrationManager() : nullptr)
@@ -221,23 +234,54 @@ bool CameraView::SaveImage(int format, const wchar_t* path, const tools::direct2
         if (sized)
             picture = picture.Scale(size.width, size.height);
 
-        std::unique_ptr<IMetaData> copy;
-        const IMetaData* meta = mImageFile.MetaData().Get();
-        if (meta && meta->IsEnable()) {
-            copy.reset(meta->Duplicate());
-            const tools::direct2d::sizef real = mImageFile.RealSize();
-            IMetaDataCalibration record;
-            // The saved file's pixels are of another size: its scale follows them.
-            if (sized && real.width != size.width && copy->Calibration(record)) {
-                record.Scale(record.Scale() * real.width / size.width);
-                copy->WriteCalibration(record);
-            }
-        }
+        std::unique_ptr<IMetaData> copy(_SavedMetaData(sized, size, picture));
         picture.Save(path, Quality(format), copy.get());
         return true;
     } catch (const tools::exception&) {
         return false;
     }
+}
+
+IMetaData* CameraView::_SavedMetaData(bool sized, const tools::direct2d::sizef& size, const tools::direct2d::wic& picture)
+{
+    // The picture's own EXIF (camera, dates) goes with it; what the saved pixels measure is
+    // the view's calibration, so that the file reopened measures what its labels show.
+    const IMetaData* meta = mImageFile.MetaData().Get();
+    auto* copy = meta ? meta->Duplicate() : new IMetaData();
+    copy->PixelSize(static_cast<uint16_t>(std::min(picture.Width(), 0xFFFF)),
+                    static_cast<uint16_t>(std::min(picture.Height(), 0xFFFF)));
+    const ICalibration* calibration = mCalibration.Get();
+    // A picture nobody calibrated keeps what it had: no record claims a length it lacks.
+    const bool calibrated = calibration && calibration->Unit() != IUnit::pix;
+    IMetaDataCalibration record;
+    if (copy->IsEnable() && copy->Calibration(record)) {
+        // The microscope's own record, unless the user chose another calibration for the view.
+        const ICalibration own(&record);
+        const bool same = calibration && own.Unit() == calibration->Unit() &&
+                          own.Resolution() == calibration->Resolution() &&
+                          own.MagnificationName() == calibration->MagnificationName() &&
+                          own.LensName() == calibration->LensName();
+        if (calibrated && !same)
+            calibration->Setup(&record);
+    } else if (calibrated) {
+        calibration->Setup(&record);
+    } else {
+        return copy;
+    }
+    const tools::direct2d::sizef real = mImageFile.RealSize();
+    // The saved file's pixels are of another size: its scale follows them.
+    if (sized && real.width > 0.0f && real.width != size.width)
+        record.Scale(record.Scale() * real.width / size.width);
+    if (copy->IsEnable()) {
+        copy->WriteCalibration(record);
+        return copy;
+    }
+    // A block of the microscope's form, with the record and no camera settings.
+    std::vector<uint8_t> block(IMetaData::kCameraOffset, 0);
+    littleendian::WriteI32(block.data(), IMetaData::kModelNumber);
+    std::copy(record.Bytes(), record.Bytes() + IMetaDataCalibration::kSize, block.begin() + IMetaData::kCalibrationOffset);
+    copy->SetMakerBlock(block.data(), block.size());
+    return copy;
 }
 
 bool CameraView::SaveImageAs()
@@ -275,7 +319,15 @@ bool CameraView::_SaveAs(const QString& chosen, int format, const tools::direct2
     }
     if (SaveImage(format, path.toStdWString().c_str(), size))
         return true;
-    const std::wstring failed = control::Lookup(kSaveFailedKey).toStdWString();
+    // Why, where it can be told: the folder or the file that refused.
+    QString message = control::Lookup(kSaveFailedKey);
+    const QFileInfo target(path);
+    const QFileInfo folder(target.absolutePath());
+    if (!folder.isDir() || !folder.isWritable())
+        message += u'\n' + control::Lookup(L"保存先のフォルダに書き込めません") + u'\n' + folder.absoluteFilePath();
+    else if (target.exists() && !target.isWritable())
+        message += u'\n' + control::Lookup(L"ファイルに書き込めません") + u'\n' + target.absoluteFilePath();
+    const std::wstring failed = message.toStdWString();
     control::window::MessageBoxW(failed.c_str(), control::window::MB_OK | control::window::MB_ICONERROR);
     return false;
 }
@@ -373,6 +425,8 @@ void CameraView::_Receive(tools::container::sptr<IEvent>& event)
     // The presenter tells on the thread that changed the view; the status bar is the GUI's.
     tools::thread::PostCall(this, [this] {
         _UpdateStatus(QPoint(static_cast<int>(mMouse.mCurrent.x), static_cast<int>(mMouse.mCurrent.y)));
+        if (mView)
+            mView->ShowZoom();
     });
 }
 bool CameraView::event(QEvent* event)
@@ -392,10 +446,41 @@ bool CameraView::event(QEvent* event)
     }
     return zel::d3d10::orthograph::window::event(event);
 }
+void CameraView::ZoomStep(bool in)
+{
+    {
+        std::lock_guard<tools::thread::critical> lock(mViewLock);
+        mPresenter.Zoom(in);
+    }
+    if (mView)
+        mView->ShowZoom();
+    RenderAll();
+}
+
+void CameraView::PanBy(int dx, int dy)
+{
+    {
+        std::lock_guard<tools::thread::critical> lock(mViewLock);
+        mPresenter.Move(dx, dy);
+    }
+    RenderAll();
+}
+
+void CameraView::keyPressEvent(QKeyEvent* event)
+{
+    if (mView && mView->ViewKey(*event)) {
+        event->accept();
+        return;
+    }
+    zel::d3d10::orthograph::window::keyPressEvent(event);
+}
+
 void CameraView::mousePressEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
     IShapeController* controller = mController.Get();
+    // The picture clicked is where the keys go (Delete, Escape, the arrows).
+    setFocus(Qt::MouseFocusReason);
     if (event->button() == Qt::LeftButton) {
         mLeftDown = true;
         mLastPoint = point;
@@ -477,6 +562,8 @@ void CameraView::wheelEvent(QWheelEvent* event)
     const auto delta = static_cast<short>(event->angleDelta().y());
     _WithMouse([&] { mMouse.Wheel(delta, event->globalPosition().toPoint(), event->modifiers()); });
     Wheel(delta);
+    if (mView)
+        mView->ShowZoom();
     Render();
     InvalidateMeasurePlane();
     InvalidateFrontPlane();

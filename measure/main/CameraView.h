@@ -92,6 +92,9 @@ public:
     IMouseEvent* MouseEvent() override;
     bool SaveImage(int format, const wchar_t* path, const tools::direct2d::sizef& size) override;
     bool SaveImageAs() override;
+    // One step of the zoom about the window's centre; the picture moved by window pixels.
+    void ZoomStep(bool in);
+    void PanBy(int dx, int dy);
     IImageFile& ImageFile() override;
     void ChangeSelect() override;
     measure::main::Document* Document() override;
@@ -137,6 +140,7 @@ public:
 protected:
     void _Receive(tools::container::sptr<IEvent>& event) override;
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -155,6 +159,9 @@ protected:
     // The picture with its measurements, overlays and comments drawn at the file's full
     // resolution (a fitted, unrotated view), mirrored as shown. Empty without a picture.
     tools::direct2d::wic _RenderFullResolution();
+    // The EXIF a saved picture carries (new, owned by the caller): the file's own with the
+    // view's calibration in the microscope's block, for the saved pixels (size when sized).
+    IMetaData* _SavedMetaData(bool sized, const tools::direct2d::sizef& size, const tools::direct2d::wic& picture);
     // The window's composed pixels in rect (window pixels), clipped to the window; empty when
     // no frame came. Never called holding the view lock: the frame is composed under it.
     tools::direct2d::wic _Capture(const QRect& rect);

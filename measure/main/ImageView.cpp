@@ -1,5 +1,7 @@
 #include "measure/main/ImageView.h"
 
+#include <QKeyEvent>
+
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -13,6 +15,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 #include "control/custom/BundleMenu.h"
 #include "control/custom/QtText.h"
@@ -35,6 +38,7 @@
 #include "interface/IShapeRenderer.h"
 #include "interface/IUnit.h"
 #include "measure/main/Document.h"
+#include "measure/main/MainFrame.h"
 #include "measure/main/ViewServices.h"
 #include "measure/wizard/Application.h"
 #include "measure/wizard/ChildFrame.h"
@@ -423,6 +427,106 @@ void ImageView::_ShowContextMenu(const QPoint& at)
     menu->popup(at);
 }
 
+// --- keys ---------------------------------------------------------------------------------
+
+void ImageView::ShowZoom()
+{
+    auto* frame = qobject_cast<MainFrame*>(control::custom::MainWindow());
+    if (!frame || frame->ActiveView() != this)
+        return;
+    constexpr unsigned kZoomBox = 358;
+    const double percent = Camera().Zoom() * 100.0;
+    if (std::isfinite(percent) && percent > 0.0)
+        RibbonValues(frame->Ribbon(), RibbonValues::Scope::All).ShowText(kZoomBox, QString::number(std::lround(percent)));
+}
+
+bool ImageView::RunEnabled(unsigned id)
+{
+    auto* frame = dynamic_cast<control::custom::CommandTarget*>(control::custom::MainWindow());
+    CommandState state;
+    const bool handled = OnUpdateCommand(id, state) || (frame && frame->OnUpdateCommand(id, state));
+    if (!handled || !state.enabled)
+        return false;
+    _RunMenuCommand(id);
+    return true;
+}
+
+bool ImageView::ViewKey(const QKeyEvent& key)
+{
+    IShapeController* controller = _Controller();
+    // The commands of the ribbon's buttons.
+    constexpr unsigned kRemove = 417, kSelectMeasures = 421, kCut = 520, kCopy = 521, kPaste = 522,
+                       kSelectComments = 523, kFit = 357;
+    if (key.matches(QKeySequence::Delete)) {
+        RunEnabled(kRemove);
+        return true;
+    }
+    if (key.matches(QKeySequence::Copy)) {
+        // The selected comments, or else the picture as the copy command copies it.
+        if (!RunEnabled(kCopy))
+            RunEnabled(kEditCopy);
+        return true;
+    }
+    if (key.matches(QKeySequence::Cut)) {
+        RunEnabled(kCut);
+        return true;
+    }
+    if (key.matches(QKeySequence::Paste)) {
+        RunEnabled(kPaste);
+        return true;
+    }
+    if (key.matches(QKeySequence::SelectAll)) {
+        if (!RunEnabled(kSelectMeasures))
+            RunEnabled(kSelectComments);
+        return true;
+    }
+    if (key.matches(QKeySequence::Cancel)) {
+        if (controller) {
+            // The shape being drawn goes; else the mode is left; else the selection.
+            if (controller->IsConstruction())
+                controller->Mode(controller->Mode());
+            else if (controller->Mode() != IShape::eNone) {
+                // As a right click ends a tool: select mode, and the tool's panel goes.
+                controller->Mode(IShape::eNone);
+                if (IApplication* application = IApplication::Instance())
+                    application->ResetMode();
+            } else
+                controller->CancelSelect();
+        }
+        Camera().RenderAll();
+        if (auto* frame = qobject_cast<MainFrame*>(control::custom::MainWindow()))
+            frame->UpdateRibbon();
+        return true;
+    }
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (key.key() == Qt::Key_0 && modifiers == Qt::ControlModifier) {
+        RunEnabled(kFit);
+        return true;
+    }
+    if (key.matches(QKeySequence::ZoomIn) || ((key.key() == Qt::Key_Plus || key.key() == Qt::Key_Equal) &&
+                                               (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier)) {
+        Camera().ZoomStep(true);
+        return true;
+    }
+    if (key.matches(QKeySequence::ZoomOut) || (key.key() == Qt::Key_Minus && modifiers == Qt::NoModifier)) {
+        Camera().ZoomStep(false);
+        return true;
+    }
+    if (modifiers == Qt::NoModifier) {
+        // A tenth of the window a press, the picture following the arrow's view.
+        const int dx = std::max(1, Camera().width() / 10);
+        const int dy = std::max(1, Camera().height() / 10);
+        switch (key.key()) {
+        case Qt::Key_Left: Camera().PanBy(dx, 0); return true;
+        case Qt::Key_Right: Camera().PanBy(-dx, 0); return true;
+        case Qt::Key_Up: Camera().PanBy(0, dy); return true;
+        case Qt::Key_Down: Camera().PanBy(0, -dy); return true;
+        default: break;
+        }
+    }
+    return false;
+}
+
 // --- commands -----------------------------------------------------------------------------
 
 bool ImageView::OnCommand(unsigned id)
@@ -521,9 +625,13 @@ void ImageView::_OnPrint(unsigned id)
             _ReportPrintFailure();
             return;
         }
-        // Owned by the view, which takes it down before its printer goes.
-        auto* preview = new QPrintPreviewDialog(this, Qt::Window);
+        // Owned by the view, which takes it down before its printer goes. The preview lays the
+        // page out at the printer's own resolution, as printing does: at the screen's the
+        // picture would be scaled by another rule than the one that prints it.
+        auto* pages = new QPrinter(QPrinter::HighResolution);
+        auto* preview = new QPrintPreviewDialog(pages, this, Qt::Window);
         preview->setAttribute(Qt::WA_DeleteOnClose);
+        connect(preview, &QObject::destroyed, this, [pages] { delete pages; });
         connect(preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
             if (printer)
                 _PrintPages(*printer);

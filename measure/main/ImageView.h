@@ -96,6 +96,15 @@ public:
     static int LastShapeCommand();
     static void LastShapeCommand(int command);
 
+    // A key pressed on the picture: the desktop's keys for what the ribbon does (each runs
+    // the ribbon's command, when that is enabled), zoom about the centre and panning. False
+    // for a key that is not one of them.
+    bool ViewKey(const QKeyEvent& key);
+    // The ribbon's zoom box shows this view's zoom, when it is the view in front.
+    void ShowZoom();
+    // Runs a command as its ribbon button does: only when the view or the frame enables it.
+    bool RunEnabled(unsigned id);
+
     // CommandTarget
     bool OnCommand(unsigned id) override;
     bool OnUpdateCommand(unsigned id, control::custom::CommandState& state) override;

@@ -486,6 +486,8 @@ bool ImageView::_OnViewCommand(unsigned id)
         default: break;
         }
         _Redraw();
+        // The zoom box follows a fit or a reset, which move the zoom without telling.
+        ShowZoom();
         return true;
     }
 

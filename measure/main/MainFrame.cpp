@@ -1,5 +1,7 @@
 #include "measure/main/MainFrame.h"
 
+#include "measure/main/DesktopKeys.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -225,7 +227,6 @@ struct MainFrame::Private {
     std::vector<Document*> documents;
     bool locked = false;
     QPointer<QWidget> lockedView;
-    Qt::WindowFlags unlockedFlags;
 
     unsigned look = 216;
     int fontSelection = 1;
@@ -239,6 +240,7 @@ MainFrame::MainFrame() : d(new Private)
     const unsigned look = profile.value(QStringLiteral("ApplicationLook"), 216).toUInt(&ok);
     d->look = ok && FrameLooks::IsLook(look) ? look : 216;
     setAcceptDrops(true);
+    InstallDesktopKeys(*this);
 }
 
 MainFrame::~MainFrame()
@@ -639,6 +641,13 @@ QWidget* MainFrame::ActiveView() const
     // The tab in front, also while another program has the focus (the area then has no
     // active child, and every command of the view would be refused).
     QMdiSubWindow* child = d->mdi ? d->mdi->currentSubWindow() : nullptr;
+    // The area also forgets its active child when the frame is activated while disabled (a
+    // dialog that holds it): the tab in front is still the picture the user works on.
+    if (!child && d->mdi && d->mdi->viewMode() == QMdiArea::TabbedView) {
+        const QList<QMdiSubWindow*> order = d->mdi->subWindowList(QMdiArea::ActivationHistoryOrder);
+        if (!order.isEmpty())
+            child = order.last();
+    }
     return child ? child->widget() : nullptr;
 }
 
@@ -681,7 +690,7 @@ QToolBar* MainFrame::ToolBarFromId(unsigned id) const
 QString MainFrame::ToolTipFor(unsigned id) const
 {
     RibbonElement* element = d->ribbon ? d->ribbon->FindByID(id, true) : nullptr;
-    return element ? element->Text() : QString();
+    return element ? WithKey(element->Text(), id) : QString();
 }
 
 const std::vector<Document*>& MainFrame::Documents() const { return d->documents; }
@@ -1038,6 +1047,10 @@ void MainFrame::Lock(QWidget* view)
         child->removeEventFilter(this);
         child->installEventFilter(this);
     }
+    // The picture the lock was for is the active one again, with its commands.
+    if (!lock && d->mdi)
+        if (QMdiSubWindow* child = SubWindowOf(d->lockedView))
+            d->mdi->setActiveSubWindow(child);
     d->locked = lock;
     d->lockedView = view;
     _ApplyTabs();
@@ -1045,17 +1058,11 @@ void MainFrame::Lock(QWidget* view)
 
 void MainFrame::LockFrame(bool on)
 {
+    // The frame keeps its caption: new window flags make X give it a new window, which the
+    // window manager maps above the dialogs that belong to it, and the calibration dialog
+    // would come back behind a frame it keeps disabled. While locked a close is refused
+    // (closeEvent), which is what hiding the caption's close button was for.
     SaveToolBars(on);
-    const bool shown = isVisible();
-    if (on) {
-        d->unlockedFlags = windowFlags();
-        setWindowFlags((windowFlags() | Qt::CustomizeWindowHint) &
-                       ~(Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint));
-    } else if (d->unlockedFlags) {
-        setWindowFlags(d->unlockedFlags);
-    }
-    if (shown)
-        show();
     update();
 }
 

@@ -21,6 +21,7 @@
 #include "control/custom/RibbonLabel.h"
 #include "control/custom/RibbonPanel.h"
 #include "control/custom/RibbonSlider.h"
+#include "measure/main/DesktopKeys.h"
 
 namespace zel::measure::main {
 
@@ -82,6 +83,7 @@ int Width(const Node& node, int fallback)
 RibbonButton* MakeButton(const Node& node)
 {
     auto* button = new RibbonButton(node.Id(), node.Text(), node.Icon(), node.Flag("large"));
+    button->setToolTip(WithKey(node.Text(), node.Id()));
     for (const Node& item : node.children)
         if (item.kind == u"item" || item.kind == u"button")
             button->AddSubItem(MakeButton(item));

@@ -3,6 +3,8 @@
 #include <mutex>
 
 #include "interface/IApplication.h"
+#include "interface/IMeasureSetting.h"
+#include "interface/IPropertyHelper.h"
 #include "interface/IShapeRenderer.h"
 #include "shape/archive/Archive.h"
 #include "shape/base/ClipboardPlane.h"
@@ -25,6 +27,11 @@ void Controller::Remove()
     // stay in its plane as a shape nobody finishes.
     _DiscardConstruction();
     mSelection.Destroy(group);
+    // The property helper still holds the shapes just destroyed: it lets go of them before
+    // the ribbon, refreshed by the change of mode below, asks it for their properties.
+    if (IMeasureSetting* setting = _Setting())
+        if (IPropertyHelper* helper = setting->Helper())
+            helper->ChangeSelect(this);
     mType = IShape::eNone;
     _ForgetConstruction();
     if (group == IShape::eComment) {

@@ -112,6 +112,11 @@ IUnit::eType MeasureItem::DisplayUnit()
     return setting ? setting->Unit() : IUnit::um;
 }
 
+IUnit::eType MeasureItem::DisplayUnit(IUnit::eType measured)
+{
+    return measured == IUnit::pix ? IUnit::pix : DisplayUnit();
+}
+
 int MeasureItem::Decimal()
 {
     IMeasureSetting* setting = IMeasureSetting::Instance();
@@ -183,7 +188,7 @@ double MeasureItem::Value() const
 {
     if (mType == eAngle)
         return mValue;
-    return ConvertValue(mStatisticsType, mUnit, mValue, DisplayUnit());
+    return ConvertValue(mStatisticsType, mUnit, mValue, DisplayUnit(mUnit));
 }
 
 const string& MeasureItem::Name() const
@@ -216,7 +221,7 @@ void MeasureItem::ToString(tools::container::array<const wchar_t*>& columns)
 
 void MeasureItem::_UpdateCaption()
 {
-    const IUnit::eType display = DisplayUnit();
+    const IUnit::eType display = DisplayUnit(mUnit);
     if (mStatisticsType == StatisticsList::eCount) {
         mCaptionValue = converter::Text(mValue, 0);
     } else {
@@ -261,7 +266,7 @@ font SuperscriptFont(const font& f)
 
 void MeasureItem::RenderUnitName(const rectf& box, target& t, font& f, const brush& b) const
 {
-    const IUnit::eType display = DisplayUnit();
+    const IUnit::eType display = DisplayUnit(mUnit);
     if (IsSquare(mStatisticsType)) {
         const IUnit* units = Units();
         const string name = units ? units->Name(display) : string();
@@ -282,7 +287,7 @@ void MeasureItem::RenderUnitName(const rectf& box, target& t, font& f, const bru
 
 sizef MeasureItem::SizeUnitName(font& f) const
 {
-    const IUnit::eType display = DisplayUnit();
+    const IUnit::eType display = DisplayUnit(mUnit);
     if (IsSquare(mStatisticsType)) {
         const IUnit* units = Units();
         const string name = units ? units->Name(display) : string();

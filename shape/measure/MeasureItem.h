@@ -103,6 +103,9 @@ public:
     // The display settings (the measure setting's; micrometres, 2 decimals and no flag
     // before a setting exists).
     static IUnit::eType DisplayUnit();
+    // The unit a value measured in `measured` is shown in: pixels stay pixels (a picture
+    // without a calibration has no length to convert them to), others the display unit.
+    static IUnit::eType DisplayUnit(IUnit::eType measured);
     static int Decimal();
     static bool DisplayFlag(int type);
     // The rounding of the shown values: half away from zero at decimals.

@@ -115,7 +115,7 @@ void StatisticsList::UpdateImageArea()
     const double r = c->Resolution(mUnit);
     const double q = c->RealImageRatio();
     mImageArea = (h * q) * (w * q) * r * r;
-    const IUnit::eType display = MeasureItem::DisplayUnit();
+    const IUnit::eType display = MeasureItem::DisplayUnit(mUnit);
     if (display != mUnit) {
         const IUnit* units = IUnit::Instance();
         mImageArea = units ? units->ConvertSquare(mUnit, mImageArea, display) : 0.0;

@@ -92,7 +92,7 @@ void CalibrationInfo::_UpdateText(base::Plane* plane)
         w = viewWidth;
     const double fov = calibration->Resolution(zoom) * calibration->RealImageRatio() * w;
     IMeasureSetting* setting = _MeasureSetting();
-    const IUnit::eType unit = setting ? setting->Unit() : calibration->Unit();
+    const IUnit::eType unit = setting && calibration->Unit() != IUnit::pix ? setting->Unit() : calibration->Unit();
     const IUnit* units = IUnit::Instance();
     const string name = units ? units->Name(unit) : string();
     const double shownFov = units ? units->Convert(calibration->Unit(), fov, unit) : fov;

@@ -102,8 +102,10 @@ void Scale::_UpdateTextBox(const ICalibration* calibration)
 {
     if (mText) {
         const IUnit* units = IUnit::Instance();
-        const double value = units && calibration ? units->Convert(calibration->Unit(), mLength, mUnit) : mLength;
-        mText->SetLength(value, mDivisions, mUnit);
+        // A picture without a calibration has its bar in pixels: converted it would read 0.
+        const IUnit::eType unit = calibration && calibration->Unit() == IUnit::pix ? IUnit::pix : mUnit;
+        const double value = units && calibration ? units->Convert(calibration->Unit(), mLength, unit) : mLength;
+        mText->SetLength(value, mDivisions, unit);
     }
     if (mCalibration)
         mCalibration->_UpdateText(mParent);

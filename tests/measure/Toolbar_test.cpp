@@ -38,7 +38,8 @@ TEST_F(GuiToolbar, EachToolbarHasItsButtonsAndEveryButtonARibbonCommand)
 TEST_F(GuiToolbar, AButtonShowsItsRibbonElementsTextOrNothing)
 {
     ASSERT_TRUE(Make());
-    EXPECT_EQ(Q("開く"), mFrame->ToolTipFor(57601));
+    // With the desktop's key of the command.
+    EXPECT_EQ(Q("開く") + QStringLiteral(" (Ctrl+O)"), mFrame->ToolTipFor(57601));
     EXPECT_EQ(Q("長さ"), mFrame->ToolTipFor(400));
     // The capture command has a toolbar button but no ribbon element.
     EXPECT_EQ(QString(), mFrame->ToolTipFor(541));

@@ -158,6 +158,9 @@ public:
 
     void Clear();
 
+    // The camera's maker and model, as the camera wrote them.
+    const std::wstring& Make() const { return mMake; }
+    void Make(const std::wstring& make) { mMake = make; }
     const std::wstring& Model() const { return mModel; }
     void Model(const std::wstring& model) { mModel = model; }
     // "YYYY:MM:DD HH:MM:SS" as stored; empty when absent.
@@ -183,6 +186,7 @@ public:
     void SetMakerBlock(const void* data, size_t size);
 
 private:
+    std::wstring mMake;
     std::wstring mModel;
     std::wstring mDateTime;
     std::wstring mDateTimeOriginal;

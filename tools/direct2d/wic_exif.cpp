@@ -18,6 +18,7 @@ namespace zel::tools::direct2d {
 
 namespace {
 
+constexpr const char* kMake = "Exif.Image.Make";
 constexpr const char* kModel = "Exif.Image.Model";
 constexpr const char* kDateTime = "Exif.Image.DateTime";
 constexpr const char* kDateTimeOriginal = "Exif.Photo.DateTimeOriginal";
@@ -120,6 +121,7 @@ wic::exif::exif() = default;
 wic::exif::~exif() = default;
 
 void wic::exif::Clear() {
+    mMake.clear();
     mModel.clear();
     mDateTime.clear();
     mDateTimeOriginal.clear();
@@ -138,6 +140,7 @@ void wic::exif::SetMakerBlock(const void* data, size_t size) {
 void wic::exif::Load(const reader& source) {
     std::vector<uint8_t> maker;
     source.Bytes(kMakerNote, maker);  // throws before anything changes
+    source.Text(kMake, mMake);
     source.Text(kModel, mModel);
     source.Text(kDateTime, mDateTime);
     source.Text(kDateTimeOriginal, mDateTimeOriginal);
@@ -151,6 +154,7 @@ void wic::exif::Load(const reader& source) {
 }
 
 void wic::exif::Save(writer& destination) const {
+    if (!mMake.empty()) destination.Text(kMake, mMake);
     if (!mModel.empty()) destination.Text(kModel, mModel);
     if (!mDateTime.empty()) destination.Text(kDateTime, mDateTime);
     if (!mDateTimeOriginal.empty()) destination.Text(kDateTimeOriginal, mDateTimeOriginal);

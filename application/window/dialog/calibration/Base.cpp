@@ -748,8 +748,13 @@ void Base::OnChangePassword()
 void Base::OnManualCalibration()
 {
     IApplication* application = IApplication::Instance();
-    if (!application || !application->ActiveView() || !_HasMagnification() || mManual)
+    if (!application || !application->ActiveView() || mManual)
         return;
+    // The calibration writes into the selected magnification: without one it has nowhere to go.
+    if (!_HasMagnification()) {
+        _Message(L"先にレンズを追加してください");
+        return;
+    }
     const string lens = _LensName();
     const string adapter = _AdapterName();
     const string magnification = _MagName();
@@ -783,7 +788,9 @@ void Base::EndManualCalibration()
     if (QWidget* main = _MainWindow())
         main->setEnabled(false);
     setEnabled(true);
+    // The frame it keeps disabled must not stay over it: the user could reach neither.
     raise();
+    activateWindow();
 }
 
 void Base::accept()

@@ -18,6 +18,7 @@
 #include "interface/IApplication.h"
 #include "interface/ICalibrationManager.h"
 #include "interface/ICameraView.h"
+#include "interface/IEnvironment.h"
 #include "interface/IPresenter.h"
 #include "interface/IShapeController.h"
 #include "interface/IUnit.h"
@@ -108,6 +109,7 @@ bool Manual::Realization(const wchar_t* name) const
 bool Manual::OnInitDialog()
 {
     Dialog::OnInitDialog();
+    _PlaceBesideTheLine();
     mStarted = true;
     LockFrame(true);
     if (IShapeController* controller = ActiveController())
@@ -127,6 +129,22 @@ bool Manual::OnInitDialog()
     if (mValue)
         mComment->setText(control::ToQString(mValue->Comment()));
     return true;
+}
+
+void Manual::_PlaceBesideTheLine()
+{
+    // Where the user last put it; the first time at the right edge of the picture, clear of
+    // the calibration line, which lies across the middle half of the view.
+    IEnvironment* environment = IEnvironment::Instance();
+    if (environment && !environment->GetLocalXmlStr((SettingsKey() + L"/POS").Safe()).IsEmpty())
+        return;
+    ICameraView* view = ActiveCameraView();
+    QWidget* window = view ? view->View() : nullptr;
+    if (!window || !window->isVisible())
+        return;
+    const QPoint corner = window->mapToGlobal(QPoint(window->width(), 0));
+    const QSize size = frameGeometry().size().expandedTo(sizeHint());
+    move(corner.x() - size.width() - 8, corner.y() + 8);
 }
 
 void Manual::UpdatePixel()
@@ -198,13 +216,14 @@ void Manual::_End(int result)
     mEnded = true;
     if (IShapeController* controller = ActiveController())
         controller->ManualCalibMode(false);
+    // The frame is whole again before the calibration dialog comes back over it.
+    LockFrame(false);
+    if (isVisible())
+        Dialog::done(result);
     if (mBase)
         mBase->EndManualCalibration();
     else
         LockToActiveView(false);
-    if (isVisible())
-        Dialog::done(result);
-    LockFrame(false);
     deleteLater();
 }
 

@@ -67,6 +67,8 @@ protected:
 
 private:
     void _End(int result);
+    // The first opening's place: beside the calibration line, not over it.
+    void _PlaceBesideTheLine();
 
     ICalibration::IInfo* mValue;
     QPointer<Base> mBase;
