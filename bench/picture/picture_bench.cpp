@@ -62,9 +62,17 @@ long MinorFaults()
     return usage.ru_minflt;
 }
 
+// again: a picture of the same size was opened and closed just before, as when the user
+// goes from one picture of a camera to the next; otherwise this is the process's first open
+// (run alone, --benchmark_filter=Open7000Jpeg$, for that figure).
+template <bool again>
 void Open(benchmark::State& state)
 {
     const std::wstring path(JpegFile().begin(), JpegFile().end());
+    if (again) {
+        zel::IImageFile before;
+        before.Load(path.c_str());
+    }
     long faults = 0;
     for (auto _ : state) {
         const long before = MinorFaults();
@@ -139,7 +147,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(qargc, qargv);
     JpegFile();
-    benchmark::RegisterBenchmark("Open7000Jpeg", Open)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("Open7000Jpeg", Open<false>)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("Open7000JpegAgain", Open<true>)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("Libjpeg7000", Libjpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
     if (std::system("command -v djpeg > /dev/null 2>&1") == 0)
         benchmark::RegisterBenchmark("Djpeg7000", Djpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
