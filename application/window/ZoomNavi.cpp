@@ -12,6 +12,22 @@
 
 namespace zel::application::window {
 
+namespace {
+
+// The overview of a picture at `size`. A smooth reduction reads every pixel of the picture and
+// first converts a straight-alpha one whole (seconds and 200 MB for 7000 x 7000, on the GUI
+// thread); the overview takes every few pixels down to four times its size, then reduces
+// those smoothly.
+QImage Reduced(const QImage& picture, const QSize& size)
+{
+    const QSize coarse = (size * 4).boundedTo(picture.size());
+    const QImage sampled =
+        coarse == picture.size() ? picture : picture.scaled(coarse, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return sampled.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+}  // namespace
+
 ZoomNavi::ZoomNavi(QWidget* parent) : QWidget(parent)
 {
     _Interest(mInfo.mInterest | kInterestPresenter);
@@ -58,7 +74,7 @@ void ZoomNavi::Update()
             if (reduced == mPictureSize)
                 mPicture = shown.Clone();
             else if (!reduced.isEmpty())
-                mPicture = shown.Scale(static_cast<float>(reduced.width()), static_cast<float>(reduced.height()));
+                mPicture = tools::direct2d::wic::FromImage(Reduced(*shown.Image(), reduced));
         } catch (const std::exception&) {
             mPicture.Release();  // the frame is still drawn over the empty area
         }
