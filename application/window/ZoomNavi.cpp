@@ -1,13 +1,32 @@
 #include "application/window/ZoomNavi.h"
 
 #include <algorithm>
+#include <cmath>
+#include <exception>
 
 #include <QPainter>
 
 #include "interface/IApplication.h"
+#include "interface/ICameraView.h"
 #include "interface/IPresenterEvent.h"
 
 namespace zel::application::window {
+
+namespace {
+
+// The overview of a picture at `size`. A smooth reduction reads every pixel of the picture and
+// first converts a straight-alpha one whole (seconds and 200 MB for 7000 x 7000, on the GUI
+// thread); the overview takes every few pixels down to four times its size, then reduces
+// those smoothly.
+QImage Reduced(const QImage& picture, const QSize& size)
+{
+    const QSize coarse = (size * 4).boundedTo(picture.size());
+    const QImage sampled =
+        coarse == picture.size() ? picture : picture.scaled(coarse, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return sampled.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+}  // namespace
 
 ZoomNavi::ZoomNavi(QWidget* parent) : QWidget(parent)
 {
@@ -28,10 +47,49 @@ bool ZoomNavi::Realization(const wchar_t* name) const
     return ICommunicator::Realization(name);
 }
 
+QSize ZoomNavi::_ReducedSize(const QSize& picture) const
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSizeF client = QSizeF(size()) * ratio;
+    if (picture.isEmpty() || client.isEmpty())
+        return QSize();
+    const double scale = std::min({1.0, client.width() / picture.width(), client.height() / picture.height()});
+    return QSize(std::max(1, static_cast<int>(std::ceil(picture.width() * scale))),
+                 std::max(1, static_cast<int>(std::ceil(picture.height() * scale))));
+}
+
 void ZoomNavi::Update()
 {
+    // The view's own picture is read where it is (copies share its pixels); only the reduced
+    // copy is kept.
     IApplication* application = IApplication::Instance();
-    mPicture = application ? application->Image() : tools::direct2d::wic();
+    ICameraView* camera = application ? application->ActiveCameraView() : nullptr;
+    tools::direct2d::wic shown = camera ? camera->Image() : tools::direct2d::wic();
+    mPicture.Release();
+    mPictureSize = QSize();
+    if (!shown.IsEmpty()) {
+        mPictureSize = QSize(shown.Width(), shown.Height());
+        const QSize reduced = _ReducedSize(mPictureSize);
+        try {
+            if (reduced == mPictureSize)
+                mPicture = shown.Clone();
+            else if (!reduced.isEmpty())
+                mPicture = tools::direct2d::wic::FromImage(Reduced(*shown.Image(), reduced));
+        } catch (const std::exception&) {
+            mPicture.Release();  // the frame is still drawn over the empty area
+        }
+    }
+}
+
+void ZoomNavi::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // A pane grown past its copy takes a finer one; a smaller pane draws the copy it has.
+    if (mPictureSize.isEmpty())
+        return;
+    const QSize wanted = _ReducedSize(mPictureSize);
+    if (mPicture.IsEmpty() || wanted.width() > mPicture.Width() || wanted.height() > mPicture.Height())
+        Update();
 }
 
 tools::direct2d::rectf ZoomNavi::Visible() const
@@ -78,12 +136,13 @@ void ZoomNavi::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
-    const QImage* image = mPicture.IsEmpty() ? nullptr : mPicture.Image();
-    if (!image)
+    if (mPictureSize.isEmpty())
         return;
-    const Geometry geometry = Layout(QSizeF(size()), QSizeF(image->size()), Visible());
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(geometry.picture, *image);
+    const Geometry geometry = Layout(QSizeF(size()), QSizeF(mPictureSize), Visible());
+    if (const QImage* image = mPicture.IsEmpty() ? nullptr : mPicture.Image()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(geometry.picture, *image);
+    }
     if (geometry.frame.isNull())
         return;
     painter.setPen(QPen(Qt::white, 1.0, Qt::SolidLine));

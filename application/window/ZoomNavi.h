@@ -3,7 +3,9 @@
 // ZoomNavi: the zoom navigator docking window. It shows the whole picture of the active image
 // view fitted into the pane and centred, with a white rectangle around the part of the
 // picture the view shows. The rectangle comes from the view's presenter as event 500 on the
-// event bus; the picture is taken when Update() is called.
+// event bus; the picture is taken when Update() is called, as a reduced copy no larger than
+// the pane (a full-size copy of a 7000 x 7000 picture would hold 196 MB to draw a few hundred
+// pixels); it is taken again when the pane grows past it.
 //
 // Threads: the window lives on the GUI thread. Event 500 arrives on the sender's thread under
 // the bus lock: _Receive only stores the rectangle (under mLock) and asks for a repaint by a
@@ -13,6 +15,7 @@
 #include <mutex>
 
 #include <QRectF>
+#include <QSize>
 #include <QWidget>
 
 #include "interface/ICommunicator.h"
@@ -31,7 +34,8 @@ public:
     // IZoomNavi
     QWidget* QueryInterfaceWindow() override { return this; }
     void FontSize(int) override {}
-    // The picture becomes a copy of the active view's (empty without one); draws nothing.
+    // The picture becomes a reduced copy of the active view's, fitted into the pane (empty
+    // without an active view); draws nothing.
     void Update() override;
 
     // ICommunicator
@@ -48,14 +52,21 @@ public:
     static Geometry Layout(const QSizeF& client, const QSizeF& picture, const tools::direct2d::rectf& visible);
 
     tools::direct2d::rectf Visible() const;
+    // The reduced copy that is drawn, and the size of the view's picture it stands for.
     const tools::direct2d::wic& Picture() const { return mPicture; }
+    QSize PictureSize() const { return mPictureSize; }
 
 protected:
     void _Receive(tools::container::sptr<IEvent>& event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The copy's size in device pixels for the present client area.
+    QSize _ReducedSize(const QSize& picture) const;
+
     tools::direct2d::wic mPicture;
+    QSize mPictureSize;
     mutable std::mutex mLock;  // guards mVisible
     tools::direct2d::rectf mVisible;
 };

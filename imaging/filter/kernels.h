@@ -1,6 +1,6 @@
 #pragma once
 
-// The vector forms of the convolution and the 3 x 3 median, one table per vector width. Each
+// The vector forms of the convolution and the 3 x 3 and 5 x 5 medians, one table per vector width. Each
 // table is built from one body (imaging/filter/kernels_body.h) over that width's lane type, in
 // a unit compiled for its instruction set; Vector() hands out the table of the width the
 // processor and detail::ForceSimd allow. Pointers in the tables are called on any thread.
@@ -37,6 +37,7 @@ struct VectorKernels {
     Exact exact[3];        // N = 3, 5, 7
     Verified verified[3];  // N = 3, 5, 7
     Median median3;
+    Median median5;
     Grey grey;        // monotone8
     Grey greyRaised;  // monotone8fz: no 0
 };
@@ -47,7 +48,9 @@ const VectorKernels& Avx512Kernels();
 // The table of detail::Level().
 const VectorKernels& Vector();
 
-// The 3 x 3 median of one pixel by the plain counting sort, alpha 255 (the rows' tails).
+// The 3 x 3 and 5 x 5 medians of one pixel by the plain counting sort, alpha 255 (pictures too
+// narrow for a vector).
 void MedianPixel3(unsigned char* d, const unsigned char* src, int x, int y, int stride);
+void MedianPixel5(unsigned char* d, const unsigned char* src, int x, int y, int stride);
 
 }  // namespace zel::imaging::filter::detail

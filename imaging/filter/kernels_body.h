@@ -10,6 +10,7 @@
 
 #include "imaging/filter/clamp.h"
 #include "imaging/filter/kernels.h"
+#include "imaging/filter/median_network_lanes.h"
 
 namespace zel::imaging::filter::detail {
 namespace {
@@ -134,6 +135,75 @@ void Median3(unsigned char* dst, const unsigned char* src, int width, int height
     }
 }
 
+// The 5 x 5 median through the sorting network, kWidth pixels a vector. Rows y and y + 1 are
+// taken together: their windows share four source rows, sorted once. The outputs a row's whole
+// vectors leave over are taken by one more vector ending at the row's last output, which writes
+// some outputs a second time with the same values.
+template <class V>
+void Median5(unsigned char* dst, const unsigned char* src, int width, int height, int stride)
+{
+    constexpr int W = V::kWidth;
+    using B = typename V::B;
+    if (width - 4 < W) {
+        // Too narrow for a vector of outputs.
+        if constexpr (kHasNarrow<V>) {
+            Median5<typename V::Narrow>(dst, src, width, height, stride);
+        } else {
+            for (int y = 2; y < height - 2; ++y) {
+                for (int x = 2; x < width - 2; ++x) {
+                    MedianPixel5(dst + static_cast<ptrdiff_t>(y) * stride, src, x, y, stride);
+                }
+            }
+        }
+        return;
+    }
+    const int end = width - 2;
+    auto pair = [&](unsigned char* d0, unsigned char* d1, const unsigned char* top, int x) {
+        B v[30];
+        for (int r = 0; r < 6; ++r) {
+            for (int c = 0; c < 5; ++c) {
+                v[r * 5 + c] = V::LoadBytes(top + static_cast<ptrdiff_t>(r) * stride + (x - 2 + c) * 4);
+            }
+        }
+        B m0, m1;
+        MedianPairOf25<V>(v, m0, m1);
+        V::StoreOpaque(d0 + x * 4, m0);
+        V::StoreOpaque(d1 + x * 4, m1);
+    };
+    auto single = [&](unsigned char* d, const unsigned char* top, int x) {
+        B v[25];
+        for (int r = 0; r < 5; ++r) {
+            for (int c = 0; c < 5; ++c) {
+                v[r * 5 + c] = V::LoadBytes(top + static_cast<ptrdiff_t>(r) * stride + (x - 2 + c) * 4);
+            }
+        }
+        V::StoreOpaque(d + x * 4, MedianOf25<V>(v));
+    };
+    int y = 2;
+    for (; y + 1 < height - 2; y += 2) {
+        unsigned char* d0 = dst + static_cast<ptrdiff_t>(y) * stride;
+        const unsigned char* top = src + static_cast<ptrdiff_t>(y - 2) * stride;
+        int x = 2;
+        for (; x + W <= end; x += W) {
+            pair(d0, d0 + stride, top, x);
+        }
+        if (x < end) {
+            pair(d0, d0 + stride, top, end - W);
+        }
+    }
+    if (y < height - 2) {
+        unsigned char* d = dst + static_cast<ptrdiff_t>(y) * stride;
+        const unsigned char* top = src + static_cast<ptrdiff_t>(y - 2) * stride;
+        int x = 2;
+        for (; x + W <= end; x += W) {
+            single(d, top, x);
+        }
+        if (x < end) {
+            single(d, top, end - W);
+        }
+    }
+}
+
 // The grey value of each pixel; every lane computes the scalar form's products and sums in its
 // order. trunc(max(s, 1)) = max(trunc(s), 1), so raising before truncating changes only 0. The
 // sums lie from 0 to 255.0003 (the weights add up to 1.000001), so no clamp is needed. The
@@ -184,6 +254,7 @@ const VectorKernels& Table()
         {&ConvolveExact<V, 3>, &ConvolveExact<V, 5>, &ConvolveExact<V, 7>},
         {&ConvolveVerified<V, 3>, &ConvolveVerified<V, 5>, &ConvolveVerified<V, 7>},
         &Median3<V>,
+        &Median5<V>,
         &Grey<V, false>,
         &Grey<V, true>,
     };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 
 namespace zel::imaging::filter {
 
@@ -61,11 +62,64 @@ void matrix::Gaussian(int n, float sigma)
 {
     Create(n);
     const float c = static_cast<float>(n - 1) * 0.5f;
+    double sum = 0.0;
     for (int i = 0; i < size; ++i) {
         for (int j = 0; j < size; ++j) {
-            Set(i, j, _Gaussian(static_cast<float>(j) - c, static_cast<float>(i) - c, sigma));
+            const float g = _Gaussian(static_cast<float>(j) - c, static_cast<float>(i) - c, sigma);
+            Set(i, j, g);
+            sum += static_cast<double>(g);
         }
     }
+    // Sampled on a few pixels the bell holds well under its whole weight (0.78 at size 3), and a
+    // kernel that does not sum to 1 brightens or darkens every flat area; an unsharp mask made
+    // from it would lift a flat 100 to 122. Each coefficient is divided by the same sum, so
+    // mirrored coefficients stay equal to the last bit.
+    if (!(sum > 0.0) || !std::isfinite(sum))
+        return;
+    for (int i = 0; i < size; ++i) {
+        for (int j = 0; j < size; ++j) {
+            Set(i, j, static_cast<float>(static_cast<double>(At(i, j)) / sum));
+        }
+    }
+    _Settle(1.0f);
+}
+
+bool matrix::_KeepsFlat(float total) const
+{
+    // The convolution's own sum, term by term in single precision, then clamped and truncated.
+    for (int v = 0; v < 256; ++v) {
+        float s = 0.0f;
+        for (int i = 0; i < size; ++i) {
+            for (int j = 0; j < size; ++j) {
+                s = s + At(i, j) * static_cast<float>(v);
+            }
+        }
+        const double exact = static_cast<double>(total) * v + 1e-6;
+        const int wanted = exact <= 0.0 ? 0 : exact >= 255.0 ? 255 : static_cast<int>(exact);
+        const int got = !(s > 0.0f) ? 0 : s >= 255.0f ? 255 : static_cast<int>(s);
+        if (got != wanted)
+            return false;
+    }
+    return true;
+}
+
+void matrix::_Settle(float total)
+{
+    // Coefficients that sum to 1 in exact arithmetic may sum to a hair below it in the
+    // convolution's rounded sum, and truncation then takes a flat 5 to 4. The centre, the one
+    // coefficient without a mirror, is raised by the fewest units in the last place that keep
+    // every flat area at total x its value.
+    if (size <= 0)
+        return;
+    const int c = (size - 1) / 2;
+    const float centre = At(c, c);
+    for (int step = 0; step < 64; ++step) {
+        if (_KeepsFlat(total))
+            return;
+        Set(c, c, std::nextafter(At(c, c), std::numeric_limits<float>::infinity()));
+    }
+    if (!_KeepsFlat(total))
+        Set(c, c, centre);
 }
 
 void matrix::Unsharp(float amount)
@@ -77,6 +131,7 @@ void matrix::Unsharp(float amount)
             Set(i, j, (i == centre && j == centre) ? (2.0f - k) * amount : -k * amount);
         }
     }
+    _Settle(amount);
 }
 
 }  // namespace zel::imaging::filter

@@ -30,13 +30,21 @@ public:
 
     // A box kernel: every coefficient 1 / (n * n).
     void Median(int n);
-    // The sampled, unnormalised Gaussian of the given sigma around the kernel's centre.
+    // The Gaussian of the given sigma sampled around the kernel's centre, scaled so that its
+    // coefficients sum to 1: a flat area keeps its value through the convolution.
     void Gaussian(int n, float sigma);
-    // Turns the present kernel K into (2 * identity - K) * amount.
+    // Turns the present kernel K into (2 * identity - K) * amount; from a Gaussian with
+    // amount 1, a flat area keeps its value.
     void Unsharp(float amount);
 
 protected:
     float _Gaussian(float x, float y, float sigma);
+    // Whether a flat area of every value v becomes trunc(total x v) through the convolution's
+    // rounded sum (clamped to 0..255).
+    bool _KeepsFlat(float total) const;
+    // Raises the centre coefficient by the fewest units in the last place (at most 64) that
+    // make _KeepsFlat(total) hold; leaves it where no such step does.
+    void _Settle(float total);
 
 private:
     tools::align16 buffer;

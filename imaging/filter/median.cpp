@@ -100,52 +100,12 @@ void Median3(unsigned char* dst, const unsigned char* src, int width, int height
     detail::Vector().median3(dst, src, width, height, stride);
 }
 
-// The 5 x 5 and 7 x 7 medians go through the generated networks, four pixels at a time.
-// Two rows of 5 x 5 medians at once: the windows share four source rows, sorted once.
-void Median5Sse2(unsigned char* dst, const unsigned char* src, int width, int height, int stride)
+// The 5 x 5 median goes through the generated network at the processor's vector width
+// (imaging/filter/kernels_body.h).
+void Median5(unsigned char* dst, const unsigned char* src, int width, int height, int stride)
 {
     CopyOuterPixelsOpaque(dst, src, width, height, stride, 2);
-    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    int y = 2;
-    for (; y + 1 < height - 2; y += 2) {
-        unsigned char* d0 = dst + static_cast<ptrdiff_t>(y) * stride;
-        unsigned char* d1 = d0 + stride;
-        const unsigned char* top = src + static_cast<ptrdiff_t>(y - 2) * stride;
-        int x = 2;
-        for (; x + 4 <= width - 2; x += 4) {
-            __m128i v[30];
-            for (int r = 0; r < 6; ++r) {
-                for (int c = 0; c < 5; ++c) {
-                    v[r * 5 + c] = Load(top + static_cast<ptrdiff_t>(r) * stride + (x - 2 + c) * 4);
-                }
-            }
-            __m128i m0, m1;
-            detail::MedianPairOf25(v, m0, m1);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d0 + x * 4), _mm_or_si128(m0, alpha));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d1 + x * 4), _mm_or_si128(m1, alpha));
-        }
-        for (; x < width - 2; ++x) {
-            MedianPixel<5>(d0, src, x, y, stride);
-            MedianPixel<5>(d1, src, x, y + 1, stride);
-        }
-    }
-    for (; y < height - 2; ++y) {
-        unsigned char* d = dst + static_cast<ptrdiff_t>(y) * stride;
-        const unsigned char* top = src + static_cast<ptrdiff_t>(y - 2) * stride;
-        int x = 2;
-        for (; x + 4 <= width - 2; x += 4) {
-            __m128i v[25];
-            for (int r = 0; r < 5; ++r) {
-                for (int c = 0; c < 5; ++c) {
-                    v[r * 5 + c] = Load(top + static_cast<ptrdiff_t>(r) * stride + (x - 2 + c) * 4);
-                }
-            }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), _mm_or_si128(detail::MedianOf25(v), alpha));
-        }
-        for (; x < width - 2; ++x) {
-            MedianPixel<5>(d, src, x, y, stride);
-        }
-    }
+    detail::Vector().median5(dst, src, width, height, stride);
 }
 
 // The 7 x 7 median, four pixels at a time: the 49 vectors of the window through the network.
@@ -180,6 +140,11 @@ void detail::MedianPixel3(unsigned char* d, const unsigned char* src, int x, int
     MedianPixel<3>(d, src, x, y, stride);
 }
 
+void detail::MedianPixel5(unsigned char* d, const unsigned char* src, int x, int y, int stride)
+{
+    MedianPixel<5>(d, src, x, y, stride);
+}
+
 void median(unsigned char* dst, unsigned char* src, int width, int height, int stride, int n)
 {
     if (!ValidPicture(dst, src, width, height, stride)) {
@@ -190,7 +155,7 @@ void median(unsigned char* dst, unsigned char* src, int width, int height, int s
         Median3(dst, src, width, height, stride);
         break;
     case 5:
-        Median5Sse2(dst, src, width, height, stride);
+        Median5(dst, src, width, height, stride);
         break;
     case 7:
         Median7Sse2(dst, src, width, height, stride);

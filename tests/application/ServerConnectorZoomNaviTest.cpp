@@ -5,6 +5,7 @@
 #include "application/window/ZoomNavi.h"
 #include "interface/IPresenterEvent.h"
 #include "tests/fakes/FakeApplication.h"
+#include "tests/fakes/FakeCameraView.h"
 #include "tests/fakes/TestApplication.h"
 
 namespace {
@@ -66,9 +67,11 @@ TEST(GuiZoomNavi, FollowsThePresenterEventAndDrawsTheFrameInWhite)
 {
     zel::fakes::TestApplication();
     auto* application = new zel::fakes::FakeApplication;
-    QImage red(400, 200, QImage::Format_ARGB32);
+    QImage red(2000, 1000, QImage::Format_ARGB32);
     red.fill(QColor(200, 0, 0));
-    application->mImage = zel::tools::direct2d::wic::FromImage(red);
+    zel::fakes::FakeCameraView camera;
+    camera.mImage = zel::tools::direct2d::wic::FromImage(red);
+    application->mActiveCameraView = &camera;
 
     ZoomNavi navi;
     navi.resize(200, 200);
@@ -80,10 +83,15 @@ TEST(GuiZoomNavi, FollowsThePresenterEventAndDrawsTheFrameInWhite)
     EXPECT_NE(QColor(200, 0, 0), empty.pixelColor(100, 100));
 
     navi.Update();
-    zel::tools::container::sptr<zel::IEvent> event(new zel::IPresenterEvent(rectf(100, 50, 300, 150)));
+    // The navigator keeps a copy no larger than itself, of the view's picture in place.
+    EXPECT_EQ(QSize(2000, 1000), navi.PictureSize());
+    EXPECT_LE(navi.Picture().Width(), 200);
+    EXPECT_LE(navi.Picture().Height(), 100);
+    EXPECT_EQ(0, application->Count("Image"));
+    zel::tools::container::sptr<zel::IEvent> event(new zel::IPresenterEvent(rectf(500, 250, 1500, 750)));
     zel::ICommunicator::Notify(event);
-    EXPECT_FLOAT_EQ(100.0f, navi.Visible().left);
-    EXPECT_FLOAT_EQ(150.0f, navi.Visible().bottom);
+    EXPECT_FLOAT_EQ(500.0f, navi.Visible().left);
+    EXPECT_FLOAT_EQ(750.0f, navi.Visible().bottom);
 
     // Picture 200 x 100 at (0, 50); the frame from (50, 75) to (150, 125).
     const QImage shown = Grab(navi);
@@ -92,6 +100,20 @@ TEST(GuiZoomNavi, FollowsThePresenterEventAndDrawsTheFrameInWhite)
     EXPECT_EQ(QColor(Qt::white), shown.pixelColor(50, 100));
     EXPECT_EQ(QColor(200, 0, 0), shown.pixelColor(100, 100));
     EXPECT_NE(QColor(200, 0, 0), shown.pixelColor(100, 20));  // above the picture
+
+    // A grown pane takes a finer copy, still no larger than itself.
+    navi.resize(600, 600);
+    const QImage bigger = Grab(navi);  // a hidden window has its resize delivered here
+    EXPECT_GT(navi.Picture().Width(), 200);
+    EXPECT_LE(navi.Picture().Width(), 600);
+    EXPECT_LE(navi.Picture().Height(), 300);
+    EXPECT_EQ(QColor(200, 0, 0), bigger.pixelColor(300, 200));
+
+    // Without an active view the navigator holds nothing.
+    application->mActiveCameraView = nullptr;
+    navi.Update();
+    EXPECT_TRUE(navi.Picture().IsEmpty());
+    EXPECT_NE(QColor(200, 0, 0), Grab(navi).pixelColor(100, 100));
 
     application->Terminate();
 }

@@ -52,42 +52,49 @@ TEST(ImagingMatrix, GaussianThreeAndItsUnsharpMask)
 {
     matrix k;
     k.Gaussian(3, 1.0f);
-    EXPECT_NEAR(k.At(0, 0), 0.058550f, 1e-6);
-    EXPECT_NEAR(k.At(0, 1), 0.096532f, 1e-6);
-    EXPECT_NEAR(k.At(1, 0), 0.096532f, 1e-6);
-    EXPECT_NEAR(k.At(2, 2), 0.058550f, 1e-6);
-    EXPECT_NEAR(k.At(1, 1), 0.159155f, 1e-6);
+    EXPECT_NEAR(k.At(0, 0), 0.075114f, 1e-6);
+    EXPECT_NEAR(k.At(0, 1), 0.123841f, 1e-6);
+    EXPECT_NEAR(k.At(1, 0), 0.123841f, 1e-6);
+    EXPECT_NEAR(k.At(2, 2), 0.075114f, 1e-6);
+    EXPECT_NEAR(k.At(1, 1), 0.204180f, 1e-6);
     ExpectFourCopies(k);
     const float corner = k.At(0, 0);
     const float edge = k.At(1, 2);
     k.Unsharp(1.0f);
-    EXPECT_NEAR(k.At(1, 1), 1.840845f, 1e-6);
+    EXPECT_NEAR(k.At(1, 1), 1.795820f, 1e-6);
     EXPECT_EQ(k.At(0, 0), -corner);
     EXPECT_EQ(k.At(1, 2), -edge);
-    EXPECT_NEAR(Sum(k), 1.2205f, 1e-4);
+    EXPECT_NEAR(Sum(k), 1.0f, 1e-6);
     ExpectFourCopies(k);
 }
 
-struct GaussianSum {
+struct GaussianPeak {
     int n;
-    float sum;
+    float centre;  // 1 / (2 pi) over the sum of the sampled bell
 };
 
-class ImagingMatrixGaussian : public ::testing::TestWithParam<GaussianSum> {};
+class ImagingMatrixGaussian : public ::testing::TestWithParam<GaussianPeak> {};
 
-TEST_P(ImagingMatrixGaussian, IsNotNormalisedAndPeaksAtOneOverTwoPi)
+TEST_P(ImagingMatrixGaussian, SumsToOneAndIsMirrorSymmetric)
 {
     matrix k;
-    k.Gaussian(GetParam().n, 1.0f);
-    EXPECT_NEAR(Sum(k), GetParam().sum, 1e-4);
-    const int c = (GetParam().n - 1) / 2;
-    EXPECT_NEAR(k.At(c, c), 0.159155f, 1e-6);
-    EXPECT_EQ(k.At(0, 1), k.At(1, 0));
+    const int n = GetParam().n;
+    k.Gaussian(n, 1.0f);
+    EXPECT_NEAR(Sum(k), 1.0f, 1e-6);
+    const int c = (n - 1) / 2;
+    EXPECT_NEAR(k.At(c, c), GetParam().centre, 1e-6);
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            EXPECT_EQ(k.At(i, j), k.At(j, i));
+            EXPECT_EQ(k.At(i, j), k.At(n - 1 - i, j));
+            EXPECT_EQ(k.At(i, j), k.At(i, n - 1 - j));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ImagingMatrixGaussian,
-                         ::testing::Values(GaussianSum{3, 0.7795f}, GaussianSum{5, 0.9818f},
-                                           GaussianSum{7, 0.9995f}));
+                         ::testing::Values(GaussianPeak{3, 0.204180f}, GaussianPeak{5, 0.162103f},
+                                           GaussianPeak{7, 0.159241f}));
 
 using Kernel = void (*)(unsigned char*, unsigned char*, int, int, int, const matrix&);
 
@@ -111,24 +118,33 @@ unsigned char Reference(const Picture& src, const matrix& k, int x, int y, int c
     return static_cast<unsigned char>(static_cast<int>(s));
 }
 
-TEST(ImagingConvolution, FlatAreasThroughTheUnsharpMask)
+TEST(ImagingConvolution, FlatAreasKeepTheirValueThroughBlurAndUnsharpMask)
 {
-    matrix k;
-    k.Gaussian(3, 1.0f);
-    k.Unsharp(1.0f);
-    for (const auto& [value, expected] : {std::pair{100, 122}, std::pair{250, 255}, std::pair{0, 0}}) {
-        Picture src(9, 6);
-        src.fill(value, value, value, 17);
-        Picture dst(9, 6);
-        gaussian(dst.bits(), src.bits(), 9, 6, src.stride, k);
-        EXPECT_EQ(dst.at(4, 3)[0], expected) << value;
-        EXPECT_EQ(dst.at(4, 3)[1], expected) << value;
-        EXPECT_EQ(dst.at(4, 3)[2], expected) << value;
-        EXPECT_EQ(dst.at(4, 3)[3], 255) << value;
-        // The outer row and column are copied, alpha included.
-        EXPECT_EQ(dst.at(0, 3)[0], value);
-        EXPECT_EQ(dst.at(0, 3)[3], 17);
-        EXPECT_EQ(dst.at(4, 5)[3], 17);
+    // Every grey value, every size, the plain kernel and the unsharp mask: a flat area is what a
+    // sharpening or smoothing filter must leave exactly as it is.
+    Picture src(9, 8);
+    Picture dst(9, 8);
+    for (int n : {3, 5, 7}) {
+        for (bool unsharp : {false, true}) {
+            matrix k;
+            k.Gaussian(n, 1.0f);
+            if (unsharp) {
+                k.Unsharp(1.0f);
+            }
+            for (int value = 0; value < 256; ++value) {
+                src.fill(value, value, value, 17);
+                gaussian(dst.bits(), src.bits(), 9, 8, src.stride, k);
+                SCOPED_TRACE(testing::Message() << "size " << n << (unsharp ? " unsharp" : "") << " value " << value);
+                ASSERT_EQ(dst.at(4, 4)[0], value);
+                ASSERT_EQ(dst.at(4, 4)[1], value);
+                ASSERT_EQ(dst.at(4, 4)[2], value);
+                ASSERT_EQ(dst.at(4, 4)[3], 255);
+                // The outer rows and columns are copied, alpha included.
+                ASSERT_EQ(dst.at(0, 3)[0], value);
+                ASSERT_EQ(dst.at(0, 3)[3], 17);
+                ASSERT_EQ(dst.at(4, 7)[3], 17);
+            }
+        }
     }
 }
 

@@ -245,6 +245,40 @@ TEST(GlOrthoViewLayers, AHalfTransparentShapeKeepsItsColour)
     EXPECT_EQ(zel::test::kBlue, frame.pixel(20, 190));
 }
 
+// Only a wholly opaque picture is drawn without blending; one transparent pixel is enough to
+// keep it.
+TEST(GuiOrthoViewLayers, APictureIsOpaqueOnlyWhenEveryPixelIs)
+{
+    using zel::d3d10::orthograph::layer;
+    QImage straight(40, 30, QImage::Format_ARGB32);
+    straight.fill(qRgba(10, 20, 30, 255));
+    EXPECT_TRUE(layer::IsOpaque(zel::tools::direct2d::wic::FromImage(straight)));
+    straight.setPixel(39, 29, qRgba(10, 20, 30, 254));
+    EXPECT_FALSE(layer::IsOpaque(zel::tools::direct2d::wic::FromImage(straight)));
+    QImage rgb(5, 5, QImage::Format_RGB32);
+    rgb.fill(Qt::red);
+    EXPECT_TRUE(layer::IsOpaque(zel::tools::direct2d::wic::FromImage(rgb.convertToFormat(QImage::Format_ARGB32))));
+    EXPECT_FALSE(layer::IsOpaque(zel::tools::direct2d::wic()));
+}
+
+// A picture with transparent pixels is still blended: its hidden colour never shows.
+TEST(GlOrthoViewLayers, TransparentPixelsOfThePictureShowTheBackground)
+{
+    QImage picture(320, 240, QImage::Format_ARGB32);
+    picture.fill(qRgba(0, 255, 0, 0));
+    {
+        QPainter painter(&picture);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(QRect(160, 0, 160, 240), QColor(255, 0, 0));
+    }
+    SceneWindow w(window::eRoute::Automatic, zel::tools::direct2d::wic::FromImage(picture));
+    ASSERT_TRUE(w.view->IsOpenGL());
+    w.view->Fit();
+    const QImage frame = w.view->Grab();
+    EXPECT_EQ(0, qGreen(frame.pixel(80, 120))) << std::hex << frame.pixel(80, 120);
+    EXPECT_TRUE(Near(zel::test::kRed, frame.pixel(240, 120))) << std::hex << frame.pixel(240, 120);
+}
+
 }  // namespace
 
 namespace {

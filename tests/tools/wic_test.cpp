@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "tools/exception.h"
 
 using zel::tools::exception;
@@ -607,4 +609,93 @@ TEST_F(WicFiles, AMakerNoteIsMeasuredAgainstItsExifBlock) {
             }
         }
     }
+}
+
+namespace {
+
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// A picture above the size that is decoded into huge pages: 4.4 MB of 32-bit pixels.
+QImage LargePicture(bool withAlpha) {
+    QImage image(1100, 1000, withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = qRgba((x / 3) & 255, (y / 5) & 255, (x + y) & 255, withAlpha ? (x * y) & 255 : 255);
+    }
+    return image;
+}
+
+}  // namespace
+
+// Large pictures are decoded into memory of their own; what they hold must be exactly what Qt's
+// own decoding into its memory gives, in every format and in the formats that are not 32-bit.
+TEST_F(WicFiles, LargePicturesDecodeToTheSamePixelsAsQtsOwnMemory) {
+    struct row {
+        const char* name;
+        const char* format;
+        bool alpha;
+        QImage::Format stored;
+    };
+    const row rows[] = {{"big.jpg", "jpeg", false, QImage::Format_RGB32},
+                        {"big.png", "png", false, QImage::Format_RGB32},
+                        {"alpha.png", "png", true, QImage::Format_ARGB32},
+                        {"big.bmp", "bmp", false, QImage::Format_RGB32},
+                        {"big.tif", "tiff", true, QImage::Format_ARGB32},
+                        {"grey.png", "png", false, QImage::Format_Grayscale8}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString file = Path(r.name);
+        ASSERT_TRUE(LargePicture(r.alpha).convertToFormat(r.stored).save(file, r.format));
+        const QImage expected = QImage(file).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(expected.isNull());
+        wic loaded;
+        loaded.Load(W(file).c_str());
+        const QImage* got = loaded.Image();
+        ASSERT_EQ(got->format(), QImage::Format_ARGB32);
+        ASSERT_EQ(got->size(), expected.size());
+        for (int y = 0; y < got->height(); ++y)
+            ASSERT_EQ(0, std::memcmp(got->constScanLine(y), expected.constScanLine(y), size_t(got->width()) * 4))
+                << "row " << y;
+        EXPECT_EQ(got->dotsPerMeterX(), 3780);
+    }
+}
+
+// The memory of a large picture that was just freed is taken by the next picture of its size,
+// so that opening it touches almost no fresh pages; one of another size does not wait for it.
+TEST_F(WicFiles, APictureOfTheSizeJustFreedReusesItsMemory) {
+    const QString file = Path("again.png");
+    ASSERT_TRUE(LargePicture(false).save(file, "png"));
+    const std::wstring path = W(file);
+    const QImage expected = QImage(file).convertToFormat(QImage::Format_ARGB32);
+    const void* first = nullptr;
+    {
+        wic picture;
+        picture.Load(path.c_str());
+        first = picture.Image()->constBits();
+    }
+    const long before = MinorFaults();
+    wic again;
+    again.Load(path.c_str());
+    const long faults = MinorFaults() - before;
+    EXPECT_EQ(again.Image()->constBits(), first);
+    const long pages = 1100L * 1000 * 4 / 4096;
+    EXPECT_LT(faults, pages / 4) << "of " << pages << " pages";
+    EXPECT_EQ(*again.Image(), expected);
+    // A lock for writing keeps the pixels where they are: the picture is not shared.
+    {
+        wic::lock l(again, wic::lock::both);
+        EXPECT_EQ(static_cast<const void*>(l.Bits()), first);
+    }
+    // Another size maps fresh memory.
+    const QString other = Path("other.png");
+    ASSERT_TRUE(LargePicture(false).scaled(1500, 1000).save(other, "png"));
+    wic different;
+    different.Load(W(other).c_str());
+    EXPECT_NE(different.Image()->constBits(), first);
+    EXPECT_EQ(different.Size(), sizef(1500, 1000));
 }

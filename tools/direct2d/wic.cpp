@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "tools/direct2d/pictureblock.h"
 #include "tools/direct2d/target.h"
 #include "tools/direct2d/wic_private.h"
 #include "tools/exception.h"
@@ -130,6 +131,28 @@ QImage Normalised(QImage image, QImage::Format format) {
     return image;
 }
 
+// The picture decoded into block, as the block's owner, in straight alpha. Qt converts a picture
+// in its own memory only, so an opaque one is marked opaque here, as Qt's conversion does; a
+// JPEG decoder writes opaque pixels already.
+QImage Adopted(QImage decoded, std::unique_ptr<pictureblock> block, bool opaque) {
+    const int width = decoded.width();
+    const int height = decoded.height();
+    const qsizetype rowBytes = decoded.bytesPerLine();
+    const QImage::Format format = decoded.format();
+    decoded = QImage();
+    if (format == QImage::Format_RGB32 && !opaque) {
+        for (int y = 0; y < height; ++y) {
+            auto* row = reinterpret_cast<quint32*>(block->Data() + qsizetype(y) * rowBytes);
+            for (int x = 0; x < width; ++x) row[x] |= 0xFF000000u;
+        }
+    }
+    QImage image = pictureblock::Adopt(std::move(block), width, height, rowBytes, QImage::Format_ARGB32);
+    if (image.isNull()) throw exception("wic load");
+    image.setDotsPerMeterX(kDotsPerMeter);
+    image.setDotsPerMeterY(kDotsPerMeter);
+    return image;
+}
+
 QByteArray ReadFile(const QString& file, const char* what) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) throw exception(what);
@@ -171,11 +194,27 @@ void wic::Load(const wchar_t* path, exif* metadata) {
         throw exception("wic load");
     if (format == "jpeg" && !JpegComplete(data)) throw exception("wic load");
     if (format == "bmp" && !BmpComplete(data)) throw exception("wic load");
+    // A 32-bit picture of a declared size is decoded straight into a block of huge pages (the
+    // readers write into a picture handed to them when its size and format are theirs); the
+    // block outlives the picture that wraps it during decoding.
+    std::unique_ptr<pictureblock> block;
+    const QImage::Format declaredFormat = reader.imageFormat();
+    const bool wide = declaredFormat == QImage::Format_RGB32 || declaredFormat == QImage::Format_ARGB32;
+    if (declared.isValid() && wide)
+        block = pictureblock::Take(static_cast<size_t>(declared.width()) * declared.height() * 4);
     QImage decoded;
+    if (block)
+        decoded = QImage(block->Data(), declared.width(), declared.height(), qsizetype(declared.width()) * 4,
+                         declaredFormat);
     if (!reader.read(&decoded) || decoded.isNull()) throw exception("wic load");
     if (!SizeFits(decoded.width(), decoded.height())) throw exception("wic load");
 
     if (metadata) ReadExif(data, *metadata);
+    if (block && decoded.constBits() == block->Data() && decoded.size() == declared &&
+        decoded.format() == declaredFormat) {
+        mImage = std::make_shared<QImage>(Adopted(std::move(decoded), std::move(block), format == "jpeg"));
+        return;
+    }
     mImage = std::make_shared<QImage>(Normalised(std::move(decoded), QImage::Format_ARGB32));
 }
 

@@ -1,9 +1,11 @@
 #include "measure/d3d10/orthograph/layer.h"
 
+#include <QOpenGLFunctions_3_3_Core>
 #include <QPainter>
 
 #include <mutex>
 
+#include "measure/d3d10/direct3d.h"
 #include "measure/d3d10/orthograph/shader.h"
 
 namespace zel::d3d10::orthograph {
@@ -57,6 +59,25 @@ void layer::Swap()
     mBuffers.Flip();
     mPending = true;
     mBlank = IsBlank(mBuffers.Front());
+    mOpaque = !mBlank && IsOpaque(mBuffers.Front());
+}
+
+bool layer::IsOpaque(const tools::direct2d::wic& picture)
+{
+    const QImage* image = picture.Image();
+    if (!image || image->isNull())
+        return false;
+    if (!image->hasAlphaChannel())
+        return true;
+    for (int y = 0; y < image->height(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(image->constScanLine(y));
+        uint32_t alpha = 0xFF000000u;
+        for (int x = 0; x < image->width(); ++x)
+            alpha &= row[x];
+        if ((alpha >> 24) != 0xFFu)
+            return false;
+    }
+    return true;
 }
 
 bool layer::IsBlank(const tools::direct2d::wic& picture)
@@ -84,11 +105,13 @@ void layer::Draw(direct3d& device, shader& program, const QMatrix4x4& world, con
 {
     float width = 0.0f;
     float height = 0.0f;
+    bool opaque = false;
     {
         std::lock_guard<tools::thread::critical> lock(mLock);
         // Nothing to blend: an empty layer costs a frame no fill.
         if (mBuffers.Current() < 0 || mBlank)
             return;
+        opaque = mOpaque;
         width = static_cast<float>(mBuffers.Width());
         height = static_cast<float>(mBuffers.Height());
         if (mPending && mTexture.Begin(device, mBuffers.Front(), mStaged))
@@ -106,6 +129,21 @@ void layer::Draw(direct3d& device, shader& program, const QMatrix4x4& world, con
         return;
     if (rewriteQuad || !quad.WrittenFor(a.mirrorHorizontal, a.mirrorVertical))
         quad.Write(device, a.mirrorHorizontal, a.mirrorVertical);
+    // An opaque layer drawn at full opacity replaces what lies under it: source x 1 + target
+    // x 0 is the source itself, so blending would only cost the renderer a read of every
+    // target pixel it covers.
+    QOpenGLFunctions_3_3_Core* gl = device.Functions();
+    const bool replace = opaque && a.opacity >= 1.0 && gl;
+    if (replace)
+        gl->glDisable(GL_BLEND);
+    struct Restore {
+        QOpenGLFunctions_3_3_Core* gl;
+        ~Restore()
+        {
+            if (gl)
+                gl->glEnable(GL_BLEND);
+        }
+    } restore{replace ? gl : nullptr};
     if (coarse) {
         program.Apply(world, static_cast<float>(a.opacity), reduced->id, mTexture.Premultiplied());
         quad.Draw(device, 0);

@@ -89,6 +89,8 @@ public:
     void Swap();
     // Whether every pixel of the picture is transparent.
     static bool IsBlank(const tools::direct2d::wic& picture);
+    // Whether every pixel of the picture is opaque (always for a format without alpha).
+    static bool IsOpaque(const tools::direct2d::wic& picture);
     // Under the presenter's state lock.
     attribute& Attribute() { return mAttribute; }
     QMatrix4x4& Matrix() { return mWorld; }
@@ -116,6 +118,7 @@ private:
     drawing::texture mBuffers;
     bool mPending = false;  // the front buffer is not on the device yet (under mLock)
     bool mBlank = true;     // the front buffer is wholly transparent (under mLock)
+    bool mOpaque = false;   // the front buffer is wholly opaque: drawn without blending (under mLock)
     attribute mAttribute;
     QMatrix4x4 mWorld;
     bool mStaged = false;
