@@ -9,6 +9,7 @@
 //
 // Threads: not thread-safe apart from the count word (see base.h).
 
+#include <algorithm>
 #include <concepts>
 #include <cstring>
 #include <memory>
@@ -191,9 +192,11 @@ private:
         }
     }
 
+    // Callers only ever grow (capacity >= mSize); the bound on the move says so to the
+    // optimiser too, which otherwise warns of a copy past a buffer it thinks may be empty.
     void _Reallocate(int capacity) {
         T* fresh = _Allocate(capacity);
-        _Relocate(fresh, mBuffer, mSize);
+        _Relocate(fresh, mBuffer, std::min(mSize, capacity));
         _Free(mBuffer, mCapacity);
         mBuffer = fresh;
         mCapacity = capacity;
