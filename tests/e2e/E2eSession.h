@@ -13,10 +13,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -354,5 +357,40 @@ struct Pictures {
         image.save(QString::fromStdString(path.string()));
     }
 };
+
+// The button of a dialog's button row that accepts it (OK).
+inline QAbstractButton* AcceptButton(QWidget* dialog)
+{
+    for (auto* buttons : dialog->findChildren<QDialogButtonBox*>())
+        for (QAbstractButton* button : buttons->buttons())
+            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                return button;
+    return nullptr;
+}
+
+// Answers a file dialog as a user does: the folder chosen in the dialog's "Look in", a click
+// into the name field, the name typed over what stands there, and a click on the dialog's save
+// button (Enter would go to the name completion's list when that is up). The field must have
+// the focus: only then does the typed name replace the file the dialog came up with selected.
+inline ModalAnswers::Answer TypeFileName(const fs::path& path)
+{
+    return [path](QWidget* top) {
+        auto* dialog = qobject_cast<QFileDialog*>(top);
+        auto* name = top->findChild<QLineEdit*>("fileNameEdit");
+        QAbstractButton* save = AcceptButton(top);
+        if (!dialog || !name || !name->isVisible() || !save)
+            return false;
+        if (!top->isActiveWindow()) {
+            top->activateWindow();
+            return false;
+        }
+        dialog->setDirectory(QString::fromStdString(path.parent_path().string()));
+        QTest::mouseClick(name, Qt::LeftButton, Qt::NoModifier, name->rect().center());
+        name->selectAll();
+        QTest::keyClicks(name, QString::fromStdString(path.filename().string()));
+        ModalAnswers::ClickLater(save);
+        return true;
+    };
+}
 
 }  // namespace zel::test::e2e

@@ -24,37 +24,6 @@ ModalAnswers::Answer BinarisationOk()
     };
 }
 
-QAbstractButton* AcceptButton(QWidget* dialog)
-{
-    for (auto* buttons : dialog->findChildren<QDialogButtonBox*>())
-        for (QAbstractButton* button : buttons->buttons())
-            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
-                return button;
-    return nullptr;
-}
-
-// The name typed into the save dialog, in the folder of the path.
-ModalAnswers::Answer TypeFileName(const fs::path& path)
-{
-    return [path](QWidget* top) {
-        auto* dialog = qobject_cast<QFileDialog*>(top);
-        auto* name = top->findChild<QLineEdit*>("fileNameEdit");
-        QAbstractButton* save = AcceptButton(top);
-        if (!dialog || !name || !name->isVisible() || !save)
-            return false;
-        if (!top->isActiveWindow()) {
-            top->activateWindow();
-            return false;
-        }
-        dialog->setDirectory(QString::fromStdString(path.parent_path().string()));
-        QTest::mouseClick(name, Qt::LeftButton, Qt::NoModifier, name->rect().center());
-        name->selectAll();
-        QTest::keyClicks(name, QString::fromStdString(path.filename().string()));
-        ModalAnswers::ClickLater(save);
-        return true;
-    };
-}
-
 TEST(GlE2eLostWork, ABinarisedPictureIsNotClosedWithTheProgramWithoutTheQuestion)
 {
     if (RanAsParent())
