@@ -94,7 +94,7 @@ detail::Split SplitKernel(const float* k)
     }
     // Rows scaled so that a_R is 1: the vector code starts each vertical sum with the middle row.
     const double scale = static_cast<double>(middle) / static_cast<double>(pivot);
-    double sumA = 0.0, sumB = 0.0, sumK = 0.0, residual = 0.0;
+    double sumA = 0.0, sumB = 0.0, residual = 0.0;
     float a[N], b[N];
     for (int i = 0; i < N; ++i) {
         a[i] = static_cast<float>(static_cast<double>(K(i, p)) / static_cast<double>(middle));
@@ -104,7 +104,6 @@ detail::Split SplitKernel(const float* k)
     }
     for (int i = 0; i < N; ++i) {
         for (int j = 0; j < N; ++j) {
-            sumK += std::fabs(static_cast<double>(K(i, j)));
             if (i != R || j != R) {
                 residual += std::fabs(static_cast<double>(K(i, j)) - static_cast<double>(a[i]) * b[j]);
             }
