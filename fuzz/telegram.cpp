@@ -67,6 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     QuickTelegram telegram;
+    // No file ever arrives from the script: the backup is not to wait for one.
+    telegram.FileWait(0);
     telegram.Socket(&socket);
     telegram.Version();
     telegram.UserAccess();

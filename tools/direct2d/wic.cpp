@@ -198,8 +198,11 @@ void wic::Load(const wchar_t* path, exif* metadata) {
     // readers write into a picture handed to them when its size and format are theirs); the
     // block outlives the picture that wraps it during decoding.
     std::unique_ptr<pictureblock> block;
-    const QImage::Format declaredFormat = reader.imageFormat();
-    const bool wide = declaredFormat == QImage::Format_RGB32 || declaredFormat == QImage::Format_ARGB32;
+    // Taken as a number: for a damaged header a reader can report a format it never set, and
+    // that value is no QImage::Format. Only the two formats the block is made for are trusted.
+    const int declaredRaw = static_cast<int>(reader.imageFormat());
+    const bool wide = declaredRaw == int(QImage::Format_RGB32) || declaredRaw == int(QImage::Format_ARGB32);
+    const QImage::Format declaredFormat = wide ? QImage::Format(declaredRaw) : QImage::Format_Invalid;
     if (declared.isValid() && wide)
         block = pictureblock::Take(static_cast<size_t>(declared.width()) * declared.height() * 4);
     QImage decoded;
