@@ -345,6 +345,29 @@ inline QStringList RowTexts(QAbstractItemView* list)
     return rows;
 }
 
+// The value column of the measure list's rows.
+inline std::vector<double> Values(QAbstractItemView* list)
+{
+    std::vector<double> values;
+    for (const QString& text : RowTexts(list)) {
+        const QStringList cells = text.split(QStringLiteral(" | "));
+        bool number = false;
+        const double value = cells.size() > 2 ? cells[2].toDouble(&number) : 0.0;
+        if (number)
+            values.push_back(value);
+    }
+    return values;
+}
+
+// Whether the list shows the value to the two decimals it shows.
+inline bool Shows(QAbstractItemView* list, double expected)
+{
+    for (double value : Values(list))
+        if (std::abs(value - expected) <= 0.0051 + 1e-9 * std::abs(expected))
+            return true;
+    return false;
+}
+
 // The user's hand on the picture of the active view: points in image pixels, turned into the
 // window's points by the view's own presenter.
 class Hand {

@@ -10,28 +10,6 @@
 namespace zel::test::e2e {
 namespace {
 
-// The area cell of the list's rows, as numbers.
-std::vector<double> ShownValues(QAbstractItemView* list)
-{
-    std::vector<double> values;
-    for (const QString& text : RowTexts(list)) {
-        const QStringList cells = text.split(QStringLiteral(" | "));
-        bool number = false;
-        const double value = cells.size() > 2 ? cells[2].toDouble(&number) : 0.0;
-        if (number)
-            values.push_back(value);
-    }
-    return values;
-}
-
-bool Shows(QAbstractItemView* list, double expected)
-{
-    for (double value : ShownValues(list))
-        if (std::abs(value - expected) <= 0.0051)
-            return true;
-    return false;
-}
-
 std::string Joined(QAbstractItemView* list) { return RowTexts(list).join("\n").toStdString(); }
 
 TEST(GlE2eAreaZoom, AnAreaReadsTheSameAtEveryZoom)

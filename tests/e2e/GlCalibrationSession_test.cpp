@@ -39,29 +39,6 @@ ModalAnswers::Answer AddWithProposedNames(const std::string& shot)
     };
 }
 
-// The value column of the measure list's rows.
-std::vector<double> Values(QAbstractItemView* list)
-{
-    std::vector<double> values;
-    for (const QString& text : RowTexts(list)) {
-        const QStringList cells = text.split(QStringLiteral(" | "));
-        bool number = false;
-        const double value = cells.size() > 2 ? cells[2].toDouble(&number) : 0.0;
-        if (number)
-            values.push_back(value);
-    }
-    return values;
-}
-
-// Whether the list shows the value to the two decimals it shows.
-bool Shows(QAbstractItemView* list, double expected)
-{
-    for (double value : Values(list))
-        if (std::abs(value - expected) <= 0.0051 + 1e-9 * std::abs(expected))
-            return true;
-    return false;
-}
-
 // The password dialog of the calibration command, answered with the password typed.
 ModalAnswers::Answer TypePassword(const char* password, const std::string& shot)
 {
