@@ -54,8 +54,7 @@ void IBaseInfo::TypeString(IBaseInfo* node)
 
 const wchar_t* IBaseInfo::_Lookup(const wchar_t* key)
 {
-    const IEnvironment* environment = IEnvironment::Instance();
-    return environment ? environment->Lookup(key) : key;
+    return zel::Lookup(key);
 }
 
 void IBaseInfo::Icon(int csidl)
