@@ -125,9 +125,11 @@ endfunction()
 #              "threads" finds them all). scripts/test runs these suites a second time, built
 #              with ThreadSanitizer (the tsan preset). A suite joins that run by its name
 #              alone ("ManagerThreads", "GuiDirect2dThreads"); nothing is listed anywhere.
-# In the ThreadSanitizer tree (MEASURE_TSAN) only the binaries that hold a *Threads suite
-# (found by their TEST/TEST_F/TEST_P lines when the build is configured) are made, only
-# those suites are registered, and the target ThreadTests builds them all.
+# A unit or gui suite is one ctest test, a gl test case one of its own (see
+# cmake/ZelSuiteTests.cmake). In the ThreadSanitizer tree (MEASURE_TSAN) only the binaries that
+# hold a *Threads suite (found by their TEST/TEST_F/TEST_P lines when the build is configured)
+# are made, of the sources that hold one and those that hold no test; only those suites are
+# registered, and the target ThreadTests builds them all.
 function(zel_test target folder)
   cmake_parse_arguments(ZT "" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS
@@ -183,50 +185,19 @@ function(zel_test target folder)
   endif()
   _zel_unity_later(${target} tests/${folder})
 
-  # Each suite is registered once: by its kind, and apart from the others when it starts threads.
-  # scripts/own-x-server runs every test: it names no session bus for any, and starts an X
-  # server for each test of the gl suites, which draw on one. The unit and gui suites are one
-  # test each (cmake/ZelSuiteTests.cmake); a gl test case keeps a process and an X server of
-  # its own, as the sessions take each other's focus and windows.
-  set(gui_env ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-  set(gl_env ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+  # The suites are registered by their kind (cmake/ZelSuiteTests.cmake, run by ctest, which
+  # lists the binary once); scripts/own-x-server runs every test: it names no session bus for
+  # any, and starts an X server for each test of the gl suites, which draw on one.
   set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
-  set(suites "include([[${CMAKE_SOURCE_DIR}/cmake/ZelSuiteTests.cmake]])\n")
-  foreach(kind unit gui gl)
-    if(kind STREQUAL "unit")
-      set(plain "-Gui*:Gl*:*Threads.*")
-      set(threads "*Threads.*-Gui*:Gl*")
-    elseif(kind STREQUAL "gui")
-      set(plain "Gui*-*Threads.*")
-      set(threads "Gui*Threads.*")
-    else()
-      set(plain "Gl*-*Threads.*")
-      set(threads "Gl*Threads.*")
-    endif()
-    set(filters)
-    if(NOT MEASURE_TSAN)
-      list(APPEND filters plain)
-    endif()
-    list(APPEND filters threads)
-    foreach(which ${filters})
-      set(label ${kind})
-      if(which STREQUAL "threads")
-        set(label ${kind}-threads)
-      endif()
-      if(kind STREQUAL "gl")
-        gtest_discover_tests(${target}
-          TEST_FILTER "${${which}}"
-          DISCOVERY_MODE PRE_TEST
-          DISCOVERY_TIMEOUT 60
-          PROPERTIES LABELS ${label} TIMEOUT 300 ${gl_env})
-      else()
-        string(APPEND suites "zel_add_suites([[$<TARGET_FILE:${target}>]] "
-               "[[${CMAKE_SOURCE_DIR}/scripts/own-x-server]] [[${CMAKE_CURRENT_BINARY_DIR}]] "
-               "[[${${which}}]] 600 ${label} ${${kind}_env})\n")
-      endif()
-    endforeach()
-  endforeach()
-  file(GENERATE OUTPUT "${suites_file}" CONTENT "${suites}")
+  set(threads_only OFF)
+  if(MEASURE_TSAN)
+    set(threads_only ON)
+  endif()
+  file(GENERATE OUTPUT "${suites_file}" CONTENT
+       "include([[${CMAKE_SOURCE_DIR}/cmake/ZelSuiteTests.cmake]])
+zel_add_suites([[$<TARGET_FILE:${target}>]] [[${CMAKE_SOURCE_DIR}/scripts/own-x-server]]
+               [[${CMAKE_CURRENT_BINARY_DIR}]] ${threads_only})
+")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${suites_file}")
 endfunction()
 
