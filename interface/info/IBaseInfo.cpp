@@ -33,6 +33,11 @@ bool IBaseInfo::IsExist() const
     return true;
 }
 
+std::unique_ptr<IBaseInfo> IBaseInfo::ListingCopy() const
+{
+    return nullptr;
+}
+
 void IBaseInfo::TypeString(IBaseInfo* node)
 {
     if (!node)
