@@ -76,4 +76,26 @@ private:
     tools::container::array<IOutputItem*> mOutput;
 };
 
+// Keeps the statistics from being collected while a group's results change one by one (each
+// change would collect them again) and turns them on at the end of its scope, where the caller
+// collects them once; nothing without a manager.
+class StatisticsPause {
+public:
+    explicit StatisticsPause(Manager* manager) noexcept : mManager(manager)
+    {
+        if (mManager)
+            mManager->Statistics().Enable() = false;
+    }
+    ~StatisticsPause()
+    {
+        if (mManager)
+            mManager->Statistics().Enable() = true;
+    }
+    StatisticsPause(const StatisticsPause&) = delete;
+    StatisticsPause& operator=(const StatisticsPause&) = delete;
+
+private:
+    Manager* mManager;
+};
+
 }  // namespace zel::shape::measure
