@@ -68,12 +68,16 @@ private:
     template <class Test>
     void _Remove(Test test);
 
+    // The lists grow by this many slots at a time: a count adds five adapters per particle,
+    // thousands at once, and a growth of a few slots would copy the list each time.
+    static constexpr int kGrowth = 4096;
+
     base::Controller* mController;
     Plane* mPlane;
-    tools::container::set<Adapter> mAdapters;
+    tools::container::set<Adapter> mAdapters{false, kGrowth};
     StatisticsList mStatistics;
     Numbering mNumbering;
-    tools::container::array<IOutputItem*> mOutput;
+    tools::container::array<IOutputItem*> mOutput{0, kGrowth};
 };
 
 // Keeps the statistics from being collected while a group's results change one by one (each
