@@ -125,6 +125,9 @@ protected:
 private:
     // ImageViewCommands.cpp
     bool _OnViewCommand(unsigned id);
+    bool _OnTransformCommand(unsigned id);
+    bool _OnOverlayCommand(unsigned id, IShapeController* controller);
+    bool _OnEditCommand(unsigned id, IShapeController* controller);
     bool _OnUpdateViewCommand(unsigned id, control::custom::CommandState& state);
     // ImageViewLens.cpp
     bool _OnLensCommand(unsigned id);

@@ -489,14 +489,9 @@ double ImageView::RotationStep(double current, double step)
     return -x;
 }
 
-bool ImageView::_OnViewCommand(unsigned id)
+// The view transform.
+bool ImageView::_OnTransformCommand(unsigned id)
 {
-    ICameraView* camera = CameraView();
-    IShapeController* controller = camera ? camera->ShapeController() : nullptr;
-    IApplication* application = IApplication::Instance();
-    IFactory* factory = IFactory::Instance();
-
-    // The view transform.
     if (id >= kCmdZoomFit && id <= kCmdRotationAngle) {
         main::CameraView& view = Camera();
         switch (id) {
@@ -527,7 +522,14 @@ bool ImageView::_OnViewCommand(unsigned id)
         ShowZoom();
         return true;
     }
+    return false;
+}
 
+// What is shown over the picture, and the overlays' options.
+bool ImageView::_OnOverlayCommand(unsigned id, IShapeController* controller)
+{
+    ICameraView* camera = CameraView();
+    IFactory* factory = IFactory::Instance();
     if (id >= kCmdShowGrid && id <= kCmdShowDateStamp) {
         if (controller) {
             const IShape::eType type = kOverlays[id - kCmdShowGrid];
@@ -578,7 +580,14 @@ bool ImageView::_OnViewCommand(unsigned id)
         _RefreshProperties();
         return true;
     }
+    return false;
+}
 
+// Shape creation, the shapes' editing and the dialogs over the picture.
+bool ImageView::_OnEditCommand(unsigned id, IShapeController* controller)
+{
+    IApplication* application = IApplication::Instance();
+    IFactory* factory = IFactory::Instance();
     if (const IShape::eType type = CreationType(id); type != IShape::eNone) {
         if (int(id) != gLastShapeCommand) {
             gLastShapeCommand = int(id);
@@ -629,7 +638,15 @@ bool ImageView::_OnViewCommand(unsigned id)
     }
     default: break;
     }
+    return false;
+}
 
+bool ImageView::_OnViewCommand(unsigned id)
+{
+    ICameraView* camera = CameraView();
+    IShapeController* controller = camera ? camera->ShapeController() : nullptr;
+    if (_OnTransformCommand(id) || _OnOverlayCommand(id, controller) || _OnEditCommand(id, controller))
+        return true;
     if (auto command = PropertyCommandOf(id)) {
         if (IPropertyHelper* helper = PropertyHelper())
             ChangeProperty(id, *command, *helper);

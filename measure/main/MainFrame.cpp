@@ -358,7 +358,9 @@ void MainFrame::_InitRibbon()
         for (const wchar_t* key : {L"時刻", L"日付", L"日付 + 時刻"})
             combo->AddItem(control::Lookup(key));
     }
-    for (unsigned id : {kCmdMeasureLineColor, kCmdMeasureFillColor, kCmdLabelLineColor, kCmdLabelBackColor, kCmdLabelTextColor, kCmdCommentLineColor, kCmdCommentFillColor, kCmdCommentTextColor, kCmdOverlayLineColor, kCmdOverlayBackColor, kCmdOverlayTextColor})
+    for (unsigned id : {kCmdMeasureLineColor, kCmdMeasureFillColor, kCmdLabelLineColor, kCmdLabelBackColor,
+                        kCmdLabelTextColor, kCmdCommentLineColor, kCmdCommentFillColor, kCmdCommentTextColor,
+                        kCmdOverlayLineColor, kCmdOverlayBackColor, kCmdOverlayTextColor})
         if (auto* button = ribbon->Find<RibbonColorButton>(id)) {
             button->EnableAutomaticButton(QString(), 0);
             button->EnableOtherButton(control::Lookup(L"その他"));
@@ -385,7 +387,8 @@ void MainFrame::_InitRibbon()
     if (RibbonElement* capture = ribbon->FindByID(kCmdCapture))
         if (RibbonPanel* panel = capture->Panel())
             panel->Remove(0);
-    for (unsigned id : {kCmdCommentLineStyle, kCmdCommentStartCap, kCmdCommentEndCap, kCmdMeasureLineStyle, kCmdMeasureStartCap, kCmdMeasureEndCap, kCmdLabelLineStyle, kCmdOverlayLineStyle})
+    for (unsigned id : {kCmdCommentLineStyle, kCmdCommentStartCap, kCmdCommentEndCap, kCmdMeasureLineStyle,
+                        kCmdMeasureStartCap, kCmdMeasureEndCap, kCmdLabelLineStyle, kCmdOverlayLineStyle})
         if (auto* gallery = ribbon->Find<RibbonGallery>(id))
             gallery->SetItemSize(QSize(32, 32));
 }
