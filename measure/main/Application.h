@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "control/custom/CommandIds.h"
 #include "control/custom/CommandTarget.h"
 #include "interface/IApplication.h"
 #include "interface/container/sptr.h"
@@ -98,12 +99,12 @@ public:
     bool OnUpdateCommand(unsigned id, control::custom::CommandState& state) override;
     // The Open dialog's filters: every picture the program opens, each kind, all files.
     static QString OpenFilter();
-    static constexpr unsigned kFileOpen = 57601;
-    static constexpr unsigned kAppAbout = 57664;
-    static constexpr unsigned kHelpManual = 530;
-    static constexpr unsigned kFilePrintSetup = 57606;
+    static constexpr unsigned kFileOpen = control::command::kCmdFileOpen;
+    static constexpr unsigned kAppAbout = control::command::kCmdAbout;
+    static constexpr unsigned kHelpManual = control::command::kCmdHelpManual;
+    static constexpr unsigned kFilePrintSetup = control::command::kCmdFilePrintSetup;
     // The recent files, newest first: kRecentFile + 0 to kRecentFile + 9.
-    static constexpr unsigned kRecentFile = 57616;
+    static constexpr unsigned kRecentFile = control::command::kCmdRecentFile;
 
     // The single-instance lock: "Measure.lock" in the user's runtime folder.
     static QString InstanceLockPath();
