@@ -42,6 +42,25 @@ class BenchApplication : public measure::main::Application {
 public:
     BenchApplication(int& argc, char** argv) : Application(argc, argv) {}
 
+    // With ZEL_BENCH_TRACE set, every event that holds the GUI thread 50 ms or more is named
+    // on the console: where a stall comes from.
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        static const bool trace = qEnvironmentVariableIsSet("ZEL_BENCH_TRACE");
+        if (!trace)
+            return Application::notify(receiver, event);
+        // Taken first: the event may delete its receiver.
+        const int type = event->type();
+        const QByteArray name = QByteArray(receiver->metaObject()->className()) + ' ' + receiver->objectName().toUtf8();
+        QElapsedTimer clock;
+        clock.start();
+        const bool done = Application::notify(receiver, event);
+        if (clock.elapsed() >= 50)
+            std::fprintf(stderr, "%lld ms: event %d to %s\n", static_cast<long long>(clock.elapsed()), type,
+                         name.constData());
+        return done;
+    }
+
 protected:
     void _Message(const wchar_t* key) override { std::fprintf(stderr, "message: %ls\n", key); }
 };
