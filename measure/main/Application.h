@@ -76,7 +76,9 @@ public:
     // Every road that opens an image ends here (File Open, dropped files, the file and shell
     // lists, the recent files). Refuses, with a message, a missing path or a folder, a name
     // without an image extension, an empty file, a fifth image and a picture that cannot be
-    // read; null then. Otherwise the new document, shown in its own frame.
+    // read; null then. Otherwise the new document, shown in its own frame. The picture is
+    // decoded on a worker while the window goes on (FileJob); an open the user cancels in
+    // its progress window gives null and leaves nothing open.
     Q_INVOKABLE zel::measure::main::Document* OpenDocumentFile(const QString& path);
     // True when the text after the last "." is bmp, jpg, jpeg, png, gif, tif or tiff, in any case.
     static bool IsImageFileName(const QString& path);

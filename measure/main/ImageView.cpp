@@ -126,6 +126,12 @@ bool ImageView::Load()
     return mCreated && !mCamera.ImageFile().Image().IsEmpty();
 }
 
+bool ImageView::Load(const IImageFile& decoded)
+{
+    mCamera.Decoded(decoded);
+    return Load();
+}
+
 QImage ImageView::Picture() const
 {
     const QImage* image = mCreated ? const_cast<main::CameraView&>(mCamera).ImageFile().Image().Image() : nullptr;

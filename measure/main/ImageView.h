@@ -65,6 +65,9 @@ public:
     // The initial update: the camera window is created over the whole view and loads the
     // document's picture. False, with nothing shown, when the picture cannot be read.
     bool Load();
+    // The same with the picture already decoded (off the GUI thread), instead of reading the
+    // document's file here.
+    bool Load(const IImageFile& decoded);
     // The shown picture (empty before Load).
     QImage Picture() const;
     // Where a picture of `picture` pixels is drawn fitted whole into `window`: centred, aspect
