@@ -10,12 +10,6 @@
 
 namespace zel::shape::image {
 
-namespace {
-
-constexpr size_t kMapped = size_t{4} << 20;  // the least MaskMemory maps
-
-}  // namespace
-
 KeptMemory::KeptMemory(std::pmr::memory_resource* upstream) : mUpstream(upstream ? upstream : MaskMemory()) {}
 
 KeptMemory::~KeptMemory()
@@ -48,7 +42,7 @@ void* KeptMemory::do_allocate(size_t bytes, size_t align)
 {
     if (bytes < kLarge)
         return std::pmr::new_delete_resource()->allocate(bytes, align);
-    const size_t size = std::max(bytes, kMapped);
+    const size_t size = std::max(bytes, kMaskMemoryLeastMapped);
     std::lock_guard<std::mutex> lock(mLock);
     // The smallest kept block that holds the request without wasting more than its size.
     auto best = mFree.end();
