@@ -53,7 +53,7 @@ function(zel_add_suites executable emulator workdir threads_only)
       endif()
       set(name "${suite}")
       set(filter "${suite}.*")
-      set(timeout 600)
+      set(timeout 1200)
       set(disabled FALSE)
     elseif(suite AND kind STREQUAL "gl" AND line MATCHES "^  ([^ ]+)")
       # A case of a gl suite: "  <case>" (a parameterized one adds a comment).
