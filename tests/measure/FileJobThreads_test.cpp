@@ -11,9 +11,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -21,32 +19,12 @@
 #include "measure/main/FileJob.h"
 #include "tests/fakes/TestApplication.h"
 #include "tools/exception.h"
+#include "tools/thread/event.h"
 
 namespace zel::test {
 namespace {
 
 using measure::main::FileJob;
-
-// A door a worker waits at until a test opens it (bounded, so a fault fails rather than hangs).
-class Gate {
-public:
-    void Open()
-    {
-        std::lock_guard<std::mutex> hold(mMutex);
-        mOpen = true;
-        mChanged.notify_all();
-    }
-    bool Wait()
-    {
-        std::unique_lock<std::mutex> hold(mMutex);
-        return mChanged.wait_for(hold, std::chrono::seconds(20), [this] { return mOpen; });
-    }
-
-private:
-    std::mutex mMutex;
-    std::condition_variable mChanged;
-    bool mOpen = false;
-};
 
 // Presses Cancel in the progress window as soon as one shows.
 class CancelPresser {
@@ -83,21 +61,21 @@ protected:
 
 TEST_F(GuiFileJobThreads, TheGuiThreadGoesOnWithItsEventsWhileTheWorkRuns)
 {
-    Gate gate;
+    tools::thread::event gate;
     int ticks = 0;
     QTimer timer;
     timer.setInterval(1);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         // The work waits for the GUI thread's third tick.
         if (++ticks == 3)
-            gate.Open();
+            gate.Set();
     });
     timer.start();
     std::thread::id ran;
     bool waited = false;
     const FileJob::eEnd end = FileJob::Run(L"処理中", FileJob::eCancel::Finish, [&](const std::atomic<bool>&) {
         ran = std::this_thread::get_id();
-        waited = gate.Wait();
+        waited = gate.Wait(20000);
     });
     EXPECT_EQ(FileJob::eEnd::Done, end);
     EXPECT_TRUE(waited) << "the GUI thread was held while the work ran";
@@ -120,7 +98,7 @@ TEST_F(GuiFileJobThreads, ACancelledJobIsDroppedAtOnceOrWaitedForAsItsKindSays)
     FileJob::SetProgressDelay(0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Gate more;  // what the work still does after it saw the cancel
+        tools::thread::event more;  // what the work still does after it saw the cancel
         std::atomic<bool> ended{false};
         auto made = std::make_shared<int>(7);
         std::weak_ptr<int> watch = made;
@@ -129,7 +107,7 @@ TEST_F(GuiFileJobThreads, ACancelledJobIsDroppedAtOnceOrWaitedForAsItsKindSays)
             FileJob::Run(L"処理中", c.kind, [&ended, &more, c, made](const std::atomic<bool>& cancel) {
                 cancel.wait(false);
                 if (c.kind == FileJob::eCancel::Drop)
-                    more.Wait();
+                    more.Wait(20000);
                 ended = true;
             });
         made.reset();
@@ -137,7 +115,7 @@ TEST_F(GuiFileJobThreads, ACancelledJobIsDroppedAtOnceOrWaitedForAsItsKindSays)
         EXPECT_EQ(FileJob::eEnd::Cancelled, end);
         EXPECT_EQ(c.endedWhenRunReturns, ended.load());
         EXPECT_FALSE(FileJob::Busy());
-        more.Open();
+        more.Set();
         FileJob::EndAll();
         EXPECT_TRUE(ended.load());
         // What the work held went with it, not with the worker kept for a later job.
@@ -164,17 +142,18 @@ TEST_F(GuiFileJobThreads, TheTextOfTheExceptionAWorkEndedByComesBack)
 
 TEST_F(GuiFileJobThreads, WhatWaitsForTheJobsRunsOnceTheLastOneHasReturned)
 {
-    Gate gate;
+    tools::thread::event gate;
     std::vector<std::string> order;
     QTimer during;
     during.setSingleShot(true);
     QObject::connect(&during, &QTimer::timeout, [&] {
         order.push_back(FileJob::Busy() ? "busy" : "idle");
         FileJob::WhenIdle([&] { order.push_back("after the job"); });
-        gate.Open();
+        gate.Set();
     });
     during.start(0);
-    FileJob::Run(L"処理中", FileJob::eCancel::Finish, [&](const std::atomic<bool>&) { gate.Wait(); });
+    FileJob::Run(L"処理中", FileJob::eCancel::Finish,
+                 [&](const std::atomic<bool>&) { gate.Wait(20000); });
     order.push_back("returned");
     QApplication::processEvents();
     EXPECT_EQ((std::vector<std::string>{"busy", "returned", "after the job"}), order);

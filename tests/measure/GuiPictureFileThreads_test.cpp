@@ -20,10 +20,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <string>
 
@@ -33,6 +31,7 @@
 #include "measure/main/ImageView.h"
 #include "measure/main/MainFrame.h"
 #include "tests/measure/StartupApplication.h"
+#include "tools/thread/event.h"
 
 namespace zel::test {
 namespace {
@@ -40,26 +39,6 @@ namespace {
 using measure::main::Document;
 using measure::main::FileJob;
 using measure::main::ImageView;
-
-class Gate {
-public:
-    void Open()
-    {
-        std::lock_guard<std::mutex> hold(mMutex);
-        mOpen = true;
-        mChanged.notify_all();
-    }
-    bool Wait()
-    {
-        std::unique_lock<std::mutex> hold(mMutex);
-        return mChanged.wait_for(hold, std::chrono::seconds(20), [this] { return mOpen; });
-    }
-
-private:
-    std::mutex mMutex;
-    std::condition_variable mChanged;
-    bool mOpen = false;
-};
 
 class GuiPictureFileThreads : public ProgramTest {
 protected:
@@ -119,14 +98,14 @@ TEST_F(GuiPictureFileThreads, TheWindowAnswersDuringAnOpenAndACancelledOpenLeave
     ASSERT_TRUE(Start());
 
     // The decode waits until the GUI thread has come round to its timer three times.
-    Gate gate;
-    FileJob::SetHook([&gate](const std::atomic<bool>&) { gate.Wait(); });
+    tools::thread::event gate;
+    FileJob::SetHook([&gate](const std::atomic<bool>&) { gate.Wait(20000); });
     int ticks = 0;
     QTimer timer;
     timer.setInterval(1);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         if (++ticks == 3)
-            gate.Open();
+            gate.Set();
     });
     timer.start();
     ASSERT_NE(Open(first), nullptr);
@@ -225,8 +204,8 @@ TEST_F(GuiPictureFileThreads, ClosingTheProgramDuringASaveWaitsForTheSaveWhole)
     measure::main::MainFrame* frame = mApplication->MainWindow();
 
     // The save's work waits until the test has tried to close the program.
-    Gate gate;
-    FileJob::SetHook([&gate](const std::atomic<bool>&) { gate.Wait(); });
+    tools::thread::event gate;
+    FileJob::SetHook([&gate](const std::atomic<bool>&) { gate.Wait(20000); });
     bool closedDuringSave = true;
     bool tried = false;
     QTimer closer;
@@ -234,7 +213,7 @@ TEST_F(GuiPictureFileThreads, ClosingTheProgramDuringASaveWaitsForTheSaveWhole)
     QObject::connect(&closer, &QTimer::timeout, [&] {
         tried = FileJob::Busy();
         closedDuringSave = frame->close() || !frame->isVisible();
-        gate.Open();
+        gate.Set();
     });
     closer.start(0);
     const QString out = Home() + QStringLiteral("/saved.bmp");
