@@ -301,11 +301,11 @@ void ACount::_Calculate(double, const ICalibration* calibration)
 {
     if (mResults.Size() < 3)
         return;
-    mResults[0]->Set(static_cast<double>(mChildren.Size()));
+    Result(MeasureItem::eCount)->Set(static_cast<double>(mChildren.Size()));
     if (calibration)
-        mResults[1]->Set(mTotalArea, calibration->Unit(), calibration->Resolution(), calibration->RealImageRatio());
+        Result(MeasureItem::eArea)->Set(mTotalArea, PixelCalibration::Of(*calibration));
     const double area = RectanglePixels(mPoints);
-    mResults[2]->Set(area == 0.0 ? 0.0 : 100.0 * mTotalArea / area);
+    Result(MeasureItem::eAreaRatio)->Set(area == 0.0 ? 0.0 : 100.0 * mTotalArea / area);
 }
 
 void ACount::_ClearParticles()
@@ -667,18 +667,17 @@ ACount::Child::Child(ACount* parent) : Assembly::Child(parent, IShape::eMeasureA
 void ACount::Child::_Calculate(double scale, const ICalibration* calibration)
 {
     if (calibration && mResults.Size() >= 5) {
-        const auto unit = calibration->Unit();
-        const double r = calibration->Resolution(), q = calibration->RealImageRatio();
+        const PixelCalibration c = PixelCalibration::Of(*calibration);
         double length = 0.0;
         for (int i = 0; i + 1 < mPoints.Size(); ++i)
             length += tools::graphic::line::Distance(mPoints[i], mPoints[i + 1]);
         const double rho = std::sqrt(mArea / 3.141592653589793);
-        mResults[0]->Set(mArea, unit, r, q);
-        mResults[1]->Set(_PixelValue(length, scale, false), unit, r, q);
-        mResults[2]->Set(rho, unit, r, q);
-        mResults[3]->Set(2.0 * rho, unit, r, q);
+        Result(MeasureItem::eArea)->Set(mArea, c);
+        Result(MeasureItem::ePerimeter)->Set(_PixelValue(length, scale, false), c);
+        Result(MeasureItem::eRadius)->Set(rho, c);
+        Result(MeasureItem::eDiameter)->Set(2.0 * rho, c);
         const double area = RectanglePixels(mParentAssembly->Points());
-        mResults[4]->Set(area == 0.0 ? 0.0 : 100.0 * mArea / area);
+        Result(MeasureItem::eAreaRatio)->Set(area == 0.0 ? 0.0 : 100.0 * mArea / area);
     }
     if (Manager* manager = MeasureManager())
         manager->UpdateResult(this);

@@ -86,7 +86,7 @@ void Angle::_Calculate(double, const ICalibration*)
                          ? tools::graphic::angle::Get(mDrawPoint[0], mDrawPoint[1], mDrawPoint[2], mLarge)
                          : 0.0;
     if (!mResults.IsEmpty())
-        mResults[0]->Set(a);
+        Result(MeasureItem::eAngle)->Set(a);
     if (Manager* manager = MeasureManager())
         manager->UpdateResult(this);
 }

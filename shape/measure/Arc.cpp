@@ -22,7 +22,7 @@ Arc::Arc(const ability::IPlot::Param& param)
     mResults.Add(new MeasureItem(this, MeasureItem::eCircumference, StatisticsList::eLength));
     mResults.Add(new MeasureItem(this, MeasureItem::eRadius, StatisticsList::eRadius));
     mResults.Add(new MeasureItem(this, MeasureItem::eArea, StatisticsList::eArea));
-    mResults[2]->Enable(mClose);
+    Result(MeasureItem::eArea)->Enable(mClose);
 }
 
 void Arc::Save(archive::Archive& archive) const
@@ -61,15 +61,13 @@ tools::graphic::arc Arc::_Arc() const
 void Arc::_Calculate(double scale, const ICalibration* calibration)
 {
     if (mResults.Size() >= 3)
-        mResults[2]->Enable(mClose);
+        Result(MeasureItem::eArea)->Enable(mClose);
     if (calibration && mResults.Size() >= 3 && mDrawPoint.Size() >= 3) {
         const tools::graphic::arc a = _Arc();
-        const double res = calibration->Resolution();
-        const double ratio = calibration->RealImageRatio();
-        const IUnit::eType unit = calibration->Unit();
-        mResults[0]->Set(_PixelValue(a.Length(mClose), scale, false), unit, res, ratio);
-        mResults[1]->Set(_PixelValue(a.Radius(), scale, false), unit, res, ratio);
-        mResults[2]->Set(_PixelValue(a.Area(), scale, true), unit, res, ratio);
+        const PixelCalibration c = PixelCalibration::Of(*calibration);
+        Result(MeasureItem::eCircumference)->Set(_PixelValue(a.Length(mClose), scale, false), c);
+        Result(MeasureItem::eRadius)->Set(_PixelValue(a.Radius(), scale, false), c);
+        Result(MeasureItem::eArea)->Set(_PixelValue(a.Area(), scale, true), c);
     }
     if (Manager* manager = MeasureManager())
         manager->UpdateResult(this);

@@ -112,10 +112,9 @@ void AutoArea::_Calculate(double scale, const ICalibration* calibration)
         double length = 0.0;
         for (int i = 0; i + 1 < mPoints.Size(); ++i)
             length += tools::graphic::line::Distance(mPoints[i], mPoints[i + 1]);
-        const auto unit = calibration->Unit();
-        const double r = calibration->Resolution(), q = calibration->RealImageRatio();
-        mResults[0]->Set(_PixelValue(length, scale, false), unit, r, q);
-        mResults[1]->Set(std::max(mArea, 0), unit, r, q);
+        const PixelCalibration c = PixelCalibration::Of(*calibration);
+        Result(MeasureItem::ePerimeter)->Set(_PixelValue(length, scale, false), c);
+        Result(MeasureItem::eArea)->Set(std::max(mArea, 0), c);
     }
     if (Manager* manager = MeasureManager())
         manager->UpdateResult(this);

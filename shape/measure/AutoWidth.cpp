@@ -215,7 +215,7 @@ void AutoWidth::_Calculate(double scale, const ICalibration* calibration)
         const int n = mPoints.Size();
         const double pixel =
             _PixelValue(tools::graphic::line::Distance(mPoints[n - 2], mPoints[n - 1]), scale, false);
-        mResults[0]->Set(pixel, calibration->Unit(), calibration->Resolution(), calibration->RealImageRatio());
+        Result(MeasureItem::eLength)->Set(pixel, PixelCalibration::Of(*calibration));
     }
     if (Manager* manager = MeasureManager())
         manager->UpdateResult(this);

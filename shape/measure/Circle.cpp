@@ -94,13 +94,11 @@ void Circle::_Calculate(double scale, const ICalibration* calibration)
 {
     if (calibration && mResults.Size() >= 4 && mDrawPoint.Size() >= 2) {
         const double r = tools::graphic::circle(mDrawPoint[0], mDrawPoint[1]).Radius();
-        const double res = calibration->Resolution();
-        const double ratio = calibration->RealImageRatio();
-        const IUnit::eType unit = calibration->Unit();
-        mResults[0]->Set(_PixelValue(2.0 * r * std::numbers::pi, scale, false), unit, res, ratio);
-        mResults[1]->Set(_PixelValue(r, scale, false), unit, res, ratio);
-        mResults[2]->Set(_PixelValue(2.0 * r, scale, false), unit, res, ratio);
-        mResults[3]->Set(_PixelValue(r * r * std::numbers::pi, scale, true), unit, res, ratio);
+        const PixelCalibration c = PixelCalibration::Of(*calibration);
+        Result(MeasureItem::eCircumference)->Set(_PixelValue(2.0 * r * std::numbers::pi, scale, false), c);
+        Result(MeasureItem::eRadius)->Set(_PixelValue(r, scale, false), c);
+        Result(MeasureItem::eDiameter)->Set(_PixelValue(2.0 * r, scale, false), c);
+        Result(MeasureItem::eArea)->Set(_PixelValue(r * r * std::numbers::pi, scale, true), c);
     }
     if (Manager* manager = MeasureManager())
         manager->UpdateResult(this);

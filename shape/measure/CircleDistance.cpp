@@ -107,8 +107,7 @@ void CircleDistance::_Calculate(double scale, const ICalibration* calibration)
             const auto [a, b] = Segment();
             d = a.Distance(b);
         }
-        mResults[0]->Set(_PixelValue(d, scale, false), calibration->Unit(), calibration->Resolution(),
-                         calibration->RealImageRatio());
+        Result(MeasureItem::eLength)->Set(_PixelValue(d, scale, false), PixelCalibration::Of(*calibration));
     }
     if (Manager* manager = MeasureManager())
         manager->UpdateResult(this);

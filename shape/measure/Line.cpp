@@ -65,7 +65,7 @@ void Line::_Calculate(double scale, const ICalibration* calibration)
     // Without a calibration (no view) the results stay as they are.
     if (calibration && !mResults.IsEmpty()) {
         const double pixel = _PixelValue(tools::graphic::line::Distance(mPoints[0], mPoints[1]), scale, false);
-        mResults[0]->Set(pixel, calibration->Unit(), calibration->Resolution(), calibration->RealImageRatio());
+        Result(MeasureItem::eLength)->Set(pixel, PixelCalibration::Of(*calibration));
     }
     if (Manager* manager = MeasureManager())
         manager->UpdateResult(this);

@@ -49,7 +49,7 @@ base::Shape* MCount::_Plot(int index, const ability::IPlot::Param& param)
 void MCount::_Calculate(double, const ICalibration*)
 {
     if (!mResults.IsEmpty())
-        mResults[0]->Set(static_cast<double>(mChildren.Size()));
+        Result(MeasureItem::eCount)->Set(static_cast<double>(mChildren.Size()));
     if (Manager* manager = MeasureManager())
         manager->UpdateResult(this);
 }

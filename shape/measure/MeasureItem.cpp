@@ -18,12 +18,21 @@ using namespace tools::direct2d;
 
 namespace {
 
+// The message key of each named result type, in the order of the type's number; the key is
+// also the name until Initialize looks the keys up in the language's messages.
+constexpr std::array<const wchar_t*, MeasureItem::kNamedTypes> kTypeKeys = {
+    L"長さ", L"周囲", L"円周", L"面積", L"半径", L"直径",
+    L"角度", L"水平線", L"垂直線", L"対角線", L"面積率", L"数",
+};
+
 std::array<string, MeasureItem::kNamedTypes>& TypeNames()
 {
-    static std::array<string, MeasureItem::kNamedTypes> names = {
-        L"長さ", L"周囲", L"円周", L"面積", L"半径", L"直径",
-        L"角度", L"水平線", L"垂直線", L"対角線", L"面積率", L"数",
-    };
+    static std::array<string, MeasureItem::kNamedTypes> names = [] {
+        std::array<string, MeasureItem::kNamedTypes> keys;
+        for (int i = 0; i < MeasureItem::kNamedTypes; ++i)
+            keys[i] = kTypeKeys[i];
+        return keys;
+    }();
     return names;
 }
 
@@ -143,26 +152,18 @@ void MeasureItem::Initialize()
     if (!e)
         return;
     auto& names = TypeNames();
-    names[0] = e->Lookup(L"長さ");
-    names[1] = e->Lookup(L"周囲");
-    names[2] = e->Lookup(L"円周");
-    names[3] = e->Lookup(L"面積");
-    names[4] = e->Lookup(L"半径");
-    names[5] = e->Lookup(L"直径");
-    names[6] = e->Lookup(L"角度");
-    names[7] = e->Lookup(L"水平線");
-    names[8] = e->Lookup(L"垂直線");
-    names[9] = e->Lookup(L"対角線");
-    names[10] = e->Lookup(L"面積率");
-    names[11] = e->Lookup(L"数");
+    for (int i = 0; i < kNamedTypes; ++i)
+        names[i] = e->Lookup(kTypeKeys[i]);
 }
 
-void MeasureItem::Set(double pixel, const IUnit::eType& unit, double resolution, double ratio)
+void MeasureItem::Set(double pixel, const PixelCalibration& calibration)
 {
+    const double resolution = calibration.resolution;
+    const double ratio = calibration.ratio;
     mPixel = pixel;
     const bool square = _IsAreaType();
     mValue = square ? pixel * resolution * resolution : pixel * resolution;
-    mUnit = unit;
+    mUnit = calibration.unit;
     if (ratio != 1.0)
         mValue *= square ? ratio * ratio : ratio;
     _UpdateCaption();
@@ -181,7 +182,7 @@ void MeasureItem::ChangeCalibration(const ICalibration* calibration)
     if (!calibration || mStatisticsType == StatisticsList::eAngle ||
         mStatisticsType == StatisticsList::eCount || IsPercent(mStatisticsType))
         return;
-    Set(mPixel, calibration->Unit(), calibration->Resolution(), calibration->RealImageRatio());
+    Set(mPixel, PixelCalibration::Of(*calibration));
 }
 
 double MeasureItem::Value() const
@@ -243,14 +244,7 @@ void MeasureItem::_UpdateCaption()
     mText[eColumnName] = Name();
     mText[eColumnValue] = mCaptionValue;
 
-    const IUnit* units = Units();
-    switch (mType) {
-        case eCount: break;
-        case eArea: mText[eColumnUnit] = units ? units->NameSquare(display) : string(); break;
-        case eAngle: mText[eColumnUnit] = L"°"; break;
-        case eAreaRatio: mText[eColumnUnit] = L"%"; break;
-        default: mText[eColumnUnit] = units ? units->Name(display) : string(); break;
-    }
+    UnitName(mText[eColumnUnit], mStatisticsType, display);
 }
 
 namespace {

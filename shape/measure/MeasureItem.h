@@ -4,6 +4,7 @@
 
 #include "interface/IOutputItem.h"
 #include "interface/IUnit.h"
+#include "shape/measure/PixelCalibration.h"
 #include "shape/measure/StatisticsList.h"
 #include "tools/direct2d/brush.h"
 #include "tools/direct2d/font.h"
@@ -63,7 +64,7 @@ public:
 
     // The calibrated value of a pixel quantity: x resolution (squared for areas), x the
     // real-size ratio (squared for areas) when it is not 1; then the texts.
-    void Set(double pixel, const IUnit::eType& unit, double resolution, double ratio);
+    void Set(double pixel, const PixelCalibration& calibration);
     // A value without unit or pixels (an angle).
     void Set(double value);
     // Recalibrates from the kept pixel value, like Set. Angles, counts and percentages keep

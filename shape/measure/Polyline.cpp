@@ -185,9 +185,7 @@ void Polyline::_Calculate(double scale, const ICalibration* calibration)
     const int n = p.Size();
     const bool closed = mClose && n > 2;
     if (calibration && mResults.Size() >= 2) {
-        const double res = calibration->Resolution();
-        const IUnit::eType unit = calibration->Unit();
-        const double ratio = calibration->RealImageRatio();
+        const PixelCalibration c = PixelCalibration::Of(*calibration);
 
         double length = 0.0;
         for (int i = 0; i + 1 < n; ++i)
@@ -195,7 +193,7 @@ void Polyline::_Calculate(double scale, const ICalibration* calibration)
         if (closed)
             length += tools::graphic::line::Distance(p[n - 1], p[0]);
         const double perimeter = _PixelValue(length, scale, false);
-        mResults[0]->Set(perimeter, unit, res, ratio);
+        Result(MeasureItem::ePerimeter)->Set(perimeter, c);
 
         // The area is counted on the picture's own pixels, so it is the same at every zoom.
         const double k = _PixelValue(1.0, scale, false);
@@ -216,8 +214,9 @@ void Polyline::_Calculate(double scale, const ICalibration* calibration)
             const double f = factor;
             area = _CountFilledPixels(p) / (f * f);
         }
-        mResults[1]->Set(area, unit, res, ratio);
-        mResults[1]->Enable(closed);
+        MeasureItem* areaResult = Result(MeasureItem::eArea);
+        areaResult->Set(area, c);
+        areaResult->Enable(closed);
     }
     if (Manager* manager = MeasureManager())
         manager->UpdateResult(this);

@@ -44,7 +44,7 @@ void ReferenceLine::_Calculate(double scale, const ICalibration* calibration)
 {
     _RecalcChildren(scale, calibration);
     if (!mResults.IsEmpty())
-        mResults[0]->Set(static_cast<double>(mChildren.Size()));
+        Result(MeasureItem::eHiddenCount)->Set(static_cast<double>(mChildren.Size()));
     if (Manager* manager = MeasureManager())
         manager->UpdateResult(this);
 }
@@ -135,7 +135,7 @@ void ReferenceLine::Child::_Calculate(double scale, const ICalibration* calibrat
     if (calibration && mPoints.Size() >= 2 && !mResults.IsEmpty()) {
         const auto* parent = static_cast<const ReferenceLine*>(mParentAssembly);
         const double pixel = _PixelValue(parent->_Distance(mPoints[0], mPoints[1]), scale, false);
-        mResults[0]->Set(pixel, calibration->Unit(), calibration->Resolution(), calibration->RealImageRatio());
+        Result(MeasureItem::eLength)->Set(pixel, PixelCalibration::Of(*calibration));
     }
     if (Manager* manager = MeasureManager())
         manager->UpdateResult(this);

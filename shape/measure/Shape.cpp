@@ -84,6 +84,14 @@ void Shape::Recalc()
     _Calculate(mParent->Scale(), view->Calibration());
 }
 
+MeasureItem* Shape::Result(MeasureItem::eType type) const
+{
+    for (int i = 0; i < mResults.Size(); ++i)
+        if (mResults[i] && mResults[i]->Type() == type)
+            return mResults[i];
+    return nullptr;
+}
+
 double Shape::_PixelValue(double quantity, double scale, bool area)
 {
     const double k = scale == 0.0 ? 0.0 : 1.0 / scale;

@@ -89,6 +89,8 @@ public:
     int Number() const noexcept { return mNumber; }
     const tools::string& Name() const noexcept { return mName; }
     tools::container::set<MeasureItem>& Results() noexcept { return mResults; }
+    // The result of the given type; null when this shape measures none of it.
+    MeasureItem* Result(MeasureItem::eType type) const;
     tools::container::array<point>& Points() noexcept { return mPoints; }
     measure::Label& ResultLabel() noexcept { return mLabel; }
     // The manager of the plane's measure plane; null outside one.

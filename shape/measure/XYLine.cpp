@@ -31,8 +31,7 @@ void XYLine::_Calculate(double scale, const ICalibration* calibration)
                                      line::DistanceVert(mPoints[0], mPoints[1]),
                                      line::Distance(mPoints[0], mPoints[1])};
         for (int i = 0; i < 3; ++i)
-            mResults[i]->Set(_PixelValue(distances[i], scale, false), calibration->Unit(), calibration->Resolution(),
-                             calibration->RealImageRatio());
+            mResults[i]->Set(_PixelValue(distances[i], scale, false), PixelCalibration::Of(*calibration));
     }
     if (Manager* manager = MeasureManager())
         manager->UpdateResult(this);

@@ -43,7 +43,7 @@ public:
             ++mCalculated;
             if (calibration)
                 mResults[0]->Set(_PixelValue(tools::graphic::line::Distance(mPoints[0], mPoints[1]), scale, false),
-                                 calibration->Unit(), calibration->Resolution(), calibration->RealImageRatio());
+                                 measure::PixelCalibration::Of(*calibration));
             if (measure::Manager* manager = MeasureManager())
                 manager->UpdateResult(this);
         }

@@ -43,8 +43,7 @@ public:
     void _Calculate(double, const ICalibration* calibration) override
     {
         for (int i = 0; i < mResults.Size() && calibration; ++i)
-            mResults[i]->Set(mValues[i].pixel, calibration->Unit(), calibration->Resolution(),
-                             calibration->RealImageRatio());
+            mResults[i]->Set(mValues[i].pixel, measure::PixelCalibration::Of(*calibration));
         if (measure::Manager* manager = MeasureManager())
             manager->UpdateResult(this);
     }

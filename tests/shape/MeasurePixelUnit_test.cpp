@@ -35,7 +35,7 @@ TEST_F(MeasurePixelUnit, ResultsInPixelsAreShownInPixelsUnderEveryDisplayUnit)
         mSetting.Unit() = display;
         for (const Case& c : cases) {
             MeasureItem item(nullptr, c.type, c.statistics);
-            item.Set(c.pixel, IUnit::pix, 1.0, 1.0);
+            item.Set(c.pixel, {IUnit::pix, 1.0, 1.0});
             EXPECT_DOUBLE_EQ(c.value, item.Value()) << c.pixel;
             EXPECT_EQ(std::wstring(c.unit), item.Text(MeasureItem::eColumnUnit).ToStdWString()) << c.pixel;
             EXPECT_EQ(QString::number(c.value, 'f', 2).toStdWString(), item.CaptionValue().ToStdWString());
@@ -44,7 +44,7 @@ TEST_F(MeasurePixelUnit, ResultsInPixelsAreShownInPixelsUnderEveryDisplayUnit)
     // A calibrated result still follows the display unit.
     mSetting.Unit() = IUnit::mm;
     MeasureItem item(nullptr, MeasureItem::eLength, StatisticsList::eLength);
-    item.Set(500.0, IUnit::um, 2.0, 1.0);
+    item.Set(500.0, {IUnit::um, 2.0, 1.0});
     EXPECT_DOUBLE_EQ(1.0, item.Value());
     EXPECT_EQ(L"mm", item.Text(MeasureItem::eColumnUnit).ToStdWString());
 }

@@ -42,7 +42,7 @@ TEST_P(MeasureResultRule, PixelsBecomeCalibratedValues)
     const RuleCase& c = GetParam();
     MeasureItem item(nullptr, c.statistics == StatisticsList::eArea ? MeasureItem::eArea : MeasureItem::eLength,
                      c.statistics);
-    item.Set(c.pixel, IUnit::um, 2.0, c.ratio);
+    item.Set(c.pixel, {IUnit::um, 2.0, c.ratio});
     EXPECT_DOUBLE_EQ(c.pixel, item.Pixel());
     EXPECT_DOUBLE_EQ(c.value, item.RawValue());
     EXPECT_EQ(IUnit::um, item.Unit());
@@ -73,21 +73,21 @@ TEST_F(MeasureResult, ShownValuesRoundHalfAwayFromZero)
     } cases[] = {{1.23456, L"1.23"}, {1.235, L"1.24"}, {-1.235, L"-1.24"}, {0.004, L"0.00"}, {2.0, L"2.00"}};
     for (const auto& c : cases) {
         MeasureItem item(nullptr, MeasureItem::eLength, StatisticsList::eLength);
-        item.Set(c.value, IUnit::um, 1.0, 1.0);
+        item.Set(c.value, {IUnit::um, 1.0, 1.0});
         EXPECT_EQ(std::wstring(c.text), item.CaptionValue().ToStdWString()) << c.value;
     }
     mSetting.Decimal() = 0;
     MeasureItem item(nullptr, MeasureItem::eLength, StatisticsList::eLength);
-    item.Set(2.5, IUnit::um, 1.0, 1.0);
+    item.Set(2.5, {IUnit::um, 1.0, 1.0});
     EXPECT_EQ(L"3", item.CaptionValue().ToStdWString());
 }
 
 TEST_F(MeasureResult, ValuesFollowTheDisplayUnitByTheirStatisticsType)
 {
     MeasureItem area(nullptr, MeasureItem::eArea, StatisticsList::eArea);
-    area.Set(2.5, IUnit::mm, 1.0, 1.0);
+    area.Set(2.5, {IUnit::mm, 1.0, 1.0});
     MeasureItem length(nullptr, MeasureItem::eLength, StatisticsList::eLength);
-    length.Set(2.5, IUnit::mm, 1.0, 1.0);
+    length.Set(2.5, {IUnit::mm, 1.0, 1.0});
     MeasureItem angle(nullptr, MeasureItem::eAngle, StatisticsList::eAngle);
     angle.Set(30.0);
     MeasureItem count(nullptr, MeasureItem::eCount, StatisticsList::eCount);
@@ -157,9 +157,9 @@ TEST_F(MeasureResult, RecalibrationAppliesTheRealSizeRatioAndLeavesPercentagesAl
     ASSERT_DOUBLE_EQ(4.0, quarter.RealImageRatio());
 
     MeasureItem length(nullptr, MeasureItem::eLength, StatisticsList::eLength);
-    length.Set(10.0, IUnit::um, 2.0, 1.0);
+    length.Set(10.0, {IUnit::um, 2.0, 1.0});
     MeasureItem area(nullptr, MeasureItem::eArea, StatisticsList::eArea);
-    area.Set(10.0, IUnit::um, 2.0, 1.0);
+    area.Set(10.0, {IUnit::um, 2.0, 1.0});
     MeasureItem ratio(nullptr, MeasureItem::eAreaRatio, StatisticsList::eRatioOnly);
     ratio.Set(25.0);
     MeasureItem angle(nullptr, MeasureItem::eAngle, StatisticsList::eAngle);
@@ -180,7 +180,7 @@ protected:
     MeasureItem* Item(MeasureItem::eType type, StatisticsList::eType statistics, double value)
     {
         auto* item = new MeasureItem(nullptr, type, statistics);
-        item->Set(value, IUnit::um, 1.0, 1.0);
+        item->Set(value, {IUnit::um, 1.0, 1.0});
         mItems.Add(item);
         return item;
     }
