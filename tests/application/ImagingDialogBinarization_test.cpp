@@ -161,14 +161,14 @@ TEST_F(GuiBinarizationDialogThreads, MeasurementModeEditsTheDefaultsOrTheSelecte
     // The controller tells of the selection through the bus (event 702).
     tools::container::sptr<IEvent> changed(new IEvent(IEvent::eSelectChanged));
     ICommunicator::Notify(changed);
-    Spin();
+    SpinUntil([&] { return dialog.Filter() == &third.binarization; });
     EXPECT_EQ(&third.binarization, dialog.Filter());
     EXPECT_EQ("7", page->Smooth().edit->text());
     EXPECT_EQ(33, page->HistogramControl()->MaxPos());
     // A count finishing reaches the dialog by name (WM_APP+7).
     third.smooth = 2;
     QMetaObject::invokeMethod(&dialog, "OnUpdateMeasureUI", Qt::QueuedConnection);
-    Spin();
+    SpinUntil([&] { return page->Smooth().edit->text() == "2"; });
     EXPECT_EQ("2", page->Smooth().edit->text());
 }
 
@@ -185,7 +185,7 @@ TEST_F(GuiBinarizationDialogThreads, CancellingTheOptionDialogSurvivesItsDestruc
         auto* page = static_cast<TabBinarization*>(dialog->Page(1));
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(fromPage ? static_cast<QWidget*>(page->MinArea().edit) : dialog.data(), &escape);
-        Spin();  // a page hands its Escape on to the dialog from the event loop
+        SpinUntil([&] { return dialog.isNull(); });  // a page hands its Escape on from the event loop
         EXPECT_TRUE(dialog.isNull());
         EXPECT_EQ(IShape::eNone, mController.mMode);
         EXPECT_FALSE(mController.mAutoCount);
@@ -202,7 +202,7 @@ TEST_F(GuiBinarizationDialogThreads, AnAcRectangleStartsAColourPick)
     page->Picker()->SetPixelSource([](const QPoint&) { return 0x123456u; });
     EXPECT_FALSE(page->Picker()->Picking());
     QMetaObject::invokeMethod(&dialog, "OnSelectColorMode", Qt::QueuedConnection);
-    Spin();
+    SpinUntil([&] { return page->Picker()->Picking(); });
     EXPECT_TRUE(page->Picker()->Picking());
     dialog.OnCancel();
 }
@@ -253,7 +253,7 @@ TEST_F(GuiBinarizationDialogThreads, ColourPageKeepsTheBackColourAndThePickedCol
     // A colour picked on the picture by a count arrives through the bus as 0xAARRGGBB.
     tools::container::sptr<IEvent> event(new IPickupColorEvent(IPickupColorEvent::ePicked, 0xFF102030u));
     ICommunicator::Notify(event);
-    Spin();
+    SpinUntil([&] { return page->Picker()->Color().Size() == 1; });
     ASSERT_EQ(1, page->Picker()->Color().Size());
     EXPECT_EQ(0x302010u, page->Picker()->Color()[0]);
     EXPECT_EQ(0, dialog.Filter()->PickupColor().Size());

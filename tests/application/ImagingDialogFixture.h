@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -63,6 +64,18 @@ protected:
         QEventLoop loop;
         QTimer::singleShot(ms, &loop, &QEventLoop::quit);
         loop.exec();
+    }
+
+    // Runs the event loop until `done` holds, at most `ms`: a chain of queued calls may need
+    // more than one pass of the loop, and a loaded machine can hold the loop past any fixed
+    // spin. The caller's assertion says what was expected.
+    template <class Done>
+    static void SpinUntil(Done done, int ms = 10000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
     static bool SamePixels(const wic& a, const wic& b)
