@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "measure/d3d10/direct3d.h"
+#include "interface/ViewConverter.h"
 #include "measure/d3d10/orthograph/shader.h"
 
 namespace zel::d3d10::orthograph {
@@ -45,13 +46,17 @@ QMatrix4x4 layer::World(const attribute& a)
 
 QTransform layer::Transform(const attribute& a, double vw, double vh, double w, double h)
 {
-    QTransform t;
-    t.translate(vw / 2.0 + a.offsetX, vh / 2.0 + a.offsetY);
-    t.rotate(-a.rotation);
-    t.scale(a.zoom, a.zoom);
-    t.scale(a.mirrorHorizontal ? -1.0 : 1.0, a.mirrorVertical ? -1.0 : 1.0);
-    t.translate(-w / 2.0, -h / 2.0);
-    return t;
+    ViewConverter::State s;
+    s.viewWidth = vw;
+    s.viewHeight = vh;
+    s.pictureWidth = w;
+    s.pictureHeight = h;
+    s.zoom = a.zoom;
+    s.rotation = a.rotation;
+    s.mirrorHorizontal = a.mirrorHorizontal;
+    s.mirrorVertical = a.mirrorVertical;
+    s.offset = tools::graphic::pointd(a.offsetX, a.offsetY);
+    return ViewConverter::PictureTransform(s);
 }
 
 void layer::Swap()

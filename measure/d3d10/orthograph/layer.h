@@ -56,7 +56,7 @@ public:
         double offsetX = 0.0;   // pan, window pixels, y down
         double offsetY = 0.0;
         double zoom = 1.0;      // window pixels per picture pixel
-        double rotation = 0.0;  // degrees, counter-clockwise on screen
+        double rotation = 0.0;  // degrees, in the view's sense (ViewConverter)
         bool mirrorHorizontal = false;
         bool mirrorVertical = false;
         double opacity = 1.0;
