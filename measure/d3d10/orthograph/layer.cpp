@@ -6,7 +6,6 @@
 #include <mutex>
 
 #include "measure/d3d10/direct3d.h"
-#include "interface/ViewConverter.h"
 #include "measure/d3d10/orthograph/shader.h"
 
 namespace zel::d3d10::orthograph {
@@ -46,6 +45,11 @@ QMatrix4x4 layer::World(const attribute& a)
 
 QTransform layer::Transform(const attribute& a, double vw, double vh, double w, double h)
 {
+    return ViewConverter::PictureTransform(Placement(a, vw, vh, w, h));
+}
+
+ViewConverter::State layer::Placement(const attribute& a, double vw, double vh, double w, double h)
+{
     ViewConverter::State s;
     s.viewWidth = vw;
     s.viewHeight = vh;
@@ -56,7 +60,7 @@ QTransform layer::Transform(const attribute& a, double vw, double vh, double w, 
     s.mirrorHorizontal = a.mirrorHorizontal;
     s.mirrorVertical = a.mirrorVertical;
     s.offset = tools::graphic::pointd(a.offsetX, a.offsetY);
-    return ViewConverter::PictureTransform(s);
+    return s;
 }
 
 void layer::Swap()

@@ -58,16 +58,7 @@ ViewConverter presenter::Converter()
 {
     Lock lock(mState);
     const layer::attribute& a = mLayers[0]->Attribute();
-    ViewConverter::State s;
-    s.viewWidth = mViewWidth;
-    s.viewHeight = mViewHeight;
-    s.pictureWidth = mImageWidth;
-    s.pictureHeight = mImageHeight;
-    s.zoom = a.zoom;
-    s.rotation = a.rotation;
-    s.mirrorHorizontal = a.mirrorHorizontal;
-    s.mirrorVertical = a.mirrorVertical;
-    s.offset = pointd(a.offsetX, a.offsetY);
+    ViewConverter::State s = layer::Placement(a, mViewWidth, mViewHeight, mImageWidth, mImageHeight);
     s.origin = _Origin();
     s.display = _Box(a.zoom);
     return ViewConverter(s);
