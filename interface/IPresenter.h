@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interface/PlatformTypes.h"
+#include "interface/ViewConverter.h"
 #include "tools/direct2d/wic.h"
 #include "tools/graphic/pointd.h"
 
@@ -10,7 +11,8 @@ class IShapeController;
 
 // The view transform of one image window: zoom, pan, rotation and flips of the shown picture.
 // Implemented by the main program's presenter; owned by its camera view. Window points are
-// window pixels, image points image pixels; rotation is in degrees.
+// window pixels, image points image pixels; rotation is in degrees (its sense, and every
+// coordinate space, as ViewConverter states them).
 class IPresenter {
 public:
     IPresenter() = default;
@@ -47,6 +49,9 @@ public:
     virtual void Render(int layer) = 0;
     // Sends the visible image rectangle as event 500 to the members with interest bit 0x20.
     virtual void NotifyFrame() = 0;
+    // The view's conversions at this moment, taken whole: a caller that converts more than one
+    // point, or a point and the zoom, takes one of these instead of asking point by point.
+    virtual ViewConverter Converter() = 0;
 };
 
 }  // namespace zel

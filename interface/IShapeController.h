@@ -52,6 +52,8 @@ public:
     virtual void InitializeSysShapePos() = 0;
     virtual void Terminate() = 0;
     virtual IShapeRenderer* Renderer() = 0;
+    // Draws one shape layer (eViewLayer, interface/ViewLayer.h: the measure, overlay and comment
+    // planes, the edge marker, the selection) with a painter of the window's size.
     virtual void Draw(int layer, IPainter& painter) = 0;
     virtual IShape* HitTest(IMouseEvent* mouse) = 0;
     virtual IShape::eType Mode() = 0;

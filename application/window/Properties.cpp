@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QThread>
 
+#include "application/window/PropertyRows.h"
 #include "application/window/ValueProp.h"
 #include "control/custom/PropertyItems.h"
 #include "control/custom/QtText.h"
@@ -414,16 +415,11 @@ void Properties::_InitShape()
 
 void Properties::_CreatePropertyItem(IShape* shape)
 {
+    if (const PropertyGroupRow* group = FindPropertyGroup(shape->Type())) {
+        _PropertyGroup(*group);
+        return;
+    }
     switch (shape->Type()) {
-        case IShape::eMeasureCircle: _PropertyMeasureCircle(); break;
-        case IShape::eMeasureArc: _PropertyMeasureArc(); break;
-        case IShape::eMeasureAngle: _PropertyMeasureAngle(); break;
-        case IShape::eMeasurePolyline: _PropertyMeasurePolyline(); break;
-        case IShape::eMeasureCircleDistance: _PropertyMeasureCtoC(); break;
-        case IShape::eMeasureAutoArea: _PropertyMeasureAutoArea(); break;
-        case IShape::eMeasureAutoWidth: _PropertyMeasureAutoWidth(); break;
-        case IShape::eMeasureMCount: _PropertyMeasureManualCount(); break;
-        case IShape::eCommentDot: _PropertyCommentDot(); break;
         case IShape::eSystemGrid:
             if (auto* option = OptionOf<IGridOption>(shape))
                 _InitGrid(*option, *shape);
@@ -463,93 +459,48 @@ ValueProp* Disabled(ValueProp* item)
     return item;
 }
 
-CSliderProp* Slider(const wchar_t* name, int value, int id, int max)
+// A spin box with its row's name and range (every spin item has a row).
+ValueProp* Spin(int id, const QVariant& value)
 {
-    auto* item = new CSliderProp(Lookup(name), value, nullptr, id);
-    item->SetRange(0, max);
+    const PropertyRow& row = *FindPropertyRow(id);
+    auto* item = new ValueProp(Lookup(row.name), value, row.id);
+    item->EnableSpinControl(row.low, row.high);
     return item;
 }
 
 }  // namespace
 
-void Properties::_PropertyMeasureCircle()
+PropertyItem* Properties::_CreateRowItem(const PropertyRow& row)
 {
-    if (!mHelper)
-        return;
-    PropertyItem* group = Group(*mGrid, L"円");
-    group->addChild(Disabled(Flag(L"計測方法", {L"円周3点", L"中心と円周"}, mHelper->CircleMode() == 3, eCircleMode)));
-    group->addChild(Flag(L"表示設定", {L"中心表示しない", L"中心表示する"}, mHelper->CircleDrawCenter(), eCircleCenter));
+    const int value = row.get && mHelper ? row.get(*mHelper) : 0;
+    switch (row.show) {
+        case PropertyRow::eSlider: {
+            auto* item = new CSliderProp(Lookup(row.name), value, nullptr, row.id);
+            item->SetRange(row.low, row.high);
+            return item;
+        }
+        case PropertyRow::eSpin: return Spin(row.id, value);
+        case PropertyRow::eFlag:
+        case PropertyRow::eChoice:
+        case PropertyRow::eShown: {
+            QStringList options;
+            for (int i = 0; i < row.OptionCount(); ++i)
+                options.append(Lookup(row.options[i]));
+            ValueProp* item = Choice(row.name, options, value, row.id);
+            return row.show == PropertyRow::eShown ? Disabled(item) : item;
+        }
+    }
+    return nullptr;
 }
 
-void Properties::_PropertyMeasureArc()
+void Properties::_PropertyGroup(const PropertyGroupRow& group)
 {
     if (!mHelper)
         return;
-    PropertyItem* group = Group(*mGrid, L"円弧");
-    group->addChild(Flag(L"表示設定", {L"中心表示しない", L"中心表示する"}, mHelper->ArcDrawCenter(), eArcCenter));
-    group->addChild(Flag(L"動作設定", {L"クローズしない", L"クローズする"}, mHelper->ArcClose(), eArcClose));
-}
-
-void Properties::_PropertyMeasureAngle()
-{
-    if (!mHelper)
-        return;
-    PropertyItem* group = Group(*mGrid, L"角度");
-    group->addChild(Disabled(Flag(L"計測方法", {L"3点", L"2辺"}, mHelper->AngleMode() == 4, eAngleMode)));
-    group->addChild(Flag(L"表示角度", {L"狭い", L"広い"}, mHelper->AngleLarge(), eAngleLarge));
-}
-
-void Properties::_PropertyMeasurePolyline()
-{
-    if (!mHelper)
-        return;
-    PropertyItem* group = Group(*mGrid, L"周囲長");
-    group->addChild(Flag(L"動作設定", {L"クローズしない", L"クローズする"}, mHelper->PolyLineClose(), ePolylineClose));
-}
-
-void Properties::_PropertyMeasureCtoC()
-{
-    if (!mHelper)
-        return;
-    PropertyItem* group = Group(*mGrid, L"円と円の距離");
-    group->addChild(Flag(L"計測方法", {L"円間距離", L"中心距離"}, mHelper->CircleDistanceCtoC(), eCtoC));
-    group->addChild(Flag(L"表示設定", {L"中心表示しない", L"中心表示する"}, mHelper->CircleDistanceDrawCenter(), eCtoCCenter));
-}
-
-void Properties::_PropertyMeasureAutoArea()
-{
-    if (!mHelper)
-        return;
-    PropertyItem* group = Group(*mGrid, L"自動");
-    group->addChild(Slider(L"階調濃度", mHelper->AutoAreaGradation(), eAutoAreaGradation, 255));
-    group->addChild(Slider(L"平滑化", mHelper->AutoAreaSmooth(), eAutoAreaSmooth, 9));
-}
-
-void Properties::_PropertyMeasureAutoWidth()
-{
-    if (!mHelper)
-        return;
-    PropertyItem* group = Group(*mGrid, L"自動幅");
-    group->addChild(Disabled(Choice(L"計測方法", Translated({L"X軸", L"Y軸", L"軸指定"}), mHelper->AutoWidthMode(), eAutoWidthMode)));
-    group->addChild(Slider(L"階調濃度", mHelper->AutoWidthGradataion(), eAutoWidthGradation, 255));
-}
-
-void Properties::_PropertyMeasureManualCount()
-{
-    if (!mHelper)
-        return;
-    PropertyItem* group = Group(*mGrid, L"手動カウント");
-    group->addChild(Choice(L"形状", Translated({L"○", L"□", L"＋", L"×"}), mHelper->MCountStyle(), eMCountStyle));
-    group->addChild(Flag(L"番号表示", {L"しない", L"する"}, mHelper->MCountShowNumber(), eMCountNumber));
-}
-
-void Properties::_PropertyCommentDot()
-{
-    if (!mHelper)
-        return;
-    PropertyItem* group = Group(*mGrid, L"点");
-    group->addChild(Choice(L"形状", Translated({L"○", L"□", L"＋", L"×"}), mHelper->CommmentDotStyle(), eDotStyle));
-    group->addChild(Choice(L"サイズ", Translated({L"小さい", L"ふつう", L"大きい"}), mHelper->CommmentDotSize(), eDotSize));
+    PropertyItem* item = Group(*mGrid, group.name);
+    for (int id : group.items)
+        if (const PropertyRow* row = FindPropertyRow(id))
+            item->addChild(_CreateRowItem(*row));
 }
 
 PropertyItem* Properties::_CreateShapeProperty(const tools::container::array<IShape*>& shapes, bool label)
@@ -677,12 +628,8 @@ void Properties::_InitViewInfo()
     group->addChild(view);
     view->addChild(Disabled(Flag(L"上下反転", {L"しない", L"する"}, false, eViewFlipVertical)));
     view->addChild(Disabled(Flag(L"左右反転", {L"しない", L"する"}, false, eViewFlipHorizontal)));
-    auto* rotation = new ValueProp(Lookup(L"角度"), 0, eViewRotation);
-    rotation->EnableSpinControl(0, 359);
-    view->addChild(Disabled(rotation));
-    auto* zoom = new ValueProp(Lookup(L"倍率"), 0, eViewZoom);
-    zoom->EnableSpinControl(1, 10000);
-    view->addChild(Disabled(zoom));
+    view->addChild(Disabled(Spin(eViewRotation, 0)));
+    view->addChild(Disabled(Spin(eViewZoom, 0)));
 }
 
 ValueProp* Properties::_CreateDispProp(int id, IShape& shape)
@@ -726,9 +673,7 @@ void Properties::_InitScale(IScaleOption& option, IShape& shape)
 void Properties::_InitCalibrationInfo(ICalibInfoOption& option, IShape& shape)
 {
     PropertyItem* group = Group(*mGrid, L"校正情報");
-    auto* decimals = new ValueProp(Lookup(L"表示桁数"), option.mDecimal, eCalibDecimal);
-    decimals->EnableSpinControl(1, 5);
-    group->addChild(decimals);
+    group->addChild(Spin(eCalibDecimal, option.mDecimal));
     group->addChild(_CreateDispProp(eCalibInfoDisp, shape));
 }
 
@@ -739,10 +684,7 @@ void Properties::_InitGrid(IGridOption& option, IShape& shape)
     group->addChild(Choice(L"線種別", Translated({L"メッシュ", L"XY軸", L"同心円", L"クロスヘア"}), option.mStyle, eGridStyle));
     auto* interval = new PropertyItem(Lookup(L"メモリ間隔"));
     group->addChild(interval);
-    auto* pitch = new ValueProp(Lookup(L"間隔"), std::isfinite(option.mDistance) ? static_cast<int>(option.mDistance) : 0,
-                                eGridPitch);
-    pitch->EnableSpinControl(1, 1000);
-    interval->addChild(pitch);
+    interval->addChild(Spin(eGridPitch, std::isfinite(option.mDistance) ? static_cast<int>(option.mDistance) : 0));
     auto* unit = new ValueProp(Lookup(L"単位"), UnitName(option.mUnit), eGridUnit);
     for (const QString& name : UnitNames())
         unit->AddOption(name);
@@ -884,22 +826,45 @@ int OptionIndexOf(const PropertyItem& item)
     return value ? value->OptionIndex(item.Value().toString()) : -1;
 }
 
-bool InRange(const PropertyItem& item, int min, int max, int& value)
+// The item's whole number when its row accepts it.
+bool InRange(const PropertyItem& item, const PropertyRow& row, int& value)
 {
     bool ok = false;
     value = item.Value().toInt(&ok);
-    return ok && value >= min && value <= max;
+    return ok && row.Accepts(value);
 }
 
 }  // namespace
 
+bool Properties::_ApplyRow(PropertyItem& item, const PropertyRow& row)
+{
+    if (!row.set || !mHelper)
+        return false;  // shown only
+    int value = 0;
+    switch (row.show) {
+        case PropertyRow::eFlag: value = OptionIndexOf(item) > 0 ? 1 : 0; break;
+        case PropertyRow::eChoice:
+            value = OptionIndexOf(item);
+            if (value < 0)
+                return _Restore(item, row.id), false;
+            break;
+        case PropertyRow::eSlider:
+        case PropertyRow::eSpin:
+            if (!InRange(item, row, value))
+                return _Restore(item, row.id), false;
+            break;
+        case PropertyRow::eShown: return false;
+    }
+    row.set(*mHelper, value);
+    return true;
+}
+
 bool Properties::_ApplyShapeItem(PropertyItem& item, int id, bool label)
 {
+    if (const PropertyRow* row = FindPropertyRow(id))
+        return _ApplyRow(item, *row);
     IPropertyHelper& h = *mHelper;
     const IShape::eType t = IShape::eMeasureLabel;
-    const int index = OptionIndexOf(item);
-    const bool on = index > 0;
-    int value = 0;
     switch (id) {
         case eLineStyle: {
             const auto dash = static_cast<dash_style>(std::clamp(item.Value().toInt(), 0, 4));
@@ -948,48 +913,8 @@ bool Properties::_ApplyShapeItem(PropertyItem& item, int id, bool label)
             label ? h.SetFontColor(t, c) : h.SetFontColor(c);
             return true;
         }
-        case eCircleCenter: h.CircleDrawCenter(on); return true;
-        case eArcCenter: h.ArcDrawCenter(on); return true;
-        case eArcClose: h.ArcClose(on); return true;
-        case eAngleLarge: h.AngleLarge(on); return true;
-        case ePolylineClose: h.PolyLineClose(on); return true;
-        case eCtoC: h.CircleDistanceCtoC(on); return true;
-        case eCtoCCenter: h.CircleDistanceDrawCenter(on); return true;
-        case eAutoAreaGradation:
-            if (!InRange(item, 0, 255, value))
-                break;
-            h.AutoAreaGradation(value);
-            return true;
-        case eAutoAreaSmooth:
-            if (!InRange(item, 0, 9, value))
-                break;
-            h.AutoAreaSmooth(value);
-            return true;
-        case eAutoWidthGradation:
-            if (!InRange(item, 0, 255, value))
-                break;
-            h.AutoWidthGradataion(value);
-            return true;
-        case eMCountStyle:
-            if (index < 0)
-                break;
-            h.MCountStyle(index);
-            return true;
-        case eMCountNumber: h.MCountShowNumber(on); return true;
-        case eDotStyle:
-            if (index < 0)
-                break;
-            h.CommmentDotStyle(index);
-            return true;
-        case eDotSize:
-            if (index < 0)
-                break;
-            h.CommmentDotSize(index);
-            return true;
-        default: return false;  // the measuring methods are shown only
+        default: return false;
     }
-    _Restore(item, id);
-    return false;
 }
 
 bool Properties::_ApplyOverlayItem(PropertyItem& item, int id)
@@ -1019,7 +944,7 @@ bool Properties::_ApplyOverlayItem(PropertyItem& item, int id)
             return true;
         }
         if (id == eGridPitch) {
-            if (!InRange(item, 1, 1000, value))
+            if (!InRange(item, *FindPropertyRow(eGridPitch), value))
                 return _Restore(item, id), false;
             option->mDistance = static_cast<double>(value);
         } else {
@@ -1061,7 +986,7 @@ bool Properties::_ApplyOverlayItem(PropertyItem& item, int id)
         auto* option = OptionOf<ICalibInfoOption>(shape);
         if (!option)
             return false;
-        if (!InRange(item, 1, 5, value))
+        if (!InRange(item, *FindPropertyRow(eCalibDecimal), value))
             return _Restore(item, id), false;
         option->mDecimal = value;
         shape->Recalc();
@@ -1083,19 +1008,12 @@ void Properties::_Restore(PropertyItem& item, int id)
     IShapeController* controller = mCameraView ? mCameraView->ShapeController() : nullptr;
     auto system = [&](IShape::eType type) { return controller ? controller->SystemShape(type) : nullptr; };
     const QStringList units = UnitNames();
+    if (const PropertyRow* row = FindPropertyRow(id); row && row->show == PropertyRow::eSlider && row->get) {
+        if (mHelper)
+            item.SetValue(qlonglong(row->get(*mHelper)));
+        return;
+    }
     switch (id) {
-        case eAutoAreaGradation:
-            if (mHelper)
-                item.SetValue(qlonglong(mHelper->AutoAreaGradation()));
-            break;
-        case eAutoAreaSmooth:
-            if (mHelper)
-                item.SetValue(qlonglong(mHelper->AutoAreaSmooth()));
-            break;
-        case eAutoWidthGradation:
-            if (mHelper)
-                item.SetValue(qlonglong(mHelper->AutoWidthGradataion()));
-            break;
         case eGridPitch:
             if (auto* option = OptionOf<IGridOption>(system(IShape::eSystemGrid)))
                 item.SetValue(std::isfinite(option->mDistance) ? static_cast<int>(option->mDistance) : 0);

@@ -46,6 +46,8 @@ class PropertyItem;
 namespace zel::application::window {
 
 class ValueProp;
+struct PropertyGroupRow;
+struct PropertyRow;
 
 class Properties : public QWidget, public IProperties, public ICommunicator {
     Q_OBJECT
@@ -166,15 +168,9 @@ private:
     void _InitShape();
     void _CreatePropertyItem(IShape* shape);
     control::custom::PropertyItem* _CreateShapeProperty(const tools::container::array<IShape*>& shapes, bool label);
-    void _PropertyMeasureCircle();
-    void _PropertyMeasureArc();
-    void _PropertyMeasureAngle();
-    void _PropertyMeasurePolyline();
-    void _PropertyMeasureCtoC();
-    void _PropertyMeasureAutoArea();
-    void _PropertyMeasureAutoWidth();
-    void _PropertyMeasureManualCount();
-    void _PropertyCommentDot();
+    // A shape type's own group, and one item of it, as their rows describe them.
+    void _PropertyGroup(const PropertyGroupRow& group);
+    control::custom::PropertyItem* _CreateRowItem(const PropertyRow& row);
 
     // The view page and the overlay groups.
     void _InitViewPage();
@@ -189,6 +185,7 @@ private:
 
     // Applying changes.
     bool _ApplyShapeItem(control::custom::PropertyItem& item, int id, bool label);
+    bool _ApplyRow(control::custom::PropertyItem& item, const PropertyRow& row);
     bool _ApplyOverlayItem(control::custom::PropertyItem& item, int id);
     // Puts the value now in force back into an item whose new value was refused.
     void _Restore(control::custom::PropertyItem& item, int id);

@@ -230,13 +230,14 @@ bool CameraView::SaveImage(int format, const wchar_t* path, const tools::direct2
         } else if (IsFit() && Rotation() == 0.0) {
             full = std::make_shared<const FullResolution>(_FullResolution());
         } else {
-            const tools::graphic::pointd origin = mPresenter.Origin();
-            const tools::graphic::pointd display = mPresenter.DisplaySize();
-            const tools::graphic::pointd view = mPresenter.ViewSize();
+            // The shown part of the picture: its bounding box within the window.
+            const ViewConverter::State view = Converter().Get();
+            const tools::graphic::pointd origin = view.origin;
+            const tools::graphic::pointd display = view.display;
             const int left = static_cast<int>(std::max(origin.x, 0.0));
             const int top = static_cast<int>(std::max(origin.y, 0.0));
-            const int right = static_cast<int>(std::min(origin.x + display.x, view.x));
-            const int bottom = static_cast<int>(std::min(origin.y + display.y, view.y));
+            const int right = static_cast<int>(std::min(origin.x + display.x, view.viewWidth));
+            const int bottom = static_cast<int>(std::min(origin.y + display.y, view.viewHeight));
             captured = _Capture(QRect(left, top, right - left, bottom - top));
         }
     } catch (const std::exception& error) {
@@ -388,9 +389,10 @@ CameraView::FullResolution CameraView::_FullResolution()
     plan.mirrorHorizontal = FlipHorizontal();
     plan.mirrorVertical = FlipVertical();
     plan.controller = mController.Get();
-    const double zoom = mPresenter.Zoom();
-    plan.scale = zoom == 0.0 ? 0.0f : static_cast<float>(1.0 / zoom * mImageFile.RealMagnification());
-    plan.origin = mPresenter.Origin();
+    const ViewConverter view = Converter();
+    const double zoom = view.Zoom();
+    plan.scale = zoom == 0.0 ? 0.0f : static_cast<float>(1.0 / zoom * view.Get().fileScale);
+    plan.origin = view.Get().origin;
     return plan;
 }
 
@@ -662,49 +664,40 @@ void CameraView::_WithMouse(const std::function<void()>& change)
     }
 }
 
-QTransform CameraView::_PictureTransform()
-{
-    zel::d3d10::orthograph::layer::attribute placement;
-    const tools::graphic::pointd offset = mPresenter.Offset();
-    placement.offsetX = offset.x;
-    placement.offsetY = offset.y;
-    placement.zoom = mPresenter.Zoom();
-    placement.rotation = mPresenter.Rotation();
-    placement.mirrorHorizontal = mPresenter.FlipHorizontal();
-    placement.mirrorVertical = mPresenter.FlipVertical();
-    const tools::graphic::pointd view = mPresenter.ViewSize();
-    const tools::graphic::pointd picture = mPresenter.ImageSize();
-    return zel::d3d10::orthograph::layer::Transform(placement, view.x, view.y, picture.x, picture.y);
-}
+ViewConverter CameraView::Converter() { return mPresenter.Converter().WithFileScale(mImageFile.RealMagnification()); }
 
 QPointF CameraView::WindowToPicture(const QPointF& point)
 {
-    bool invertible = false;
-    const QTransform back = _PictureTransform().inverted(&invertible);
-    return invertible ? back.map(point) : QPointF(-1.0, -1.0);
+    const tools::graphic::pointd at = Converter().WindowToPicture(tools::graphic::pointd(point.x(), point.y()));
+    return QPointF(at.x, at.y);
 }
 
-QPointF CameraView::PictureToWindow(const QPointF& point) { return _PictureTransform().map(point); }
+QPointF CameraView::PictureToWindow(const QPointF& point)
+{
+    const tools::graphic::pointd at = Converter().PictureToWindow(tools::graphic::pointd(point.x(), point.y()));
+    return QPointF(at.x, at.y);
+}
 
 bool CameraView::StatusAt(const QPoint& point, Status& status)
 {
     const QImage* shown = mImageFile.Image().Image();
     if (!shown || shown->isNull())
         return false;
-    const QPointF at = WindowToPicture(QPointF(point) + QPointF(0.5, 0.5));
-    const double x = std::floor(at.x());
-    const double y = std::floor(at.y());
+    const ViewConverter view = Converter();
+    const tools::graphic::pointd at = view.WindowToPicture(tools::graphic::pointd(point.x() + 0.5, point.y() + 0.5));
+    const double x = std::floor(at.x);
+    const double y = std::floor(at.y);
     // Only a pixel that exists has a colour to show.
     if (x < 0.0 || y < 0.0 || x >= shown->width() || y >= shown->height())
         return false;
     const QRgb rgb = shown->pixel(static_cast<int>(x), static_cast<int>(y));
-    const double magnification = mImageFile.RealMagnification();
     const tools::direct2d::sizef real = mImageFile.RealSize();
-    status.zoom = mPresenter.Zoom();
+    const tools::graphic::pointd file = view.PictureToFile(tools::graphic::pointd(x, y));
+    status.zoom = view.Zoom();
     status.size[0] = static_cast<int>(real.width);
     status.size[1] = static_cast<int>(real.height);
-    status.point[0] = static_cast<int>(x * magnification);
-    status.point[1] = static_cast<int>(y * magnification);
+    status.point[0] = static_cast<int>(file.x);
+    status.point[1] = static_cast<int>(file.y);
     status.colour = static_cast<unsigned>(qRed(rgb)) | (static_cast<unsigned>(qGreen(rgb)) << 8) |
                     (static_cast<unsigned>(qBlue(rgb)) << 16);
     return true;
@@ -722,10 +715,7 @@ void CameraView::_RenderShape(tools::thread::worker& w)
 {
     // The order in which the dirty planes are drawn: measure, back overlay, front overlay,
     // comments.
-    static constexpr struct {
-        uint32_t bit;
-        int layer;
-    } kPlanes[] = {{kMeasurePlane, 1}, {kBackPlane, 2}, {kFrontPlane, 3}, {kCommentPlane, 4}};
+    static constexpr eViewLayer kPlanes[] = {eLayerMeasure, eLayerBackOverlay, eLayerFrontOverlay, eLayerComment};
     for (;;) {
         const int timeout = mWaitTimeout.load();
         const unsigned long ms = timeout < 0 ? tools::thread::Infinite : static_cast<unsigned long>(timeout);
@@ -740,10 +730,10 @@ void CameraView::_RenderShape(tools::thread::worker& w)
             // Taken at once: a bit set from here on waits for the next wake-up, which the
             // Render that follows it asks for.
             const uint32_t dirty = mDirty.exchange(0);
-            for (const auto& plane : kPlanes)
-                if (dirty & plane.bit)
-                    mPresenter.Render(plane.layer);
-            mPresenter.Render(6);
+            for (eViewLayer plane : kPlanes)
+                if (dirty & ViewLayerBit(plane))
+                    mPresenter.Render(plane);
+            mPresenter.Render(eLayerSelection);
             mFrameEvent.Set();
             {
                 std::lock_guard<std::mutex> hold(mPassMutex);
@@ -753,7 +743,7 @@ void CameraView::_RenderShape(tools::thread::worker& w)
         } else if (woke == tools::thread::worker::WaitHandle + 1) {
             std::lock_guard<tools::thread::critical> lock(mViewLock);
             mPointerEvent.Reset();
-            mPresenter.Render(5);
+            mPresenter.Render(eLayerEdgeMarker);
             mFrameEvent.Set();
         } else if (woke == tools::thread::worker::WaitTimeout) {
             InvalidateFrontPlane();
@@ -785,14 +775,16 @@ void CameraView::_EdgeSnap()
                 mEdgePlanes->size = shown.Image()->size();
             }
             const imaging::filter::hls& planes = mEdgePlanes->planes;
-            const QPointF at = WindowToPicture(QPointF(mMouse.mCurrent.x, mMouse.mCurrent.y));
-            if (at.x() >= 0.0 && at.y() >= 0.0 && at.x() < planes.Width() && at.y() < planes.Height()) {
-                int x = static_cast<int>(at.x());
-                int y = static_cast<int>(at.y());
+            // One state of the view for the way there and back.
+            const ViewConverter view = Converter();
+            const tools::graphic::pointd at = view.WindowToPicture(tools::graphic::pointd(mMouse.mCurrent.x, mMouse.mCurrent.y));
+            if (at.x >= 0.0 && at.y >= 0.0 && at.x < planes.Width() && at.y < planes.Height()) {
+                int x = static_cast<int>(at.x);
+                int y = static_cast<int>(at.y);
                 if (planes.Edge(x, y, controller->EdgeDistance(), static_cast<float>(controller->EdgeThreshold()),
                                 true)) {
-                    const QPointF window = PictureToWindow(QPointF(x, y));
-                    const tools::direct2d::pointf edge(static_cast<float>(window.x()), static_cast<float>(window.y()));
+                    const tools::graphic::pointd window = view.PictureToWindow(tools::graphic::pointd(x, y));
+                    const tools::direct2d::pointf edge(static_cast<float>(window.x), static_cast<float>(window.y));
                     _WithMouse([&] { mMouse.mEdge = edge; });
                 }
             }

@@ -7,9 +7,8 @@
 // library sees of a view (ICameraView) and what the controller asks to redraw
 // (IShapeRenderer).
 //
-// Drawing layers: 0 picture, 1 measurements, 2 back overlay (grid), 3 front overlay,
-// 4 comments, 5 edge marker, 6 selection. Dirty bits: 1 measure plane (layer 1), 2 comment
-// plane (layer 4), 4 front overlay (layer 3), 8 back overlay (layer 2).
+// Drawing layers: the seven of eViewLayer (interface/ViewLayer.h). Each shape plane the
+// controller asks to redraw has the dirty bit of its layer (ViewLayerBit).
 //
 // Threads: the GUI thread owns the window, the controller calls and the invalidate
 // operations; "RenderShape" draws the dirty shape layers and wakes "Render", which composes
@@ -36,6 +35,8 @@
 #include "interface/ICameraView.h"
 #include "interface/IMouseEvent.h"
 #include "interface/IShapeRenderer.h"
+#include "interface/ViewConverter.h"
+#include "interface/ViewLayer.h"
 #include "interface/container/sptr.h"
 #include "measure/d3d10/orthograph/window.h"
 #include "tools/thread/event.h"
@@ -57,7 +58,12 @@ class CameraView : public zel::d3d10::orthograph::window, public IShapeRenderer,
     Q_OBJECT
 public:
     // Dirty bits of the shape layers.
-    enum : uint32_t { kMeasurePlane = 1, kCommentPlane = 2, kFrontPlane = 4, kBackPlane = 8 };
+    enum : uint32_t {
+        kMeasurePlane = ViewLayerBit(eLayerMeasure),
+        kCommentPlane = ViewLayerBit(eLayerComment),
+        kFrontPlane = ViewLayerBit(eLayerFrontOverlay),
+        kBackPlane = ViewLayerBit(eLayerBackOverlay),
+    };
     static constexpr int kInfinite = -1;
 
     // The camera view of `view` (its parent once created); nothing runs before Create.
@@ -136,6 +142,9 @@ public:
     // The status for a window point (the window pixel's centre); false when the point lies
     // off the picture. GUI thread.
     bool StatusAt(const QPoint& point, Status& status);
+    // The view's conversions at this moment, with the file's pixels per shown pixel: taken once
+    // by whoever converts more than one thing. Any thread.
+    ViewConverter Converter();
     // From window pixels to the shown picture's pixels and back, with zoom, pan, rotation and
     // mirroring (the presenter's ToLocal/ToImage leave the last two out).
     QPointF WindowToPicture(const QPointF& point);
@@ -212,7 +221,6 @@ protected:
     // other lock).
     void _WithMouse(const std::function<void()>& change);
     // The placement of the shown picture in the window (picture pixels to window pixels).
-    QTransform _PictureTransform();
     // SaveAs, told whether the user has already agreed to replace the file of that very
     // name (the save dialog asks before it gives an existing file).
     bool _SaveAs(const QString& chosen, int format, const tools::direct2d::sizef& size, bool replaceAgreed);

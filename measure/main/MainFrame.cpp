@@ -1,27 +1,20 @@
 #include "measure/main/MainFrame.h"
 
-#include "measure/main/DesktopKeys.h"
-
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSessionManager>
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
@@ -29,55 +22,36 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <map>
 
-#include "control/custom/CMFCRibbonRadio.h"
-#include "control/custom/CommandIds.h"
-#include "control/custom/QtText.h"
-#include "control/custom/RibbonBar.h"
-#include "control/custom/RibbonButton.h"
-#include "control/custom/RibbonButtonsGroup.h"
-#include "control/custom/RibbonCategory.h"
-#include "control/custom/RibbonCheckBox.h"
-#include "control/custom/RibbonColorButton.h"
 #include "control/custom/RibbonComboBox.h"
-#include "control/custom/RibbonEdit.h"
-#include "control/custom/RibbonGallery.h"
-#include "control/custom/RibbonLabel.h"
-#include "control/custom/RibbonPanel.h"
-#include "control/custom/RibbonSlider.h"
+#include "control/custom/RibbonElement.h"
 #include "control/window/Dialog.h"
-#include "control/window/ToolBar.h"
-#include "interface/IApplication.h"
-#include "interface/ICalibrationManager.h"
-#include "interface/ICameraView.h"
 #include "interface/IDocking.h"
 #include "interface/IDockingPane.h"
-#include "interface/IEnvironment.h"
 #include "interface/IFactory.h"
 #include "interface/IFileList.h"
 #include "interface/IFolderTree.h"
-#include "interface/IMeasureSetting.h"
 #include "interface/IOutputList.h"
 #include "interface/IProperties.h"
 #include "interface/IServerConnector.h"
-#include "interface/IShapeController.h"
-#include "interface/IUnit.h"
 #include "interface/IZoomNavi.h"
 #include "interface/LockEvent.h"
-#include "tools/thread/handoff.h"
+#include "measure/main/DesktopKeys.h"
 #include "measure/main/Document.h"
 #include "measure/main/FrameLooks.h"
-#include "measure/main/ImageView.h"
-#include "measure/main/LocalRibbonPanel.h"
-#include "measure/main/RecentFilesMenu.h"
-#include "measure/main/RibbonDescription.h"
+#include "measure/main/MainFramePrivate.h"
 #include "measure/main/ToolIcons.h"
+#include "tools/thread/handoff.h"
+
+// The frame itself: its panes and bars, the documents it shows, locking, drops, full screen
+// and the layouts. The ribbon it builds is in MainFrameRibbon.cpp, its commands in
+// MainFrameCommands.cpp.
 
 namespace zel::measure::main {
 
 using namespace control::custom;
 using namespace control::command;
+using namespace frame;
 
 namespace {
 
@@ -93,40 +67,9 @@ constexpr unsigned kPropertiesPane = 225;
 // ended; the connector's state has changed when it is posted.
 constexpr int kConnectionMessage = 0x8000 + 5;
 
-constexpr IShape::eType kAutoCount = IShape::eMeasureACount;
-constexpr IShape::eType kPickupCount = IShape::eMeasureACountPickup;
-
-// The cursor colours by their index in the measure setting, as the view draws them:
-// red, green, blue, yellow, cyan, magenta, black, white (0x00BBGGRR). The palette of the
-// cursor-colour button uses the same order, so the chosen palette entry is the index.
-constexpr uint32_t kCursorColours[8] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF,
-                                        0xFFFF00, 0xFF00FF, 0x000000, 0xFFFFFF};
-
 constexpr const wchar_t* kSelectMenuKey = L"LOCAL/INITIALIZE/SELECTMENU";
-constexpr const wchar_t* kFontSizeKey = L"LOCAL/INITIALIZE/FONTSIZE";
 constexpr const wchar_t* kWindowPlaceKey = L"LOCAL/INITIALIZE/INIT_WINDOW_PLACE";
 constexpr const wchar_t* kBackFullScreenKey = L"LOCAL/TOOLBAR/BACKFULLSCREEN";
-
-IEnvironment* Environment() { return IEnvironment::Instance(); }
-
-
-QString ToQt(const tools::string& text) { return QString::fromWCharArray(text.Safe(), text.Length()); }
-
-IMeasureSetting* Setting() { return IMeasureSetting::Instance(); }
-
-// The font-size selection 0, 1 or 2; anything else is the default 1.
-int BoundFontSize(int selection) { return selection >= 0 && selection <= 2 ? selection : 1; }
-
-// A decimal whole number in [lo, hi] (the whole text, spaces around allowed), or false.
-bool WholeNumber(const QString& text, int lo, int hi, int& value)
-{
-    bool ok = false;
-    const int parsed = text.trimmed().toInt(&ok, 10);
-    if (!ok || parsed < lo || parsed > hi)
-        return false;
-    value = parsed;
-    return true;
-}
 
 QMdiSubWindow* SubWindowOf(QWidget* view)
 {
@@ -136,79 +79,9 @@ QMdiSubWindow* SubWindowOf(QWidget* view)
     return nullptr;
 }
 
-ICameraView* CameraViewOf(QWidget* view)
-{
-    if (auto* image = qobject_cast<ImageView*>(view))
-        return image->CameraView();
-    return nullptr;
-}
-
-// The lens menu as the calibration manager lays it out: lenses, their adapters, the adapters'
-// magnifications, each item with its command id (the manager's key for the entry).
-void AddLensItems(RibbonButton& menu, const std::vector<ICalibrationManager::LensMenuItem>& items)
-{
-    for (const ICalibrationManager::LensMenuItem& item : items) {
-        RibbonButton* added = menu.AddSubItem(item.command, control::ToQString(item.name), item.command);
-        AddLensItems(*added, item.items);
-    }
-}
-
-void FillLensMenu(ICalibrationManager& manager, RibbonButton& menu)
-{
-    manager.SetCombo(&menu);
-    menu.RemoveAllSubItems();
-    AddLensItems(menu, manager.LensMenu());
-}
-
-IShapeController* ControllerOf(ICameraView* camera) { return camera ? camera->ShapeController() : nullptr; }
-
 const char* const kLockedProperty = "zelLocked";
 
 }  // namespace
-
-struct MainFrame::Private {
-    QMdiArea* mdi = nullptr;
-    RibbonBar* ribbon = nullptr;
-    QLabel* statusMain = nullptr;
-    QLabel* statusExtended = nullptr;
-    bool loaded = false;
-
-    IFolderTree* folderTree = nullptr;
-    QPointer<QWidget> folderTreeWindow;  // watched for the connection's events
-    IFileList* fileList = nullptr;
-    IOutputList* statisticsList = nullptr;
-    IOutputList* measureList = nullptr;
-    IProperties* properties = nullptr;
-    IZoomNavi* zoomNavi = nullptr;
-    std::map<unsigned, QPointer<QDockWidget>> panes;  // by pane id
-
-    // Visibility of ribbon, status bar and the six panes before full screen hid them.
-    bool barsVisible[8] = {};
-    std::vector<control::window::ToolBar*> toolbars;
-    struct Saved {
-        bool visible = false;
-        QRect rect;
-    } saved[6];
-
-    // The bar that leads back out of full screen, and where it stood.
-    QWidget* fullScreenBar = nullptr;
-    QPoint fullScreenBarPosition;
-    bool fullScreen = false;
-    bool wasMaximized = false;
-
-    QPointer<QDialog> dialog;
-    IShape::eType type = IShape::eNone;
-    // Set while a panel is built or the mode changes: the selection cleared on the way makes
-    // the controller report its mode of before, which must not change the mode again.
-    bool changingMode = false;
-
-    std::vector<Document*> documents;
-    bool locked = false;
-    QPointer<QWidget> lockedView;
-
-    unsigned look = kCmdLookDark;
-    int fontSelection = 1;
-};
 
 MainFrame::MainFrame() : d(new Private)
 {
@@ -316,129 +189,6 @@ bool MainFrame::LoadFrame()
     return true;
 }
 
-bool MainFrame::_CreateRibbon()
-{
-    d->ribbon = new RibbonBar(this);
-    d->ribbon->setObjectName(QStringLiteral("59398"));
-    if (!RibbonDescription::Load(*d->ribbon, RibbonDescription::DefaultPath())) {
-        if (IEnvironment* environment = Environment())
-            environment->Log(L"The ribbon description could not be read");
-    }
-    d->ribbon->SetCommandTarget(this);
-    setMenuWidget(d->ribbon);
-    return true;
-}
-
-void MainFrame::_InitRibbon()
-{
-    RibbonBar* ribbon = d->ribbon;
-    static const int sizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
-    for (unsigned id : {kCmdCommentFontSize, kCmdLabelFontSize, kCmdOverlayFontSize})
-        if (auto* combo = ribbon->Find<RibbonComboBox>(id)) {
-            combo->RemoveAllItems();
-            for (int size : sizes)
-                combo->AddItem(QString::number(size));
-        }
-    if (auto* combo = ribbon->Find<RibbonComboBox>(kCmdGridStyle)) {
-        combo->RemoveAllItems();
-        for (const wchar_t* key : {L"メッシュ", L"XY軸", L"同心円", L"クロスヘア"})
-            combo->AddItem(control::Lookup(key));
-    }
-    if (const IUnit* units = IUnit::Instance()) {
-        for (auto [id, withoutPixel] : {std::pair{kCmdGridUnit, false}, std::pair{kCmdScaleUnit, true}})
-            if (auto* combo = ribbon->Find<RibbonComboBox>(id)) {
-                combo->RemoveAllItems();
-                auto names = units->Names(withoutPixel);
-                for (int i = 0; i < names.Size(); ++i)
-                    combo->AddItem(ToQt(names[i]));
-            }
-    }
-    if (auto* combo = ribbon->Find<RibbonComboBox>(kCmdDateStampStyle)) {
-        combo->RemoveAllItems();
-        for (const wchar_t* key : {L"時刻", L"日付", L"日付 + 時刻"})
-            combo->AddItem(control::Lookup(key));
-    }
-    for (unsigned id : {kCmdMeasureLineColor, kCmdMeasureFillColor, kCmdLabelLineColor, kCmdLabelBackColor,
-                        kCmdLabelTextColor, kCmdCommentLineColor, kCmdCommentFillColor, kCmdCommentTextColor,
-                        kCmdOverlayLineColor, kCmdOverlayBackColor, kCmdOverlayTextColor})
-        if (auto* button = ribbon->Find<RibbonColorButton>(id)) {
-            button->EnableAutomaticButton(QString(), 0);
-            button->EnableOtherButton(control::Lookup(L"その他"));
-        }
-    if (auto* cursor = ribbon->Find<RibbonColorButton>(kCmdCursorColor)) {
-        cursor->RemoveAllColors();
-        cursor->EnableOtherButton(QString());
-        cursor->EnableAutomaticButton(QString(), 0);
-        for (uint32_t colour : kCursorColours)
-            cursor->AddColor(colour);
-    }
-    if (IApplication* application = IApplication::Instance())
-        if (ICalibrationManager* manager = application->CalibrationManager())
-            if (auto* lens = ribbon->Find<RibbonButton>(kCmdLensMenu))
-                FillLensMenu(*manager, *lens);
-    RecentFilesMenu::Attach(ribbon->Find<RibbonButton>(RecentFilesMenu::kOpen));
-    if (auto* combo = ribbon->Find<RibbonComboBox>(kCmdResultLabel)) {
-        combo->RemoveAllItems();
-        for (const wchar_t* key : {L"表示しない", L"ラベル名 + 結果", L"ラベル名", L"結果"})
-            combo->AddItem(control::Lookup(key));
-    }
-    // The capture command stands in the device panel of the description for the toolbar's
-    // tooltip, but the ribbon offers no capture of its own.
-    if (RibbonElement* capture = ribbon->FindByID(kCmdCapture))
-        if (RibbonPanel* panel = capture->Panel())
-            panel->Remove(0);
-    for (unsigned id : {kCmdCommentLineStyle, kCmdCommentStartCap, kCmdCommentEndCap, kCmdMeasureLineStyle,
-                        kCmdMeasureStartCap, kCmdMeasureEndCap, kCmdLabelLineStyle, kCmdOverlayLineStyle})
-        if (auto* gallery = ribbon->Find<RibbonGallery>(id))
-            gallery->SetItemSize(QSize(32, 32));
-}
-
-void MainFrame::UpdateRibbon()
-{
-    RibbonBar* ribbon = d->ribbon;
-    IMeasureSetting* setting = Setting();
-    if (!ribbon)
-        return;
-    if (setting) {
-        if (auto* combo = ribbon->Find<RibbonComboBox>(kCmdResultLabel))
-            combo->SelectItem(setting->LabelDisp());
-        if (auto* combo = ribbon->Find<RibbonComboBox>(kCmdResultDecimals)) {
-            const QString decimals = QString::number(setting->Decimal());
-            if (!combo->SelectItem(decimals))
-                combo->SetEditText(decimals);
-        }
-        const IUnit* units = IUnit::Instance();
-        if (auto* combo = ribbon->Find<RibbonComboBox>(kCmdResultUnit); combo && units) {
-            // Filled afresh each time: a second update must not add the names again.
-            combo->RemoveAllItems();
-            auto names = units->Names(true);
-            for (int i = 0; i < names.Size(); ++i)
-                combo->AddItem(ToQt(names[i]));
-            combo->SelectItem(ToQt(units->Name(setting->Unit())));
-        }
-        if (auto* combo = ribbon->Find<RibbonComboBox>(kCmdResultOrder)) {
-            combo->RemoveAllItems();
-            combo->AddItem(control::Lookup(L"作成順"));
-            combo->AddItem(control::Lookup(L"ラベル名順"));
-            combo->SelectItem(setting->Order());
-        }
-        if (auto* gallery = ribbon->Find<RibbonGallery>(kCmdCursorShape))
-            gallery->SelectItem(setting->CursorType());
-        if (auto* cursor = ribbon->Find<RibbonColorButton>(kCmdCursorColor)) {
-            const int index = setting->CursorColor();
-            cursor->SetColor(kCursorColours[index >= 0 && index < 8 ? index : 0]);
-        }
-        if (auto* edit = ribbon->Find<RibbonEdit>(kCmdEdgeDistance))
-            edit->SetEditText(QString::number(setting->EdgeDistance()));
-        if (auto* edit = ribbon->Find<RibbonEdit>(kCmdEdgeThreshold))
-            edit->SetEditText(QString::number(setting->EdgeThreshold()));
-    }
-    if (auto* combo = ribbon->Find<RibbonComboBox>(kCmdTextSize)) {
-        IEnvironment* environment = Environment();
-        combo->SelectItem(BoundFontSize(environment ? environment->GetLocalXmlInt(kFontSizeKey) : 1));
-    }
-    ribbon->update();
-}
 
 void MainFrame::_CreateStatusBar()
 {
@@ -783,206 +533,6 @@ void MainFrame::ChangeFontSize(int selection)
     control::window::Dialog::FontSize(dialogs[selection]);
 }
 
-// --- the property panel and option dialogs ----------------------------------------------
-
-void MainFrame::_DestroyDialog()
-{
-    // Taken out first: its teardown reaches the mode change, which must not hand it out.
-    QDialog* dialog = d->dialog.data();
-    d->dialog = nullptr;
-    delete dialog;
-}
-
-void MainFrame::_ShowDialog(QDialog* dialog)
-{
-    d->dialog = dialog;
-    if (!dialog)
-        return;
-    dialog->setParent(this, dialog->windowFlags() | Qt::Dialog);
-    dialog->setModal(false);
-    dialog->show();
-}
-
-void MainFrame::SelectShapePanel(int command)
-{
-    if (!d->ribbon)
-        return;
-    const bool countCommand = command == int(kCmdMeasureAutoCount) || command == int(kCmdMeasureColorCount);
-    if (d->fullScreen && !countCommand)
-        return;
-    const QScopedValueRollback<bool> changing(d->changingMode, true);
-    const QString properties = control::Lookup(L"プロパティ");
-    for (int c = 0; c < d->ribbon->CategoryCount(); ++c) {
-        RibbonCategory* category = d->ribbon->Category(c);
-        for (int p = category->PanelCount() - 1; p >= 0; --p)
-            if (category->Panel(p)->Name().contains(properties))
-                category->RemovePanel(p);
-    }
-    // The dialog of the count being chosen again stays open.
-    const bool keep = (command == int(kCmdMeasureAutoCount) && d->type == kAutoCount && d->dialog) ||
-                      (command == int(kCmdMeasureColorCount) && d->type == kPickupCount && d->dialog);
-    if (!keep) {
-        _DestroyDialog();
-        d->type = IShape::eNone;
-    }
-    if (command >= int(kCmdMeasureLength) && command <= int(kCmdMeasureColorCount))
-        _BuildShapePanel(command);
-    d->ribbon->Update();
-}
-
-void MainFrame::_BuildShapePanel(int command)
-{
-    IApplication* application = IApplication::Instance();
-    ICameraView* camera = CameraViewOf(ActiveView());
-    if (!camera && application)
-        camera = application->ActiveCameraView();
-    IShapeController* controller = ControllerOf(camera);
-
-    if (command == int(kCmdMeasureAutoCount) || command == int(kCmdMeasureColorCount)) {
-        if (controller)
-            controller->CancelSelect();
-        const IShape::eType type = command == int(kCmdMeasureAutoCount) ? kAutoCount : kPickupCount;
-        if (d->dialog && d->type == type)
-            return;
-        IFactory* factory = IFactory::Instance();
-        QDialog* dialog = factory ? (command == int(kCmdMeasureAutoCount) ? factory->CreateMeasureAutoCountUI()
-                                                    : factory->CreateMeasurePickupColorUI())
-                                  : nullptr;
-        _ShowDialog(dialog);
-        d->type = type;
-        return;
-    }
-
-    RibbonElement* element = d->ribbon->FindByID(command, false);
-    RibbonPanel* holder = element ? element->Panel() : nullptr;
-    RibbonCategory* category = holder ? holder->Category() : nullptr;
-    if (!category)
-        return;
-
-    auto label = [](const wchar_t* key) { return new RibbonLabel(control::Lookup(key)); };
-    auto radio = [](unsigned id, const wchar_t* key) { return new CMFCRibbonRadio(id, control::Lookup(key)); };
-    auto check = [](unsigned id, const wchar_t* key) { return new RibbonCheckBox(id, control::Lookup(key)); };
-    auto slider = [](unsigned id, int hi, int value) {
-        auto* made = new RibbonSlider(id, 100);
-        made->SetRange(0, hi);
-        made->SetPos(value);
-        return made;
-    };
-    IMeasureSetting* setting = Setting();
-    using Group = std::vector<RibbonElement*>;
-    std::vector<Group> groups;
-    std::vector<RibbonElement*> loose;
-    switch (command) {
-    case kCmdMeasureCircle:
-        groups = {{label(L"計測方法"), radio(kCmdCircleThreePoints, L"円周3点"), radio(kCmdCircleCenterPoint, L"中心と円周")},
-                  {label(L"表示設定"), check(kCmdCircleShowCenter, L"中心表示")}};
-        break;
-    case kCmdMeasureArc:
-        groups = {{label(L"表示設定"), check(kCmdArcShowCenter, L"中心表示")}, {label(L"動作設定"), check(kCmdArcClose, L"クローズ")}};
-        break;
-    case kCmdMeasureAngle:
-        groups = {{label(L"計測方法"), radio(kCmdAngleThreePoints, L"3点"), radio(kCmdAngleTwoSides, L"2辺")},
-                  {label(L"表示角度"), radio(kCmdAngleWide, L"広い"), radio(kCmdAngleNarrow, L"狭い")}};
-        break;
-    case kCmdMeasurePolyline:
-        groups = {{label(L"動作設定"), check(kCmdPolylineClose, L"クローズ")}};
-        break;
-    case kCmdMeasureCircleDistance:
-        groups = {{label(L"計測方法"), radio(kCmdCircleDistanceCenters, L"中心距離"), radio(kCmdCircleDistanceEdges, L"円間距離")},
-                  {label(L"表示設定"), check(kCmdCircleDistanceShowCenter, L"中心表示")}};
-        break;
-    case kCmdMeasureAutoArea: {
-        const int gradation = setting ? setting->AutoAreaGradation() : 0;
-        const int smooth = setting ? setting->AutoAreaSmooth() : 0;
-        groups = {{label(L"階調濃度"), slider(kCmdAutoAreaGradation, 255, gradation), new RibbonLabel(QString::number(gradation), kCmdAutoAreaGradationValue)},
-                  {label(L"平滑化"), slider(kCmdAutoAreaSmoothing, 9, smooth), new RibbonLabel(QString::number(smooth), kCmdAutoAreaSmoothingValue)}};
-        break;
-    }
-    case kCmdMeasureAutoWidth: {
-        const int gradation = setting ? setting->AutoWidthGradataion() : 0;
-        groups = {{label(L"計測方法"), radio(kCmdAutoWidthX, L"X軸"), radio(kCmdAutoWidthY, L"Y軸"), radio(kCmdAutoWidthAxis, L"軸指定")},
-                  {label(L"階調濃度"), slider(kCmdAutoWidthGradation, 255, gradation), new RibbonLabel(QString::number(gradation), kCmdAutoWidthGradationValue)}};
-        break;
-    }
-    case kCmdMeasureManualCount: {
-        auto* groupsCombo = new RibbonComboBox(kCmdManualCountGroup, false, -1, control::Lookup(L"グループ"));
-        groupsCombo->AddItem(control::Lookup(L"新規"));
-        const int count = controller ? controller->ManualCountGroup() : 0;
-        const QString format = control::Lookup(L"G%d");
-        for (int k = 1; k <= count && k <= 10000; ++k)
-            groupsCombo->AddItem(QString(format).replace(QStringLiteral("%d"), QString::number(k)));
-        auto* kinds = new RibbonComboBox(kCmdManualCountStyle, false, -1, control::Lookup(L"種別"));
-        for (const wchar_t* key : {L"○", L"□", L"＋", L"×"})
-            kinds->AddItem(control::Lookup(key));
-        loose = {groupsCombo, kinds, check(kCmdManualCountShowNumber, L"番号表示")};
-        break;
-    }
-    default:
-        return;
-    }
-
-    auto* panel = new LocalRibbonPanel(element->Text() + QStringLiteral(" - ") + control::Lookup(L"プロパティ"));
-    int position = 0;
-    for (Group& members : groups) {
-        auto* group = new RibbonButtonsGroup(33000 + position++);
-        for (RibbonElement* member : members)
-            group->Add(member);
-        panel->Add(group);
-    }
-    for (RibbonElement* member : loose)
-        panel->Add(member);
-    category->AddPanel(panel);
-    // The panel stands second, right after the tools it belongs to.
-    category->MovePanel(category->IndexOf(panel), 1);
-}
-
-QDialog* MainFrame::ChangeMode(IShape::eType type)
-{
-    if (d->changingMode)
-        return d->dialog;
-    const QScopedValueRollback<bool> changing(d->changingMode, true);
-    if (type != d->type) {
-        _DestroyDialog();
-        int panel = 0;
-        switch (type) {
-        case IShape::eMeasureCircle: panel = kCmdMeasureCircle; break;
-        case IShape::eMeasureArc: panel = kCmdMeasureArc; break;
-        case IShape::eMeasureAngle: panel = kCmdMeasureAngle; break;
-        case IShape::eMeasurePolyline: panel = kCmdMeasurePolyline; break;
-        case IShape::eMeasureCircleDistance: panel = kCmdMeasureCircleDistance; break;
-        case IShape::eMeasureAutoArea: panel = kCmdMeasureAutoArea; break;
-        case IShape::eMeasureAutoWidth: panel = kCmdMeasureAutoWidth; break;
-        case IShape::eMeasureMCount:
-        case IShape::eMeasureMCountChild: panel = kCmdMeasureManualCount; break;
-        default: break;
-        }
-        SelectShapePanel(panel);
-        if (type == kAutoCount || type == kPickupCount) {
-            IFactory* factory = IFactory::Instance();
-            _ShowDialog(factory ? (type == kAutoCount ? factory->CreateMeasureAutoCountUI()
-                                                      : factory->CreateMeasurePickupColorUI())
-                                : nullptr);
-        }
-    }
-    d->type = type;
-    return d->dialog;
-}
-
-void MainFrame::UpdateManualCountGroup()
-{
-    auto* combo = d->ribbon ? d->ribbon->Find<RibbonComboBox>(kCmdManualCountGroup) : nullptr;
-    IApplication* application = IApplication::Instance();
-    ICameraView* camera = CameraViewOf(ActiveView());
-    if (!camera && application)
-        camera = application->ActiveCameraView();
-    IShapeController* controller = ControllerOf(camera);
-    if (!combo || !controller)
-        return;
-    const int n = controller->ManualCountGroup();
-    combo->AddItem(control::Lookup(L"G%d").replace(QStringLiteral("%d"), QString::number(n)));
-    combo->SelectItem(n);
-}
-
 // --- lock -------------------------------------------------------------------------------
 
 void MainFrame::_ApplyTabs()
@@ -1295,9 +845,7 @@ void MainFrame::_Layout(unsigned id)
     statusBar()->setVisible(id != kCmdMeasuringLayout);
     _PaneWidths();
     SetViewsRedraw(true);
-    ICameraView* camera = CameraViewOf(ActiveView());
-    if (!camera && IApplication::Instance())
-        camera = IApplication::Instance()->ActiveCameraView();
+    ICameraView* camera = ActiveCameraOf(ActiveView());
     if (camera)
         camera->Render();
 }
@@ -1363,314 +911,6 @@ void MainFrame::OnApplicationLook(unsigned id)
     profile.setValue(QStringLiteral("ApplicationLook"), id);
     update();
     QApplication::restoreOverrideCursor();
-}
-
-// --- commands -------------------------------------------------------------------------------
-
-void MainFrame::_Refresh()
-{
-    for (Document* document : d->documents)
-        if (IShapeController* controller = ControllerOf(document->CameraView()))
-            controller->UpdateMeasureView();
-}
-
-bool MainFrame::OnCommand(unsigned id)
-{
-    if (auto* view = dynamic_cast<CommandTarget*>(ActiveView()))
-        if (view->OnCommand(id))
-            return true;
-    if (_OwnCommand(id))
-        return true;
-    if (auto* application = dynamic_cast<CommandTarget*>(QCoreApplication::instance()))
-        return application->OnCommand(id);
-    return false;
-}
-
-bool MainFrame::OnUpdateCommand(unsigned id, CommandState& state)
-{
-    if (auto* view = dynamic_cast<CommandTarget*>(ActiveView()))
-        if (view->OnUpdateCommand(id, state))
-            return true;
-    if (_OwnUpdate(id, state))
-        return true;
-    if (auto* application = dynamic_cast<CommandTarget*>(QCoreApplication::instance()))
-        return application->OnUpdateCommand(id, state);
-    return false;
-}
-
-bool MainFrame::_OwnCommand(unsigned id)
-{
-    IApplication* application = IApplication::Instance();
-    IServerConnector* connector = application ? application->ServerConnector() : nullptr;
-    RibbonBar* ribbon = d->ribbon;
-
-    switch (id) {
-    case kCmdCapture:
-        if (connector)
-            connector->Capture();
-        return true;
-    case kCmdBackup:
-        if (connector)
-            connector->Backup();
-        return true;
-    case kCmdConnect:
-        if (connector) {
-            if (connector->IsConnect())
-                connector->Disconnect();
-            else
-                connector->Connect();
-        }
-        return true;
-    case kCmdServerSetting:
-        if (connector)
-            connector->Setting();
-        return true;
-    case kCmdFullScreen:
-        _FullScreen();
-        return true;
-    case kCmdWindows:
-        _WindowsMenu();
-        return true;
-    case kCmdExit:
-        // Through the close event, so a lock or an unsaved document still has its say.
-        QTimer::singleShot(0, this, [this] { close(); });
-        return true;
-    case kCmdResetWindowPlace:
-        _ResetWindowPlace();
-        return true;
-    case kCmdMeasuringLayout:
-    case kCmdStandardLayout:
-        _Layout(id);
-        return true;
-    case kCmdTextSize:
-        if (auto* combo = ribbon ? ribbon->Find<RibbonComboBox>(kCmdTextSize) : nullptr)
-            ChangeFontSize(combo->GetCurSel());
-        return true;
-    case kCmdLookMenu:
-    case kCmdLensMenu:
-        return true;  // menus: their items carry the commands
-    case kCmdCalibration: {
-        ICameraView* camera = CameraViewOf(ActiveView());
-        if (!camera && application)
-            camera = application->ActiveCameraView();
-        if (IShapeController* controller = ControllerOf(camera)) {
-            controller->Mode(IShape::eNone);
-            controller->ChangeCalibration();
-        }
-        if (IFactory* factory = IFactory::Instance())
-            if (QDialog* dialog = factory->CreateCalibrationUI()) {
-                dialog->setParent(this, dialog->windowFlags() | Qt::Dialog);
-                dialog->setAttribute(Qt::WA_DeleteOnClose);
-                dialog->show();
-            }
-        return true;
-    }
-    case kCmdRefillLensMenu:
-        if (ICalibrationManager* manager = application ? application->CalibrationManager() : nullptr)
-            if (auto* lens = ribbon ? ribbon->Find<RibbonButton>(kCmdLensMenu) : nullptr)
-                FillLensMenu(*manager, *lens);
-        return true;
-    default:
-        break;
-    }
-    if (FrameLooks::IsLook(id)) {
-        OnApplicationLook(id);
-        return true;
-    }
-    if (id >= kCmdToolbarMeasure && id <= kCmdToolbarImaging) {
-        if (QToolBar* toolbar = ToolBarFromId(id))
-            toolbar->setVisible(!toolbar->isVisible());
-        return true;
-    }
-    if (id >= kCmdShowMeasureList && id <= kCmdShowStatusBar) {
-        if (id == kCmdShowStatusBar) {
-            statusBar()->setVisible(!statusBar()->isVisible());
-        } else if (QDockWidget* pane = PaneFromId(id)) {
-            pane->setVisible(!pane->isVisible());
-            if (id == kCmdShowZoomNavi && pane->isVisible() && d->zoomNavi)
-                d->zoomNavi->Update();
-        }
-        return true;
-    }
-    return _SettingCommand(id);
-}
-
-// The measurement settings of the ribbon.
-bool MainFrame::_SettingCommand(unsigned id)
-{
-    if (id < kCmdListLength || id > kCmdEdgeThreshold)
-        return false;
-    IMeasureSetting* setting = Setting();
-    RibbonBar* ribbon = d->ribbon;
-    if (!setting || !ribbon)
-        return true;
-    auto checked = [ribbon](unsigned element) {
-        auto* box = ribbon->Find<RibbonCheckBox>(element);
-        return box && box->isChecked();
-    };
-    if (id <= kCmdListAreaRatio) {
-        setting->DispFlg(int(id - kCmdListLength)) = !checked(id);
-        _Refresh();
-        return true;
-    }
-    switch (id) {
-    case kCmdResultLabel:
-        if (auto* combo = ribbon->Find<RibbonComboBox>(id))
-            setting->LabelDisp() = combo->GetCurSel();
-        _Refresh();
-        break;
-    case kCmdResultLabelNames:
-        setting->LabelName() = !checked(id);
-        _Refresh();
-        break;
-    case kCmdResultLabelEveryParticle:
-        setting->LabelAll() = !checked(id);
-        _Refresh();
-        break;
-    case kCmdResultDecimals:
-        if (auto* combo = ribbon->Find<RibbonComboBox>(id)) {
-            // A text that is no count of decimals a result can show puts the value back.
-            int value = 0;
-            if (WholeNumber(combo->GetEditText(), 0, 15, value))
-                setting->Decimal() = value;
-            else if (!combo->SelectItem(QString::number(setting->Decimal())))
-                combo->SetEditText(QString::number(setting->Decimal()));
-        }
-        _Refresh();
-        break;
-    case kCmdResultUnit:
-        if (auto* combo = ribbon->Find<RibbonComboBox>(id); combo && IUnit::Instance()) {
-            const IUnit::eType unit = IUnit::Instance()->UnitType(combo->GetItem(combo->GetCurSel()).toStdWString().c_str());
-            if (IUnit::IsValid(unit))
-                setting->Unit() = unit;
-        }
-        if (d->statisticsList)
-            d->statisticsList->ChangeUnit();
-        _Refresh();
-        break;
-    case kCmdResultOrder:
-        if (auto* combo = ribbon->Find<RibbonComboBox>(id))
-            setting->Order() = combo->GetCurSel();
-        _Refresh();
-        break;
-    case kCmdCursorShape:
-        if (auto* gallery = ribbon->Find<RibbonGallery>(id); gallery && gallery->GetSelectedItem() >= 0)
-            setting->CursorType() = gallery->GetSelectedItem();
-        break;
-    case kCmdCursorColor:
-        if (auto* button = ribbon->Find<RibbonColorButton>(id); button && button->GetSelectedIndex() >= 0)
-            setting->CursorColor() = button->GetSelectedIndex();
-        break;
-    case kCmdEdgeSnap:
-        setting->Edge() = !checked(id);
-        break;
-    case kCmdEdgeDistance:
-    case kCmdEdgeThreshold:
-        if (auto* edit = ribbon->Find<RibbonEdit>(id)) {
-            const bool distance = id == kCmdEdgeDistance;
-            int& target = distance ? setting->EdgeDistance() : setting->EdgeThreshold();
-            int value = 0;
-            if (WholeNumber(edit->GetEditText(), 0, distance ? 1000 : 255, value))
-                target = value;
-            else
-                edit->SetEditText(QString::number(target));
-        }
-        break;
-    default:
-        return false;
-    }
-    return true;
-}
-
-bool MainFrame::_OwnUpdate(unsigned id, CommandState& state)
-{
-    IApplication* application = IApplication::Instance();
-    IServerConnector* connector = application ? application->ServerConnector() : nullptr;
-    const bool connected = connector && connector->IsConnect();
-    switch (id) {
-    case kCmdCapture:
-    case kCmdBackup:
-        state.enabled = connected;
-        return true;
-    case kCmdConnect:
-        state.checked = connected;
-        state.text = control::Lookup(connected ? L"切断" : L"接続");
-        return true;
-    case kCmdServerSetting:
-        state.enabled = !connected;
-        return true;
-    case kCmdWindows:
-        state.enabled = d->mdi && !d->mdi->subWindowList().isEmpty() && !d->locked;
-        return true;
-    case kCmdExit:
-        state.enabled = !d->locked;
-        return true;
-    case kCmdFullScreen:
-    case kCmdResetWindowPlace:
-    case kCmdMeasuringLayout:
-    case kCmdStandardLayout:
-    case kCmdTextSize:
-    case kCmdLookMenu:
-    case kCmdLensMenu:
-    case kCmdCalibration:
-        return true;
-    default:
-        break;
-    }
-    if (FrameLooks::IsLook(id)) {
-        state.checked = id == d->look;
-        return true;
-    }
-    if (id >= kCmdToolbarMeasure && id <= kCmdToolbarImaging) {
-        if (QToolBar* toolbar = ToolBarFromId(id))
-            state.checked = toolbar->isVisible();
-        return true;
-    }
-    if (id >= kCmdShowMeasureList && id <= kCmdShowStatusBar) {
-        if (id == kCmdShowStatusBar)
-            state.checked = statusBar()->isVisible();
-        else if (QDockWidget* pane = PaneFromId(id))
-            state.checked = pane->isVisible();
-        return true;
-    }
-    return _SettingUpdate(id, state);
-}
-
-bool MainFrame::_SettingUpdate(unsigned id, CommandState& state)
-{
-    if (id < kCmdListLength || id > kCmdEdgeThreshold)
-        return false;
-    IMeasureSetting* setting = Setting();
-    if (!setting)
-        return true;
-    if (id <= kCmdListAreaRatio) {
-        state.checked = setting->DispFlg(int(id - kCmdListLength));
-        return true;
-    }
-    switch (id) {
-    case kCmdResultLabel: {
-        IApplication* application = IApplication::Instance();
-        ICameraView* camera = CameraViewOf(ActiveView());
-        if (!camera && application)
-            camera = application->ActiveCameraView();
-        IShapeController* controller = ControllerOf(camera);
-        state.enabled = !(controller && controller->AutoCountMode());
-        return true;
-    }
-    case kCmdResultLabelNames:
-        state.checked = setting->LabelName();
-        state.enabled = setting->LabelDisp() == 1 || setting->LabelDisp() == 3;
-        return true;
-    case kCmdResultLabelEveryParticle:
-        state.checked = setting->LabelAll();
-        state.enabled = setting->LabelDisp() != 0;
-        return true;
-    case kCmdEdgeSnap:
-        state.checked = setting->Edge();
-        return true;
-    default:
-        return true;
-    }
 }
 
 }  // namespace zel::measure::main

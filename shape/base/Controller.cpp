@@ -17,6 +17,7 @@
 #include "interface/IPropertyHelper.h"
 #include "interface/IShapeOption.h"
 #include "interface/IShapeRenderer.h"
+#include "interface/ViewLayer.h"
 #include "shape/ability/IDestroy.h"
 #include "shape/ability/IPlot.h"
 #include "shape/base/ClipboardPlane.h"
@@ -244,12 +245,14 @@ void Controller::Draw(int layer, IPainter& painter)
 {
     Lock lock(mSection);
     Plane* planes[] = {mMeasurePlane, mBackPlane, mFrontPlane, mCommentPlane};
-    if (layer >= 1 && layer <= 4) {
-        if (Plane* plane = planes[layer - 1])
+    static_assert(eLayerMeasure == 1 && eLayerBackOverlay == 2 && eLayerFrontOverlay == 3 && eLayerComment == 4,
+                  "the planes stand in their layers' order");
+    if (layer >= eLayerMeasure && layer <= eLayerComment) {
+        if (Plane* plane = planes[layer - eLayerMeasure])
             plane->Render(&painter);
         return;
     }
-    if (layer == 5) {
+    if (layer == eLayerEdgeMarker) {
         IMeasureSetting* setting = _Setting();
         int index = setting ? setting->CursorColor() : 0;
         // The setting bounds its value when read, but a value written by hand must not index
@@ -263,7 +266,7 @@ void Controller::Draw(int layer, IPainter& painter)
                         tools::direct2d::dash_style::solid);
         return;
     }
-    if (layer == 6 && !mSelection.IsEmpty())
+    if (layer == eLayerSelection && !mSelection.IsEmpty())
         mSelection.Render(painter);
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <optional>
 
 #include "control/window/Wait.h"
 #include "imaging/filter/copy.h"
@@ -190,7 +191,7 @@ base::Shape* ACount::EndCreate()
         ICameraView* view = mParent ? mParent->CameraView() : nullptr;
         IPresenter* presenter = view ? view->Presenter() : nullptr;
         if (mType == IShape::eMeasureACountPickup && presenter) {
-            const plain p = presenter->ToImage(plain(mPoints[0].x, mPoints[0].y));
+            const plain p = presenter->Converter().ToImage(plain(mPoints[0].x, mPoints[0].y));
             const auto colour = IBinarization::GetColor(view->Image(), static_cast<int>(p.x), static_cast<int>(p.y));
             if (colour) {
                 IBinarization::colors picked;
@@ -483,9 +484,13 @@ bool ACount::_CropRect(bool whole, QRect& crop)
         mLabel.SetAnchor(plain(mPoints[0].x, mPoints[0].y), s, stage);
     }
     IPresenter* presenter = view->Presenter();
-    const auto toImage = [&](const point& p) { return presenter ? presenter->ToImage(plain(p.x, p.y)) : InPicture(p); };
+    // Both corners and the zoom from one state of the view: a zoom in between would otherwise
+    // put the corners at two scales.
+    const std::optional<ViewConverter> converter =
+        presenter ? std::optional<ViewConverter>(presenter->Converter()) : std::nullopt;
+    const auto toImage = [&](const point& p) { return converter ? converter->ToImage(plain(p.x, p.y)) : InPicture(p); };
     // The corners' current positions are at the view's zoom, whatever zoom they were taken at.
-    const double zoom = presenter && presenter->Zoom() > 0.0 ? presenter->Zoom() : mPoints[1].Scale();
+    const double zoom = converter && converter->Zoom() > 0.0 ? converter->Zoom() : mPoints[1].Scale();
     // The whole picture's corners are taken in picture pixels as they are: through the view's
     // zoom and back, the half pixel of 791.5 can come back as 791.49996 and round one pixel
     // short, which trims a whole 16 pixels more off the right.

@@ -275,6 +275,39 @@ TEST_F(GuiPropertiesShape, OutOfRangeSliderValueIsRefused)
     EXPECT_EQ(128, mSetting.mAutoAreaGradation);
 }
 
+// A slider offers exactly the values the window takes: each end is applied, one past it is
+// refused and the slider shows the value in force again.
+TEST_F(GuiPropertiesShape, SlidersOfferTheRangeTheWindowTakes)
+{
+    Shape area(IShape::eMeasureAutoArea, new IShapeProperty);
+    Shape width(IShape::eMeasureAutoWidth, new IShapeProperty);
+    Select({&area, &width});
+    struct Case {
+        int id;
+        int min, max;
+        int& field;
+    } cases[] = {
+        {Properties::eAutoAreaGradation, 0, 255, mSetting.mAutoAreaGradation},
+        {Properties::eAutoAreaSmooth, 0, 9, mSetting.mAutoAreaSmooth},
+        {Properties::eAutoWidthGradation, 0, 255, mSetting.mAutoWidthGradataion},
+    };
+    for (const Case& c : cases) {
+        auto* slider = dynamic_cast<control::custom::CSliderProp*>(Item(c.id));
+        ASSERT_NE(nullptr, slider) << c.id;
+        EXPECT_EQ(c.min, slider->Min()) << c.id;
+        EXPECT_EQ(c.max, slider->Max()) << c.id;
+        for (int end : {c.min, c.max}) {
+            Change(c.id, qlonglong(end));
+            EXPECT_EQ(end, c.field) << c.id;
+        }
+        for (int past : {c.min - 1, c.max + 1}) {
+            Change(c.id, qlonglong(past));
+            EXPECT_EQ(c.max, c.field) << c.id << " took " << past;
+            EXPECT_EQ(c.max, Item(c.id)->Value().toInt()) << c.id;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zel::application::test
 

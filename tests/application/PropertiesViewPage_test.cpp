@@ -174,6 +174,40 @@ TEST_F(GuiPropertiesView, OverlayItemsWriteTheOptionsOrAreRefused)
     EXPECT_EQ(10, mApplication.Count("UpdateRibbonProperty"));
 }
 
+// A spin box offers exactly the values the window takes: each end is applied, one past it is
+// refused. The view's own spin boxes only show the view's state.
+TEST_F(GuiPropertiesView, SpinBoxesOfferTheRangeTheWindowTakes)
+{
+    mWindow->Update(&mView);
+    struct Case {
+        int id;
+        int min, max;
+        std::function<double()> field;  // null: shown only
+    } cases[] = {
+        {Properties::eGridPitch, 1, 1000, [&] { return mOverlays.gridPitch; }},
+        {Properties::eCalibDecimal, 1, 5, [&] { return double(mOverlays.decimals); }},
+        {Properties::eViewRotation, 0, 359, nullptr},
+        {Properties::eViewZoom, 1, 10000, nullptr},
+    };
+    for (const Case& c : cases) {
+        ValueProp* spin = Value(c.id);
+        ASSERT_NE(nullptr, spin) << c.id;
+        EXPECT_TRUE(spin->IsSpin()) << c.id;
+        EXPECT_EQ(c.min, spin->SpinMin()) << c.id;
+        EXPECT_EQ(c.max, spin->SpinMax()) << c.id;
+        if (!c.field)
+            continue;
+        for (int end : {c.min, c.max}) {
+            Change(c.id, end);
+            EXPECT_EQ(end, c.field()) << c.id;
+        }
+        for (int past : {c.min - 1, c.max + 1}) {
+            Change(c.id, past);
+            EXPECT_EQ(c.max, c.field()) << c.id << " took " << past;
+        }
+    }
+}
+
 TEST_F(GuiPropertiesView, DisplayAndShowFlagItemsSwitchTheOverlays)
 {
     mWindow->Update(&mView);

@@ -63,6 +63,24 @@ public:
     }
     void Render(int layer) override { Record("Render(" + std::to_string(layer) + ")"); }
     void NotifyFrame() override { Record("NotifyFrame"); }
+    // The fields as one state of the view; the fake's origin stands as it is set.
+    ViewConverter Converter() override
+    {
+        Record("Converter");
+        ViewConverter::State s;
+        s.viewWidth = mViewSize.x;
+        s.viewHeight = mViewSize.y;
+        s.pictureWidth = mImageSize.x;
+        s.pictureHeight = mImageSize.y;
+        s.zoom = mZoom;
+        s.rotation = mRotation;
+        s.mirrorHorizontal = mFlipHorizontal;
+        s.mirrorVertical = mFlipVertical;
+        s.offset = mOffset;
+        s.origin = mOrigin;
+        s.display = tools::graphic::pointd(mImageSize.x * mZoom, mImageSize.y * mZoom);
+        return ViewConverter(s);
+    }
 
     IShapeController* mController = nullptr;
     tools::direct2d::wic mImage;

@@ -254,6 +254,44 @@ TEST_F(PresenterView, TheEventCarriesTheVisiblePartOfThePicture)
     EXPECT_FLOAT_EQ(160.0f, listener.mRects[2].right);
 }
 
+// The converter is the presenter's state at one moment: it agrees with the presenter's own
+// answers and with the placement the layers are composed with, and it keeps that moment when
+// the view changes after it was taken.
+TEST_F(PresenterView, TheConverterIsOneMomentOfTheView)
+{
+    mPresenter.Zoom(3.0, pointd(120.0, 90.0));
+    mPresenter.Move(7.0, -4.0);
+    mPresenter.Rotation(30.0);
+    mPresenter.Flip(true, false);
+    const zel::ViewConverter view = mPresenter.Converter();
+    const zel::ViewConverter::State& s = view.Get();
+    EXPECT_EQ(mPresenter.Zoom(), s.zoom);
+    EXPECT_EQ(mPresenter.Rotation(), s.rotation);
+    EXPECT_EQ(mPresenter.FlipHorizontal(), s.mirrorHorizontal);
+    EXPECT_EQ(mPresenter.FlipVertical(), s.mirrorVertical);
+    EXPECT_EQ(mPresenter.Origin().x, s.origin.x);
+    EXPECT_EQ(mPresenter.Origin().y, s.origin.y);
+    EXPECT_EQ(mPresenter.DisplaySize().x, s.display.x);
+    EXPECT_EQ(mPresenter.DisplaySize().y, s.display.y);
+    EXPECT_EQ(mPresenter.Offset().x, s.offset.x);
+    EXPECT_EQ(mPresenter.Offset().y, s.offset.y);
+    for (const pointd& at : {pointd(0.0, 0.0), pointd(133.3, 47.9), pointd(400.0, 300.0)}) {
+        EXPECT_EQ(Under(at).x, view.ToImage(view.ToLocal(at)).x);
+        EXPECT_EQ(Under(at).y, view.ToImage(view.ToLocal(at)).y);
+    }
+    layer::attribute placement;
+    placement.zoom = s.zoom;
+    placement.rotation = s.rotation;
+    placement.mirrorHorizontal = s.mirrorHorizontal;
+    placement.offsetX = s.offset.x;
+    placement.offsetY = s.offset.y;
+    EXPECT_EQ(layer::Transform(placement, 400.0, 300.0, 200.0, 100.0), view.PictureTransform());
+
+    mPresenter.Fit();
+    EXPECT_EQ(3.0, view.Zoom());
+    EXPECT_NE(mPresenter.Zoom(), view.Zoom());
+}
+
 TEST(PresenterBus, AnswersToItsName)
 {
     presenter p;

@@ -9,8 +9,8 @@
 #include <tuple>
 
 #include <pugixml.hpp>
-#include <zip.h>
 
+#include "application/report/excel/Package.h"
 #include "tools/converter.h"
 
 namespace zel::application::report::excel {
@@ -487,6 +487,154 @@ struct Workbook::Parts {
         }
         return {};
     }
+
+    // --- reading: from the package's relationships to the parts the edits work on ---------
+
+    // The package's main part and its active sheet.
+    bool ReadActiveSheet(std::string& error)
+    {
+        pugi::xml_document rels;
+        if (!Parse("[Content_Types].xml", contentTypes) || !Parse("_rels/.rels", rels)) {
+            error = "not a workbook package";
+            return false;
+        }
+        workbookPath = Resolve("", Target(rels.document_element(), "officeDocument"));
+        pugi::xml_document workbook;
+        if (workbookPath.empty() || !Parse(workbookPath, workbook) ||
+            !Parse(RelationshipsOf(workbookPath), workbookRels)) {
+            error = "no workbook part";
+            return false;
+        }
+        pugi::xml_node root = workbook.document_element();
+        int active = ToInt(Attribute(Child(Child(root, "bookViews"), "workbookView"), "activeTab").value(), 0);
+        pugi::xml_node entry;
+        int index = 0;
+        for (pugi::xml_node s : Child(root, "sheets").children())
+            if (Is(s, "sheet") && index++ == active)
+                entry = s;
+        std::string sheetTarget = entry ? Target(workbookRels.document_element(), nullptr, Attribute(entry, "id").value()) : "";
+        sheetPath = sheetTarget.empty() ? std::string() : Resolve(Folder(workbookPath), sheetTarget);
+        if (sheetPath.empty() || !Parse(sheetPath, sheet) || !Number()) {
+            error = "no readable active sheet";
+            return false;
+        }
+        sheetPrefix = Prefix(sheet.document_element());
+        return true;
+    }
+
+    // The styles, the shared strings and the computation chain the workbook names.
+    bool ReadWorkbookParts(std::string& error)
+    {
+        const std::string folder = Folder(workbookPath);
+        std::string stylesTarget = Target(workbookRels.document_element(), "styles");
+        stylesPath = stylesTarget.empty() ? std::string() : Resolve(folder, stylesTarget);
+        if (stylesPath.empty() || !Parse(stylesPath, styles) || !Child(styles.document_element(), "cellXfs")) {
+            error = "no readable styles";
+            return false;
+        }
+        stylesPrefix = Prefix(styles.document_element());
+
+        std::string strings = Target(workbookRels.document_element(), "sharedStrings");
+        if (!strings.empty()) {
+            pugi::xml_document sst;
+            if (!Parse(Resolve(folder, strings), sst)) {
+                error = "unreadable shared strings";
+                return false;
+            }
+            for (pugi::xml_node si : sst.document_element().children())
+                if (Is(si, "si"))
+                    shared.push_back(RunText(si));
+        }
+        std::string chain = Target(workbookRels.document_element(), "calcChain");
+        calcChainPath = chain.empty() ? std::string() : Resolve(folder, chain);
+        return true;
+    }
+
+    // The sheet's drawing with its relationships, when the sheet has one.
+    bool ReadDrawing(std::string& error)
+    {
+        pugi::xml_node reference = Child(sheet.document_element(), "drawing");
+        if (!reference)
+            return true;
+        pugi::xml_document sheetRels;
+        std::string target;
+        if (Parse(RelationshipsOf(sheetPath), sheetRels))
+            target = Target(sheetRels.document_element(), nullptr, Attribute(reference, "id").value());
+        drawingPath = target.empty() ? std::string() : Resolve(Folder(sheetPath), target);
+        if (drawingPath.empty() || !Parse(drawingPath, drawing)) {
+            error = "unreadable drawing";
+            return false;
+        }
+        Parse(RelationshipsOf(drawingPath), drawingRels);
+        return true;
+    }
+
+    // --- saving: the parts brought up to date and put back among the entries ---------------
+
+    // A workbook, not a template; the computation chain would name cells that moved, and the
+    // spreadsheet program rebuilds it.
+    void MakeWorkbook()
+    {
+        pugi::xml_node types = contentTypes.document_element();
+        for (pugi::xml_node o : types.children()) {
+            if (!Is(o, "Override"))
+                continue;
+            std::string part = Resolve("", o.attribute("PartName").value());
+            if (part == workbookPath && std::strcmp(o.attribute("ContentType").value(), kTemplateType) == 0)
+                o.attribute("ContentType") = kWorkbookType;
+        }
+        if (calcChainPath.empty())
+            return;
+        Remove(calcChainPath);
+        for (pugi::xml_node o = types.first_child(); o;) {
+            pugi::xml_node next = o.next_sibling();
+            if (Is(o, "Override") && Resolve("", o.attribute("PartName").value()) == calcChainPath)
+                types.remove_child(o);
+            o = next;
+        }
+        pugi::xml_node rels = workbookRels.document_element();
+        for (pugi::xml_node r = rels.first_child(); r;) {
+            pugi::xml_node next = r.next_sibling();
+            if (Is(r, "Relationship") && Resolve(Folder(workbookPath), r.attribute("Target").value()) == calcChainPath)
+                rels.remove_child(r);
+            r = next;
+        }
+        Put(RelationshipsOf(workbookPath), Serialize(workbookRels));
+    }
+
+    // The used area and the rows' cell spans follow the edits.
+    void FitDimension()
+    {
+        Range first(kMaxRow + 1, kMaxColumn + 1), last(0, 0);
+        for (pugi::xml_node row : SheetData().children()) {
+            if (!Is(row, "row"))
+                continue;
+            row.remove_attribute("spans");
+            for (pugi::xml_node cell : row.children()) {
+                if (!Is(cell, "c"))
+                    continue;
+                Range at = Range::FromAddress(cell.attribute("r").value());
+                first = Range(std::min(first.Row(), at.Row()), std::min(first.Column(), at.Column()));
+                last = Range(std::max(last.Row(), at.Row()), std::max(last.Column(), at.Column()));
+            }
+        }
+        if (pugi::xml_node dimension = Child(sheet.document_element(), "dimension")) {
+            std::string ref = last.IsEmpty() ? "A1" : first.Address() + ":" + last.Address();
+            dimension.attribute("ref") = ref.c_str();
+        }
+    }
+
+    void PutEditedParts()
+    {
+        Put("[Content_Types].xml", Serialize(contentTypes));
+        Put(sheetPath, Serialize(sheet));
+        Put(stylesPath, Serialize(styles));
+        if (!drawingPath.empty()) {
+            Put(drawingPath, Serialize(drawing));
+            if (drawingRels.document_element())
+                Put(RelationshipsOf(drawingPath), Serialize(drawingRels));
+        }
+    }
 };
 
 Workbook::Workbook() : mParts(std::make_unique<Parts>()) {}
@@ -497,124 +645,9 @@ bool Workbook::Open(const std::string& bytes)
     mParts = std::make_unique<Parts>();
     mError.clear();
     Parts& p = *mParts;
-
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
-    if (!archive) {
-        if (source)
-            zip_source_free(source);
-        zip_error_fini(&error);
-        mError = "not a zip container";
+    if (!ReadPackage(bytes, {kMaxEntries, kMaxEntrySize, kMaxTotalSize}, p.entries, mError))
         return false;
-    }
-    zip_error_fini(&error);
-    bool good = true;
-    zip_int64_t count = zip_get_num_entries(archive, 0);
-    size_t total = 0;
-    if (count < 0 || static_cast<size_t>(count) > kMaxEntries) {
-        mError = "too many entries";
-        good = false;
-    }
-    for (zip_int64_t i = 0; good && i < count; ++i) {
-        zip_stat_t stat;
-        if (zip_stat_index(archive, i, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME) || !(stat.valid & ZIP_STAT_SIZE)) {
-            mError = "unreadable entry";
-            good = false;
-            break;
-        }
-        std::string name = stat.name;
-        if (!name.empty() && name.back() == '/')
-            continue;  // a folder entry
-        if (stat.size > kMaxEntrySize || total + stat.size > kMaxTotalSize) {
-            mError = "entry too large";
-            good = false;
-            break;
-        }
-        std::string data(static_cast<size_t>(stat.size), '\0');
-        zip_file_t* file = zip_fopen_index(archive, i, 0);
-        zip_int64_t read = file ? zip_fread(file, data.data(), data.size()) : -1;
-        char extra;
-        bool more = file && zip_fread(file, &extra, 1) > 0;
-        if (file)
-            zip_fclose(file);
-        if (read != static_cast<zip_int64_t>(data.size()) || more) {
-            mError = "damaged entry " + name;
-            good = false;
-            break;
-        }
-        total += data.size();
-        p.entries.emplace_back(std::move(name), std::move(data));
-    }
-    zip_discard(archive);
-    if (!good)
-        return false;
-
-    // The package's main part, its active sheet, the styles and the shared strings.
-    pugi::xml_document rels;
-    if (!p.Parse("[Content_Types].xml", p.contentTypes) || !p.Parse("_rels/.rels", rels)) {
-        mError = "not a workbook package";
-        return false;
-    }
-    p.workbookPath = Resolve("", Parts::Target(rels.document_element(), "officeDocument"));
-    pugi::xml_document workbook;
-    if (p.workbookPath.empty() || !p.Parse(p.workbookPath, workbook) ||
-        !p.Parse(RelationshipsOf(p.workbookPath), p.workbookRels)) {
-        mError = "no workbook part";
-        return false;
-    }
-    const std::string folder = Folder(p.workbookPath);
-    pugi::xml_node root = workbook.document_element();
-    int active = ToInt(Attribute(Child(Child(root, "bookViews"), "workbookView"), "activeTab").value(), 0);
-    pugi::xml_node sheet;
-    int index = 0;
-    for (pugi::xml_node s : Child(root, "sheets").children())
-        if (Is(s, "sheet") && index++ == active)
-            sheet = s;
-    std::string sheetTarget = sheet ? Parts::Target(p.workbookRels.document_element(), nullptr, Attribute(sheet, "id").value()) : "";
-    p.sheetPath = sheetTarget.empty() ? std::string() : Resolve(folder, sheetTarget);
-    if (p.sheetPath.empty() || !p.Parse(p.sheetPath, p.sheet) || !p.Number()) {
-        mError = "no readable active sheet";
-        return false;
-    }
-    p.sheetPrefix = Prefix(p.sheet.document_element());
-
-    std::string styles = Parts::Target(p.workbookRels.document_element(), "styles");
-    p.stylesPath = styles.empty() ? std::string() : Resolve(folder, styles);
-    if (p.stylesPath.empty() || !p.Parse(p.stylesPath, p.styles) || !Child(p.styles.document_element(), "cellXfs")) {
-        mError = "no readable styles";
-        return false;
-    }
-    p.stylesPrefix = Prefix(p.styles.document_element());
-
-    std::string strings = Parts::Target(p.workbookRels.document_element(), "sharedStrings");
-    if (!strings.empty()) {
-        pugi::xml_document sst;
-        if (!p.Parse(Resolve(folder, strings), sst)) {
-            mError = "unreadable shared strings";
-            return false;
-        }
-        for (pugi::xml_node si : sst.document_element().children())
-            if (Is(si, "si"))
-                p.shared.push_back(RunText(si));
-    }
-    std::string chain = Parts::Target(p.workbookRels.document_element(), "calcChain");
-    p.calcChainPath = chain.empty() ? std::string() : Resolve(folder, chain);
-
-    if (pugi::xml_node drawing = Child(p.sheet.document_element(), "drawing")) {
-        pugi::xml_document sheetRels;
-        std::string target;
-        if (p.Parse(RelationshipsOf(p.sheetPath), sheetRels))
-            target = Parts::Target(sheetRels.document_element(), nullptr, Attribute(drawing, "id").value());
-        p.drawingPath = target.empty() ? std::string() : Resolve(Folder(p.sheetPath), target);
-        if (p.drawingPath.empty() || !p.Parse(p.drawingPath, p.drawing)) {
-            mError = "unreadable drawing";
-            return false;
-        }
-        p.Parse(RelationshipsOf(p.drawingPath), p.drawingRels);
-    }
-    return true;
+    return p.ReadActiveSheet(mError) && p.ReadWorkbookParts(mError) && p.ReadDrawing(mError);
 }
 
 Range Workbook::Find(const std::wstring& text) const
@@ -835,116 +868,10 @@ bool Workbook::Save(std::string& bytes)
 {
     Parts& p = *mParts;
     mError.clear();
-
-    // A workbook, not a template; the computation chain would name cells that moved, and the
-    // spreadsheet program rebuilds it.
-    pugi::xml_node types = p.contentTypes.document_element();
-    for (pugi::xml_node o : types.children()) {
-        if (!Is(o, "Override"))
-            continue;
-        std::string part = Resolve("", o.attribute("PartName").value());
-        if (part == p.workbookPath && std::strcmp(o.attribute("ContentType").value(), kTemplateType) == 0)
-            o.attribute("ContentType") = kWorkbookType;
-    }
-    if (!p.calcChainPath.empty()) {
-        p.Remove(p.calcChainPath);
-        for (pugi::xml_node o = types.first_child(); o;) {
-            pugi::xml_node next = o.next_sibling();
-            if (Is(o, "Override") && Resolve("", o.attribute("PartName").value()) == p.calcChainPath)
-                types.remove_child(o);
-            o = next;
-        }
-        pugi::xml_node rels = p.workbookRels.document_element();
-        for (pugi::xml_node r = rels.first_child(); r;) {
-            pugi::xml_node next = r.next_sibling();
-            if (Is(r, "Relationship") && Resolve(Folder(p.workbookPath), r.attribute("Target").value()) == p.calcChainPath)
-                rels.remove_child(r);
-            r = next;
-        }
-        p.Put(RelationshipsOf(p.workbookPath), Serialize(p.workbookRels));
-    }
-
-    // The used area and the rows' cell spans follow the edits.
-    Range first(kMaxRow + 1, kMaxColumn + 1), last(0, 0);
-    for (pugi::xml_node row : p.SheetData().children()) {
-        if (!Is(row, "row"))
-            continue;
-        row.remove_attribute("spans");
-        for (pugi::xml_node cell : row.children()) {
-            if (!Is(cell, "c"))
-                continue;
-            Range at = Range::FromAddress(cell.attribute("r").value());
-            first = Range(std::min(first.Row(), at.Row()), std::min(first.Column(), at.Column()));
-            last = Range(std::max(last.Row(), at.Row()), std::max(last.Column(), at.Column()));
-        }
-    }
-    if (pugi::xml_node dimension = Child(p.sheet.document_element(), "dimension")) {
-        std::string ref = last.IsEmpty() ? "A1" : first.Address() + ":" + last.Address();
-        dimension.attribute("ref") = ref.c_str();
-    }
-
-    p.Put("[Content_Types].xml", Serialize(p.contentTypes));
-    p.Put(p.sheetPath, Serialize(p.sheet));
-    p.Put(p.stylesPath, Serialize(p.styles));
-    if (!p.drawingPath.empty()) {
-        p.Put(p.drawingPath, Serialize(p.drawing));
-        if (p.drawingRels.document_element())
-            p.Put(RelationshipsOf(p.drawingPath), Serialize(p.drawingRels));
-    }
-
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (!buffer) {
-        zip_error_fini(&error);
-        mError = "no memory for the package";
-        return false;
-    }
-    zip_source_keep(buffer);
-    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-    zip_error_fini(&error);
-    bool good = archive != nullptr;
-    // The content types first, as packages are usually laid out.
-    std::stable_sort(p.entries.begin(), p.entries.end(),
-                     [](auto& a, auto& b) { return a.first == "[Content_Types].xml" && b.first != a.first; });
-    for (size_t i = 0; good && i < p.entries.size(); ++i) {
-        const auto& entry = p.entries[i];
-        zip_source_t* data = zip_source_buffer(archive, entry.second.data(), entry.second.size(), 0);
-        zip_int64_t index = data ? zip_file_add(archive, entry.first.c_str(), data, ZIP_FL_ENC_UTF_8) : -1;
-        if (index < 0) {
-            if (data)
-                zip_source_free(data);
-            good = false;
-            break;
-        }
-        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6);
-    }
-    if (archive) {
-        if (!good)
-            zip_discard(archive);
-        else if (zip_close(archive) != 0) {
-            zip_discard(archive);
-            good = false;
-        }
-    }
-    if (good) {
-        zip_stat_t stat;
-        good = zip_source_open(buffer) == 0;
-        if (good) {
-            good = zip_source_stat(buffer, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE);
-            if (good) {
-                bytes.assign(static_cast<size_t>(stat.size), '\0');
-                good = zip_source_read(buffer, bytes.data(), bytes.size()) == static_cast<zip_int64_t>(bytes.size());
-            }
-            zip_source_close(buffer);
-        }
-    }
-    zip_source_free(buffer);
-    if (!good) {
-        bytes.clear();
-        mError = "the package could not be packed";
-    }
-    return good;
+    p.MakeWorkbook();
+    p.FitDimension();
+    p.PutEditedParts();
+    return WritePackage(p.entries, bytes, mError);
 }
 
 }  // namespace zel::application::report::excel

@@ -45,13 +45,22 @@ QMatrix4x4 layer::World(const attribute& a)
 
 QTransform layer::Transform(const attribute& a, double vw, double vh, double w, double h)
 {
-    QTransform t;
-    t.translate(vw / 2.0 + a.offsetX, vh / 2.0 + a.offsetY);
-    t.rotate(-a.rotation);
-    t.scale(a.zoom, a.zoom);
-    t.scale(a.mirrorHorizontal ? -1.0 : 1.0, a.mirrorVertical ? -1.0 : 1.0);
-    t.translate(-w / 2.0, -h / 2.0);
-    return t;
+    return ViewConverter::PictureTransform(Placement(a, vw, vh, w, h));
+}
+
+ViewConverter::State layer::Placement(const attribute& a, double vw, double vh, double w, double h)
+{
+    ViewConverter::State s;
+    s.viewWidth = vw;
+    s.viewHeight = vh;
+    s.pictureWidth = w;
+    s.pictureHeight = h;
+    s.zoom = a.zoom;
+    s.rotation = a.rotation;
+    s.mirrorHorizontal = a.mirrorHorizontal;
+    s.mirrorVertical = a.mirrorVertical;
+    s.offset = tools::graphic::pointd(a.offsetX, a.offsetY);
+    return s;
 }
 
 void layer::Swap()

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "interface/ViewConverter.h"
 #include "measure/d3d10/drawing/texture.h"
 #include "measure/d3d10/orthograph/vertex4.h"
 #include "measure/d3d10/texture2d.h"
@@ -56,7 +57,7 @@ public:
         double offsetX = 0.0;   // pan, window pixels, y down
         double offsetY = 0.0;
         double zoom = 1.0;      // window pixels per picture pixel
-        double rotation = 0.0;  // degrees, counter-clockwise on screen
+        double rotation = 0.0;  // degrees, in the view's sense (ViewConverter)
         bool mirrorHorizontal = false;
         bool mirrorVertical = false;
         double opacity = 1.0;
@@ -82,6 +83,9 @@ public:
     // The same placement for the raster composition: from the picture's pixels (w x h, y
     // down) to the window's (vw x vh, y down), mirroring included.
     static QTransform Transform(const attribute& a, double vw, double vh, double w, double h);
+    // The placement as the view's converter holds it (origin, display and file scale left to
+    // the caller).
+    static ViewConverter::State Placement(const attribute& a, double vw, double vh, double w, double h);
 
     tools::thread::critical& Lock() { return mLock; }
     // Under Lock.

@@ -50,21 +50,18 @@ void presenter::Image(measure::d3d10::Device*, tools::direct2d::wic picture)
         Fit();
 }
 
-pointd presenter::ToLocal(const pointd& p)
+pointd presenter::ToLocal(const pointd& p) { return Converter().ToLocal(p); }
+
+pointd presenter::ToImage(const pointd& p) { return Converter().ToImage(p); }
+
+ViewConverter presenter::Converter()
 {
     Lock lock(mState);
-    const pointd origin = _Origin();
     const layer::attribute& a = mLayers[0]->Attribute();
-    return pointd(double(float(p.x)) - double(float(origin.x)) - a.offsetX,
-                  double(float(p.y)) - double(float(origin.y)) - a.offsetY);
-}
-
-pointd presenter::ToImage(const pointd& p)
-{
-    const double zoom = Zoom();
-    if (zoom == 0.0)
-        return pointd();
-    return pointd(double(float(p.x)) / zoom, double(float(p.y)) / zoom);
+    ViewConverter::State s = layer::Placement(a, mViewWidth, mViewHeight, mImageWidth, mImageHeight);
+    s.origin = _Origin();
+    s.display = _Box(a.zoom);
+    return ViewConverter(s);
 }
 
 void presenter::Fit()
@@ -303,16 +300,16 @@ pointd presenter::_Origin() const
 void presenter::Render(int index)
 {
     switch (index) {
-    case 1:
-        _RenderLayer(1, true);
+    case eLayerMeasure:
+        _RenderLayer(eLayerMeasure, true);
         break;
-    case 2:
-    case 3:
-    case 4:
-    case 5:
+    case eLayerBackOverlay:
+    case eLayerFrontOverlay:
+    case eLayerComment:
+    case eLayerEdgeMarker:
         _RenderLayer(index, false);
         break;
-    case 6: {
+    case eLayerSelection: {
         IShapeController* controller = mController.load();
         if (!controller)
             return;
@@ -322,13 +319,13 @@ void presenter::Render(int index)
             break;
         case IShape::eMeasure:
             mSelectionShown.store(true);
-            _RenderLayer(6, true);
+            _RenderLayer(eLayerSelection, true);
             break;
         case IShape::eComment:
         case IShape::eSystem:
         case IShape::eSystem + 1:
             mSelectionShown.store(true);
-            _RenderLayer(6, false);
+            _RenderLayer(eLayerSelection, false);
             break;
         default:
             break;
@@ -394,7 +391,7 @@ void presenter::NotifyFrame()
 void presenter::Draw(direct3d& device, shader& program)
 {
     for (int i = 0; i < kLayers; ++i) {
-        if (i == 6 && !mSelectionShown.load())
+        if (i == eLayerSelection && !mSelectionShown.load())
             continue;
         layer& l = *mLayers[i];
         layer::attribute a;
@@ -433,11 +430,11 @@ void presenter::Compose(QPainter& painter)
     for (int top = 0; top < static_cast<int>(vh); top += kBand) {
         painter.setClipRect(QRect(0, top, static_cast<int>(vw), kBand));
         for (int i = 0; i < kLayers; ++i) {
-            if (i == 6 && !selection)
+            if (i == eLayerSelection && !selection)
                 continue;
             // The picture is resampled smoothly, as the device's linear sampling does; the
             // shape layers lie pixel on pixel.
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, i == 0);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, i == eLayerPicture);
             mLayers[i]->Compose(painter, vw, vh, placement[i]);
         }
         painter.resetTransform();
@@ -470,7 +467,7 @@ void presenter::_SizeView(int width, int height, bool create)
         mViewWidth = width;
         mViewHeight = height;
     }
-    for (int i = 1; i < kLayers; ++i) {
+    for (int i = eLayerMeasure; i < kLayers; ++i) {
         if (create)
             mLayers[i]->Create(width, height);
         else

@@ -5,13 +5,11 @@
 // The view state of one image window (zoom, pan, rotation, mirroring), the conversions between
 // window, display and picture coordinates, the seven drawing layers and their composition.
 //
-// Layers: 0 the picture (its own size), 1 measurement shapes, 2 back overlay (grid), 3 front
-// overlay, 4 comment shapes, 5 edge marker, 6 selection trackers (1 to 6 of the window's size,
-// drawn by the shape controller).
-// Coordinates: window points are window pixels (y down, origin top-left); display points are
-// window pixels relative to the shown picture's top-left corner; picture points are picture
-// pixels. Rotation in degrees, counter-clockwise on screen; zoom in window pixels per picture
-// pixel; the offset is the pan of the picture's centre from the window's centre.
+// Layers: the seven of eViewLayer (interface/ViewLayer.h); the picture layer has the picture's
+// size, the shape layers the window's and are drawn by the shape controller.
+// Coordinates and the rotation's sense: as ViewConverter (interface/ViewConverter.h) states
+// them; zoom in window pixels per picture pixel; the offset is the pan of the picture's centre
+// from the window's centre.
 //
 // Threads: view changes run on the GUI thread, Render on the window's shape thread, Draw and
 // Compose on its render thread. The state (view size, fit zoom, placements) is guarded by a
@@ -31,6 +29,7 @@
 
 #include "interface/ICommunicator.h"
 #include "interface/IPresenter.h"
+#include "interface/ViewLayer.h"
 #include "measure/d3d10/orthograph/layer.h"
 
 namespace zel::d3d10 {
@@ -43,7 +42,7 @@ class shader;
 
 class presenter : public IPresenter, public ICommunicator {
 public:
-    static constexpr int kLayers = 7;
+    static constexpr int kLayers = kViewLayers;
     static constexpr double kZoomStep = 0.1;
     // How long one step of a staged upload may hold the render thread.
     static constexpr int kUploadBudgetMs = 25;
@@ -79,6 +78,8 @@ public:
     tools::graphic::pointd DisplaySize() override;
     void Render(int layer) override;
     void NotifyFrame() override;
+    // Taken under the state lock; its file scale is 1 (the camera view knows the file).
+    ViewConverter Converter() override;
 
     // Both mirror flags of the picture.
     void Flip(bool horizontal, bool vertical);
@@ -95,9 +96,9 @@ public:
     void Compose(QPainter& painter);
     // Render thread: every layer's device side goes.
     void ReleaseDevice(direct3d& device);
-    // One of the seven layers (0 to 6).
+    // One of the seven layers (eViewLayer).
     layer& Layer(int index) { return *mLayers.at(static_cast<size_t>(index)); }
-    // Whether layer 6 takes part in composition.
+    // Whether the selection layer takes part in composition.
     bool SelectionShown() const { return mSelectionShown.load(); }
 
     // ICommunicator
