@@ -1,6 +1,10 @@
 #include "control/custom/RibbonCategory.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "control/custom/RibbonBar.h"
 #include "control/custom/RibbonElement.h"
@@ -10,10 +14,66 @@ namespace zel::control::custom {
 
 RibbonCategory::RibbonCategory(const QString& name, QWidget* parent) : QWidget(parent), mName(name)
 {
-    mLayout = new QHBoxLayout(this);
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    mScroll = new QScrollArea(this);
+    mScroll->setFrameShape(QFrame::NoFrame);
+    mScroll->setWidgetResizable(true);
+    mScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mScroll->horizontalScrollBar()->installEventFilter(this);
+    outer->addWidget(mScroll);
+    mStrip = new QWidget();
+    mStrip->installEventFilter(this);
+    mStrip->setAutoFillBackground(false);
+    mLayout = new QHBoxLayout(mStrip);
+    // The strip's minimum is set to its whole width (_FitStrip), not to the layout's minimum.
+    mLayout->setSizeConstraint(QLayout::SetNoConstraint);
     mLayout->setContentsMargins(2, 0, 2, 0);
     mLayout->setSpacing(0);
     mLayout->addStretch(1);
+    mScroll->setWidget(mStrip);
+    mScroll->viewport()->setAutoFillBackground(false);
+}
+
+QSize RibbonCategory::sizeHint() const
+{
+    const QScrollBar* bar = mScroll->horizontalScrollBar();
+    const int below = bar->isVisibleTo(mScroll) ? bar->sizeHint().height() : 0;
+    return QSize(mStrip->sizeHint().width(), mStrip->sizeHint().height() + below);
+}
+
+QSize RibbonCategory::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
+
+void RibbonCategory::_FitStrip()
+{
+    // A layout's own minimum would let the panels shrink below what their texts need, and the
+    // buttons would show their names cut in the middle. Also reached for a category not shown
+    // when its font changed.
+    const int width = mLayout->sizeHint().width();
+    if (mStrip->minimumWidth() != width)
+        mStrip->setMinimumWidth(width);
+}
+
+void RibbonCategory::showEvent(QShowEvent* event)
+{
+    // A hidden widget keeps its layout's old sizes when its font or contents change: the
+    // panels are measured afresh as the category comes to the front.
+    for (QLayout* layout : mStrip->findChildren<QLayout*>())
+        layout->invalidate();
+    mLayout->invalidate();
+    _FitStrip();
+    QWidget::showEvent(event);
+}
+
+bool RibbonCategory::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == mStrip && event->type() == QEvent::LayoutRequest)
+        _FitStrip();
+    // The bar takes its height from the panels' unless the ribbon grows by it.
+    if (watched == mScroll->horizontalScrollBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        updateGeometry();
+    return QWidget::eventFilter(watched, event);
 }
 
 RibbonCategory::~RibbonCategory() = default;
@@ -35,7 +95,7 @@ void RibbonCategory::InsertPanel(RibbonPanel* panel, int index)
 {
     if (!panel)
         return;
-    panel->setParent(this);
+    panel->setParent(mStrip);
     if (index < 0 || index > PanelCount())
         index = PanelCount();
     mPanels.insert(index, panel);
@@ -84,6 +144,7 @@ void RibbonCategory::_Relayout()
     for (RibbonPanel* panel : mPanels)
         mLayout->addWidget(panel);
     mLayout->addStretch(1);
+    _FitStrip();
 }
 
 }  // namespace zel::control::custom

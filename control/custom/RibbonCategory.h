@@ -1,12 +1,14 @@
 #pragma once
 
 // One category (tab) of the ribbon: its panels from left to right. The category owns its
-// panels. GUI thread only.
+// panels. Every panel keeps the width its texts need: a window too narrow for them all
+// scrolls the panels sideways rather than cutting names short. GUI thread only.
 
 #include <QList>
 #include <QWidget>
 
 class QHBoxLayout;
+class QScrollArea;
 
 namespace zel::control::custom {
 
@@ -39,11 +41,23 @@ public:
     RibbonElement* FindByID(unsigned id, bool shownOnly = true) const;
     RibbonBar* Ribbon() const;
 
+    // As high as the panels, and the scroll bar while it shows; as narrow as the window likes.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void NameChanged(const QString& name);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     void _Relayout();
+    void _FitStrip();
+
+    QScrollArea* mScroll;
+    QWidget* mStrip;  // the panels' row, never narrower than they ask
 
     QString mName;
     QList<RibbonPanel*> mPanels;
