@@ -38,8 +38,9 @@ RibbonCategory::RibbonCategory(const QString& name, QWidget* parent) : QWidget(p
 
 QSize RibbonCategory::sizeHint() const
 {
-    const QScrollBar* bar = mScroll->horizontalScrollBar();
-    const int below = bar->isVisibleTo(mScroll) ? bar->sizeHint().height() : 0;
+    // The scroll bar's room is kept whether it shows or not: a ribbon that grew as a tool's
+    // panel came would move the picture under the user's next click.
+    const int below = mScroll->horizontalScrollBar()->sizeHint().height();
     return QSize(mStrip->sizeHint().width(), mStrip->sizeHint().height() + below);
 }
 

@@ -41,7 +41,7 @@ public:
     RibbonElement* FindByID(unsigned id, bool shownOnly = true) const;
     RibbonBar* Ribbon() const;
 
-    // As high as the panels, and the scroll bar while it shows; as narrow as the window likes.
+    // As high as the panels and the scroll bar below them; as narrow as the window likes.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
