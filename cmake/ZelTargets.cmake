@@ -1,5 +1,97 @@
 # Helpers shared by the library and test folders.
 
+# Batches of sources compiled as one translation unit.
+# Most of a source's compile time here goes to reading Qt's (and GoogleTest's) headers, so a
+# batch of sources that reads them once builds several times faster. The batch files include
+# their sources by the path below the source root, never by an absolute one, so the compiler
+# cache serves a checkout in another folder too (CMake's own unity build writes absolute paths).
+# A source stays alone when it carries a #pragma (an instruction set or a warning switched for
+# the rest of the unit) or the source property ZEL_OWN_UNIT; sources with their own compile
+# options are batched only with sources that have the same ones.
+set(MEASURE_UNITY_BATCH 8 CACHE STRING "Sources per translation unit (1 compiles each alone)")
+
+# zel_unity(<target> <folder>): batches the target's sources below <folder> of the source tree.
+# Called at the end of the folder that made the target, when the sources' properties are set.
+function(zel_unity target folder)
+  if(NOT MEASURE_UNITY_BATCH GREATER 1)
+    return()
+  endif()
+  get_target_property(srcs ${target} SOURCES)
+  set(groups)
+  foreach(src ${srcs})
+    if(NOT src MATCHES "\\.cpp$" OR NOT src MATCHES "^${CMAKE_SOURCE_DIR}/${folder}/")
+      continue()
+    endif()
+    get_source_file_property(own ${src} ZEL_OWN_UNIT)
+    file(STRINGS ${src} pragmas REGEX "^[ \t]*#[ \t]*pragma[ \t]+(GCC|clang)")
+    if(own OR pragmas)
+      continue()
+    endif()
+    get_source_file_property(options ${src} COMPILE_OPTIONS)
+    get_source_file_property(definitions ${src} COMPILE_DEFINITIONS)
+    if(NOT options)
+      set(options "")
+    endif()
+    if(NOT definitions)
+      set(definitions "")
+    endif()
+    string(MD5 key "${options}|${definitions}")
+    if(NOT key IN_LIST groups)
+      list(APPEND groups ${key})
+      set(options_${key} "${options}")
+      set(definitions_${key} "${definitions}")
+    endif()
+    list(APPEND members_${key} ${src})
+  endforeach()
+
+  # g++ takes a type of an anonymous namespace in an included file for one in a header, which
+  # every unit but the first of a batch is here.
+  set(unit_options "")
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(unit_options -Wno-subobject-linkage)
+  endif()
+  set(batched)
+  set(batches)
+  set(n 0)
+  foreach(key ${groups})
+    list(SORT members_${key})
+    list(LENGTH members_${key} count)
+    if(count LESS 2)
+      continue()
+    endif()
+    list(GET members_${key} -1 last)
+    set(content "")
+    set(in_batch 0)
+    foreach(src ${members_${key}})
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+      string(APPEND content "#include \"${rel}\"\n")
+      list(APPEND batched ${src})
+      math(EXPR in_batch "${in_batch} + 1")
+      if(in_batch EQUAL MEASURE_UNITY_BATCH OR src STREQUAL last)
+        math(EXPR n "${n} + 1")
+        set(batch ${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${n}.cpp)
+        file(CONFIGURE OUTPUT ${batch}
+             CONTENT "// Made by the build (zel_unity): these sources as one unit.\n${content}")
+        set_source_files_properties(${batch} PROPERTIES SKIP_AUTOMOC ON
+          COMPILE_OPTIONS "${options_${key}};${unit_options}"
+          COMPILE_DEFINITIONS "${definitions_${key}}")
+        list(APPEND batches ${batch})
+        set(content "")
+        set(in_batch 0)
+      endif()
+    endforeach()
+  endforeach()
+  if(batched)
+    list(REMOVE_ITEM srcs ${batched})
+    set_property(TARGET ${target} PROPERTY SOURCES ${srcs} ${batches})
+  endif()
+endfunction()
+
+# _zel_unity_later(<target> <folder>): zel_unity once the calling folder's CMakeLists is read.
+macro(_zel_unity_later target folder)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL zel_unity [[${target}]] [[${folder}]])")
+endmacro()
+
 # zel_library(<target> <folder> [extra sources...])
 # A shared library made of every source below <folder>. A folder without sources is an error,
 # so a library that went missing fails the build instead of linking empty.
@@ -16,6 +108,7 @@ function(zel_library target folder)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   # The packages hold the program folder as the build lays it out (cmake/Packaging.cmake).
   install(TARGETS ${target} LIBRARY DESTINATION opt/measure COMPONENT program)
+  _zel_unity_later(${target} ${folder})
 endfunction()
 
 # zel_test(<target> <folder under tests/> LIBS <libs...>)
@@ -32,9 +125,11 @@ endfunction()
 #              "threads" finds them all). scripts/test runs these suites a second time, built
 #              with ThreadSanitizer (the tsan preset). A suite joins that run by its name
 #              alone ("ManagerThreads", "GuiDirect2dThreads"); nothing is listed anywhere.
-# In the ThreadSanitizer tree (MEASURE_TSAN) only the binaries that hold a *Threads suite
-# (found by their TEST/TEST_F/TEST_P lines when the build is configured) are made, only
-# those suites are registered, and the target ThreadTests builds them all.
+# A unit or gui suite is one ctest test, a gl test case one of its own (see
+# cmake/ZelSuiteTests.cmake). In the ThreadSanitizer tree (MEASURE_TSAN) only the binaries that
+# hold a *Threads suite (found by their TEST/TEST_F/TEST_P lines when the build is configured)
+# are made, of the sources that hold one and those that hold no test; only those suites are
+# registered, and the target ThreadTests builds them all.
 function(zel_test target folder)
   cmake_parse_arguments(ZT "" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS
@@ -46,12 +141,18 @@ function(zel_test target folder)
     message(FATAL_ERROR "zel_test(${target}): no test sources in tests/${folder}/")
   endif()
   if(MEASURE_TSAN)
+    # Only the sources that hold a *Threads suite, and those that hold no test at all (the
+    # fixtures and helpers they may use), are compiled: the other suites do not run here.
+    list(FILTER srcs EXCLUDE REGEX "\\.cpp$")
     set(threaded FALSE)
     foreach(src ${cpp})
       file(STRINGS ${src} hits REGEX "TEST(_F|_P)?\\([ \t]*[A-Za-z0-9_]*Threads[ \t]*,")
+      file(STRINGS ${src} tests REGEX "^[ \t]*TEST(_F|_P)?\\(")
       if(hits)
         set(threaded TRUE)
-        break()
+      endif()
+      if(hits OR NOT tests)
+        list(APPEND srcs ${src})
       endif()
     endforeach()
     if(NOT threaded)
@@ -82,36 +183,22 @@ function(zel_test target folder)
   if(TARGET ThreadTests)
     add_dependencies(ThreadTests ${target})
   endif()
+  _zel_unity_later(${target} tests/${folder})
 
-  # Each suite is registered once: by its kind, and apart from the others when it starts threads.
-  # scripts/own-x-server runs every test: it names no session bus for any, and starts an X
-  # server for each test of the gl suites, which draw on one.
-  set(gui_env ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-  set(gl_env ENVIRONMENT "QT_QPA_PLATFORM=xcb")
-  foreach(kind unit gui gl)
-    if(kind STREQUAL "unit")
-      set(plain "-Gui*:Gl*:*Threads.*")
-      set(threads "*Threads.*-Gui*:Gl*")
-    elseif(kind STREQUAL "gui")
-      set(plain "Gui*-*Threads.*")
-      set(threads "Gui*Threads.*")
-    else()
-      set(plain "Gl*-*Threads.*")
-      set(threads "Gl*Threads.*")
-    endif()
-    if(NOT MEASURE_TSAN)
-      gtest_discover_tests(${target}
-        TEST_FILTER "${plain}"
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS ${kind} TIMEOUT 300 ${${kind}_env})
-    endif()
-    gtest_discover_tests(${target}
-      TEST_FILTER "${threads}"
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS ${kind}-threads TIMEOUT 300 ${${kind}_env})
-  endforeach()
+  # The suites are registered by their kind (cmake/ZelSuiteTests.cmake, run by ctest, which
+  # lists the binary once); scripts/own-x-server runs every test: it names no session bus for
+  # any, and starts an X server for each test of the gl suites, which draw on one.
+  set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  set(threads_only OFF)
+  if(MEASURE_TSAN)
+    set(threads_only ON)
+  endif()
+  file(GENERATE OUTPUT "${suites_file}" CONTENT
+       "include([[${CMAKE_SOURCE_DIR}/cmake/ZelSuiteTests.cmake]])
+zel_add_suites([[$<TARGET_FILE:${target}>]] [[${CMAKE_SOURCE_DIR}/scripts/own-x-server]]
+               [[${CMAKE_CURRENT_BINARY_DIR}]] ${threads_only})
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${suites_file}")
 endfunction()
 
 # zel_use_qt(<target> [PUBLIC|PRIVATE] <components...>)

@@ -258,4 +258,10 @@ const wchar_t* IEnvironment::Lookup(const wchar_t* key) const
     return language ? language->Lookup(key) : key;
 }
 
+const wchar_t* Lookup(const wchar_t* key)
+{
+    const IEnvironment* environment = IEnvironment::Instance();
+    return environment ? environment->Lookup(key) : key;
+}
+
 }  // namespace zel

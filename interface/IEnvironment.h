@@ -113,4 +113,8 @@ private:
     std::shared_ptr<std::mutex> mLogSection;
 };
 
+// The text of `key` in the running program's language: the environment's Lookup, or `key`
+// itself while no environment is set up (tests, tools that run without one).
+const wchar_t* Lookup(const wchar_t* key);
+
 }  // namespace zel

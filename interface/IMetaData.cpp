@@ -13,12 +13,6 @@ namespace {
 
 using tools::string;
 
-const wchar_t* Lookup(const wchar_t* key)
-{
-    const IEnvironment* environment = IEnvironment::Instance();
-    return environment ? environment->Lookup(key) : key;
-}
-
 // The picture-mode names of the second layout, translated once for the rest of the run.
 const std::array<string, 7>& PictureModes()
 {

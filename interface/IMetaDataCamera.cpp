@@ -8,17 +8,6 @@
 
 namespace zel {
 
-namespace {
-
-// Labels and fixed values are message keys; without an environment the key is the text.
-const wchar_t* Lookup(const wchar_t* key)
-{
-    const IEnvironment* environment = IEnvironment::Instance();
-    return environment ? environment->Lookup(key) : key;
-}
-
-}  // namespace
-
 IMetaDataCamera::IMetaDataCamera() { std::memset(mBytes, 0, sizeof mBytes); }
 
 bool IMetaDataCamera::Read(const uint8_t* bytes, size_t count)

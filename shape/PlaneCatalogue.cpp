@@ -22,7 +22,7 @@ base::Plane* MakeViewPlane(base::PlaneRole role, ICameraView* view, base::Contro
 
 namespace {
 
-const bool gInstalled = [] {
+const bool gPlaneShapesInstalled = [] {
     base::InstallPlaneMaker(&MakeViewPlane);
     return true;
 }();

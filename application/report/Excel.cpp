@@ -25,12 +25,6 @@ constexpr const wchar_t* kStatisticsMarker = L"statics_list";
 constexpr const wchar_t* kImageInfoMarker = L"image_info";
 constexpr const wchar_t* kPlaceholder = L"template_image1";
 
-const wchar_t* Translate(const wchar_t* key)
-{
-    IEnvironment* environment = IEnvironment::Instance();
-    return environment ? environment->Lookup(key) : key;
-}
-
 // The PNG bytes of a picture; empty when it cannot be encoded.
 std::string Png(const tools::direct2d::wic& picture)
 {
@@ -143,7 +137,7 @@ std::vector<std::pair<std::wstring, std::wstring>> Excel::InfoRows(const std::ve
     std::vector<std::pair<std::wstring, std::wstring>> rows;
     for (const InfoItem& item : items) {
         if (!item.camera) {
-            rows.emplace_back(Translate(item.title), item.text);
+            rows.emplace_back(Lookup(item.title), item.text);
             continue;
         }
         std::wstring text = item.text;

@@ -54,6 +54,10 @@ Connector::~Connector()
     // destructor) while everything it reaches still exists.
     if (mSocket)
         mSocket->Close();
+    // A folder listing may still be asking on a worker of its own, holding the telegram: the
+    // socket goes only once no request uses it (closed, it ends them at once).
+    if (mTelegram)
+        mTelegram->Socket(nullptr);
     mSocket.reset();
     mTelegram.reset();
     mContext.reset();

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "control/custom/CommandIds.h"
 #include "control/custom/CommandTarget.h"
 #include "control/window/ToolBar.h"
 #include "control/window/ToolbarWnd.h"
@@ -22,9 +23,9 @@ namespace zel::application::window {
 class FileList : public control::window::ToolbarWnd, public IFileList, public control::custom::CommandTarget {
     Q_OBJECT
 public:
-    static constexpr unsigned kReport = 250;
-    static constexpr unsigned kIcon = 251;
-    static constexpr unsigned kRefresh = 252;
+    static constexpr unsigned kReport = control::command::kCmdFileListDetails;
+    static constexpr unsigned kIcon = control::command::kCmdFileListThumbnails;
+    static constexpr unsigned kRefresh = control::command::kCmdFileListRefresh;
 
     explicit FileList(QWidget* parent = nullptr);
     ~FileList() override;

@@ -255,18 +255,19 @@ void Properties::_InitPropList()
 
 void Properties::_LoadStyleImages()
 {
-    mLineStyles = CutStrip(QStringLiteral(":/language/bitmap/347.png"));
-    mStartStyles = CutStrip(QStringLiteral(":/language/bitmap/349.png"));
-    mEndStyles = CutStrip(QStringLiteral(":/language/bitmap/348.png"));
+    auto strip = [](int bitmap) { return CutStrip(QStringLiteral(":/language/bitmap/%1.png").arg(bitmap)); };
+    mLineStyles = strip(kLineStyleBitmap);
+    mStartStyles = strip(kStartStyleBitmap);
+    mEndStyles = strip(kEndStyleBitmap);
 }
 
 const QList<QPixmap>& Properties::StyleImages(int bitmap) const
 {
     static const QList<QPixmap> kNone;
     switch (bitmap) {
-        case 347: return mLineStyles;
-        case 348: return mEndStyles;
-        case 349: return mStartStyles;
+        case kLineStyleBitmap: return mLineStyles;
+        case kEndStyleBitmap: return mEndStyles;
+        case kStartStyleBitmap: return mStartStyles;
         default: return kNone;
     }
 }

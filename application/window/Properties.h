@@ -136,7 +136,11 @@ public:
     QComboBox& PageCombo() const { return *mCombo; }
     // The first item with the data id anywhere in the grid; null when none.
     control::custom::PropertyItem* FindItem(quintptr id) const;
-    // The images of style list 347, 348 or 349 (empty for any other number).
+    // The style lists of the language bundle's bitmaps, by their numbers there.
+    static constexpr int kLineStyleBitmap = 347;
+    static constexpr int kEndStyleBitmap = 348;
+    static constexpr int kStartStyleBitmap = 349;
+    // The images of one of the style lists (empty for any other number).
     const QList<QPixmap>& StyleImages(int bitmap) const;
 
     // The file name a device thumbnail's path stands for: the part after the last "/"

@@ -1,7 +1,12 @@
 // The automatic count of a 4096 x 3072 picture with about 5,000 particles: from the press (the
 // click that counts the whole picture) until the last particle is in the measure list, the
 // workers, the binarisation with the catalogue's filters and the publication on the GUI thread
-// included. Goal: under one second.
+// included. With OpenCV present, its pipeline for the same job runs beside it on the same
+// picture: grey, threshold, 4-connected labelling with statistics and the outer contours, with
+// its pictures made anew for each count (CvCount) and kept from one count to the next
+// (CvCountKept).
+// Each is registered in rounds, ours and OpenCV's in turns, so that both see the same load;
+// take the median of the rounds (each run is named by its round).
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +27,11 @@
 #include "tests/fakes/FakeCameraView.h"
 #include "tests/fakes/FakeOutputList.h"
 #include "tests/fakes/filter_factory.h"
+
+#if MEASURE_BENCH_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
 
 namespace {
 
@@ -88,9 +98,15 @@ struct World {
     ICalibration calibration;
 };
 
-void AutomaticCount(benchmark::State& state)
+World& TheWorld()
 {
     static World world;
+    return world;
+}
+
+void AutomaticCount(benchmark::State& state)
+{
+    World& world = TheWorld();
     int particles = 0;
     for (auto _ : state) {
         auto plane = std::make_unique<shape::measure::Plane>(&world.view, nullptr);
@@ -119,7 +135,38 @@ void AutomaticCount(benchmark::State& state)
     }
     state.counters["particles"] = particles;
 }
-BENCHMARK(AutomaticCount)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+#if MEASURE_BENCH_OPENCV
+// OpenCV's pipeline for the same picture. With `kept` its pictures stay from one count to the
+// next (as ours keeps its buffers), else each count makes them anew.
+template <bool kept>
+void CvCount(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    World& world = TheWorld();
+    wic::lock pixels(world.view.mImage, wic::lock::read);
+    const cv::Mat source(pixels.Height(), pixels.Width(), CV_8UC4, pixels.Bits(),
+                         static_cast<size_t>(pixels.Stride()));
+    size_t contours = 0;
+    int blobs = 0;
+    cv::Mat grey, binary, labels, stats, centroids;
+    std::vector<std::vector<cv::Point>> found;
+    for (auto _ : state) {
+        if (!kept) {
+            grey = cv::Mat(), binary = cv::Mat(), labels = cv::Mat(), stats = cv::Mat(), centroids = cv::Mat();
+            found = std::vector<std::vector<cv::Point>>();
+        }
+        cv::cvtColor(source, grey, cv::COLOR_BGRA2GRAY);
+        cv::threshold(grey, binary, 128, 255, cv::THRESH_BINARY_INV);
+        blobs = cv::connectedComponentsWithStats(binary, labels, stats, centroids, 4, CV_32S) - 1;
+        cv::findContours(binary, found, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+        contours = found.size();
+        benchmark::DoNotOptimize(found.data());
+    }
+    state.counters["particles"] = blobs;
+    state.counters["contours"] = static_cast<double>(contours);
+}
+#endif
 
 }  // namespace
 
@@ -127,6 +174,18 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    TheWorld();  // the picture is drawn before anything is timed
+    constexpr int kRounds = 7;
+    for (int round = 0; round < kRounds; ++round) {
+        benchmark::RegisterBenchmark("AutomaticCount", AutomaticCount)
+            ->Arg(round)->ArgName("round")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+#if MEASURE_BENCH_OPENCV
+        benchmark::RegisterBenchmark("CvCount", CvCount<false>)
+            ->Arg(round)->ArgName("round")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+        benchmark::RegisterBenchmark("CvCountKept", CvCount<true>)
+            ->Arg(round)->ArgName("round")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+#endif
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -96,6 +96,7 @@ FileList::FileList(QWidget* parent) : QWidget(parent)
 
 FileList::~FileList()
 {
+    mListing.Cancel();
     // The views and the model ask this list while they go: they go first.
     delete mReportView;
     delete mIconView;
@@ -144,8 +145,41 @@ void FileList::_List()
     Clear();
     if (!mCurrent)
         return;
+    // The microscope answers on a worker; the list shows the answer if it still shows the
+    // folder then.
+    const bool started = mListing.Start(mCurrent, true, [this](IBaseInfo::node_set& fresh, std::exception_ptr error) {
+        _Loading(false);
+        Guarded(L"FileList list", [&] {
+            if (error)
+                std::rethrow_exception(error);
+            _Show(fresh);
+        });
+    });
+    if (started) {
+        _Loading(true);
+        return;
+    }
     IBaseInfo::node_set fresh;
     mCurrent->ListAll(fresh);
+    _Show(fresh);
+}
+
+bool FileList::IsLoading() const
+{
+    return mListing.Pending();
+}
+
+void FileList::_Loading(bool loading)
+{
+    // The arrow with the busy mark: the window works on meanwhile.
+    if (loading)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+}
+
+void FileList::_Show(IBaseInfo::node_set& fresh)
+{
     mModel->Reset();
     for (int i = 0; i < fresh.Size(); ++i) {
         std::unique_ptr<IBaseInfo> node(fresh.Detach(i, false));
@@ -170,6 +204,10 @@ void FileList::_List()
 
 void FileList::Clear()
 {
+    if (mListing.Pending()) {
+        mListing.Cancel();
+        _Loading(false);
+    }
     _DeleteThumbnailFiles();
     _InitializeThumbnailImage();
     mSmall.clear();

@@ -9,6 +9,11 @@
 // server connection reports with OnDownloadFile, a queued call carrying its own copy of the
 // path.
 //
+// A microscope folder is listed on a worker (Listing): the list stays empty with the busy
+// cursor until the listing comes, and shows it only when it is the listing of the folder shown
+// now. Moving to another folder, Clear, Release of the folder and the list's end drop a
+// listing still pending.
+//
 // Ownership: the listed nodes belong to the list from Current until the next Clear; the
 // current node, the linked tree and the telegram belong to others. GUI thread only.
 
@@ -20,7 +25,9 @@
 #include <QSize>
 #include <QWidget>
 
+#include "control/custom/Listing.h"
 #include "interface/container/array.h"
+#include "interface/info/IBaseInfo.h"
 #include "tools/string.h"
 
 class QTreeView;
@@ -29,7 +36,6 @@ class QStackedLayout;
 class QModelIndex;
 
 namespace zel {
-class IBaseInfo;
 class ITelegram;
 }  // namespace zel
 
@@ -53,12 +59,16 @@ public:
     void SetTelegram(ITelegram* telegram) { mTelegram = telegram; }
 
     // Shows the node's contents; the node stays owned by its tree. Throws "file remove" when
-    // an old thumbnail file cannot be removed, and whatever the listing throws.
+    // an old thumbnail file cannot be removed, and whatever a listing at once throws (a
+    // listing on a worker logs what it throws). A microscope folder's contents come later.
     void Current(IBaseInfo* node);
     // Lists the kept node again.
     void UpdateFiles();
-    // Empties the list, the thumbnail state and the thumbnail files of the microscope.
+    // Empties the list, the thumbnail state and the thumbnail files of the microscope, and
+    // drops a listing still pending.
     void Clear();
+    // A listing of the shown folder is still on its way.
+    bool IsLoading() const;
     // The node is about to go (its tree removes it): when the list shows it or a folder
     // below it, the list is emptied and forgets it.
     void Release(const IBaseInfo* node);
@@ -125,6 +135,9 @@ private:
     bool _ThumbnailIndex(const IBaseInfo& node, int& index);
     bool _MakeThumbnail(Thumb& record, int& index);
     void _List();
+    // Shows a fresh listing of the current node.
+    void _Show(IBaseInfo::node_set& fresh);
+    void _Loading(bool loading);
     void _Sort();
     void _UpdateHeader();
     void _DeleteThumbnailFiles();
@@ -150,6 +163,7 @@ private:
     IBaseInfo* mCurrent = nullptr;
     // Folders entered from the list itself, owned here while the list shows them or below.
     std::vector<std::unique_ptr<IBaseInfo>> mHeld;
+    Listing mListing;
 
     FileListModel* mModel;
     QTreeView* mReportView;

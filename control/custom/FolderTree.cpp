@@ -1,5 +1,7 @@
 #include "control/custom/FolderTree.h"
 
+#include <iterator>
+
 #include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -58,6 +60,8 @@ FolderTree::FolderTree(QWidget* parent) : QTreeWidget(parent)
 
 FolderTree::~FolderTree()
 {
+    // Listings still on their way are dropped; their workers run out by themselves.
+    mListings.clear();
     if (mManager.Find(L"network")) {
         IBaseInfo::Abort();
         mManager.End();
@@ -110,9 +114,20 @@ QTreeWidgetItem* FolderTree::_InsertItem(QTreeWidgetItem* parent, IBaseInfo* nod
 void FolderTree::_DeleteItem(QTreeWidgetItem* item)
 {
     IBaseInfo* node = NodeOf(item);
-    // The list must not go on showing a folder whose node goes now.
+    // The list must not go on showing a folder whose node goes now, nor a listing of it or
+    // of a folder below it come to an item that is gone.
     if (mList && node)
         mList->Release(node);
+    if (node) {
+        bool dropped = false;
+        for (auto it = mListings.begin(); it != mListings.end();) {
+            const bool below = it->second->IsAtOrBelow(node);
+            dropped = dropped || below;
+            it = below ? mListings.erase(it) : std::next(it);
+        }
+        if (dropped)
+            _Busy();
+    }
     // Deleting the current item moves the selection; that change is handled once the
     // deletion is over, not in the middle of it.
     ++mDeleting;
@@ -265,8 +280,51 @@ void FolderTree::_Update(QTreeWidgetItem* item)
     IBaseInfo* node = NodeOf(item);
     if (!node)
         return;
+    // Listings that came have nothing left to do.
+    for (auto it = mListings.begin(); it != mListings.end();)
+        it = it->second->Pending() ? std::next(it) : mListings.erase(it);
+    std::unique_ptr<Listing>& listing = mListings[node];
+    if (!listing)
+        listing = std::make_unique<Listing>();
+    // A microscope folder answers on a worker; the item waits for it (a listing of a folder
+    // that goes meanwhile is dropped, see _DeleteItem).
+    const bool started = listing->Start(node, false, [this, item](IBaseInfo::node_set& fresh, std::exception_ptr error) {
+        _Busy();
+        Guarded(L"FolderTree list", [&] {
+            if (error)
+                std::rethrow_exception(error);
+            _Merge(item, fresh);
+        });
+    });
+    if (started) {
+        _Busy();
+        return;
+    }
+    mListings.erase(node);
     IBaseInfo::node_set fresh;
     node->ListFolder(fresh);
+    _Merge(item, fresh);
+}
+
+bool FolderTree::IsLoading() const
+{
+    for (const auto& [node, listing] : mListings)
+        if (listing->Pending())
+            return true;
+    return false;
+}
+
+void FolderTree::_Busy()
+{
+    if (IsLoading())
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+}
+
+void FolderTree::_Merge(QTreeWidgetItem* item, IBaseInfo::node_set& fresh)
+{
+    IBaseInfo* node = NodeOf(item);
     setUpdatesEnabled(false);
     // Existing items that the fresh listing lacks go; fresh names that no item has come in at
     // their place in name order; equal names keep their item, its subtree and expansion.

@@ -7,22 +7,29 @@
 // selection change FolderSelected is emitted through the event queue (the parent's message
 // 0x0400 + 102), with true when the new item is the microscope root.
 //
+// A microscope folder is listed on a worker (Listing), one listing per folder at a time: the
+// tree shows the busy cursor until the listing comes and merges it into that folder's item;
+// a folder that goes meanwhile (log-out, a merge of its parent, the tree's end) drops its
+// listing and those of the folders below it.
+//
 // Ownership: the top-level nodes belong to the tree, the nodes below to their parents; the
 // list and the telegram belong to others. GUI thread only; the network walk runs on the
 // worker "network", which hands its finished nodes to the GUI thread by a queued call.
 
+#include <map>
 #include <memory>
 #include <vector>
 
 #include <QPointer>
 #include <QTreeWidget>
 
+#include "control/custom/Listing.h"
+#include "interface/info/IBaseInfo.h"
 #include "tools/string.h"
 #include "tools/thread/event.h"
 #include "tools/thread/manager.h"
 
 namespace zel {
-class IBaseInfo;
 class ITelegram;
 }  // namespace zel
 
@@ -58,6 +65,9 @@ public:
     // Code 3: the selected folder is listed again when path lies in it.
     virtual void UpdateFolder(unsigned code, const wchar_t* path);
 
+    // A listing of some folder is still on its way.
+    bool IsLoading() const;
+
     QTreeWidgetItem* MicroscopeRoot() const { return m5169Root; }
     static IBaseInfo* NodeOf(const QTreeWidgetItem* item);
 
@@ -67,6 +77,10 @@ signals:
 protected:
     QTreeWidgetItem* _InsertItem(QTreeWidgetItem* parent, IBaseInfo* node);
     void _Update(QTreeWidgetItem* item);
+    // Merges a fresh listing of the item's node into its child items.
+    void _Merge(QTreeWidgetItem* item, IBaseInfo::node_set& fresh);
+    // The busy cursor while a listing is pending.
+    void _Busy();
     void _UpdatePath(const wchar_t* path);
     tools::string _MakePath(const QTreeWidgetItem* item) const;
     void _SelectionChanged(QTreeWidgetItem* item);
@@ -83,6 +97,9 @@ protected:
     QTreeWidgetItem* m5169Root = nullptr;
     QTreeWidgetItem* mNetworkRoot = nullptr;
     int mDeleting = 0;
+    // The pending listing of each folder being listed; entries whose listing came are
+    // removed at the next _Update.
+    std::map<IBaseInfo*, std::unique_ptr<Listing>> mListings;
 };
 
 }  // namespace zel::control::custom

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTableView>
 
+#include "control/custom/CommandIds.h"
 #include "control/custom/CommandTarget.h"
 #include "interface/PlatformTypes.h"
 
@@ -24,10 +25,10 @@ class OutputListCtrl : public QTableView, public CommandTarget {
 public:
     // Command ids of the list.
     enum : unsigned {
-        kEditCopy = 57634,
-        kWriteCsv = 377,
-        kMeasureRemove = 417,
-        kMeasureRemoveAll = 418,
+        kEditCopy = command::kCmdEditCopy,
+        kWriteCsv = command::kCmdSaveListCsv,
+        kMeasureRemove = command::kCmdDelete,
+        kMeasureRemoveAll = command::kCmdDeleteAll,
     };
 
     explicit OutputListCtrl(QWidget* parent = nullptr);

@@ -58,11 +58,6 @@ RibbonCategory* RibbonBar::AddCategory(const QString& name)
     return category;
 }
 
-RibbonCategory* RibbonBar::ActiveCategory() const
-{
-    return mCategories.value(ActiveCategoryIndex());
-}
-
 int RibbonBar::ActiveCategoryIndex() const
 {
     return mTabs->currentIndex();

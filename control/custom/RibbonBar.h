@@ -39,8 +39,7 @@ public:
     RibbonCategory* AddCategory(const QString& name);
     int CategoryCount() const { return static_cast<int>(mCategories.size()); }
     RibbonCategory* Category(int index) const { return mCategories.value(index); }
-    // The category on top, or null (index -1) when there is none.
-    RibbonCategory* ActiveCategory() const;
+    // The index of the category on top, -1 when there is none.
     int ActiveCategoryIndex() const;
     void SetActiveCategory(int index);
 

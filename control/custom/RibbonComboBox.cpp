@@ -56,11 +56,6 @@ QString RibbonComboBox::GetItem(int index) const
     return mBox->itemText(index);
 }
 
-quintptr RibbonComboBox::GetItemData(int index) const
-{
-    return static_cast<quintptr>(mBox->itemData(index).toULongLong());
-}
-
 int RibbonComboBox::GetCurSel() const
 {
     return mBox->currentIndex();

@@ -23,7 +23,6 @@ public:
     void RemoveAllItems();
     int GetCount() const;
     QString GetItem(int index) const;
-    quintptr GetItemData(int index) const;
     // -1: none.
     int GetCurSel() const;
     // Chosen by the program: no command runs. An index outside selects nothing.

@@ -45,8 +45,7 @@ const wchar_t* IImageFilter::_LevelString(int level) const
 
 const wchar_t* IImageFilter::_Lookup(const wchar_t* key)
 {
-    IEnvironment* environment = IEnvironment::Instance();
-    return environment ? environment->Lookup(key) : key;
+    return zel::Lookup(key);
 }
 
 }  // namespace zel

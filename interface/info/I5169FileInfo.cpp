@@ -48,8 +48,28 @@ int I5169FileInfo::Accept(node_set& nodes, const std::weak_ptr<ITelegram>& teleg
     return removed;
 }
 
+std::unique_ptr<IBaseInfo> I5169FileInfo::ListingCopy() const
+{
+    auto copy = std::make_unique<I5169FileInfo>(mTelegram);
+    copy->mName = mName;
+    copy->mFolder = mFolder;
+    copy->mHasChildren = mHasChildren;
+    copy->mDate = mDate;
+    copy->mFixedPath = Path();
+    copy->mFixedPlain = _PathIsPlain();
+    copy->mFixed = true;
+    return copy;
+}
+
+string I5169FileInfo::_PathPart() const
+{
+    return mFixed ? mFixedPath : IBaseInfo::_PathPart();
+}
+
 bool I5169FileInfo::_PathIsPlain() const
 {
+    if (mFixed)
+        return mFixedPlain;
     for (const IBaseInfo* node = this; node && node->Type() == e5169File; node = node->Parent())
         if (!IsPlainName(node->Name()))
             return false;

@@ -15,8 +15,8 @@
 //
 // Threads: ListFolder, ListAll and Update block the calling thread until the microscope
 // answers or the telegram's time-out (5000 ms) passes. Never call them on the GUI thread:
-// the folder tree and the file list list on a worker into a set of their own and hand the
-// filled set to the GUI thread.
+// the folder tree and the file list list a ListingCopy on a worker and hand the filled set
+// to the GUI thread.
 
 #include <memory>
 
@@ -43,6 +43,9 @@ public:
     void ListFolder(node_set& nodes) override;
     // The sub-folders and files, by the same rule.
     void ListAll(node_set& nodes) override;
+    // A microscope node with this one's name, flags, telegram and path; its path stays what
+    // it is now, whatever happens to this node's parents meanwhile.
+    std::unique_ptr<IBaseInfo> ListingCopy() const override;
 
     const std::weak_ptr<ITelegram>& Telegram() const noexcept { return mTelegram; }
     void Telegram(std::weak_ptr<ITelegram> telegram) { mTelegram = std::move(telegram); }
@@ -58,8 +61,13 @@ protected:
     void _List(node_set& nodes, bool all);
     // Every microscope node from this one up to the root has a plain name.
     bool _PathIsPlain() const;
+    string _PathPart() const override;
 
     std::weak_ptr<ITelegram> mTelegram;
+    // A listing copy's: the whole path, and whether its original's path was plain.
+    string mFixedPath;
+    bool mFixed = false;
+    bool mFixedPlain = false;
 };
 
 }  // namespace zel

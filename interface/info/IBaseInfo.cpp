@@ -33,6 +33,11 @@ bool IBaseInfo::IsExist() const
     return true;
 }
 
+std::unique_ptr<IBaseInfo> IBaseInfo::ListingCopy() const
+{
+    return nullptr;
+}
+
 void IBaseInfo::TypeString(IBaseInfo* node)
 {
     if (!node)
@@ -54,8 +59,7 @@ void IBaseInfo::TypeString(IBaseInfo* node)
 
 const wchar_t* IBaseInfo::_Lookup(const wchar_t* key)
 {
-    const IEnvironment* environment = IEnvironment::Instance();
-    return environment ? environment->Lookup(key) : key;
+    return zel::Lookup(key);
 }
 
 void IBaseInfo::Icon(int csidl)

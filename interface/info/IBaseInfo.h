@@ -19,12 +19,13 @@
 //     for a folder 1 when it has sub-folders, else 0; for a file its size in bytes (64 bits)
 //
 // Threads: a node is not guarded. A listing may block (the file system, the microscope's
-// answer for up to its time-out), so the views list on a worker into a set of their own and
-// hand the filled set to the GUI thread; a node whose set is being filled on a worker is not
-// touched elsewhere meanwhile. Abort() may be called from any thread.
+// answer for up to its time-out), so the views list a node's ListingCopy on a worker, into a
+// set of their own, and hand the filled set to the GUI thread: the worker touches nothing the
+// GUI thread holds. Abort() may be called from any thread.
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "interface/container/set.h"
 #include "interface/container/tree.h"
@@ -79,6 +80,12 @@ public:
     // The folders and then the files; by default the same as ListFolder.
     virtual void ListAll(node_set& nodes);
     virtual bool IsExist() const;
+    // A node that lists what this one lists and stands alone (no parent, its path fixed now),
+    // for a listing on a worker while this node stays with the GUI thread; null for a node
+    // that lists at once (the local file system). Made on the thread that owns this node.
+    // The copy's listing gives nodes whose parent is the copy: the caller hands them to this
+    // node, with the copy's has-children flag.
+    virtual std::unique_ptr<IBaseInfo> ListingCopy() const;
 
     eType Type() const noexcept { return mType; }
     const wchar_t* TypeString() const noexcept { return mTypeString.Safe(); }

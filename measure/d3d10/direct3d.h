@@ -1,5 +1,7 @@
 #pragma once
 
+// OpenGL image view: the OpenGL context of one image window (its "render device").
+//
 // The render device of one image window: an OpenGL 3.3 core context that draws into the
 // window's native surface, its blend state and its viewport.
 //

@@ -1,5 +1,7 @@
 #pragma once
 
+// OpenGL image view: a picture held as OpenGL textures for the composition.
+
 #include <vector>
 
 #include "tools/direct2d/wic.h"

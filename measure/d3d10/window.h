@@ -1,5 +1,7 @@
 #pragma once
 
+// OpenGL image view: the child window of one image view, which owns its render device.
+//
 // The child window that carries an image view's render device: it owns the device, the
 // window's workers, the frame and shapes events and the view lock, keeps the left-button drag
 // state and turns the widget's events into virtual operations.

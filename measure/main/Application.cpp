@@ -11,7 +11,9 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <atomic>
 #include <clocale>
+#include <memory>
 #include <new>
 
 #include "control/custom/FileList.h"
@@ -30,6 +32,7 @@
 #include "interface/filter/IBinarization.h"
 #include "measure/main/ChildFrame.h"
 #include "measure/main/Document.h"
+#include "measure/main/FileJob.h"
 #include "measure/main/ImageView.h"
 #include "measure/main/InstanceChannel.h"
 #include "measure/main/MainFrame.h"
@@ -186,6 +189,9 @@ void Application::_StartServices()
 
 int Application::ExitInstance()
 {
+    // A picture still being decoded for an open that was cancelled is waited for: its worker
+    // must not outlive what it runs in.
+    FileJob::EndAll();
     // The frame, its panes and dialogs write their settings into local.xml as they go; the
     // environment's end below is what stores the file.
     int code = wizard::Application::ExitInstance();
@@ -425,12 +431,28 @@ Document* Application::OpenDocumentFile(const QString& path)
         return nullptr;
     }
 
-    auto* document = new Document(info.absoluteFilePath());
+    // Decoded on a worker: a large picture takes a second or more, in which the window goes on
+    // drawing and answering. A cancelled open leaves nothing behind; the picture decoded after
+    // all goes with the worker's job.
+    const QString file = info.absoluteFilePath();
+    auto decoded = std::make_shared<IImageFile>();
+    const auto decode = [decoded, name = file.toStdWString()](const std::atomic<bool>&) { decoded->Load(name.c_str()); };
+    if (FileJob::Run(L"画像を開いています", FileJob::eCancel::Drop, decode) == FileJob::eEnd::Cancelled)
+        return nullptr;
+    if (decoded->Image().IsEmpty()) {
+        _Message(L"ファイルが壊れています");
+        return nullptr;
+    }
+    // Another open may have ended while this one was decoded.
+    if (frame->Documents().size() >= size_t(kMaxDocuments)) {
+        _Message(L"これ以上開けません");
+        return nullptr;
+    }
+    auto* document = new Document(file);
     auto* view = new ImageView(document);
     document->SetView(view);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool loaded = view->Load();
-    QApplication::restoreOverrideCursor();
+    const bool loaded = view->Load(*decoded);
+    decoded.reset();
     if (!loaded) {
         delete view;
         delete document;

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "control/custom/CommandIds.h"
 #include "control/custom/CommandTarget.h"
 #include "interface/IApplication.h"
 #include "interface/container/sptr.h"
@@ -77,7 +78,9 @@ public:
     // Every road that opens an image ends here (File Open, dropped files, the file and shell
     // lists, the recent files). Refuses, with a message, a missing path or a folder, a name
     // without an image extension, an empty file, a fifth image and a picture that cannot be
-    // read; null then. Otherwise the new document, shown in its own frame.
+    // read; null then. Otherwise the new document, shown in its own frame. The picture is
+    // decoded on a worker while the window goes on (FileJob); an open the user cancels in
+    // its progress window gives null and leaves nothing open.
     Q_INVOKABLE zel::measure::main::Document* OpenDocumentFile(const QString& path);
     // True when the text after the last "." is bmp, jpg, jpeg, png, gif, tif or tiff, in any case.
     static bool IsImageFileName(const QString& path);
@@ -100,12 +103,12 @@ public:
     bool OnUpdateCommand(unsigned id, control::custom::CommandState& state) override;
     // The Open dialog's filters: every picture the program opens, each kind, all files.
     static QString OpenFilter();
-    static constexpr unsigned kFileOpen = 57601;
-    static constexpr unsigned kAppAbout = 57664;
-    static constexpr unsigned kHelpManual = 530;
-    static constexpr unsigned kFilePrintSetup = 57606;
+    static constexpr unsigned kFileOpen = control::command::kCmdFileOpen;
+    static constexpr unsigned kAppAbout = control::command::kCmdAbout;
+    static constexpr unsigned kHelpManual = control::command::kCmdHelpManual;
+    static constexpr unsigned kFilePrintSetup = control::command::kCmdFilePrintSetup;
     // The recent files, newest first: kRecentFile + 0 to kRecentFile + 9.
-    static constexpr unsigned kRecentFile = 57616;
+    static constexpr unsigned kRecentFile = control::command::kCmdRecentFile;
 
     // The single-instance lock: "Measure.lock" in the user's runtime folder.
     static QString InstanceLockPath();

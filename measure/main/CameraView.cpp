@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <vector>
 #include <cmath>
-#include <thread>
 
 #include "control/custom/QtText.h"
 #include "control/window/ImageSave.h"
@@ -21,6 +20,7 @@
 #include "control/custom/CommandTarget.h"
 #include "imaging/filter/hls.h"
 #include "measure/d3d10/orthograph/layer.h"
+#include "measure/main/FileJob.h"
 #include "measure/main/MainFrame.h"
 
 #include "tools/thread/handoff.h"
@@ -29,6 +29,7 @@
 #include "interface/IApplication.h"
 #include "interface/ICalibration.h"
 #include "interface/ICalibrationManager.h"
+#include "interface/IEnvironment.h"
 #include "interface/IFactory.h"
 #include "interface/IMetaData.h"
 #include "interface/IShapeController.h"
@@ -80,7 +81,7 @@ CameraView::~CameraView()
 void CameraView::Initialize()
 {
     mDocument = mView ? mView->GetDocument() : nullptr;
-    if (mDocument)
+    if (mDocument && !mDecoded)
         mImageFile.Load(mDocument->Path().toStdWString().c_str());
     zel::d3d10::orthograph::window::Initialize();
     mMouse.mWindow = this;
@@ -200,25 +201,34 @@ float CameraView::RealMagnification() { return mImageFile.RealMagnification(); }
 IMouseEvent* CameraView::MouseEvent() { return &mMouse; }
 bool CameraView::SaveImage(int format, const wchar_t* path, const tools::direct2d::sizef& size)
 {
-    if (!path || !*path)
+    mSaveFailure.clear();
+    mSaveCancelled = false;
+    if (!path || !*path) {
+        mSaveFailure = QStringLiteral("no file name");
         return false;
+    }
     IShapeController* controller = mController.Get();
     const bool sized = size.width > 0.0f && size.height > 0.0f;
+    // What is shown in a window is taken here (the window's own size, quick); a picture drawn
+    // at full resolution is drawn, encoded and written on a worker, so the window keeps
+    // answering while a large picture is saved.
+    tools::direct2d::wic captured;
+    std::shared_ptr<const FullResolution> full;
     try {
-        tools::direct2d::wic picture;
         if (controller && controller->FileCutSaveMode()) {
             const tools::direct2d::rectf cut = controller->FileCutSaveRect();
             const int left = static_cast<int>(cut.left);
             const int top = static_cast<int>(cut.top);
             const QRect rect(left, top, static_cast<int>(cut.right) - left, static_cast<int>(cut.bottom) - top);
-            // The cut frame goes before the window is captured.
+            // The cut frame goes before the window is captured: the front overlay redrawn
+            // without it, then a frame composed after that.
             controller->FileCutSaveMode(false);
             InvalidateFrontPlane();
             Render();
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            picture = _Capture(rect);
+            _WaitShapesDrawn(kFrontPlane, kShapesDrawnTimeout);
+            captured = _Capture(rect);
         } else if (IsFit() && Rotation() == 0.0) {
-            picture = _RenderFullResolution();
+            full = std::make_shared<const FullResolution>(_FullResolution());
         } else {
             const tools::graphic::pointd origin = mPresenter.Origin();
             const tools::graphic::pointd display = mPresenter.DisplaySize();
@@ -227,29 +237,59 @@ bool CameraView::SaveImage(int format, const wchar_t* path, const tools::direct2
             const int top = static_cast<int>(std::max(origin.y, 0.0));
             const int right = static_cast<int>(std::min(origin.x + display.x, view.x));
             const int bottom = static_cast<int>(std::min(origin.y + display.y, view.y));
-            picture = _Capture(QRect(left, top, right - left, bottom - top));
+            captured = _Capture(QRect(left, top, right - left, bottom - top));
         }
-        if (picture.IsEmpty())
-            return false;
-        if (sized)
-            picture = picture.Scale(size.width, size.height);
-
-        std::unique_ptr<IMetaData> copy(_SavedMetaData(sized, size, picture));
-        picture.Save(path, Quality(format), copy.get());
-        return true;
-    } catch (const tools::exception&) {
+    } catch (const std::exception& error) {
+        mSaveFailure = QString::fromUtf8(error.what());
+        _LogSaveFailure(path);
         return false;
     }
+    const QSize made = full ? full->source.size() : (captured.IsEmpty() ? QSize() : QSize(captured.Width(), captured.Height()));
+    if (made.isEmpty()) {
+        mSaveFailure = QStringLiteral("nothing was shown to save");
+        _LogSaveFailure(path);
+        return false;
+    }
+    const QSize pixels = sized ? QSize(static_cast<int>(size.width), static_cast<int>(size.height)) : made;
+    std::shared_ptr<const IMetaData> copy(_SavedMetaData(sized, size, pixels));
+
+    const std::wstring file(path);
+    const float quality = Quality(format);
+    const tools::direct2d::sizef scaled = size;
+    bool written = false;
+    std::string failure;
+    const auto save = [&written, full, captured, copy, file, quality, sized, scaled](const std::atomic<bool>& cancel) {
+        tools::direct2d::wic picture = full ? _RenderFullResolution(*full) : captured;
+        if (sized)
+            picture = picture.Scale(scaled.width, scaled.height);
+        picture.Save(file.c_str(), quality, copy.get(), &cancel);
+        written = true;
+    };
+    const FileJob::eEnd end = FileJob::Run(L"画像を保存しています", FileJob::eCancel::Finish, save, &failure);
+    if (written)
+        return true;
+    mSaveCancelled = end == FileJob::eEnd::Cancelled && failure == tools::direct2d::wic::kSaveCancelled;
+    mSaveFailure = QString::fromStdString(failure.empty() ? std::string("the picture was not written") : failure);
+    _LogSaveFailure(file);
+    return false;
 }
 
-IMetaData* CameraView::_SavedMetaData(bool sized, const tools::direct2d::sizef& size, const tools::direct2d::wic& picture)
+void CameraView::_LogSaveFailure(const std::wstring& path) const
+{
+    if (mSaveCancelled)
+        return;
+    if (const IEnvironment* environment = IEnvironment::Instance())
+        environment->Log((L"CameraView SaveImage failed " + path + L": " + mSaveFailure.toStdWString()).c_str());
+}
+
+IMetaData* CameraView::_SavedMetaData(bool sized, const tools::direct2d::sizef& size, const QSize& pixels)
 {
     // The picture's own EXIF (camera, dates) goes with it; what the saved pixels measure is
     // the view's calibration, so that the file reopened measures what its labels show.
     const IMetaData* meta = mImageFile.MetaData().Get();
     auto* copy = meta ? meta->Duplicate() : new IMetaData();
-    copy->PixelSize(static_cast<uint16_t>(std::min(picture.Width(), 0xFFFF)),
-                    static_cast<uint16_t>(std::min(picture.Height(), 0xFFFF)));
+    copy->PixelSize(static_cast<uint16_t>(std::min(pixels.width(), 0xFFFF)),
+                    static_cast<uint16_t>(std::min(pixels.height(), 0xFFFF)));
     const ICalibration* calibration = mCalibration.Get();
     // A picture nobody calibrated keeps what it had: no record claims a length it lacks.
     const bool calibrated = calibration && calibration->Unit() != IUnit::pix;
@@ -319,7 +359,10 @@ bool CameraView::_SaveAs(const QString& chosen, int format, const tools::direct2
     }
     if (SaveImage(format, path.toStdWString().c_str(), size))
         return true;
-    // Why, where it can be told: the folder or the file that refused.
+    // The user who cancelled knows; the file is as it was.
+    if (mSaveCancelled)
+        return false;
+    // Why, where it can be told: the folder or the file that refused, and what the writer said.
     QString message = control::Lookup(kSaveFailedKey);
     const QFileInfo target(path);
     const QFileInfo folder(target.absolutePath());
@@ -327,27 +370,46 @@ bool CameraView::_SaveAs(const QString& chosen, int format, const tools::direct2
         message += u'\n' + control::Lookup(L"保存先のフォルダに書き込めません") + u'\n' + folder.absoluteFilePath();
     else if (target.exists() && !target.isWritable())
         message += u'\n' + control::Lookup(L"ファイルに書き込めません") + u'\n' + target.absoluteFilePath();
+    if (!mSaveFailure.isEmpty())
+        message += u'\n' + mSaveFailure;
     const std::wstring failed = message.toStdWString();
     control::window::MessageBoxW(failed.c_str(), control::window::MB_OK | control::window::MB_ICONERROR);
     return false;
 }
 
-tools::direct2d::wic CameraView::_RenderFullResolution()
+CameraView::FullResolution CameraView::_FullResolution()
 {
+    FullResolution plan;
     const tools::direct2d::wic& source = mImageFile.IsLarge() ? mImageFile.RealImage() : mImageFile.Image();
-    if (source.IsEmpty())
+    // A copy of the handle: should the view's picture change meanwhile, the change detaches
+    // the view's side and this one keeps what was shown.
+    if (!source.IsEmpty())
+        plan.source = *source.Image();
+    plan.mirrorHorizontal = FlipHorizontal();
+    plan.mirrorVertical = FlipVertical();
+    plan.controller = mController.Get();
+    const double zoom = mPresenter.Zoom();
+    plan.scale = zoom == 0.0 ? 0.0f : static_cast<float>(1.0 / zoom * mImageFile.RealMagnification());
+    plan.origin = mPresenter.Origin();
+    return plan;
+}
+
+tools::direct2d::wic CameraView::_RenderFullResolution() { return _RenderFullResolution(_FullResolution()); }
+
+tools::direct2d::wic CameraView::_RenderFullResolution(const FullResolution& plan)
+{
+    if (plan.source.isNull())
         return {};
     // Drawn into premultiplied, the target's own form; the file's picture stays as it is.
-    QImage copy = source.Image()->convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (FlipHorizontal() || FlipVertical())
-        copy = copy.mirrored(FlipHorizontal(), FlipVertical());
+    QImage copy = tools::direct2d::wic::Converted(plan.source, QImage::Format_ARGB32_Premultiplied);
+    if (plan.mirrorHorizontal || plan.mirrorVertical)
+        copy = copy.mirrored(plan.mirrorHorizontal, plan.mirrorVertical);
     tools::direct2d::wic picture = tools::direct2d::wic::FromImage(copy);
-    IShapeController* controller = mController.Get();
+    copy = QImage();
+    IShapeController* controller = plan.controller;
     if (!controller)
         return picture;
-    const double zoom = mPresenter.Zoom();
-    const float s = zoom == 0.0 ? 0.0f : static_cast<float>(1.0 / zoom * mImageFile.RealMagnification());
-    const tools::graphic::pointd origin = mPresenter.Origin();
+    const float s = plan.scale;
     zel::d3d10::drawing::dxgi painter(picture, static_cast<float>(picture.Width()), static_cast<float>(picture.Height()));
     painter.Begin(false);
     {
@@ -358,14 +420,24 @@ tools::direct2d::wic CameraView::_RenderFullResolution()
     }
     {
         tools::direct2d::matrix m = tools::direct2d::matrix::Scale(s, s);
-        m.dx = static_cast<float>(-origin.x * s);
-        m.dy = static_cast<float>(-origin.y * s);
+        m.dx = static_cast<float>(-plan.origin.x * s);
+        m.dy = static_cast<float>(-plan.origin.y * s);
         tools::direct2d::target::transform placed(&painter.Target(), m);
         for (int layer = 2; layer <= 4; ++layer)
             controller->Draw(layer, painter);
     }
     painter.End();
     return picture;
+}
+
+bool CameraView::_WaitShapesDrawn(uint32_t bits, int timeoutMs)
+{
+    std::unique_lock<std::mutex> hold(mPassMutex);
+    // The bits are taken at the start of a wake-up, which is counted before it takes them:
+    // once they are clear and no wake-up is under way, the one that drew them has ended.
+    return mPassEnded.wait_for(hold, std::chrono::milliseconds(timeoutMs), [&] {
+        return (mDirty.load() & bits) == 0 && mPassesBegun == mPassesEnded;
+    });
 }
 
 tools::direct2d::wic CameraView::_Capture(const QRect& rect)
@@ -660,6 +732,10 @@ void CameraView::_RenderShape(tools::thread::worker& w)
         const int woke = w.Wait(mShapesEvent, mPointerEvent, ms);
         if (woke == tools::thread::worker::WaitHandle) {
             std::lock_guard<tools::thread::critical> lock(mViewLock);
+            {
+                std::lock_guard<std::mutex> hold(mPassMutex);
+                ++mPassesBegun;
+            }
             mShapesEvent.Reset();
             // Taken at once: a bit set from here on waits for the next wake-up, which the
             // Render that follows it asks for.
@@ -669,6 +745,11 @@ void CameraView::_RenderShape(tools::thread::worker& w)
                     mPresenter.Render(plane.layer);
             mPresenter.Render(6);
             mFrameEvent.Set();
+            {
+                std::lock_guard<std::mutex> hold(mPassMutex);
+                ++mPassesEnded;
+            }
+            mPassEnded.notify_all();
         } else if (woke == tools::thread::worker::WaitHandle + 1) {
             std::lock_guard<tools::thread::critical> lock(mViewLock);
             mPointerEvent.Reset();

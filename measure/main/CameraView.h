@@ -18,6 +18,7 @@
 // lock. Terminate (first thing in the destructor) ends and joins both threads before the
 // controller, the calibration and the layers go.
 
+#include <QImage>
 #include <QPoint>
 #include <QPointer>
 #include <QPointF>
@@ -25,9 +26,12 @@
 #include <QTransform>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
 
 #include "interface/ICameraView.h"
 #include "interface/IMouseEvent.h"
@@ -66,6 +70,13 @@ public:
     // started, the deferred set-up posted. Leaves the picture empty when the file cannot be
     // read (the image view then refuses the document).
     void Initialize() override;
+    // The document's picture as it was decoded elsewhere: set-up shows it instead of reading
+    // the file. Before Create.
+    void Decoded(const IImageFile& file)
+    {
+        mImageFile = file;
+        mDecoded = true;
+    }
     // Teardown: both threads ended and joined (the device released as "Render" ends), then
     // the controller terminated and the calibration handed back. Harmless twice.
     void Terminate() override;
@@ -90,6 +101,10 @@ public:
     tools::direct2d::sizef& RealSize() override;
     float RealMagnification() override;
     IMouseEvent* MouseEvent() override;
+    // What is shown, with its shapes, written to path whole or not at all. A picture drawn
+    // at full resolution is drawn, encoded and written on a worker while the window goes on
+    // (FileJob); the user may cancel it, which leaves the file as it was. False when nothing
+    // was written: SaveFailure() says why, and application.log has it too.
     bool SaveImage(int format, const wchar_t* path, const tools::direct2d::sizef& size) override;
     bool SaveImageAs() override;
     // One step of the zoom about the window's centre; the picture moved by window pixels.
@@ -128,7 +143,8 @@ public:
 
     // The chosen file saved (SaveImageAs after its dialog): the format's extension appended
     // where missing, a Yes/No question first when that would replace the document's own
-    // picture file, and a message box when the save fails. GUI thread.
+    // picture file, and a message box saying why when the save fails (none when the user
+    // cancelled it). GUI thread.
     bool SaveAs(const QString& path, int format, const tools::direct2d::sizef& size);
 
     // The file name with the extension of an image-save format (1 bmp, 2 tif, 3-6 jpg)
@@ -136,6 +152,14 @@ public:
     static QString WithExtension(const QString& path, int format);
     // The JPEG quality of a format: 0.8 for 4, 0.6 for 5, 0.4 for 6, 1.0 for the others.
     static float Quality(int format);
+
+    // Why the last SaveImage failed (empty after one that saved), and whether the user
+    // cancelled it.
+    const QString& SaveFailure() const { return mSaveFailure; }
+    bool SaveCancelled() const { return mSaveCancelled; }
+
+    // How long a cut save waits for the cut frame to leave the window.
+    static constexpr int kShapesDrawnTimeout = 2000;
 
 protected:
     void _Receive(tools::container::sptr<IEvent>& event) override;
@@ -156,12 +180,31 @@ protected:
     // Moves the mouse event's edge point to the nearest edge of the picture around its
     // current point, when edge detection is on and a measurement is made or changed.
     void _EdgeSnap();
+    // What a full-resolution render needs, taken on the GUI thread, so that the render itself
+    // can run on a worker: the picture (a shared handle), the mirroring, the controller that
+    // draws (it takes its own lock) and the placement of the window's shapes.
+    struct FullResolution {
+        QImage source;
+        bool mirrorHorizontal = false;
+        bool mirrorVertical = false;
+        IShapeController* controller = nullptr;
+        float scale = 0.0f;
+        tools::graphic::pointd origin;
+    };
+    FullResolution _FullResolution();
     // The picture with its measurements, overlays and comments drawn at the file's full
-    // resolution (a fitted, unrotated view), mirrored as shown. Empty without a picture.
+    // resolution (a fitted, unrotated view), mirrored as shown. Empty without a picture. The
+    // second runs on any thread.
     tools::direct2d::wic _RenderFullResolution();
+    static tools::direct2d::wic _RenderFullResolution(const FullResolution& plan);
     // The EXIF a saved picture carries (new, owned by the caller): the file's own with the
     // view's calibration in the microscope's block, for the saved pixels (size when sized).
-    IMetaData* _SavedMetaData(bool sized, const tools::direct2d::sizef& size, const tools::direct2d::wic& picture);
+    IMetaData* _SavedMetaData(bool sized, const tools::direct2d::sizef& size, const QSize& pixels);
+    // Waits, at most timeoutMs, until the "RenderShape" wake-up that draws the given dirty
+    // bits has ended; false when the time ran out. GUI thread, not holding the view lock.
+    bool _WaitShapesDrawn(uint32_t bits, int timeoutMs);
+    // The reason of the last failed save, to application.log (not for a cancelled one).
+    void _LogSaveFailure(const std::wstring& path) const;
     // The window's composed pixels in rect (window pixels), clipped to the window; empty when
     // no frame came. Never called holding the view lock: the frame is composed under it.
     tools::direct2d::wic _Capture(const QRect& rect);
@@ -186,9 +229,17 @@ private:
     std::atomic<int> mWaitTimeout{kInfinite};
     std::atomic<uint32_t> mDirty{0};
     bool mTerminated = false;
+    bool mDecoded = false;  // the picture came decoded: set-up does not read the file
     tools::direct2d::sizef mRealSize;  // what RealSize hands out
     struct EdgePlanes;
     std::unique_ptr<EdgePlanes> mEdgePlanes;  // the shown picture's planes for edge snap
+    QString mSaveFailure;
+    bool mSaveCancelled = false;
+    // The "RenderShape" wake-ups begun and ended, for a wait on one of them.
+    std::mutex mPassMutex;
+    std::condition_variable mPassEnded;
+    uint64_t mPassesBegun = 0;
+    uint64_t mPassesEnded = 0;
 };
 
 }  // namespace zel::measure::main

@@ -4,6 +4,7 @@
 #include <QMdiArea>
 
 #include "measure/main/Document.h"
+#include "measure/main/FileJob.h"
 #include "measure/main/ImageView.h"
 #include "measure/main/MainFrame.h"
 
@@ -46,7 +47,8 @@ bool ChildFrame::IsLocked() const
 
 void ChildFrame::closeEvent(QCloseEvent* event)
 {
-    if (IsLocked() || !mDocument->SaveModified()) {
+    // Nor is a picture closed while one is opened or saved: its view may be the one saving.
+    if (IsLocked() || FileJob::Busy() || !mDocument->SaveModified()) {
         event->ignore();
         return;
     }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <iterator>
 
+#include "control/custom/CommandIds.h"
 #include "control/custom/CommandTarget.h"
 #include "measure/main/MainFrame.h"
 
@@ -10,13 +11,10 @@ namespace zel::measure::main {
 
 namespace {
 
-// Command ids of the ribbon's buttons. Ctrl+W (Close) is the picture window's own: its
-// system menu closes it with that key, and a second action with the key would make it
-// ambiguous, so that neither ran.
-constexpr unsigned kOpen = 57601;
-constexpr unsigned kSaveAs = 57604;
-constexpr unsigned kPrint = 57607;
-constexpr unsigned kExit = 57665;
+using namespace control::command;
+
+// Ctrl+W (Close) is the picture window's own: its system menu closes it with that key, and
+// a second action with the key would make it ambiguous, so that neither ran.
 
 struct Key {
     QKeySequence::StandardKey key;
@@ -27,10 +25,10 @@ struct Key {
 };
 
 constexpr Key kFrameKeys[] = {
-    {QKeySequence::Open, kOpen, "Ctrl+O"},
-    {QKeySequence::Save, kSaveAs, "Ctrl+S"},
-    {QKeySequence::Print, kPrint, "Ctrl+P"},
-    {QKeySequence::Quit, kExit, "Ctrl+Q"},
+    {QKeySequence::Open, kCmdFileOpen, "Ctrl+O"},
+    {QKeySequence::Save, kCmdFileSaveAs, "Ctrl+S"},
+    {QKeySequence::Print, kCmdFilePrint, "Ctrl+P"},
+    {QKeySequence::Quit, kCmdExit, "Ctrl+Q"},
 };
 
 QList<QKeySequence> KeysOf(const Key& key)
@@ -50,10 +48,13 @@ struct ViewKey {
 const ViewKey* ViewKeys(size_t& count)
 {
     static const ViewKey keys[] = {
-        {417, QKeySequence(QKeySequence::Delete)},    {421, QKeySequence(QKeySequence::SelectAll)},
-        {520, QKeySequence(QKeySequence::Cut)},       {521, QKeySequence(QKeySequence::Copy)},
-        {522, QKeySequence(QKeySequence::Paste)},     {57634, QKeySequence(QKeySequence::Copy)},
-        {357, QKeySequence(Qt::CTRL | Qt::Key_0)},
+        {kCmdDelete, QKeySequence(QKeySequence::Delete)},
+        {kCmdSelectAllMeasurements, QKeySequence(QKeySequence::SelectAll)},
+        {kCmdCut, QKeySequence(QKeySequence::Cut)},
+        {kCmdCopy, QKeySequence(QKeySequence::Copy)},
+        {kCmdPaste, QKeySequence(QKeySequence::Paste)},
+        {kCmdEditCopy, QKeySequence(QKeySequence::Copy)},
+        {kCmdZoomFit, QKeySequence(Qt::CTRL | Qt::Key_0)},
     };
     count = std::size(keys);
     return keys;

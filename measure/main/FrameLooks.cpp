@@ -5,7 +5,11 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include "control/custom/CommandIds.h"
+
 namespace zel::measure::main {
+
+using namespace control::command;
 
 namespace {
 
@@ -42,7 +46,7 @@ QString DesktopStyle()
 
 bool FrameLooks::IsLook(unsigned id)
 {
-    return (id >= 205 && id <= 210) || (id >= 215 && id <= 219);
+    return (id >= kCmdLookStandard && id <= kCmdLookSteel) || (id >= kCmdLookBlue && id <= kCmdLookModern);
 }
 
 void FrameLooks::Apply(unsigned id)
@@ -53,17 +57,17 @@ void FrameLooks::Apply(unsigned id)
     QString style = QStringLiteral("Fusion");
     QPalette palette;
     switch (id) {
-    case 205: palette = QPalette(QColor(239, 239, 239)); break;
-    case 206: style = QStringLiteral("Windows"); palette = QPalette(QColor(212, 208, 200)); break;
-    case 207: style = desktop; palette = QApplication::style()->standardPalette(); break;
-    case 208: palette = Tinted(QColor(246, 246, 246), QColor(0, 0, 0), QColor(48, 140, 198)); break;
-    case 209: palette = Tinted(QColor(212, 212, 212), QColor(0, 0, 0), QColor(80, 110, 150)); break;
-    case 210: palette = Tinted(QColor(200, 210, 222), QColor(0, 0, 0), QColor(51, 102, 153)); break;
-    case 215: palette = Tinted(QColor(219, 230, 244), QColor(21, 66, 139), QColor(58, 110, 165)); break;
-    case 216: palette = Tinted(QColor(83, 83, 83), QColor(255, 255, 255), QColor(61, 122, 184)); break;
-    case 217: palette = Tinted(QColor(232, 233, 237), QColor(0, 0, 0), QColor(100, 110, 130)); break;
-    case 218: palette = Tinted(QColor(214, 240, 240), QColor(0, 50, 60), QColor(0, 128, 140)); break;
-    case 219: palette = Tinted(QColor(240, 244, 249), QColor(30, 57, 91), QColor(51, 153, 255)); break;
+    case kCmdLookStandard: palette = QPalette(QColor(239, 239, 239)); break;
+    case kCmdLookClassic: style = QStringLiteral("Windows"); palette = QPalette(QColor(212, 208, 200)); break;
+    case kCmdLookDesktop: style = desktop; palette = QApplication::style()->standardPalette(); break;
+    case kCmdLookLight: palette = Tinted(QColor(246, 246, 246), QColor(0, 0, 0), QColor(48, 140, 198)); break;
+    case kCmdLookGrey: palette = Tinted(QColor(212, 212, 212), QColor(0, 0, 0), QColor(80, 110, 150)); break;
+    case kCmdLookSteel: palette = Tinted(QColor(200, 210, 222), QColor(0, 0, 0), QColor(51, 102, 153)); break;
+    case kCmdLookBlue: palette = Tinted(QColor(219, 230, 244), QColor(21, 66, 139), QColor(58, 110, 165)); break;
+    case kCmdLookDark: palette = Tinted(QColor(83, 83, 83), QColor(255, 255, 255), QColor(61, 122, 184)); break;
+    case kCmdLookSilver: palette = Tinted(QColor(232, 233, 237), QColor(0, 0, 0), QColor(100, 110, 130)); break;
+    case kCmdLookAqua: palette = Tinted(QColor(214, 240, 240), QColor(0, 50, 60), QColor(0, 128, 140)); break;
+    case kCmdLookModern: palette = Tinted(QColor(240, 244, 249), QColor(30, 57, 91), QColor(51, 153, 255)); break;
     default: break;
     }
     if (QStyle* made = QStyleFactory::create(style))

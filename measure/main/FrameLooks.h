@@ -1,13 +1,13 @@
 #pragma once
 
-// The visual styles the look commands 205-219 choose: each is a Qt style with a palette.
-// Applied to the whole application. GUI thread only.
+// The visual styles the look commands (kCmdLookStandard to kCmdLookModern) choose: each is a
+// Qt style with a palette. Applied to the whole application. GUI thread only.
 
 namespace zel::measure::main {
 
 class FrameLooks {
 public:
-    // 205-210 and 215-219.
+    // kCmdLookStandard-kCmdLookSteel and kCmdLookBlue-kCmdLookModern.
     static bool IsLook(unsigned id);
     // Sets the application's style and palette for a look; an id that is no look does nothing.
     static void Apply(unsigned id);

@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "control/custom/BundleMenu.h"
+#include "control/custom/CommandIds.h"
 #include "control/custom/QtText.h"
 #include "control/custom/RibbonBar.h"
 #include "control/custom/RibbonCategory.h"
@@ -46,6 +47,7 @@
 
 namespace zel::measure::main {
 
+using namespace control::command;
 using control::custom::CommandState;
 using control::custom::RibbonBar;
 using control::custom::RibbonElement;
@@ -69,10 +71,17 @@ struct PanelIds {
 };
 
 constexpr PanelIds kPanels[] = {
-    {IShape::eComment, 429, 432, 433, 434, 430, 431, 435, 436, 437, 438, 439},
-    {IShape::eMeasure, 442, 445, 446, 447, 443, 444, 448, 449, 0, 0, 0},
-    {IShape::eMeasureLabel, 450, 451, 452, 453, 0, 0, 454, 455, 456, 457, 458},
-    {IShape::eSystem, 500, 501, 502, 503, 0, 0, 504, 505, 506, 507, 508},
+    {IShape::eComment, kCmdCommentLineStyle, kCmdCommentLineWidth, kCmdCommentLineColor,
+     kCmdCommentLineTransparency, kCmdCommentStartCap, kCmdCommentEndCap, kCmdCommentFillColor,
+     kCmdCommentFillTransparency, kCmdCommentFontName, kCmdCommentFontSize, kCmdCommentTextColor},
+    {IShape::eMeasure, kCmdMeasureLineStyle, kCmdMeasureLineWidth, kCmdMeasureLineColor,
+     kCmdMeasureLineTransparency, kCmdMeasureStartCap, kCmdMeasureEndCap, kCmdMeasureFillColor,
+     kCmdMeasureFillTransparency, 0, 0, 0},
+    {IShape::eMeasureLabel, kCmdLabelLineStyle, kCmdLabelLineWidth, kCmdLabelLineColor, kCmdLabelLineTransparency,
+     0, 0, kCmdLabelBackColor, kCmdLabelBackTransparency, kCmdLabelFontName, kCmdLabelFontSize, kCmdLabelTextColor},
+    {IShape::eSystem, kCmdOverlayLineStyle, kCmdOverlayLineWidth, kCmdOverlayLineColor,
+     kCmdOverlayLineTransparency, 0, 0, kCmdOverlayBackColor, kCmdOverlayBackTransparency, kCmdOverlayFontName,
+     kCmdOverlayFontSize, kCmdOverlayTextColor},
 };
 
 QString UnitName(IUnit::eType unit)
@@ -115,6 +124,12 @@ bool ImageView::Load()
 {
     mCreated = mCamera.Create(rect(), this, QStringLiteral("Direct3D"));
     return mCreated && !mCamera.ImageFile().Image().IsEmpty();
+}
+
+bool ImageView::Load(const IImageFile& decoded)
+{
+    mCamera.Decoded(decoded);
+    return Load();
 }
 
 QImage ImageView::Picture() const
@@ -190,9 +205,9 @@ int ImageView::RibbonCategoryIndex(const RibbonBar& ribbon, int category)
     // stands for the category that holds that group's first property element.
     unsigned element = 0;
     switch (category) {
-    case 2: element = 442; break;
-    case 5: element = 429; break;
-    case 6: element = 500; break;
+    case 2: element = kCmdMeasureLineStyle; break;
+    case 5: element = kCmdCommentLineStyle; break;
+    case 6: element = kCmdOverlayLineStyle; break;
     default: return -1;
     }
     RibbonElement* found = ribbon.FindByID(element, false);
@@ -281,14 +296,14 @@ void ImageView::_UpdatePropertyPanels(unsigned shownType)
 
     switch (shownType) {
     case IShape::eMeasureAutoArea:
-        values.SetSliderPosition(650, helper->AutoAreaGradation());
-        values.ShowNumber(651, helper->AutoAreaGradation());
-        values.SetSliderPosition(652, helper->AutoAreaSmooth());
-        values.ShowNumber(653, helper->AutoAreaSmooth());
+        values.SetSliderPosition(kCmdAutoAreaGradation, helper->AutoAreaGradation());
+        values.ShowNumber(kCmdAutoAreaGradationValue, helper->AutoAreaGradation());
+        values.SetSliderPosition(kCmdAutoAreaSmoothing, helper->AutoAreaSmooth());
+        values.ShowNumber(kCmdAutoAreaSmoothingValue, helper->AutoAreaSmooth());
         break;
     case IShape::eMeasureAutoWidth:
-        values.SetSliderPosition(663, helper->AutoWidthGradataion());
-        values.ShowNumber(664, helper->AutoWidthGradataion());
+        values.SetSliderPosition(kCmdAutoWidthGradation, helper->AutoWidthGradataion());
+        values.ShowNumber(kCmdAutoWidthGradationValue, helper->AutoWidthGradataion());
         break;
     case IShape::eMeasureMCount:
     case IShape::eMeasureMCountChild: {
@@ -296,8 +311,8 @@ void ImageView::_UpdatePropertyPanels(unsigned shownType)
         // counts are selected (-2) the combo keeps what it shows.
         const int group = helper->MCountGroup();
         if (group >= -1)
-            values.SelectComboItem(670, group + 1);
-        values.SelectComboItem(671, helper->MCountStyle());
+            values.SelectComboItem(kCmdManualCountGroup, group + 1);
+        values.SelectComboItem(kCmdManualCountStyle, helper->MCountStyle());
         break;
     }
     default:
@@ -316,16 +331,16 @@ void ImageView::_UpdateOverlayControls()
     };
     const RibbonValues values(_Ribbon(), RibbonValues::Scope::All);
     if (auto* grid = dynamic_cast<IGridOption*>(option(IShape::eSystemGrid))) {
-        values.SelectComboItem(570, grid->Style());
-        values.ShowText(571, QString::number(grid->Distance()));
-        values.ShowText(572, UnitName(grid->mUnit));
+        values.SelectComboItem(kCmdGridStyle, grid->Style());
+        values.ShowText(kCmdGridSpacing, QString::number(grid->Distance()));
+        values.ShowText(kCmdGridUnit, UnitName(grid->mUnit));
     }
     if (auto* scale = dynamic_cast<IScaleOption*>(option(IShape::eSystemScale)))
-        values.ShowText(573, UnitName(scale->mUnit));
+        values.ShowText(kCmdScaleUnit, UnitName(scale->mUnit));
     if (auto* information = dynamic_cast<ICalibInfoOption*>(option(IShape::eSystemCalibrationInfo)))
-        values.ShowText(574, QString::number(information->mDecimal));
+        values.ShowText(kCmdCalibrationDecimals, QString::number(information->mDecimal));
     if (auto* calendar = dynamic_cast<ICalendarOption*>(option(IShape::eSystemCalendar))) {
-        values.SelectComboItem(582, calendar->Style());
+        values.SelectComboItem(kCmdDateStampStyle, calendar->Style());
         // A stamp that shows the time is drawn again every second.
         mCamera.SetWaitTimeout(calendar->Style() != 1 ? 1000 : main::CameraView::kInfinite);
         if (IShapeRenderer* renderer = _Renderer())
@@ -434,10 +449,9 @@ void ImageView::ShowZoom()
     auto* frame = qobject_cast<MainFrame*>(control::custom::MainWindow());
     if (!frame || frame->ActiveView() != this)
         return;
-    constexpr unsigned kZoomBox = 358;
     const double percent = Camera().Zoom() * 100.0;
     if (std::isfinite(percent) && percent > 0.0)
-        RibbonValues(frame->Ribbon(), RibbonValues::Scope::All).ShowText(kZoomBox, QString::number(std::lround(percent)));
+        RibbonValues(frame->Ribbon(), RibbonValues::Scope::All).ShowText(kCmdZoom, QString::number(std::lround(percent)));
 }
 
 bool ImageView::RunEnabled(unsigned id)
@@ -454,30 +468,27 @@ bool ImageView::RunEnabled(unsigned id)
 bool ImageView::ViewKey(const QKeyEvent& key)
 {
     IShapeController* controller = _Controller();
-    // The commands of the ribbon's buttons.
-    constexpr unsigned kRemove = 417, kSelectMeasures = 421, kCut = 520, kCopy = 521, kPaste = 522,
-                       kSelectComments = 523, kFit = 357;
     if (key.matches(QKeySequence::Delete)) {
-        RunEnabled(kRemove);
+        RunEnabled(kCmdDelete);
         return true;
     }
     if (key.matches(QKeySequence::Copy)) {
         // The selected comments, or else the picture as the copy command copies it.
-        if (!RunEnabled(kCopy))
+        if (!RunEnabled(kCmdCopy))
             RunEnabled(kEditCopy);
         return true;
     }
     if (key.matches(QKeySequence::Cut)) {
-        RunEnabled(kCut);
+        RunEnabled(kCmdCut);
         return true;
     }
     if (key.matches(QKeySequence::Paste)) {
-        RunEnabled(kPaste);
+        RunEnabled(kCmdPaste);
         return true;
     }
     if (key.matches(QKeySequence::SelectAll)) {
-        if (!RunEnabled(kSelectMeasures))
-            RunEnabled(kSelectComments);
+        if (!RunEnabled(kCmdSelectAllMeasurements))
+            RunEnabled(kCmdSelectAllComments);
         return true;
     }
     if (key.matches(QKeySequence::Cancel)) {
@@ -500,7 +511,7 @@ bool ImageView::ViewKey(const QKeyEvent& key)
     }
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
     if (key.key() == Qt::Key_0 && modifiers == Qt::ControlModifier) {
-        RunEnabled(kFit);
+        RunEnabled(kCmdZoomFit);
         return true;
     }
     if (key.matches(QKeySequence::ZoomIn) || ((key.key() == Qt::Key_Plus || key.key() == Qt::Key_Equal) &&

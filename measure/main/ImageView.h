@@ -17,6 +17,7 @@
 #include <array>
 #include <memory>
 
+#include "control/custom/CommandIds.h"
 #include "control/custom/CommandTarget.h"
 #include "interface/container/sptr.h"
 #include "measure/main/CameraView.h"
@@ -64,6 +65,9 @@ public:
     // The initial update: the camera window is created over the whole view and loads the
     // document's picture. False, with nothing shown, when the picture cannot be read.
     bool Load();
+    // The same with the picture already decoded (off the GUI thread), instead of reading the
+    // document's file here.
+    bool Load(const IImageFile& decoded);
     // The shown picture (empty before Load).
     QImage Picture() const;
     // Where a picture of `picture` pixels is drawn fitted whole into `window`: centred, aspect
@@ -124,6 +128,9 @@ protected:
 private:
     // ImageViewCommands.cpp
     bool _OnViewCommand(unsigned id);
+    bool _OnTransformCommand(unsigned id);
+    bool _OnOverlayCommand(unsigned id, IShapeController* controller);
+    bool _OnEditCommand(unsigned id, IShapeController* controller);
     bool _OnUpdateViewCommand(unsigned id, control::custom::CommandState& state);
     // ImageViewLens.cpp
     bool _OnLensCommand(unsigned id);
@@ -143,17 +150,17 @@ private:
 
     // --- window, printing, menus and panels (ImageView.cpp, ImageViewLens.cpp) ---
 public:
-    static constexpr unsigned kFileSave = 57603;
-    static constexpr unsigned kFileSaveAs = 57604;
+    static constexpr unsigned kFileSave = control::command::kCmdFileSave;
+    static constexpr unsigned kFileSaveAs = control::command::kCmdFileSaveAs;
     static constexpr unsigned kFilePrint = wizard::ChildFrame::kFilePrint;
     static constexpr unsigned kFilePrintDirect = wizard::ChildFrame::kFilePrintDirect;
     static constexpr unsigned kFilePrintPreview = wizard::ChildFrame::kFilePrintPreview;
-    static constexpr unsigned kEditCopy = 57634;
+    static constexpr unsigned kEditCopy = control::command::kCmdEditCopy;
     // The message shown when the picture to print cannot be made or the printer refuses.
     static constexpr const wchar_t* kPrintFailed = L"IMAGEVIEW_MSG_PRINT_FAILED";
 
     // The ribbon position of a category number of CategoryOf (2, 5, 6): the category that
-    // holds the property elements of that shape group (442, 429, 500); -1 when the ribbon
+    // holds the property elements of that shape group (measurements, comments, overlays); -1 when the ribbon
     // has none of them.
     static int RibbonCategoryIndex(const control::custom::RibbonBar& ribbon, int category);
     // The context menu `id` of the language bundle with the state of each command, or null
@@ -169,8 +176,8 @@ private:
     // What draws this view's shape layers: the controller's renderer, else the embedded
     // camera view once created.
     IShapeRenderer* _Renderer() const;
-    // A print command: the print dialog (57607), the default printer (57608) or the
-    // preview (57609); a failure is told to the user.
+    // A print command: the print dialog, the default printer or the preview; a failure is
+    // told to the user.
     void _OnPrint(unsigned id);
     void _ReportPrintFailure();
     // Begin printing: the printer made when there is none, the picture with its overlay

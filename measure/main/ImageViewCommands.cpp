@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "control/custom/CommandIds.h"
 #include "control/custom/QtText.h"
 #include "control/custom/RibbonBar.h"
 #include "control/custom/RibbonComboBox.h"
@@ -36,6 +37,7 @@
 
 namespace zel::measure::main {
 
+using namespace control::command;
 using control::custom::CommandState;
 using control::custom::RibbonBar;
 using control::custom::RibbonComboBox;
@@ -86,15 +88,19 @@ std::optional<int> WholeNumber(const std::optional<QString>& text)
 
 // --- shape creation ------------------------------------------------------------------------
 
+// The creation commands run in the order of the shape types they create.
+static_assert(kCmdCommentDot - kCmdCommentLine == IShape::eCommentDot - IShape::eCommentLine);
+static_assert(kCmdMeasureColorCount - kCmdMeasureLength == IShape::eMeasureACountPickup - IShape::eMeasureLine);
+
 // The type a creation command puts the controller into; eNone for other commands.
 IShape::eType CreationType(unsigned id)
 {
-    if (id == 379)
+    if (id == kCmdCommentText)
         return IShape::eCommentText;
-    if (id >= 380 && id <= 388)
-        return IShape::eType(IShape::eCommentLine + (id - 380));
-    if (id >= 400 && id <= 416)
-        return IShape::eType(IShape::eMeasureLine + (id - 400));
+    if (id >= kCmdCommentLine && id <= kCmdCommentDot)
+        return IShape::eType(IShape::eCommentLine + (id - kCmdCommentLine));
+    if (id >= kCmdMeasureLength && id <= kCmdMeasureColorCount)
+        return IShape::eType(IShape::eMeasureLine + (id - kCmdMeasureLength));
     return IShape::eNone;
 }
 
@@ -102,8 +108,10 @@ IShape::eType CreationType(unsigned id)
 
 constexpr IShape::eType kOverlays[] = {IShape::eSystemGrid, IShape::eSystemScale, IShape::eSystemCalibrationInfo,
                                        IShape::eSystemImageInfo, IShape::eSystemCalendar};
+static_assert(std::size(kOverlays) == kCmdShowDateStamp - kCmdShowGrid + 1);
 
-// The show flag of the image information that a command 575-581 toggles.
+// The show flag of the image information that a command kCmdInfoFileName-kCmdInfoEquipment
+// toggles.
 std::optional<IImageInfoOption::eType> ImageInfoItem(unsigned id)
 {
     static constexpr IImageInfoOption::eType items[] = {
@@ -111,21 +119,22 @@ std::optional<IImageInfoOption::eType> ImageInfoItem(unsigned id)
         IImageInfoOption::eFreezeDate, IImageInfoOption::eSaveDate,       IImageInfoOption::eLens,
         IImageInfoOption::eEquipment,
     };
-    if (id < 575 || id > 581)
+    static_assert(std::size(items) == kCmdInfoEquipment - kCmdInfoFileName + 1);
+    if (id < kCmdInfoFileName || id > kCmdInfoEquipment)
         return std::nullopt;
-    return items[id - 575];
+    return items[id - kCmdInfoFileName];
 }
 
-// The overlay whose option a command 570-582 changes.
+// The overlay whose option a command kCmdGridStyle-kCmdDateStampStyle changes.
 IShape::eType OverlayOfOption(unsigned id)
 {
     switch (id) {
-    case 570:
-    case 571:
-    case 572: return IShape::eSystemGrid;
-    case 573: return IShape::eSystemScale;
-    case 574: return IShape::eSystemCalibrationInfo;
-    case 582: return IShape::eSystemCalendar;
+    case kCmdGridStyle:
+    case kCmdGridSpacing:
+    case kCmdGridUnit: return IShape::eSystemGrid;
+    case kCmdScaleUnit: return IShape::eSystemScale;
+    case kCmdCalibrationDecimals: return IShape::eSystemCalibrationInfo;
+    case kCmdDateStampStyle: return IShape::eSystemCalendar;
     default: return ImageInfoItem(id) ? IShape::eSystemImageInfo : IShape::eNone;
     }
 }
@@ -149,12 +158,12 @@ IUnit::eType UnitNamed(const std::optional<QString>& name)
 void ChangeOverlayOption(unsigned id, IShape* shape, main::CameraView& camera)
 {
     switch (id) {
-    case 570:
+    case kCmdGridStyle:
         if (auto* grid = OptionOf<IGridOption>(shape))
             if (auto style = Shown().Selection(id))
                 grid->Style() = *style;
         break;
-    case 571:
+    case kCmdGridSpacing:
         if (auto* grid = OptionOf<IGridOption>(shape)) {
             // A spacing of no length would draw nothing and be kept as the default: the
             // edit shows the spacing in force again instead.
@@ -165,23 +174,23 @@ void ChangeOverlayOption(unsigned id, IShape* shape, main::CameraView& camera)
                 edit->SetEditText(QString::number(grid->Distance()));
         }
         break;
-    case 572:
+    case kCmdGridUnit:
         if (auto* grid = OptionOf<IGridOption>(shape))
             if (const IUnit::eType unit = UnitNamed(Shown().Text(id)); IUnit::IsValid(unit))
                 grid->mUnit = unit;
         break;
-    case 573:
+    case kCmdScaleUnit:
         if (auto* scale = OptionOf<IScaleOption>(shape))
             if (const IUnit::eType unit = UnitNamed(Shown().Text(id)); IUnit::IsValid(unit))
                 scale->mUnit = unit;
         break;
-    case 574:
+    case kCmdCalibrationDecimals:
         if (auto* info = OptionOf<ICalibInfoOption>(shape))
             if (auto* combo = Shown().ElementAs<RibbonComboBox>(id))
                 if (auto decimals = WholeNumber(combo->GetItem(combo->GetCurSel())); decimals && *decimals >= 0)
                     info->mDecimal = *decimals;
         break;
-    case 582:
+    case kCmdDateStampStyle:
         if (auto* calendar = OptionOf<ICalendarOption>(shape))
             if (auto style = Shown().Selection(id)) {
                 calendar->Style() = *style;
@@ -220,16 +229,16 @@ std::optional<PropertyCommand> PropertyCommandOf(unsigned id)
         std::initializer_list<Setter> setters;
     };
     static const Run runs[] = {
-        {429, IShape::eComment,
+        {kCmdCommentLineStyle, IShape::eComment,
          {S::LineStyle, S::StartCap, S::EndCap, S::LineWidth, S::LineColor, S::LineTransparency, S::BackColor,
           S::BackTransparency, S::FontName, S::FontSize, S::FontColor, S::Bold, S::Italic}},
-        {442, IShape::eMeasure,
+        {kCmdMeasureLineStyle, IShape::eMeasure,
          {S::LineStyle, S::StartCap, S::EndCap, S::LineWidth, S::LineColor, S::LineTransparency, S::BackColor,
           S::BackTransparency}},
-        {450, IShape::eMeasureLabel,
+        {kCmdLabelLineStyle, IShape::eMeasureLabel,
          {S::LineStyle, S::LineWidth, S::LineColor, S::LineTransparency, S::BackColor, S::BackTransparency,
           S::FontName, S::FontSize, S::FontColor, S::Bold, S::Italic}},
-        {500, IShape::eSystem,
+        {kCmdOverlayLineStyle, IShape::eSystem,
          {S::LineStyle, S::LineWidth, S::LineColor, S::LineTransparency, S::BackColor, S::BackTransparency,
           S::FontName, S::FontSize, S::FontColor, S::Bold, S::Italic}},
     };
@@ -329,9 +338,28 @@ void PropertyState(const PropertyCommand& command, IShape::eType selection, IPro
 bool IsOptionCommand(unsigned id)
 {
     switch (id) {
-    case 600: case 601: case 602: case 610: case 611: case 620: case 621: case 622: case 623:
-    case 630: case 640: case 641: case 642: case 650: case 652: case 660: case 661: case 662:
-    case 663: case 670: case 671: case 672:
+    case kCmdCircleThreePoints:
+    case kCmdCircleCenterPoint:
+    case kCmdCircleShowCenter:
+    case kCmdArcShowCenter:
+    case kCmdArcClose:
+    case kCmdAngleThreePoints:
+    case kCmdAngleTwoSides:
+    case kCmdAngleWide:
+    case kCmdAngleNarrow:
+    case kCmdPolylineClose:
+    case kCmdCircleDistanceCenters:
+    case kCmdCircleDistanceEdges:
+    case kCmdCircleDistanceShowCenter:
+    case kCmdAutoAreaGradation:
+    case kCmdAutoAreaSmoothing:
+    case kCmdAutoWidthX:
+    case kCmdAutoWidthY:
+    case kCmdAutoWidthAxis:
+    case kCmdAutoWidthGradation:
+    case kCmdManualCountGroup:
+    case kCmdManualCountStyle:
+    case kCmdManualCountShowNumber:
         return true;
     default:
         return false;
@@ -352,37 +380,46 @@ void ChangeOption(unsigned id, IPropertyHelper& helper)
     if (button) {
         const bool checked = button->isChecked();
         switch (id) {
-        case 600: helper.CircleMode(3); break;
-        case 601: helper.CircleMode(2); break;
-        case 602: helper.CircleDrawCenter(!checked); break;
-        case 610: helper.ArcDrawCenter(!checked); break;
-        case 611: helper.ArcClose(!checked); break;
-        case 620: helper.AngleMode(3); break;
-        case 621: helper.AngleMode(4); break;
-        case 622: helper.AngleLarge(true); break;
-        case 623: helper.AngleLarge(false); break;
-        case 630: helper.PolyLineClose(!checked); break;
-        case 640: helper.CircleDistanceCtoC(true); break;
-        case 641: helper.CircleDistanceCtoC(false); break;
-        case 642: helper.CircleDistanceDrawCenter(!checked); break;
-        case 660: helper.AutoWidthMode(0); break;
-        case 661: helper.AutoWidthMode(1); break;
-        case 662: helper.AutoWidthMode(2); break;
-        case 672: helper.MCountShowNumber(!checked); break;
+        case kCmdCircleThreePoints: helper.CircleMode(3); break;
+        case kCmdCircleCenterPoint: helper.CircleMode(2); break;
+        case kCmdCircleShowCenter: helper.CircleDrawCenter(!checked); break;
+        case kCmdArcShowCenter: helper.ArcDrawCenter(!checked); break;
+        case kCmdArcClose: helper.ArcClose(!checked); break;
+        case kCmdAngleThreePoints: helper.AngleMode(3); break;
+        case kCmdAngleTwoSides: helper.AngleMode(4); break;
+        case kCmdAngleWide: helper.AngleLarge(true); break;
+        case kCmdAngleNarrow: helper.AngleLarge(false); break;
+        case kCmdPolylineClose: helper.PolyLineClose(!checked); break;
+        case kCmdCircleDistanceCenters: helper.CircleDistanceCtoC(true); break;
+        case kCmdCircleDistanceEdges: helper.CircleDistanceCtoC(false); break;
+        case kCmdCircleDistanceShowCenter: helper.CircleDistanceDrawCenter(!checked); break;
+        case kCmdAutoWidthX: helper.AutoWidthMode(0); break;
+        case kCmdAutoWidthY: helper.AutoWidthMode(1); break;
+        case kCmdAutoWidthAxis: helper.AutoWidthMode(2); break;
+        case kCmdManualCountShowNumber: helper.MCountShowNumber(!checked); break;
         default: break;
         }
     } else if (combo && combo->GetCurSel() >= 0) {
         // Item 0 of the group combo is a new group (-1); item k is group k - 1.
-        if (id == 670)
+        if (id == kCmdManualCountGroup)
             helper.MCountGroup(combo->GetCurSel() - 1);
-        else if (id == 671)
+        else if (id == kCmdManualCountStyle)
             helper.MCountStyle(combo->GetCurSel());
     } else if (slider) {
         const int position = slider->GetPos();
         switch (id) {
-        case 650: helper.AutoAreaGradation(position); Shown().ShowNumber(651, position); break;
-        case 652: helper.AutoAreaSmooth(position); Shown().ShowNumber(653, position); break;
-        case 663: helper.AutoWidthGradataion(position); Shown().ShowNumber(664, position); break;
+        case kCmdAutoAreaGradation:
+            helper.AutoAreaGradation(position);
+            Shown().ShowNumber(kCmdAutoAreaGradationValue, position);
+            break;
+        case kCmdAutoAreaSmoothing:
+            helper.AutoAreaSmooth(position);
+            Shown().ShowNumber(kCmdAutoAreaSmoothingValue, position);
+            break;
+        case kCmdAutoWidthGradation:
+            helper.AutoWidthGradataion(position);
+            Shown().ShowNumber(kCmdAutoWidthGradationValue, position);
+            break;
         default: break;
         }
     }
@@ -391,24 +428,24 @@ void ChangeOption(unsigned id, IPropertyHelper& helper)
 void OptionState(unsigned id, const IPropertyHelper& helper, bool creating, CommandState& state)
 {
     switch (id) {
-    case 600: state.enabled = creating; state.checked = helper.CircleMode() == 3; break;
-    case 601: state.enabled = creating; state.checked = helper.CircleMode() == 2; break;
-    case 602: state.checked = helper.CircleDrawCenter(); break;
-    case 610: state.checked = helper.ArcDrawCenter(); break;
-    case 611: state.checked = helper.ArcClose(); break;
-    case 620: state.enabled = creating; state.checked = helper.AngleMode() == 3; break;
-    case 621: state.enabled = creating; state.checked = helper.AngleMode() == 4; break;
-    case 622: state.checked = helper.AngleLarge(); break;
-    case 623: state.checked = !helper.AngleLarge(); break;
-    case 630: state.checked = helper.PolyLineClose(); break;
-    case 640: state.checked = helper.CircleDistanceCtoC(); break;
-    case 641: state.checked = !helper.CircleDistanceCtoC(); break;
-    case 642: state.checked = helper.CircleDistanceDrawCenter(); break;
-    case 660: state.enabled = creating; state.checked = helper.AutoWidthMode() == 0; break;
-    case 661: state.enabled = creating; state.checked = helper.AutoWidthMode() == 1; break;
-    case 662: state.enabled = creating; state.checked = helper.AutoWidthMode() == 2; break;
-    case 670: state.enabled = creating; break;
-    case 672: state.checked = helper.MCountShowNumber(); break;
+    case kCmdCircleThreePoints: state.enabled = creating; state.checked = helper.CircleMode() == 3; break;
+    case kCmdCircleCenterPoint: state.enabled = creating; state.checked = helper.CircleMode() == 2; break;
+    case kCmdCircleShowCenter: state.checked = helper.CircleDrawCenter(); break;
+    case kCmdArcShowCenter: state.checked = helper.ArcDrawCenter(); break;
+    case kCmdArcClose: state.checked = helper.ArcClose(); break;
+    case kCmdAngleThreePoints: state.enabled = creating; state.checked = helper.AngleMode() == 3; break;
+    case kCmdAngleTwoSides: state.enabled = creating; state.checked = helper.AngleMode() == 4; break;
+    case kCmdAngleWide: state.checked = helper.AngleLarge(); break;
+    case kCmdAngleNarrow: state.checked = !helper.AngleLarge(); break;
+    case kCmdPolylineClose: state.checked = helper.PolyLineClose(); break;
+    case kCmdCircleDistanceCenters: state.checked = helper.CircleDistanceCtoC(); break;
+    case kCmdCircleDistanceEdges: state.checked = !helper.CircleDistanceCtoC(); break;
+    case kCmdCircleDistanceShowCenter: state.checked = helper.CircleDistanceDrawCenter(); break;
+    case kCmdAutoWidthX: state.enabled = creating; state.checked = helper.AutoWidthMode() == 0; break;
+    case kCmdAutoWidthY: state.enabled = creating; state.checked = helper.AutoWidthMode() == 1; break;
+    case kCmdAutoWidthAxis: state.enabled = creating; state.checked = helper.AutoWidthMode() == 2; break;
+    case kCmdManualCountGroup: state.enabled = creating; break;
+    case kCmdManualCountShowNumber: state.checked = helper.MCountShowNumber(); break;
     default: state.checked = true; break;  // the sliders and the dot style
     }
 }
@@ -452,34 +489,29 @@ double ImageView::RotationStep(double current, double step)
     return -x;
 }
 
-bool ImageView::_OnViewCommand(unsigned id)
+// The view transform.
+bool ImageView::_OnTransformCommand(unsigned id)
 {
-    ICameraView* camera = CameraView();
-    IShapeController* controller = camera ? camera->ShapeController() : nullptr;
-    IApplication* application = IApplication::Instance();
-    IFactory* factory = IFactory::Instance();
-
-    // The view transform.
-    if (id >= 356 && id <= 366) {
+    if (id >= kCmdZoomFit && id <= kCmdRotationAngle) {
         main::CameraView& view = Camera();
         switch (id) {
-        case 357: view.Fit(); break;
-        case 358:
+        case kCmdZoomFit: view.Fit(); break;
+        case kCmdZoom:
             if (auto percent = RealNumber(Shown().Text(id)); percent && *percent > 0.0)
                 view.Zoom(*percent / 100.0);
             break;
-        case 359:
+        case kCmdViewReset:
             view.Rotation(0.0);
             view.FlipVertical(false);
             view.FlipHorizontal(false);
             view.Fit();
             break;
-        case 360: view.Rotation(RotationStep(view.Rotation(), -90.0)); break;
-        case 362: view.Rotation(RotationStep(view.Rotation(), 90.0)); break;
-        case 363: view.Rotation(RotationStep(view.Rotation(), 180.0)); break;
-        case 364: view.FlipVertical(!view.FlipVertical()); break;
-        case 365: view.FlipHorizontal(!view.FlipHorizontal()); break;
-        case 366:
+        case kCmdRotateLeft: view.Rotation(RotationStep(view.Rotation(), -90.0)); break;
+        case kCmdRotateRight: view.Rotation(RotationStep(view.Rotation(), 90.0)); break;
+        case kCmdRotate180: view.Rotation(RotationStep(view.Rotation(), 180.0)); break;
+        case kCmdFlipVertical: view.FlipVertical(!view.FlipVertical()); break;
+        case kCmdFlipHorizontal: view.FlipHorizontal(!view.FlipHorizontal()); break;
+        case kCmdRotationAngle:
             if (auto degrees = RealNumber(Shown().Text(id)))
                 view.Rotation(*degrees);
             break;
@@ -490,21 +522,28 @@ bool ImageView::_OnViewCommand(unsigned id)
         ShowZoom();
         return true;
     }
+    return false;
+}
 
-    if (id >= 367 && id <= 371) {
+// What is shown over the picture, and the overlays' options.
+bool ImageView::_OnOverlayCommand(unsigned id, IShapeController* controller)
+{
+    ICameraView* camera = CameraView();
+    IFactory* factory = IFactory::Instance();
+    if (id >= kCmdShowGrid && id <= kCmdShowDateStamp) {
         if (controller) {
-            const IShape::eType type = kOverlays[id - 367];
+            const IShape::eType type = kOverlays[id - kCmdShowGrid];
             controller->ShowSystemShape(type, !controller->ShowSystemShape(type));
         }
         _RefreshProperties();
         return true;
     }
-    if (id == 372) {
+    if (id == kCmdShowComments) {
         if (controller)
             controller->ShowCommentPlane(!controller->ShowCommentPlane());
         return true;
     }
-    if (id == 373) {
+    if (id == kCmdHideRestoreOverlays) {
         if (!controller)
             return true;
         std::array<bool, kRemembered> now{};
@@ -519,11 +558,11 @@ bool ImageView::_OnViewCommand(unsigned id)
         controller->ShowCommentPlane(anyShown ? false : mRemembered[kRemembered - 1]);
         return true;
     }
-    if (id == 376) {
+    if (id == kCmdGridSetting) {
         ShowModeless(factory ? factory->CreateGridSettingUI() : nullptr, nullptr);
         return true;
     }
-    if ((id >= 570 && id <= 582)) {
+    if (id >= kCmdGridStyle && id <= kCmdDateStampStyle) {
         const IShape::eType type = OverlayOfOption(id);
         IShape* shape = controller && type != IShape::eNone ? controller->SystemShape(type) : nullptr;
         ChangeOverlayOption(id, shape, Camera());
@@ -541,7 +580,14 @@ bool ImageView::_OnViewCommand(unsigned id)
         _RefreshProperties();
         return true;
     }
+    return false;
+}
 
+// Shape creation, the shapes' editing and the dialogs over the picture.
+bool ImageView::_OnEditCommand(unsigned id, IShapeController* controller)
+{
+    IApplication* application = IApplication::Instance();
+    IFactory* factory = IFactory::Instance();
     if (const IShape::eType type = CreationType(id); type != IShape::eNone) {
         if (int(id) != gLastShapeCommand) {
             gLastShapeCommand = int(id);
@@ -554,35 +600,35 @@ bool ImageView::_OnViewCommand(unsigned id)
     }
 
     switch (id) {
-    case 417: if (controller) controller->Remove(); return true;
-    case 418:
+    case kCmdDelete: if (controller) controller->Remove(); return true;
+    case kCmdDeleteAll:
         if (controller &&
             control::window::MessageBoxW(control::Lookup(L"COMMENT_MSG_0001").toStdWString().c_str(),
                                          control::window::MB_YESNO) == control::window::IDYES)
             controller->RemoveAll();
         return true;
-    case 419: if (controller) controller->ZOrder(true); return true;
-    case 420: if (controller) controller->ZOrder(false); return true;
-    case 421: if (controller) controller->SelectAllMeasureShape(); return true;
-    case 520: if (controller) controller->Cut(); return true;
-    case 521: if (controller) controller->Copy(); return true;
-    case 522: if (controller) controller->Paste(); return true;
-    case 523: if (controller) controller->SelectAllCommentShape(); return true;
-    case 525: if (controller) controller->RemoveACountChildren(true); return true;
-    case 526: if (controller) controller->RemoveACountChildren(false); return true;
-    case 426: RunModal(factory ? factory->CreateAdjustmentUI() : nullptr, window()); return true;
-    case 425: RunModal(factory ? factory->CreateToneCurveUI() : nullptr, window()); return true;
-    case 427: RunModal(factory ? factory->CreateBinarizationUI() : nullptr, window()); return true;
-    case 428: RunModal(factory ? factory->CreatePickupColorUI() : nullptr, window()); return true;
-    case 225:
+    case kCmdBringToFront: if (controller) controller->ZOrder(true); return true;
+    case kCmdSendToBack: if (controller) controller->ZOrder(false); return true;
+    case kCmdSelectAllMeasurements: if (controller) controller->SelectAllMeasureShape(); return true;
+    case kCmdCut: if (controller) controller->Cut(); return true;
+    case kCmdCopy: if (controller) controller->Copy(); return true;
+    case kCmdPaste: if (controller) controller->Paste(); return true;
+    case kCmdSelectAllComments: if (controller) controller->SelectAllCommentShape(); return true;
+    case kCmdDeleteLargerParticles: if (controller) controller->RemoveACountChildren(true); return true;
+    case kCmdDeleteSmallerParticles: if (controller) controller->RemoveACountChildren(false); return true;
+    case kCmdAdjustment: RunModal(factory ? factory->CreateAdjustmentUI() : nullptr, window()); return true;
+    case kCmdToneCurve: RunModal(factory ? factory->CreateToneCurveUI() : nullptr, window()); return true;
+    case kCmdBinarization: RunModal(factory ? factory->CreateBinarizationUI() : nullptr, window()); return true;
+    case kCmdColorExtraction: RunModal(factory ? factory->CreatePickupColorUI() : nullptr, window()); return true;
+    case kCmdOpenProperties:
         if (application)
             application->ShowProperties(true);
         return true;
-    case 353:
+    case kCmdCutOutSave:
         // The dialog sends its save command back to this view.
         ShowModeless(factory ? factory->CreateFileCutSaveUI() : nullptr, this);
         return true;
-    case 355: {
+    case kCmdReport: {
         IOutputList* measures = application ? application->MeasureList() : nullptr;
         IOutputList* statistics = application ? application->StatisticsList() : nullptr;
         QAbstractItemView* measureList = measures ? measures->FindList(GetDocument()) : nullptr;
@@ -592,7 +638,15 @@ bool ImageView::_OnViewCommand(unsigned id)
     }
     default: break;
     }
+    return false;
+}
 
+bool ImageView::_OnViewCommand(unsigned id)
+{
+    ICameraView* camera = CameraView();
+    IShapeController* controller = camera ? camera->ShapeController() : nullptr;
+    if (_OnTransformCommand(id) || _OnOverlayCommand(id, controller) || _OnEditCommand(id, controller))
+        return true;
     if (auto command = PropertyCommandOf(id)) {
         if (IPropertyHelper* helper = PropertyHelper())
             ChangeProperty(id, *command, *helper);
@@ -605,7 +659,7 @@ bool ImageView::_OnViewCommand(unsigned id)
         _RefreshProperties();
         return true;
     }
-    // The edge check (480), the panes (135-141) and the toolbars (592-597) are the frame's.
+    // The edge snap, the panes and the toolbars are the frame's.
     return false;
 }
 
@@ -615,28 +669,28 @@ bool ImageView::_OnUpdateViewCommand(unsigned id, CommandState& state)
     IShapeController* controller = camera ? camera->ShapeController() : nullptr;
     const bool constructing = controller && controller->IsConstruction();
 
-    if (id >= 356 && id <= 366) {
-        if (id == 357)
+    if (id >= kCmdZoomFit && id <= kCmdRotationAngle) {
+        if (id == kCmdZoomFit)
             state.enabled = !Camera().IsFit();
-        else if (id == 364)
+        else if (id == kCmdFlipVertical)
             state.checked = Camera().FlipVertical();
-        else if (id == 365)
+        else if (id == kCmdFlipHorizontal)
             state.checked = Camera().FlipHorizontal();
         return true;
     }
-    if (id >= 367 && id <= 371) {
+    if (id >= kCmdShowGrid && id <= kCmdShowDateStamp) {
         if (controller)
-            state.checked = controller->ShowSystemShape(kOverlays[id - 367]);
+            state.checked = controller->ShowSystemShape(kOverlays[id - kCmdShowGrid]);
         return true;
     }
-    if (id == 372) {
+    if (id == kCmdShowComments) {
         if (controller)
             state.checked = controller->ShowCommentPlane();
         return true;
     }
-    if (id == 373 || id == 376)
+    if (id == kCmdHideRestoreOverlays || id == kCmdGridSetting)
         return true;
-    if (id >= 570 && id <= 582) {
+    if (id >= kCmdGridStyle && id <= kCmdDateStampStyle) {
         if (auto item = ImageInfoItem(id))
             if (auto* info = OptionOf<IImageInfoOption>(controller ? controller->SystemShape(IShape::eSystemImageInfo) : nullptr))
                 state.checked = info->ShowFlg(*item);
@@ -649,24 +703,24 @@ bool ImageView::_OnUpdateViewCommand(unsigned id, CommandState& state)
     }
 
     switch (id) {
-    case 417:
-    case 419:
-    case 420: state.enabled = controller && controller->EnableRemove(); return true;
-    case 418: state.enabled = controller && controller->EnableRemoveAll(); return true;
-    case 421: state.enabled = controller && controller->EnableSelectMeasure(); return true;
-    case 520:
-    case 521: state.enabled = controller && controller->EnableCopyCut(); return true;
-    case 522: state.enabled = controller && controller->EnablePaste(); return true;
-    case 523: state.enabled = controller && controller->EnableSelectComment(); return true;
-    case 425:
-    case 426:
-    case 427:
-    case 428: state.enabled = !constructing; return true;
-    case 525:
-    case 526:
-    case 225:
-    case 353:
-    case 355: return true;
+    case kCmdDelete:
+    case kCmdBringToFront:
+    case kCmdSendToBack: state.enabled = controller && controller->EnableRemove(); return true;
+    case kCmdDeleteAll: state.enabled = controller && controller->EnableRemoveAll(); return true;
+    case kCmdSelectAllMeasurements: state.enabled = controller && controller->EnableSelectMeasure(); return true;
+    case kCmdCut:
+    case kCmdCopy: state.enabled = controller && controller->EnableCopyCut(); return true;
+    case kCmdPaste: state.enabled = controller && controller->EnablePaste(); return true;
+    case kCmdSelectAllComments: state.enabled = controller && controller->EnableSelectComment(); return true;
+    case kCmdToneCurve:
+    case kCmdAdjustment:
+    case kCmdBinarization:
+    case kCmdColorExtraction: state.enabled = !constructing; return true;
+    case kCmdDeleteLargerParticles:
+    case kCmdDeleteSmallerParticles:
+    case kCmdOpenProperties:
+    case kCmdCutOutSave:
+    case kCmdReport: return true;
     default: break;
     }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "control/custom/CommandIds.h"
 #include "control/custom/CommandTarget.h"
 #include "control/custom/RibbonBar.h"
 #include "control/custom/RibbonElement.h"
@@ -23,7 +24,6 @@ namespace zel::measure::main {
 
 namespace {
 
-constexpr unsigned kLensMenu = 483;
 constexpr unsigned kLensFirst = 30000;
 constexpr unsigned kAdapterFirst = 31000;
 constexpr unsigned kMagnificationFirst = 32000;
@@ -44,7 +44,7 @@ bool ImageView::_OnLensCommand(unsigned id)
         return true;
     }
     // The lens and adapter items open the next level of the menu.
-    if (id == kLensMenu || (id >= kLensFirst && id < kMagnificationFirst))
+    if (id == control::command::kCmdLensMenu || (id >= kLensFirst && id < kMagnificationFirst))
         return true;
     if (id < kMagnificationFirst || id > kMagnificationLast)
         return false;
@@ -61,7 +61,7 @@ bool ImageView::_OnLensCommand(unsigned id)
 
 bool ImageView::_OnUpdateLensCommand(unsigned id, control::custom::CommandState& state)
 {
-    if (id == kEditCopy || id == kLensMenu)
+    if (id == kEditCopy || id == control::command::kCmdLensMenu)
         return true;
     if (id < kLensFirst || id > kMagnificationLast)
         return false;

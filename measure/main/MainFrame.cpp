@@ -32,6 +32,7 @@
 #include <map>
 
 #include "control/custom/CMFCRibbonRadio.h"
+#include "control/custom/CommandIds.h"
 #include "control/custom/QtText.h"
 #include "control/custom/RibbonBar.h"
 #include "control/custom/RibbonButton.h"
@@ -76,17 +77,9 @@
 namespace zel::measure::main {
 
 using namespace control::custom;
+using namespace control::command;
 
 namespace {
-
-// Pane commands and the panes they name.
-constexpr unsigned kMeasureListCommand = 135;
-constexpr unsigned kStatisticsListCommand = 136;
-constexpr unsigned kPropertiesCommand = 137;
-constexpr unsigned kFolderTreeCommand = 138;
-constexpr unsigned kFileListCommand = 139;
-constexpr unsigned kZoomNaviCommand = 140;
-constexpr unsigned kStatusBarCommand = 141;
 
 // Pane ids (the dock widgets' object names).
 constexpr unsigned kZoomNaviPane = 220;
@@ -96,21 +89,6 @@ constexpr unsigned kMeasureListPane = 223;
 constexpr unsigned kStatisticsListPane = 224;
 constexpr unsigned kPropertiesPane = 225;
 
-constexpr unsigned kWindows = 131;
-constexpr unsigned kExit = 57665;
-constexpr unsigned kFullScreen = 133;
-constexpr unsigned kResetPlace = 134;
-constexpr unsigned kMeasuringLayout = 142;
-constexpr unsigned kInitialLayout = 143;
-constexpr unsigned kFontSize = 423;
-constexpr unsigned kLookMenu = 424;
-constexpr unsigned kLensMenu = 483;
-constexpr unsigned kCalibration = 485;
-constexpr unsigned kRefillLens = 486;
-constexpr unsigned kCapture = 541;
-constexpr unsigned kBackup = 540;
-constexpr unsigned kConnect = 354;
-constexpr unsigned kServerSetting = 352;
 // WM_APP+5: the server connector tells the folder-tree window that the connection began or
 // ended; the connector's state has changed when it is posted.
 constexpr int kConnectionMessage = 0x8000 + 5;
@@ -228,7 +206,7 @@ struct MainFrame::Private {
     bool locked = false;
     QPointer<QWidget> lockedView;
 
-    unsigned look = 216;
+    unsigned look = kCmdLookDark;
     int fontSelection = 1;
 };
 
@@ -237,8 +215,8 @@ MainFrame::MainFrame() : d(new Private)
     // The look is read at construction, as the application's start-up expects it here.
     QSettings profile(QStringLiteral("TERVANE"), QStringLiteral("Measure"));
     bool ok = false;
-    const unsigned look = profile.value(QStringLiteral("ApplicationLook"), 216).toUInt(&ok);
-    d->look = ok && FrameLooks::IsLook(look) ? look : 216;
+    const unsigned look = profile.value(QStringLiteral("ApplicationLook"), kCmdLookDark).toUInt(&ok);
+    d->look = ok && FrameLooks::IsLook(look) ? look : kCmdLookDark;
     setAcceptDrops(true);
     InstallDesktopKeys(*this);
 }
@@ -355,19 +333,19 @@ void MainFrame::_InitRibbon()
 {
     RibbonBar* ribbon = d->ribbon;
     static const int sizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
-    for (unsigned id : {438u, 457u, 507u})
+    for (unsigned id : {kCmdCommentFontSize, kCmdLabelFontSize, kCmdOverlayFontSize})
         if (auto* combo = ribbon->Find<RibbonComboBox>(id)) {
             combo->RemoveAllItems();
             for (int size : sizes)
                 combo->AddItem(QString::number(size));
         }
-    if (auto* combo = ribbon->Find<RibbonComboBox>(570)) {
+    if (auto* combo = ribbon->Find<RibbonComboBox>(kCmdGridStyle)) {
         combo->RemoveAllItems();
         for (const wchar_t* key : {L"メッシュ", L"XY軸", L"同心円", L"クロスヘア"})
             combo->AddItem(control::Lookup(key));
     }
     if (const IUnit* units = IUnit::Instance()) {
-        for (auto [id, withoutPixel] : {std::pair{572u, false}, std::pair{573u, true}})
+        for (auto [id, withoutPixel] : {std::pair{kCmdGridUnit, false}, std::pair{kCmdScaleUnit, true}})
             if (auto* combo = ribbon->Find<RibbonComboBox>(id)) {
                 combo->RemoveAllItems();
                 auto names = units->Names(withoutPixel);
@@ -375,17 +353,19 @@ void MainFrame::_InitRibbon()
                     combo->AddItem(ToQt(names[i]));
             }
     }
-    if (auto* combo = ribbon->Find<RibbonComboBox>(582)) {
+    if (auto* combo = ribbon->Find<RibbonComboBox>(kCmdDateStampStyle)) {
         combo->RemoveAllItems();
         for (const wchar_t* key : {L"時刻", L"日付", L"日付 + 時刻"})
             combo->AddItem(control::Lookup(key));
     }
-    for (unsigned id : {446u, 448u, 452u, 454u, 458u, 433u, 435u, 439u, 502u, 504u, 508u})
+    for (unsigned id : {kCmdMeasureLineColor, kCmdMeasureFillColor, kCmdLabelLineColor, kCmdLabelBackColor,
+                        kCmdLabelTextColor, kCmdCommentLineColor, kCmdCommentFillColor, kCmdCommentTextColor,
+                        kCmdOverlayLineColor, kCmdOverlayBackColor, kCmdOverlayTextColor})
         if (auto* button = ribbon->Find<RibbonColorButton>(id)) {
             button->EnableAutomaticButton(QString(), 0);
             button->EnableOtherButton(control::Lookup(L"その他"));
         }
-    if (auto* cursor = ribbon->Find<RibbonColorButton>(479)) {
+    if (auto* cursor = ribbon->Find<RibbonColorButton>(kCmdCursorColor)) {
         cursor->RemoveAllColors();
         cursor->EnableOtherButton(QString());
         cursor->EnableAutomaticButton(QString(), 0);
@@ -394,20 +374,21 @@ void MainFrame::_InitRibbon()
     }
     if (IApplication* application = IApplication::Instance())
         if (ICalibrationManager* manager = application->CalibrationManager())
-            if (auto* lens = ribbon->Find<RibbonButton>(kLensMenu))
+            if (auto* lens = ribbon->Find<RibbonButton>(kCmdLensMenu))
                 FillLensMenu(*manager, *lens);
     RecentFilesMenu::Attach(ribbon->Find<RibbonButton>(RecentFilesMenu::kOpen));
-    if (auto* combo = ribbon->Find<RibbonComboBox>(472)) {
+    if (auto* combo = ribbon->Find<RibbonComboBox>(kCmdResultLabel)) {
         combo->RemoveAllItems();
         for (const wchar_t* key : {L"表示しない", L"ラベル名 + 結果", L"ラベル名", L"結果"})
             combo->AddItem(control::Lookup(key));
     }
     // The capture command stands in the device panel of the description for the toolbar's
     // tooltip, but the ribbon offers no capture of its own.
-    if (RibbonElement* capture = ribbon->FindByID(kCapture))
+    if (RibbonElement* capture = ribbon->FindByID(kCmdCapture))
         if (RibbonPanel* panel = capture->Panel())
             panel->Remove(0);
-    for (unsigned id : {429u, 430u, 431u, 442u, 443u, 444u, 450u, 500u})
+    for (unsigned id : {kCmdCommentLineStyle, kCmdCommentStartCap, kCmdCommentEndCap, kCmdMeasureLineStyle,
+                        kCmdMeasureStartCap, kCmdMeasureEndCap, kCmdLabelLineStyle, kCmdOverlayLineStyle})
         if (auto* gallery = ribbon->Find<RibbonGallery>(id))
             gallery->SetItemSize(QSize(32, 32));
 }
@@ -419,15 +400,15 @@ void MainFrame::UpdateRibbon()
     if (!ribbon)
         return;
     if (setting) {
-        if (auto* combo = ribbon->Find<RibbonComboBox>(472))
+        if (auto* combo = ribbon->Find<RibbonComboBox>(kCmdResultLabel))
             combo->SelectItem(setting->LabelDisp());
-        if (auto* combo = ribbon->Find<RibbonComboBox>(475)) {
+        if (auto* combo = ribbon->Find<RibbonComboBox>(kCmdResultDecimals)) {
             const QString decimals = QString::number(setting->Decimal());
             if (!combo->SelectItem(decimals))
                 combo->SetEditText(decimals);
         }
         const IUnit* units = IUnit::Instance();
-        if (auto* combo = ribbon->Find<RibbonComboBox>(476); combo && units) {
+        if (auto* combo = ribbon->Find<RibbonComboBox>(kCmdResultUnit); combo && units) {
             // Filled afresh each time: a second update must not add the names again.
             combo->RemoveAllItems();
             auto names = units->Names(true);
@@ -435,24 +416,24 @@ void MainFrame::UpdateRibbon()
                 combo->AddItem(ToQt(names[i]));
             combo->SelectItem(ToQt(units->Name(setting->Unit())));
         }
-        if (auto* combo = ribbon->Find<RibbonComboBox>(477)) {
+        if (auto* combo = ribbon->Find<RibbonComboBox>(kCmdResultOrder)) {
             combo->RemoveAllItems();
             combo->AddItem(control::Lookup(L"作成順"));
             combo->AddItem(control::Lookup(L"ラベル名順"));
             combo->SelectItem(setting->Order());
         }
-        if (auto* gallery = ribbon->Find<RibbonGallery>(478))
+        if (auto* gallery = ribbon->Find<RibbonGallery>(kCmdCursorShape))
             gallery->SelectItem(setting->CursorType());
-        if (auto* cursor = ribbon->Find<RibbonColorButton>(479)) {
+        if (auto* cursor = ribbon->Find<RibbonColorButton>(kCmdCursorColor)) {
             const int index = setting->CursorColor();
             cursor->SetColor(kCursorColours[index >= 0 && index < 8 ? index : 0]);
         }
-        if (auto* edit = ribbon->Find<RibbonEdit>(481))
+        if (auto* edit = ribbon->Find<RibbonEdit>(kCmdEdgeDistance))
             edit->SetEditText(QString::number(setting->EdgeDistance()));
-        if (auto* edit = ribbon->Find<RibbonEdit>(482))
+        if (auto* edit = ribbon->Find<RibbonEdit>(kCmdEdgeThreshold))
             edit->SetEditText(QString::number(setting->EdgeThreshold()));
     }
-    if (auto* combo = ribbon->Find<RibbonComboBox>(kFontSize)) {
+    if (auto* combo = ribbon->Find<RibbonComboBox>(kCmdTextSize)) {
         IEnvironment* environment = Environment();
         combo->SelectItem(BoundFontSize(environment ? environment->GetLocalXmlInt(kFontSizeKey) : 1));
     }
@@ -479,8 +460,9 @@ void MainFrame::_CreateToolBar()
         const wchar_t* caption;
     };
     static const Bar bars[] = {
-        {594, 336, L"ファイル"}, {592, 335, L"計測"},  {597, 339, L"TOPMENU_画像処理"},
-        {593, 333, L"コメント"}, {595, 337, L"編集"}, {596, 338, L"MENU_表示"},
+        {kCmdToolbarFile, 336, L"ファイル"},         {kCmdToolbarMeasure, 335, L"計測"},
+        {kCmdToolbarImaging, 339, L"TOPMENU_画像処理"}, {kCmdToolbarComment, 333, L"コメント"},
+        {kCmdToolbarEdit, 337, L"編集"},             {kCmdToolbarView, 338, L"MENU_表示"},
     };
     for (const Bar& bar : bars) {
         auto* toolbar = new control::window::ToolBar(false, this);
@@ -557,7 +539,7 @@ bool MainFrame::_CreateDockingPanes()
     _PaneWidths();
 
     if (IEnvironment* environment = Environment(); environment && environment->GetLocalXmlInt(kWindowPlaceKey) != 0) {
-        QMetaObject::invokeMethod(this, [this] { OnCommand(kInitialLayout); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { OnCommand(kCmdStandardLayout); }, Qt::QueuedConnection);
         environment->SetLocalXmlInt(kWindowPlaceKey, 0);
     }
     d->panes[kPropertiesPane]->hide();
@@ -622,7 +604,7 @@ void MainFrame::_SaveSettings()
 {
     if (IEnvironment* environment = Environment()) {
         environment->SetLocalXmlInt(kSelectMenuKey, std::max(0, d->ribbon->ActiveCategoryIndex()));
-        auto* combo = d->ribbon->Find<RibbonComboBox>(kFontSize);
+        auto* combo = d->ribbon->Find<RibbonComboBox>(kCmdTextSize);
         environment->SetLocalXmlInt(kFontSizeKey, BoundFontSize(combo ? combo->GetCurSel() : d->fontSelection));
         const QString position = QStringLiteral("%1,%2").arg(d->fullScreenBarPosition.x()).arg(d->fullScreenBarPosition.y());
         environment->SetLocalXmlStr(kBackFullScreenKey, position.toStdWString().c_str());
@@ -668,9 +650,9 @@ unsigned MainFrame::ApplicationLook() const { return d->look; }
 QDockWidget* MainFrame::PaneFromId(unsigned id) const
 {
     static const std::map<unsigned, unsigned> pane = {
-        {kMeasureListCommand, kMeasureListPane},   {kStatisticsListCommand, kStatisticsListPane},
-        {kPropertiesCommand, kPropertiesPane},     {kFolderTreeCommand, kFolderTreePane},
-        {kFileListCommand, kFileListPane},         {kZoomNaviCommand, kZoomNaviPane},
+        {kCmdShowMeasureList, kMeasureListPane},   {kCmdShowStatisticsList, kStatisticsListPane},
+        {kCmdShowProperties, kPropertiesPane},     {kCmdShowFolderTree, kFolderTreePane},
+        {kCmdShowFileList, kFileListPane},         {kCmdShowZoomNavi, kZoomNaviPane},
     };
     auto it = pane.find(id);
     if (it == pane.end())
@@ -825,7 +807,7 @@ void MainFrame::SelectShapePanel(int command)
 {
     if (!d->ribbon)
         return;
-    const bool countCommand = command == 415 || command == 416;
+    const bool countCommand = command == int(kCmdMeasureAutoCount) || command == int(kCmdMeasureColorCount);
     if (d->fullScreen && !countCommand)
         return;
     const QScopedValueRollback<bool> changing(d->changingMode, true);
@@ -837,13 +819,13 @@ void MainFrame::SelectShapePanel(int command)
                 category->RemovePanel(p);
     }
     // The dialog of the count being chosen again stays open.
-    const bool keep = (command == 415 && d->type == kAutoCount && d->dialog) ||
-                      (command == 416 && d->type == kPickupCount && d->dialog);
+    const bool keep = (command == int(kCmdMeasureAutoCount) && d->type == kAutoCount && d->dialog) ||
+                      (command == int(kCmdMeasureColorCount) && d->type == kPickupCount && d->dialog);
     if (!keep) {
         _DestroyDialog();
         d->type = IShape::eNone;
     }
-    if (command >= 400 && command <= 416)
+    if (command >= int(kCmdMeasureLength) && command <= int(kCmdMeasureColorCount))
         _BuildShapePanel(command);
     d->ribbon->Update();
 }
@@ -856,14 +838,14 @@ void MainFrame::_BuildShapePanel(int command)
         camera = application->ActiveCameraView();
     IShapeController* controller = ControllerOf(camera);
 
-    if (command == 415 || command == 416) {
+    if (command == int(kCmdMeasureAutoCount) || command == int(kCmdMeasureColorCount)) {
         if (controller)
             controller->CancelSelect();
-        const IShape::eType type = command == 415 ? kAutoCount : kPickupCount;
+        const IShape::eType type = command == int(kCmdMeasureAutoCount) ? kAutoCount : kPickupCount;
         if (d->dialog && d->type == type)
             return;
         IFactory* factory = IFactory::Instance();
-        QDialog* dialog = factory ? (command == 415 ? factory->CreateMeasureAutoCountUI()
+        QDialog* dialog = factory ? (command == int(kCmdMeasureAutoCount) ? factory->CreateMeasureAutoCountUI()
                                                     : factory->CreateMeasurePickupColorUI())
                                   : nullptr;
         _ShowDialog(dialog);
@@ -891,48 +873,48 @@ void MainFrame::_BuildShapePanel(int command)
     std::vector<Group> groups;
     std::vector<RibbonElement*> loose;
     switch (command) {
-    case 401:
-        groups = {{label(L"計測方法"), radio(600, L"円周3点"), radio(601, L"中心と円周")},
-                  {label(L"表示設定"), check(602, L"中心表示")}};
+    case kCmdMeasureCircle:
+        groups = {{label(L"計測方法"), radio(kCmdCircleThreePoints, L"円周3点"), radio(kCmdCircleCenterPoint, L"中心と円周")},
+                  {label(L"表示設定"), check(kCmdCircleShowCenter, L"中心表示")}};
         break;
-    case 402:
-        groups = {{label(L"表示設定"), check(610, L"中心表示")}, {label(L"動作設定"), check(611, L"クローズ")}};
+    case kCmdMeasureArc:
+        groups = {{label(L"表示設定"), check(kCmdArcShowCenter, L"中心表示")}, {label(L"動作設定"), check(kCmdArcClose, L"クローズ")}};
         break;
-    case 403:
-        groups = {{label(L"計測方法"), radio(620, L"3点"), radio(621, L"2辺")},
-                  {label(L"表示角度"), radio(622, L"広い"), radio(623, L"狭い")}};
+    case kCmdMeasureAngle:
+        groups = {{label(L"計測方法"), radio(kCmdAngleThreePoints, L"3点"), radio(kCmdAngleTwoSides, L"2辺")},
+                  {label(L"表示角度"), radio(kCmdAngleWide, L"広い"), radio(kCmdAngleNarrow, L"狭い")}};
         break;
-    case 404:
-        groups = {{label(L"動作設定"), check(630, L"クローズ")}};
+    case kCmdMeasurePolyline:
+        groups = {{label(L"動作設定"), check(kCmdPolylineClose, L"クローズ")}};
         break;
-    case 407:
-        groups = {{label(L"計測方法"), radio(640, L"中心距離"), radio(641, L"円間距離")},
-                  {label(L"表示設定"), check(642, L"中心表示")}};
+    case kCmdMeasureCircleDistance:
+        groups = {{label(L"計測方法"), radio(kCmdCircleDistanceCenters, L"中心距離"), radio(kCmdCircleDistanceEdges, L"円間距離")},
+                  {label(L"表示設定"), check(kCmdCircleDistanceShowCenter, L"中心表示")}};
         break;
-    case 408: {
+    case kCmdMeasureAutoArea: {
         const int gradation = setting ? setting->AutoAreaGradation() : 0;
         const int smooth = setting ? setting->AutoAreaSmooth() : 0;
-        groups = {{label(L"階調濃度"), slider(650, 255, gradation), new RibbonLabel(QString::number(gradation), 651)},
-                  {label(L"平滑化"), slider(652, 9, smooth), new RibbonLabel(QString::number(smooth), 653)}};
+        groups = {{label(L"階調濃度"), slider(kCmdAutoAreaGradation, 255, gradation), new RibbonLabel(QString::number(gradation), kCmdAutoAreaGradationValue)},
+                  {label(L"平滑化"), slider(kCmdAutoAreaSmoothing, 9, smooth), new RibbonLabel(QString::number(smooth), kCmdAutoAreaSmoothingValue)}};
         break;
     }
-    case 409: {
+    case kCmdMeasureAutoWidth: {
         const int gradation = setting ? setting->AutoWidthGradataion() : 0;
-        groups = {{label(L"計測方法"), radio(660, L"X軸"), radio(661, L"Y軸"), radio(662, L"軸指定")},
-                  {label(L"階調濃度"), slider(663, 255, gradation), new RibbonLabel(QString::number(gradation), 664)}};
+        groups = {{label(L"計測方法"), radio(kCmdAutoWidthX, L"X軸"), radio(kCmdAutoWidthY, L"Y軸"), radio(kCmdAutoWidthAxis, L"軸指定")},
+                  {label(L"階調濃度"), slider(kCmdAutoWidthGradation, 255, gradation), new RibbonLabel(QString::number(gradation), kCmdAutoWidthGradationValue)}};
         break;
     }
-    case 414: {
-        auto* groupsCombo = new RibbonComboBox(670, false, -1, control::Lookup(L"グループ"));
+    case kCmdMeasureManualCount: {
+        auto* groupsCombo = new RibbonComboBox(kCmdManualCountGroup, false, -1, control::Lookup(L"グループ"));
         groupsCombo->AddItem(control::Lookup(L"新規"));
         const int count = controller ? controller->ManualCountGroup() : 0;
         const QString format = control::Lookup(L"G%d");
         for (int k = 1; k <= count && k <= 10000; ++k)
             groupsCombo->AddItem(QString(format).replace(QStringLiteral("%d"), QString::number(k)));
-        auto* kinds = new RibbonComboBox(671, false, -1, control::Lookup(L"種別"));
+        auto* kinds = new RibbonComboBox(kCmdManualCountStyle, false, -1, control::Lookup(L"種別"));
         for (const wchar_t* key : {L"○", L"□", L"＋", L"×"})
             kinds->AddItem(control::Lookup(key));
-        loose = {groupsCombo, kinds, check(672, L"番号表示")};
+        loose = {groupsCombo, kinds, check(kCmdManualCountShowNumber, L"番号表示")};
         break;
     }
     default:
@@ -963,15 +945,15 @@ QDialog* MainFrame::ChangeMode(IShape::eType type)
         _DestroyDialog();
         int panel = 0;
         switch (type) {
-        case IShape::eMeasureCircle: panel = 401; break;
-        case IShape::eMeasureArc: panel = 402; break;
-        case IShape::eMeasureAngle: panel = 403; break;
-        case IShape::eMeasurePolyline: panel = 404; break;
-        case IShape::eMeasureCircleDistance: panel = 407; break;
-        case IShape::eMeasureAutoArea: panel = 408; break;
-        case IShape::eMeasureAutoWidth: panel = 409; break;
+        case IShape::eMeasureCircle: panel = kCmdMeasureCircle; break;
+        case IShape::eMeasureArc: panel = kCmdMeasureArc; break;
+        case IShape::eMeasureAngle: panel = kCmdMeasureAngle; break;
+        case IShape::eMeasurePolyline: panel = kCmdMeasurePolyline; break;
+        case IShape::eMeasureCircleDistance: panel = kCmdMeasureCircleDistance; break;
+        case IShape::eMeasureAutoArea: panel = kCmdMeasureAutoArea; break;
+        case IShape::eMeasureAutoWidth: panel = kCmdMeasureAutoWidth; break;
         case IShape::eMeasureMCount:
-        case IShape::eMeasureMCountChild: panel = 414; break;
+        case IShape::eMeasureMCountChild: panel = kCmdMeasureManualCount; break;
         default: break;
         }
         SelectShapePanel(panel);
@@ -988,7 +970,7 @@ QDialog* MainFrame::ChangeMode(IShape::eType type)
 
 void MainFrame::UpdateManualCountGroup()
 {
-    auto* combo = d->ribbon ? d->ribbon->Find<RibbonComboBox>(670) : nullptr;
+    auto* combo = d->ribbon ? d->ribbon->Find<RibbonComboBox>(kCmdManualCountGroup) : nullptr;
     IApplication* application = IApplication::Instance();
     ICameraView* camera = CameraViewOf(ActiveView());
     if (!camera && application)
@@ -1212,7 +1194,7 @@ void MainFrame::ResetToolBars()
         const unsigned id = toolbar->objectName().toUInt();
         removeToolBar(toolbar);
         addToolBar(Qt::TopToolBarArea, toolbar);
-        toolbar->setVisible(id != 595 && id != 596);
+        toolbar->setVisible(id != kCmdToolbarEdit && id != kCmdToolbarView);
     }
 }
 
@@ -1230,11 +1212,11 @@ void MainFrame::_FullScreen()
             auto* layout = new QHBoxLayout(d->fullScreenBar);
             layout->setContentsMargins(2, 2, 2, 2);
             auto* button = new QToolButton(d->fullScreenBar);
-            button->setObjectName(QString::number(kFullScreen));
+            button->setObjectName(QString::number(kCmdFullScreen));
             button->setText(control::Lookup(L"全画面表示を終了"));
             button->setIcon(QIcon::fromTheme(QStringLiteral("view-restore")));
             button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-            connect(button, &QToolButton::clicked, this, [this] { OnCommand(kFullScreen); });
+            connect(button, &QToolButton::clicked, this, [this] { OnCommand(kCmdFullScreen); });
             layout->addWidget(button);
         }
     } else if (d->wasMaximized) {
@@ -1282,7 +1264,7 @@ void MainFrame::_Layout(unsigned id)
         splitDockWidget(first, second, Qt::Vertical);
         second->show();
     };
-    if (id == kMeasuringLayout) {
+    if (id == kCmdMeasuringLayout) {
         // The browsing panes share one place on the left as tabs, the lists fill the right.
         dock(folder, Qt::LeftDockWidgetArea);
         if (folder && files) {
@@ -1310,7 +1292,7 @@ void MainFrame::_Layout(unsigned id)
         zoom->hide();
     if (properties)
         properties->hide();
-    statusBar()->setVisible(id != kMeasuringLayout);
+    statusBar()->setVisible(id != kCmdMeasuringLayout);
     _PaneWidths();
     SetViewsRedraw(true);
     ICameraView* camera = CameraViewOf(ActiveView());
@@ -1363,7 +1345,7 @@ void MainFrame::_ResetWindowPlace()
 
 void MainFrame::ShowProperties(bool show)
 {
-    if (QDockWidget* pane = PaneFromId(kPropertiesCommand)) {
+    if (QDockWidget* pane = PaneFromId(kCmdShowProperties)) {
         pane->setVisible(show);
         if (show)
             pane->raise();
@@ -1374,7 +1356,7 @@ void MainFrame::OnApplicationLook(unsigned id)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (!FrameLooks::IsLook(id))
-        id = 216;
+        id = kCmdLookDark;
     d->look = id;
     FrameLooks::Apply(id);
     QSettings profile(QStringLiteral("TERVANE"), QStringLiteral("Measure"));
@@ -1420,19 +1402,18 @@ bool MainFrame::_OwnCommand(unsigned id)
 {
     IApplication* application = IApplication::Instance();
     IServerConnector* connector = application ? application->ServerConnector() : nullptr;
-    IMeasureSetting* setting = Setting();
     RibbonBar* ribbon = d->ribbon;
 
     switch (id) {
-    case kCapture:
+    case kCmdCapture:
         if (connector)
             connector->Capture();
         return true;
-    case kBackup:
+    case kCmdBackup:
         if (connector)
             connector->Backup();
         return true;
-    case kConnect:
+    case kCmdConnect:
         if (connector) {
             if (connector->IsConnect())
                 connector->Disconnect();
@@ -1440,35 +1421,35 @@ bool MainFrame::_OwnCommand(unsigned id)
                 connector->Connect();
         }
         return true;
-    case kServerSetting:
+    case kCmdServerSetting:
         if (connector)
             connector->Setting();
         return true;
-    case kFullScreen:
+    case kCmdFullScreen:
         _FullScreen();
         return true;
-    case kWindows:
+    case kCmdWindows:
         _WindowsMenu();
         return true;
-    case kExit:
+    case kCmdExit:
         // Through the close event, so a lock or an unsaved document still has its say.
         QTimer::singleShot(0, this, [this] { close(); });
         return true;
-    case kResetPlace:
+    case kCmdResetWindowPlace:
         _ResetWindowPlace();
         return true;
-    case kMeasuringLayout:
-    case kInitialLayout:
+    case kCmdMeasuringLayout:
+    case kCmdStandardLayout:
         _Layout(id);
         return true;
-    case kFontSize:
-        if (auto* combo = ribbon ? ribbon->Find<RibbonComboBox>(kFontSize) : nullptr)
+    case kCmdTextSize:
+        if (auto* combo = ribbon ? ribbon->Find<RibbonComboBox>(kCmdTextSize) : nullptr)
             ChangeFontSize(combo->GetCurSel());
         return true;
-    case kLookMenu:
-    case kLensMenu:
+    case kCmdLookMenu:
+    case kCmdLensMenu:
         return true;  // menus: their items carry the commands
-    case kCalibration: {
+    case kCmdCalibration: {
         ICameraView* camera = CameraViewOf(ActiveView());
         if (!camera && application)
             camera = application->ActiveCameraView();
@@ -1484,9 +1465,9 @@ bool MainFrame::_OwnCommand(unsigned id)
             }
         return true;
     }
-    case kRefillLens:
+    case kCmdRefillLensMenu:
         if (ICalibrationManager* manager = application ? application->CalibrationManager() : nullptr)
-            if (auto* lens = ribbon ? ribbon->Find<RibbonButton>(kLensMenu) : nullptr)
+            if (auto* lens = ribbon ? ribbon->Find<RibbonButton>(kCmdLensMenu) : nullptr)
                 FillLensMenu(*manager, *lens);
         return true;
     default:
@@ -1496,51 +1477,57 @@ bool MainFrame::_OwnCommand(unsigned id)
         OnApplicationLook(id);
         return true;
     }
-    if (id >= 592 && id <= 597) {
+    if (id >= kCmdToolbarMeasure && id <= kCmdToolbarImaging) {
         if (QToolBar* toolbar = ToolBarFromId(id))
             toolbar->setVisible(!toolbar->isVisible());
         return true;
     }
-    if (id >= kMeasureListCommand && id <= kStatusBarCommand) {
-        if (id == kStatusBarCommand) {
+    if (id >= kCmdShowMeasureList && id <= kCmdShowStatusBar) {
+        if (id == kCmdShowStatusBar) {
             statusBar()->setVisible(!statusBar()->isVisible());
         } else if (QDockWidget* pane = PaneFromId(id)) {
             pane->setVisible(!pane->isVisible());
-            if (id == kZoomNaviCommand && pane->isVisible() && d->zoomNavi)
+            if (id == kCmdShowZoomNavi && pane->isVisible() && d->zoomNavi)
                 d->zoomNavi->Update();
         }
         return true;
     }
-    if (id < 461 || id > 482)
-        return false;
+    return _SettingCommand(id);
+}
 
-    // The measurement settings of the ribbon.
+// The measurement settings of the ribbon.
+bool MainFrame::_SettingCommand(unsigned id)
+{
+    if (id < kCmdListLength || id > kCmdEdgeThreshold)
+        return false;
+    IMeasureSetting* setting = Setting();
+    RibbonBar* ribbon = d->ribbon;
     if (!setting || !ribbon)
         return true;
     auto checked = [ribbon](unsigned element) {
         auto* box = ribbon->Find<RibbonCheckBox>(element);
         return box && box->isChecked();
     };
-    if (id <= 471) {
-        setting->DispFlg(int(id) - 461) = !checked(id);
+    if (id <= kCmdListAreaRatio) {
+        setting->DispFlg(int(id - kCmdListLength)) = !checked(id);
         _Refresh();
         return true;
     }
     switch (id) {
-    case 472:
+    case kCmdResultLabel:
         if (auto* combo = ribbon->Find<RibbonComboBox>(id))
             setting->LabelDisp() = combo->GetCurSel();
         _Refresh();
         break;
-    case 473:
+    case kCmdResultLabelNames:
         setting->LabelName() = !checked(id);
         _Refresh();
         break;
-    case 474:
+    case kCmdResultLabelEveryParticle:
         setting->LabelAll() = !checked(id);
         _Refresh();
         break;
-    case 475:
+    case kCmdResultDecimals:
         if (auto* combo = ribbon->Find<RibbonComboBox>(id)) {
             // A text that is no count of decimals a result can show puts the value back.
             int value = 0;
@@ -1551,7 +1538,7 @@ bool MainFrame::_OwnCommand(unsigned id)
         }
         _Refresh();
         break;
-    case 476:
+    case kCmdResultUnit:
         if (auto* combo = ribbon->Find<RibbonComboBox>(id); combo && IUnit::Instance()) {
             const IUnit::eType unit = IUnit::Instance()->UnitType(combo->GetItem(combo->GetCurSel()).toStdWString().c_str());
             if (IUnit::IsValid(unit))
@@ -1561,28 +1548,29 @@ bool MainFrame::_OwnCommand(unsigned id)
             d->statisticsList->ChangeUnit();
         _Refresh();
         break;
-    case 477:
+    case kCmdResultOrder:
         if (auto* combo = ribbon->Find<RibbonComboBox>(id))
             setting->Order() = combo->GetCurSel();
         _Refresh();
         break;
-    case 478:
+    case kCmdCursorShape:
         if (auto* gallery = ribbon->Find<RibbonGallery>(id); gallery && gallery->GetSelectedItem() >= 0)
             setting->CursorType() = gallery->GetSelectedItem();
         break;
-    case 479:
+    case kCmdCursorColor:
         if (auto* button = ribbon->Find<RibbonColorButton>(id); button && button->GetSelectedIndex() >= 0)
             setting->CursorColor() = button->GetSelectedIndex();
         break;
-    case 480:
+    case kCmdEdgeSnap:
         setting->Edge() = !checked(id);
         break;
-    case 481:
-    case 482:
+    case kCmdEdgeDistance:
+    case kCmdEdgeThreshold:
         if (auto* edit = ribbon->Find<RibbonEdit>(id)) {
-            int& target = id == 481 ? setting->EdgeDistance() : setting->EdgeThreshold();
+            const bool distance = id == kCmdEdgeDistance;
+            int& target = distance ? setting->EdgeDistance() : setting->EdgeThreshold();
             int value = 0;
-            if (WholeNumber(edit->GetEditText(), 0, id == 481 ? 1000 : 255, value))
+            if (WholeNumber(edit->GetEditText(), 0, distance ? 1000 : 255, value))
                 target = value;
             else
                 edit->SetEditText(QString::number(target));
@@ -1599,33 +1587,32 @@ bool MainFrame::_OwnUpdate(unsigned id, CommandState& state)
     IApplication* application = IApplication::Instance();
     IServerConnector* connector = application ? application->ServerConnector() : nullptr;
     const bool connected = connector && connector->IsConnect();
-    IMeasureSetting* setting = Setting();
     switch (id) {
-    case kCapture:
-    case kBackup:
+    case kCmdCapture:
+    case kCmdBackup:
         state.enabled = connected;
         return true;
-    case kConnect:
+    case kCmdConnect:
         state.checked = connected;
         state.text = control::Lookup(connected ? L"切断" : L"接続");
         return true;
-    case kServerSetting:
+    case kCmdServerSetting:
         state.enabled = !connected;
         return true;
-    case kWindows:
+    case kCmdWindows:
         state.enabled = d->mdi && !d->mdi->subWindowList().isEmpty() && !d->locked;
         return true;
-    case kExit:
+    case kCmdExit:
         state.enabled = !d->locked;
         return true;
-    case kFullScreen:
-    case kResetPlace:
-    case kMeasuringLayout:
-    case kInitialLayout:
-    case kFontSize:
-    case kLookMenu:
-    case kLensMenu:
-    case kCalibration:
+    case kCmdFullScreen:
+    case kCmdResetWindowPlace:
+    case kCmdMeasuringLayout:
+    case kCmdStandardLayout:
+    case kCmdTextSize:
+    case kCmdLookMenu:
+    case kCmdLensMenu:
+    case kCmdCalibration:
         return true;
     default:
         break;
@@ -1634,28 +1621,35 @@ bool MainFrame::_OwnUpdate(unsigned id, CommandState& state)
         state.checked = id == d->look;
         return true;
     }
-    if (id >= 592 && id <= 597) {
+    if (id >= kCmdToolbarMeasure && id <= kCmdToolbarImaging) {
         if (QToolBar* toolbar = ToolBarFromId(id))
             state.checked = toolbar->isVisible();
         return true;
     }
-    if (id >= kMeasureListCommand && id <= kStatusBarCommand) {
-        if (id == kStatusBarCommand)
+    if (id >= kCmdShowMeasureList && id <= kCmdShowStatusBar) {
+        if (id == kCmdShowStatusBar)
             state.checked = statusBar()->isVisible();
         else if (QDockWidget* pane = PaneFromId(id))
             state.checked = pane->isVisible();
         return true;
     }
-    if (id < 461 || id > 482)
+    return _SettingUpdate(id, state);
+}
+
+bool MainFrame::_SettingUpdate(unsigned id, CommandState& state)
+{
+    if (id < kCmdListLength || id > kCmdEdgeThreshold)
         return false;
+    IMeasureSetting* setting = Setting();
     if (!setting)
         return true;
-    if (id <= 471) {
-        state.checked = setting->DispFlg(int(id) - 461);
+    if (id <= kCmdListAreaRatio) {
+        state.checked = setting->DispFlg(int(id - kCmdListLength));
         return true;
     }
     switch (id) {
-    case 472: {
+    case kCmdResultLabel: {
+        IApplication* application = IApplication::Instance();
         ICameraView* camera = CameraViewOf(ActiveView());
         if (!camera && application)
             camera = application->ActiveCameraView();
@@ -1663,15 +1657,15 @@ bool MainFrame::_OwnUpdate(unsigned id, CommandState& state)
         state.enabled = !(controller && controller->AutoCountMode());
         return true;
     }
-    case 473:
+    case kCmdResultLabelNames:
         state.checked = setting->LabelName();
         state.enabled = setting->LabelDisp() == 1 || setting->LabelDisp() == 3;
         return true;
-    case 474:
+    case kCmdResultLabelEveryParticle:
         state.checked = setting->LabelAll();
         state.enabled = setting->LabelDisp() != 0;
         return true;
-    case 480:
+    case kCmdEdgeSnap:
         state.checked = setting->Edge();
         return true;
     default:

@@ -90,7 +90,8 @@ public:
     void ShowProperties(bool show);
     void UpdateRibbon();
     void UpdateManualCountGroup();
-    // The ribbon panel of a shape command (400-416; 0 = none).
+    // The ribbon panel of a measurement command (kCmdMeasureLength-kCmdMeasureColorCount;
+    // 0 = none).
     void SelectShapePanel(int command);
     // The panel and modeless option dialog of a shape type; the dialog then open, or null.
     QDialog* ChangeMode(IShape::eType type);
@@ -106,9 +107,10 @@ public:
     control::custom::RibbonBar* Ribbon() const;
     // The text of the status bar's extended element.
     QString StatusText() const;
-    // The pane of a pane command (135-141; 141 is the status bar, which is no pane), or null.
+    // The pane of a pane command (kCmdShowMeasureList-kCmdShowZoomNavi; kCmdShowStatusBar is
+    // no pane), or null.
     QDockWidget* PaneFromId(unsigned id) const;
-    // The toolbar of a toolbar command (592-597), or null.
+    // The toolbar of a toolbar command (kCmdToolbarMeasure-kCmdToolbarImaging), or null.
     QToolBar* ToolBarFromId(unsigned id) const;
     // What a toolbar button of the command shows as its tooltip: the text of the shown ribbon
     // element with that id, or nothing.
@@ -117,7 +119,7 @@ public:
     bool OnCommand(unsigned id) override;
     bool OnUpdateCommand(unsigned id, control::custom::CommandState& state) override;
 
-    // The visual style of a look command (205-219), stored in the profile.
+    // The visual style of a look command (FrameLooks::IsLook), stored in the profile.
     virtual void OnApplicationLook(unsigned id);
     unsigned ApplicationLook() const;
 
@@ -171,6 +173,9 @@ private:
     void _ShowDialog(QDialog* dialog);
     bool _OwnCommand(unsigned id);
     bool _OwnUpdate(unsigned id, control::custom::CommandState& state);
+    // The measurement settings' group of the ribbon (the list items to the edge threshold).
+    bool _SettingCommand(unsigned id);
+    bool _SettingUpdate(unsigned id, control::custom::CommandState& state);
     void _BuildShapePanel(int command);
 
     struct Private;

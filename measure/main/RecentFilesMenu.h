@@ -7,6 +7,8 @@
 
 #include <QMenu>
 
+#include "control/custom/CommandIds.h"
+
 namespace zel::control::custom {
 class RibbonButton;
 }
@@ -17,7 +19,7 @@ class RecentFilesMenu : public QMenu {
     Q_OBJECT
 public:
     // The command of the button that carries the menu (File Open).
-    static constexpr unsigned kOpen = 57601;
+    static constexpr unsigned kOpen = control::command::kCmdFileOpen;
 
     explicit RecentFilesMenu(control::custom::RibbonButton* open);
 

@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "measure/main/FileJob.h"
 #include "measure/main/MainFrame.h"
 
 namespace zel::measure::wizard {
@@ -103,6 +104,16 @@ bool Application::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::Close || watched != mMainFrame || !mMainFrame->MdiArea())
         return QApplication::eventFilter(watched, event);
+    // While a picture is opened or saved the program is not closed under it: the close comes
+    // again once that is done, so a save always ends whole.
+    if (main::FileJob::Busy()) {
+        main::FileJob::WhenIdle([frame = QPointer<QWidget>(mMainFrame)] {
+            if (frame)
+                frame->close();
+        });
+        event->ignore();
+        return true;
+    }
     QMdiArea* area = mMainFrame->MdiArea();
     area->closeAllSubWindows();
     const QList<QMdiSubWindow*> left = area->subWindowList();

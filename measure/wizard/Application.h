@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include "control/custom/CommandIds.h"
+
 class QPrinter;
 
 namespace zel::measure::main {
@@ -22,9 +24,9 @@ class Application : public QApplication {
     Q_OBJECT
 public:
     // How many files the recent-file list keeps.
-    static constexpr int kRecentFiles = 10;
+    static constexpr int kRecentFiles = int(control::command::kRecentFileCount);
     // The visual style's command id the profile holds when nothing was chosen.
-    static constexpr int kDefaultLook = 216;
+    static constexpr int kDefaultLook = int(control::command::kCmdLookDark);
 
     Application(int& argc, char** argv);
     ~Application() override;

@@ -8,6 +8,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+#include "control/custom/CommandIds.h"
+
 namespace zel::control::custom {
 struct CommandState;
 }
@@ -17,12 +19,12 @@ namespace zel::measure::wizard {
 class ChildFrame : public QMdiSubWindow {
     Q_OBJECT
 public:
-    static constexpr unsigned kFilePrint = 57607;
-    static constexpr unsigned kFilePrintDirect = 57608;
-    static constexpr unsigned kFilePrintPreview = 57609;
+    static constexpr unsigned kFilePrint = control::command::kCmdFilePrint;
+    static constexpr unsigned kFilePrintDirect = control::command::kCmdFilePrintDirect;
+    static constexpr unsigned kFilePrintPreview = control::command::kCmdFilePrintPreview;
     // The preview's own commands, posted to the frame.
-    static constexpr unsigned kPreviewPrint = 58116;
-    static constexpr unsigned kPreviewClose = 58112;
+    static constexpr unsigned kPreviewPrint = control::command::kCmdPreviewPrint;
+    static constexpr unsigned kPreviewClose = control::command::kCmdPreviewClose;
 
     explicit ChildFrame(QWidget* parent = nullptr);
     ~ChildFrame() override;
@@ -38,7 +40,7 @@ public:
     bool ForwardPrintCommand(unsigned id);
     // The preview command's state: checked while the preview is shown. False for another id.
     bool UpdatePrintCommand(unsigned id, control::custom::CommandState& state) const;
-    // The preview's commands: close (58112) closes it; print (58116) closes it and prints.
+    // The preview's commands: close closes it; print closes it and prints.
     bool OnPreviewCommand(unsigned id);
 
 protected:

@@ -8,6 +8,12 @@
 // (image or view pixels, y down); boxes are floats with exclusive right and bottom edges.
 namespace zel::shape::algorithm {
 
+// A point of the shape in the painter's single precision.
+inline tools::direct2d::pointf F(const tools::graphic::pointd& p)
+{
+    return tools::direct2d::pointf(static_cast<float>(p.x), static_cast<float>(p.y));
+}
+
 using tools::direct2d::rectf;
 using tools::direct2d::sizef;
 using tools::graphic::pointd;

@@ -50,7 +50,7 @@ bool InstallCommentShapes()
 
 namespace {
 
-const bool gInstalled = InstallCommentShapes();
+const bool gCommentShapesInstalled = InstallCommentShapes();
 
 }  // namespace
 

@@ -13,10 +13,7 @@ using tools::direct2d::target;
 
 namespace {
 
-tools::direct2d::pointf F(const tools::graphic::pointd& p)
-{
-    return tools::direct2d::pointf(static_cast<float>(p.x), static_cast<float>(p.y));
-}
+using algorithm::F;
 
 void RenderCap(IPainter* painter, const base::Cap& cap, const tools::direct2d::brush& b, float width,
                tools::direct2d::dash_style dash)

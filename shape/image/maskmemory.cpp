@@ -7,7 +7,6 @@
 namespace zel::shape::image {
 namespace {
 
-constexpr size_t kMapped = size_t{4} << 20;
 constexpr size_t kHugePage = size_t{2} << 20;
 
 size_t MappedLength(size_t bytes)
@@ -18,7 +17,7 @@ size_t MappedLength(size_t bytes)
 class mapped_resource final : public std::pmr::memory_resource {
     void* do_allocate(size_t bytes, size_t alignment) override
     {
-        if (bytes < kMapped) {
+        if (bytes < kMaskMemoryLeastMapped) {
             return ::operator new(bytes, std::align_val_t{alignment < 16 ? 16 : alignment});
         }
         void* block = mmap(nullptr, MappedLength(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -31,7 +30,7 @@ class mapped_resource final : public std::pmr::memory_resource {
 
     void do_deallocate(void* block, size_t bytes, size_t alignment) override
     {
-        if (bytes < kMapped) {
+        if (bytes < kMaskMemoryLeastMapped) {
             ::operator delete(block, std::align_val_t{alignment < 16 ? 16 : alignment});
         } else {
             munmap(block, MappedLength(bytes));

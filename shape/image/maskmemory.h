@@ -11,4 +11,7 @@ namespace zel::shape::image {
 // smaller blocks come from the heap. Allocation failure throws std::bad_alloc. Thread-safe.
 std::pmr::memory_resource* MaskMemory() noexcept;
 
+// The least block MaskMemory maps from the kernel; smaller ones come from the heap.
+inline constexpr size_t kMaskMemoryLeastMapped = size_t{4} << 20;
+
 }  // namespace zel::shape::image

@@ -10,11 +10,8 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
-#include <new>
-#include <vector>
 
 #include "control/window/Wait.h"
-#include "fzmodule/measure/labeling.h"
 #include "imaging/filter/copy.h"
 #include "interface/IApplication.h"
 #include "interface/ICalibration.h"
@@ -31,16 +28,12 @@
 #include "shape/base/Geometry.h"
 #include "shape/base/Plane.h"
 #include "shape/base/Tracker.h"
-#include "shape/image/maskmemory.h"
 #include "shape/measure/AutoSupport.h"
-#include "shape/measure/ContourArea.h"
 #include "shape/measure/Manager.h"
 #include "shape/measure/Plane.h"
 #include "tools/direct2d/factory.h"
 #include "tools/exception.h"
 #include "tools/graphic/line.h"
-#include "tools/thread/handoff.h"
-#include "tools/thread/worker.h"
 
 namespace zel::shape::measure {
 
@@ -49,129 +42,6 @@ using tools::direct2d::wic;
 using Guard = std::lock_guard<tools::thread::critical>;
 
 namespace {
-
-constexpr int kMaxParticles = 30000;
-// The progress window is told every this many regions taken, and at the end.
-constexpr int kProgressStep = 32;
-
-// Keeps the large blocks the labeling and the tracer give back, for the next count to take
-// again instead of fresh pages (a count of the same picture asks for the same sizes); small
-// blocks go to the heap at once. The large blocks come from the tracers' mapped memory, each at
-// least as large as it maps (so that the labeling's bit planes of a megabyte or two are mapped
-// as well, instead of being faulted in page by page). Used by one thread at a time: the "Exec"
-// worker while a count runs, the GUI thread when the count goes. Everything kept goes with it.
-class KeptBlocks final : public std::pmr::memory_resource {
-public:
-    KeptBlocks() = default;
-    KeptBlocks(const KeptBlocks&) = delete;
-    KeptBlocks& operator=(const KeptBlocks&) = delete;
-    ~KeptBlocks() override
-    {
-        for (const Block& b : mFree)
-            mUpstream->deallocate(b.p, b.bytes, b.align);
-        for (const Block& b : mUsed)  // none once every user has given its blocks back
-            mUpstream->deallocate(b.p, b.bytes, b.align);
-    }
-
-private:
-    struct Block {
-        void* p;
-        size_t bytes;
-        size_t align;
-    };
-    static constexpr size_t kLarge = size_t{1} << 20;
-    static constexpr size_t kMapped = size_t{4} << 20;  // the least the tracers' memory maps
-    static constexpr size_t kKept = 8;
-
-    void* do_allocate(size_t bytes, size_t align) override
-    {
-        if (bytes < kLarge)
-            return std::pmr::new_delete_resource()->allocate(bytes, align);
-        const size_t size = std::max(bytes, kMapped);
-        // The smallest kept block that holds the request without wasting more than its size.
-        auto best = mFree.end();
-        for (auto b = mFree.begin(); b != mFree.end(); ++b)
-            if (b->bytes >= bytes && b->bytes / 2 <= size && b->align >= align &&
-                (best == mFree.end() || b->bytes < best->bytes))
-                best = b;
-        if (best != mFree.end()) {
-            mUsed.push_back(*best);
-            mFree.erase(best);
-            return mUsed.back().p;
-        }
-        mUsed.reserve(mUsed.size() + 1);  // the block is not lost if this throws
-        void* p = mUpstream->allocate(size, align);
-        mUsed.push_back(Block{p, size, align});
-        return p;
-    }
-
-    void do_deallocate(void* p, size_t bytes, size_t align) override
-    {
-        if (bytes < kLarge) {
-            std::pmr::new_delete_resource()->deallocate(p, bytes, align);
-            return;
-        }
-        for (auto b = mUsed.begin(); b != mUsed.end(); ++b)
-            if (b->p == p) {
-                const Block block = *b;
-                mUsed.erase(b);
-                if (mFree.size() >= kKept) {
-                    mUpstream->deallocate(mFree.front().p, mFree.front().bytes, mFree.front().align);
-                    mFree.erase(mFree.begin());
-                }
-                mFree.push_back(block);
-                return;
-            }
-        mUpstream->deallocate(p, bytes, align);
-    }
-
-    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
-
-    std::pmr::memory_resource* mUpstream = image::MaskMemory();
-    std::vector<Block> mFree;
-    std::vector<Block> mUsed;
-};
-
-// The pixels of a crop picture: taken from the tracers' mapped memory and not cleared, since
-// the crop is copied over them whole.
-struct CropBlock {
-    size_t bytes;
-    static void Free(void* info)
-    {
-        // The record sits at the start of its block.
-        auto* block = static_cast<CropBlock*>(info);
-        const size_t bytes = block->bytes;
-        block->~CropBlock();
-        image::MaskMemory()->deallocate(block, bytes, 64);
-    }
-    static constexpr size_t kHeader = 64;  // the block's own record, ahead of the pixels
-};
-
-// A width x height picture in the format and resolution of a made one, its pixels undefined.
-wic UnclearedPicture(int width, int height)
-{
-    wic picture;
-    picture.Create(1.0f, 1.0f);
-    QImage* made = picture.Image();
-    const qsizetype stride = static_cast<qsizetype>(width) * 4;
-    const size_t bytes = CropBlock::kHeader + static_cast<size_t>(stride) * static_cast<size_t>(height);
-    unsigned char* block = nullptr;
-    try {
-        block = static_cast<unsigned char*>(image::MaskMemory()->allocate(bytes, 64));
-    } catch (const std::bad_alloc&) {
-        throw tools::exception("crop picture");
-    }
-    auto* record = new (block) CropBlock{bytes};
-    QImage image(block + CropBlock::kHeader, width, height, stride, made->format(), &CropBlock::Free, record);
-    if (image.isNull()) {
-        CropBlock::Free(record);
-        throw tools::exception("crop picture");
-    }
-    image.setDotsPerMeterX(made->dotsPerMeterX());
-    image.setDotsPerMeterY(made->dotsPerMeterY());
-    *made = std::move(image);
-    return picture;
-}
 
 // A corner in picture pixels: its stored position over the zoom it was stored at. The current
 // position belongs to the view's zoom, which the corner's own zoom need not be any more.
@@ -209,47 +79,9 @@ double RectanglePixels(const tools::container::array<pointd>& corners)
 
 }  // namespace
 
-// One traced particle as the "Create" worker leaves it: plain data, no shape.
-struct Particle {
-    QPoint seed;  // crop pixels
-    tools::container::array<measure::pointd> contour{0, 10};
-    int area = 0;
-};
-
-// What the workers work on: taken on the GUI thread when the count starts, read and filled by
-// the workers, handed back to the GUI thread when "Exec" has finished. Nothing else touches it
-// meanwhile.
-struct ACount::Job {
-    wic crop;             // the crop of the view's picture
-    QPoint origin;        // its top-left pixel in the picture
-    std::unique_ptr<IBinarization> binarization;
-    bool label = true;    // "AT", or "AC" with picked colours
-    int smooth = 0;
-    Limits limits;
-    plain stage;
-    int blobs = 0;
-    std::vector<Particle> particles;
-    // The progress window, told from the workers (its calls are queued to the GUI thread); null
-    // without one.
-    control::window::Wait* progress = nullptr;
-    // Where the finished job is handed back; null without an event loop.
-    QObject* context = nullptr;
-    std::pmr::memory_resource* scratch = nullptr;
-};
-
-// The workers' way back to the shape: cleared by the destructor, read by the queued call on the
-// GUI thread.
-struct ACount::Link {
-    std::atomic<ACount*> shape{nullptr};
-};
-
 ACount::ACount(const ability::IPlot::Param& param, IShape::eType type)
     : Assembly(type, new IAutoCountOption(mSmooth, mAreaMin, mAreaMaxRatio, *new IBinarization)),
-      mExecDone(tools::thread::event::eReset::Manual, tools::thread::event::eState::Clear),
-      mCreateDone(tools::thread::event::eReset::Manual, tools::thread::event::eState::Clear),
-      mCancel(tools::thread::event::eReset::Manual, tools::thread::event::eState::Clear),
-      mLink(std::make_shared<Link>()),
-      mScratch(std::make_unique<KeptBlocks>())
+      mJob(std::make_unique<CountJob>([this](CountJob::Result& result) { _Publish(result); }))
 {
     // The option was made on a binarisation of its own before the members existed; the shape
     // takes that one over, so that the option and the shape edit the same object.
@@ -268,7 +100,6 @@ ACount::ACount(const ability::IPlot::Param& param, IShape::eType type)
     }
     mLimits.usedMin = mAreaMin;
     mLimits.usedMax = std::numeric_limits<int>::max();
-    mLink->shape = this;
     mPoints.Add(point(param));
     mPoints.Add(point(param));
     mResults.Add(new MeasureItem(this, MeasureItem::eCount, StatisticsList::eCount));
@@ -280,13 +111,8 @@ ACount::ACount(const ability::IPlot::Param& param, IShape::eType type)
 ACount::~ACount()
 {
     // A running count stops, and its workers are joined, before anything they use goes; the
-    // queued call of a job that finished meanwhile finds the link cleared.
-    mLink->shape = nullptr;
-    mCancel.Set();
-    mThreads.End();
-    mRegions.Clear();
-    mJob.reset();  // its picture and buffers before the memory they came from
-    mContext.reset();
+    // queued call of a job that finished meanwhile is dropped with it.
+    mJob.reset();
     if (mWait) {
         mWait->Close();
         mWait = nullptr;
@@ -486,17 +312,16 @@ void ACount::_ClearParticles()
 {
     Manager* manager = MeasureManager();
     {
-        Guard guard(mGuard);
-        if (manager)
-            manager->Statistics().Enable() = false;
-        _DeleteChildren();
-        mTotalArea = 0;
+        StatisticsPause paused(manager);
+        {
+            Guard guard(mGuard);
+            _DeleteChildren();
+            mTotalArea = 0;
+        }
+        _Calculate(0.0, _Calibration());
     }
-    _Calculate(0.0, _Calibration());
-    if (manager) {
-        manager->Statistics().Enable() = true;
+    if (manager)
         manager->Update(mParent ? mParent->QueryInterfaceMeasurePlane() : nullptr, true);
-    }
 }
 
 void ACount::_RemoveChild(Assembly::Child* child, bool last)
@@ -517,28 +342,29 @@ void ACount::RemoveChildrenByArea(Child* reference, bool larger)
     IMeasureSetting* setting = IMeasureSetting::Instance();
     const int a = reference->Area();
     {
-        Guard guard(mGuard);
-        if (manager) {
-            manager->Statistics().Enable() = false;
-            manager->RemoveChildren(this);
-        }
-        for (int i = mChildren.Size() - 1; i >= 0; --i) {
-            auto* c = static_cast<Child*>(mChildren[i]);
-            const bool drop = c == reference || (larger ? c->Area() >= a : c->Area() <= a);
-            if (drop) {
-                Assembly::Child* gone = mChildren.Detach(i, true);
-                gone->Parent(nullptr);  // its adapters went with the others'
-                delete gone;
+        StatisticsPause paused(manager);
+        {
+            Guard guard(mGuard);
+            if (manager)
+                manager->RemoveChildren(this);
+            for (int i = mChildren.Size() - 1; i >= 0; --i) {
+                auto* c = static_cast<Child*>(mChildren[i]);
+                const bool drop = c == reference || (larger ? c->Area() >= a : c->Area() <= a);
+                if (drop) {
+                    Assembly::Child* gone = mChildren.Detach(i, true);
+                    gone->Parent(nullptr);  // its adapters went with the others'
+                    delete gone;
+                }
+            }
+            mTotalArea = 0;
+            for (int i = 0; i < mChildren.Size(); ++i) {
+                if (manager)
+                    manager->Add(mChildren[i]);
+                mTotalArea += static_cast<Child*>(mChildren[i])->Area();
             }
         }
-        mTotalArea = 0;
-        for (int i = 0; i < mChildren.Size(); ++i) {
-            if (manager)
-                manager->Add(mChildren[i]);
-            mTotalArea += static_cast<Child*>(mChildren[i])->Area();
-        }
+        _Calculate(0.0, _Calibration());
     }
-    _Calculate(0.0, _Calibration());
     if (!larger) {
         const int m = std::min(a, 1000);
         mLimits.usedMin = m;
@@ -718,206 +544,93 @@ void ACount::_StartCount(double scale, bool whole)
         return;
     }
 
-    auto job = std::make_unique<Job>();
     try {
         wic& picture = view->Image();
         // The crop of the last count is written over when it has the size; its pixels are
         // copied whole, so a new one is not cleared first.
-        if (mPicture.IsEmpty() || mPicture.Width() != crop.width() || mPicture.Height() != crop.height()) {
-            mPicture.Release();
-            mPicture = UnclearedPicture(crop.width(), crop.height());
-        }
+        wic& target = mJob->Crop(crop.width(), crop.height());
         wic::lock source(picture, wic::lock::read);
-        wic::lock target(mPicture, wic::lock::write);
-        imaging::filter::copy(target.Bits(), target.Width(), target.Height(), target.Stride(), source.Bits(),
+        wic::lock pixels(target, wic::lock::write);
+        imaging::filter::copy(pixels.Bits(), pixels.Width(), pixels.Height(), pixels.Stride(), source.Bits(),
                               source.Width(), source.Height(), source.Stride(), 0, 0, crop.left(), crop.top(),
                               crop.width(), crop.height());
     } catch (const tools::exception&) {
-        mPicture.Release();
+        mJob->ReleaseCrop();
         _ClearParticles();
         return;
     }
-    job->crop = mPicture;
-    job->origin = crop.topLeft();
+    CountJob::Settings settings;
+    settings.origin = crop.topLeft();
     // The job's own binarisation: the option dialog may change the shape's meanwhile.
-    job->binarization = std::make_unique<IBinarization>(mBinarization.Get());
+    settings.binarization = std::make_unique<IBinarization>(mBinarization.Get());
     IBinarization::colors picked;
     for (int i = 0; i < mBinarization->PickupColor().Size(); ++i)
         picked.Add(mBinarization->PickupColor()[i]);
-    job->binarization->PickupColor() = picked;
-    job->label = mType == IShape::eMeasureACount || !picked.IsEmpty();
-    job->smooth = mSmooth;
+    settings.binarization->PickupColor() = picked;
+    settings.label = mType == IShape::eMeasureACount || !picked.IsEmpty();
+    settings.smooth = mSmooth;
     Limits limits;
     limits.usedMax = static_cast<int>(static_cast<float>(crop.width()) * static_cast<float>(crop.height()) * mAreaMaxRatio);
     limits.usedMin = limits.usedMax <= mAreaMin ? limits.usedMax - 1 : mAreaMin;
-    job->limits = limits;
-    job->stage = mParent ? mParent->XyStagePos() : plain();
-    job->scratch = mScratch.get();
+    settings.limits = limits;
+    settings.stage = mParent ? mParent->XyStagePos() : plain();
     mLimits = limits;
     mCrop = crop;
 
     mCounting.store(true, std::memory_order_release);
-    mExecDone.Reset();
-    mCancel.Reset();
-    mCreateDone.Reset();
-    mRegions.Clear();
     _PostToDialog("OnUpdateMeasureUI");
 
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        mWait = new control::window::Wait(mCancel, nullptr);
+        mWait = new control::window::Wait(mJob->CancelEvent(), nullptr);
         IEnvironment* environment = IEnvironment::Instance();
         mWait->Caption(environment ? environment->Lookup(L"処理中") : L"処理中");
         mWait->Create();
     }
-    // The finished job comes back as a queued call to an object of the GUI thread; without an
-    // event loop it is waited for here.
-    if (QCoreApplication::instance() && !mContext)
-        mContext = std::make_unique<QObject>();
-    job->progress = mWait;
-    job->context = mContext.get();
-    mJob = std::move(job);
-    auto* exec = new tools::thread::worker(mThreads, L"Exec", false);
-    auto* create = new tools::thread::worker(mThreads, L"Create", false);
-    const bool started = exec->Begin(tools::thread::worker::functionT<ACount>(this, &ACount::_ExecThread)) &&
-                         create->Begin(tools::thread::worker::functionT<ACount>(this, &ACount::_CreateThread));
-    if (!started) {
-        // Whatever began is stopped and joined; the job is published as it stands.
-        mCancel.Set();
-        mThreads.End();
-        _Publish();
-        return;
-    }
-    if (!mContext) {
-        mExecDone.Wait();
-        _Publish();
-    }
+    settings.progress = mWait;
+    // The result comes back as a queued call on this thread, or before Start returns without
+    // an event loop.
+    mJob->Start(std::move(settings));
 }
 
-void ACount::_ExecThread(tools::thread::worker& worker)
-{
-    Guard lock(mJobLock);
-    Job& job = *mJob;
-    try {
-        // The crop is the job's own: it is binarised, then labelled, in place.
-        job.binarization->ExecInPlace(job.crop);
-        fzmodule::measure::Labeling labeling(job.scratch);
-        const fzmodule::Rect rect{0, 0, job.crop.Width() - 1, job.crop.Height() - 1};
-        if (job.label && !job.crop.IsEmpty() &&
-            labeling.Exec(&job.crop, job.crop, rect, 128, true, std::max(1, job.limits.usedMin))) {
-            job.blobs = labeling.Area().Size();
-            if (job.progress)
-                job.progress->MaxCount(job.blobs);
-            tools::container::array<QPoint> seeds(0, std::max(10, job.blobs));
-            for (int i = 0; i < job.blobs; ++i)
-                seeds.Add(QPoint(RoundHalfAway(labeling.GravityX()[i]), RoundHalfAway(labeling.GravityY()[i])));
-            image::multi tracer(job.scratch);
-            tracer.Search(job.crop, seeds, job.smooth, mCancel, mRegions, job.origin);
-        }
-    } catch (const std::exception&) {
-        // A job that fails ends with the particles traced so far.
-    }
-    mRegions.Push(nullptr);
-    worker.Wait(mCreateDone, tools::thread::Infinite);
-    mExecDone.Set();
-    // The job goes back to the GUI thread, which joins the workers and publishes it; a count
-    // that went meanwhile has cleared the link (and its context drops the call).
-    if (job.context) {
-        std::weak_ptr<Link> link = mLink;
-        tools::thread::PostCall(job.context, [link] {
-            if (std::shared_ptr<Link> alive = link.lock())
-                if (ACount* shape = alive->shape.load())
-                    shape->_Publish();
-        });
-    }
-    worker.End();
-}
-
-void ACount::_CreateThread(tools::thread::worker& worker)
-{
-    Job& job = *mJob;
-    int taken = 0;
-    tools::container::array<measure::pointd> thinned;
-    while (static_cast<int>(job.particles.size()) < kMaxParticles) {
-        if (worker.Wait(mCancel, mRegions.Event(), tools::thread::Infinite) != tools::thread::worker::WaitHandle + 1)
-            break;
-        tools::container::sptr<image::multi::Param> region;
-        mRegions.Pop(region);
-        if (region.IsEmpty())
-            break;  // the end marker
-        if (++taken % kProgressStep == 0 && job.progress)
-            job.progress->Count(taken);
-        // A particle of one or two pixels, or a line one pixel wide, traces a contour of two
-        // points or fewer; it is a particle all the same when its area is within the limits.
-        const auto& contour = region->edge;
-        if (contour.IsEmpty())
-            continue;
-        const int area = ContourArea(contour);
-        if (area < job.limits.usedMin || area > job.limits.usedMax)
-            continue;
-        Particle particle;
-        particle.seed = region->seed;
-        particle.area = area;
-        // Thinned into a scratch array sized for the whole outline (whose block the next one
-        // takes again), then kept at its exact size: the kept contours are most of the memory a
-        // count takes, and every page of it is fresh.
-        point::ThinnerCopy(thinned, contour, 1.0, job.stage.x, job.stage.y);
-        particle.contour = tools::container::array<measure::pointd>(0, std::max(1, thinned.Size()));
-        for (int i = 0; i < thinned.Size(); ++i)
-            particle.contour.Add(thinned[i]);
-        job.particles.push_back(std::move(particle));
-    }
-    if (job.progress)
-        job.progress->Count(taken);
-    mRegions.Clear();
-    mCreateDone.Set();
-    worker.End();
-}
-
-void ACount::_Publish()
+void ACount::_Publish(CountJob::Result& result)
 {
     auto controller = ControllerLock(mParent);
-    mThreads.End();  // both have ended themselves: joined here, off their own threads
-    if (!mJob)
-        return;  // published already (a start whose second worker failed)
-    std::unique_ptr<Job> job = std::move(mJob);
-    mRegions.Clear();
     const ICalibration* calibration = _Calibration();
     Manager* manager = MeasureManager();
     Plane* plane = mParent ? mParent->QueryInterfaceMeasurePlane() : nullptr;
+    bool found = false;
     {
-        Guard guard(mGuard);
-        if (manager)
-            manager->Statistics().Enable() = false;
-        _DeleteChildren();
-        mTotalArea = 0;
-        if (job) {
-            mBlobCount = job->blobs;
-            for (Particle& particle : job->particles) {
+        StatisticsPause paused(manager);
+        {
+            Guard guard(mGuard);
+            _DeleteChildren();
+            mTotalArea = 0;
+            mBlobCount = result.blobs;
+            for (CountJob::Particle& particle : result.particles) {
                 Child* child = static_cast<Child*>(_AddChild());
                 if (!child)
                     continue;
                 child->Points() = particle.contour;
                 child->Area() = particle.area;
                 mTotalArea += particle.area;
-                const QPoint at = particle.seed + job->origin;
-                child->ResultLabel().SetAnchor(plain(at.x(), at.y()), 1.0, job->stage);
+                const QPoint at = particle.seed + result.origin;
+                child->ResultLabel().SetAnchor(plain(at.x(), at.y()), 1.0, result.stage);
             }
         }
+        found = !mChildren.IsEmpty();
+        if (found) {
+            mCountRect[0] = mPoints[0];
+            mCountRect[1] = mPoints[1];
+            ability::Parameter parameter;
+            parameter.mCalibration = calibration;
+            parameter.mScale = mCountScale;
+            parameter.mStage = result.stage;
+            ChangeScale(parameter);
+            _RecalcChildren(mCountScale, calibration);
+        }
+        _Calculate(mCountScale, calibration);
     }
-    const bool found = !mChildren.IsEmpty();
-    if (found) {
-        mCountRect[0] = mPoints[0];
-        mCountRect[1] = mPoints[1];
-        ability::Parameter parameter;
-        parameter.mCalibration = calibration;
-        parameter.mScale = mCountScale;
-        parameter.mStage = job ? job->stage : plain();
-        ChangeScale(parameter);
-        _RecalcChildren(mCountScale, calibration);
-    }
-    _Calculate(mCountScale, calibration);
     if (manager) {
-        manager->Statistics().Enable() = true;
         manager->UpdateResult(this);
         manager->Update(plane, true);
     }

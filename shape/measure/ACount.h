@@ -5,25 +5,14 @@
 
 #include <atomic>
 #include <memory>
-#include <memory_resource>
-#include <vector>
 
 #include "interface/container/sptr.h"
 #include "interface/filter/IBinarization.h"
 #include "shape/ability/IMove.h"
 #include "shape/ability/ITransform.h"
-#include "shape/image/multi.h"
 #include "shape/measure/Assembly.h"
-#include "tools/direct2d/wic.h"
-#include "tools/thread/critical.h"
+#include "shape/measure/CountJob.h"
 #include "tools/thread/event.h"
-#include "tools/thread/manager.h"
-
-class QObject;
-
-namespace zel::tools::thread {
-class worker;
-}
 
 namespace zel::control::window {
 class Wait;
@@ -37,40 +26,31 @@ namespace zel::shape::measure {
 // limits becomes a child (ACount::Child) with its own results, numbered from the largest down.
 // Type 0x100010 ("AT") binarises by grey or colour range, 0x100011 ("AC") by picked colours.
 //
-// The count runs behind a progress window that can be cancelled, on two workers of the shape's
-// own thread manager: "Exec" crops, binarises, labels and traces, pushing each traced region
-// into the region queue; "Create" takes the regions as they come, measures them and keeps the
-// ones within the limits. The workers work on a job of their own (a crop of the view's picture
-// and a copy of the settings, taken on the GUI thread when the count starts) and touch neither
-// widgets, nor the shape's children, nor the manager's lists: they report their progress to the
-// progress window (which queues it to the GUI thread) and, once "Exec" has finished, hand the
-// job back by a queued call. On the GUI thread the count then joins the workers and, under the
-// shape controller's lock (innermost, as the controller's lock order asks), replaces the
+// The count runs behind a progress window that can be cancelled, as a job (CountJob) on two
+// workers: the job works on a crop of the view's picture and a copy of the settings, taken on
+// the GUI thread when the count starts, and touches neither widgets, nor the shape's children,
+// nor the manager's lists. Its one result comes back to the GUI thread, where the count, under
+// the shape controller's lock (innermost, as the controller's lock order asks), replaces the
 // particles, numbers them, updates the lists and tells the image view (CountFinishedEvent) and
 // the option dialog.
 //
-// The count keeps its crop picture and the large work buffers of the labeling and the tracer
-// from one count to the next, so that counting the same picture again takes no fresh memory;
-// they go with the count.
+// The job keeps the count's crop between counts, and the counts share their large work buffers
+// (image::CountMemory), so that counting the same picture again takes no fresh memory.
 //
-// Ownership: the plane owns the count, the count its particles (as children), its binarisation,
-// its thread manager, the job and its kept buffers; the progress window deletes itself once
-// closed.
+// Ownership: the plane owns the count, the count its particles (as children), its binarisation
+// and its job (with the job's kept crop); the progress window deletes itself once closed.
 // Coordinates: the two corner points and the particles' contours in view pixels; the crop and
 // the traced regions in image pixels.
-// Threads: everything but the two workers runs on the GUI thread under the controller's lock.
+// Threads: everything but the job's workers runs on the GUI thread under the controller's lock.
 // The counting flag is atomic; Render (which the view's drawing thread calls under the
 // controller's lock) and HitTest leave the particles alone while it is set. The destructor
-// cancels a running count and joins its workers before anything they use goes.
+// cancels a running count and joins its workers (the job goes first) before anything else goes.
 class ACount : public Assembly, public ability::IMove, public ability::ITransform {
 public:
     class Child;
 
-    // The limits and settings of one count, taken when it starts.
-    struct Limits {
-        int usedMin = 0;
-        int usedMax = 0;
-    };
+    // The area limits of one count, taken when it starts.
+    using Limits = CountJob::Limits;
 
     ACount(const ability::IPlot::Param& param, IShape::eType type);
     ~ACount() override;
@@ -119,7 +99,7 @@ public:
     // The crop of the last count, in image pixels (empty before one).
     const QRect& CropRect() const noexcept { return mCrop; }
     // The cancel event of the running count (the progress window's button sets it).
-    tools::thread::event& CancelEvent() noexcept { return mCancel; }
+    tools::thread::event& CancelEvent() noexcept { return mJob->CancelEvent(); }
     // The progress window of the running count, or null.
     control::window::Wait* Progress() const noexcept { return mWait; }
 
@@ -132,14 +112,8 @@ public:
     void _StartCount(double scale, bool whole);
 
 protected:
-    struct Job;
-    struct Link;
-
-    // The workers' bodies.
-    void _ExecThread(tools::thread::worker& worker);
-    void _CreateThread(tools::thread::worker& worker);
-    // The finished job reaches the shape on the GUI thread.
-    void _Publish();
+    // The finished job's result reaches the shape on the GUI thread.
+    void _Publish(CountJob::Result& result);
     // The crop of the view's picture for the current rectangle (the whole picture when whole),
     // with the points moved to match; false when there is nothing to count.
     bool _CropRect(bool whole, QRect& crop);
@@ -160,30 +134,15 @@ protected:
     tools::container::sptr<IBinarization> mBinarization;
     bool mPickPending = false;
 
-    // Worker state. The workers go first when the shape goes (the manager is the last member,
-    // destroyed first, and the destructor ends it explicitly before that).
     std::atomic<bool> mCounting{false};
-    tools::thread::event mExecDone;
-    tools::thread::event mCreateDone;
-    tools::thread::event mCancel;
-    tools::thread::queue<image::multi::Param> mRegions;
-    tools::thread::critical mJobLock;
     double mCountScale = 1.0;
     bool mWhole = false;
     Limits mLimits;
     QRect mCrop;
     int mBlobCount = 0;
-    std::unique_ptr<Job> mJob;
-    std::shared_ptr<Link> mLink;
     control::window::Wait* mWait = nullptr;
-    // Lives on the GUI thread: the finished job's queued call is delivered to it (and dropped
-    // with it). Null without an event loop, where the count waits for its job instead.
-    std::unique_ptr<QObject> mContext;
-    // Kept between counts: the crop (read and rewritten by the workers while a count runs) and
-    // the large buffers the labeling and the tracer give back.
-    tools::direct2d::wic mPicture;
-    std::unique_ptr<std::pmr::memory_resource> mScratch;
-    tools::thread::manager mThreads;
+    // Last member, destroyed first: its workers are joined before anything they reach goes.
+    std::unique_ptr<CountJob> mJob;
 };
 
 // One particle of an automatic count: its contour (thinned, view pixels), its pixel area and

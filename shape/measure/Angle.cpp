@@ -18,10 +18,7 @@ using tools::graphic::line;
 
 namespace {
 
-pointf F(const plain& p)
-{
-    return pointf(static_cast<float>(p.x), static_cast<float>(p.y));
-}
+using algorithm::F;
 
 // The radius of the angle mark in view pixels.
 constexpr double kMarkRadius = 15.0;

@@ -160,15 +160,14 @@ void Assembly::RemoveChildren()
 {
     std::lock_guard<tools::thread::critical> lock(mGuard);
     Manager* manager = MeasureManager();
-    if (manager)
-        manager->Statistics().Enable() = false;
-    _DeleteChildren();
-    ICameraView* view = mParent ? mParent->CameraView() : nullptr;
-    _Calculate(0.0, view ? view->Calibration() : nullptr);
-    if (manager) {
-        manager->Statistics().Enable() = true;
-        manager->Update(MeasurePlaneOf(*this), true);
+    {
+        StatisticsPause paused(manager);
+        _DeleteChildren();
+        ICameraView* view = mParent ? mParent->CameraView() : nullptr;
+        _Calculate(0.0, view ? view->Calibration() : nullptr);
     }
+    if (manager)
+        manager->Update(MeasurePlaneOf(*this), true);
 }
 
 void Assembly::Destroy()
@@ -194,13 +193,9 @@ void Assembly::ChangeCalibration(const ability::Parameter& parameter)
 
 void Assembly::_RecalcChildren(double scale, const ICalibration* calibration)
 {
-    Manager* manager = MeasureManager();
-    if (manager)
-        manager->Statistics().Enable() = false;
+    StatisticsPause paused(MeasureManager());
     for (int i = 0; i < mChildren.Size(); ++i)
         mChildren[i]->_Calculate(scale, calibration);
-    if (manager)
-        manager->Statistics().Enable() = true;
 }
 
 void Assembly::_SaveChildren(archive::Archive& archive) const

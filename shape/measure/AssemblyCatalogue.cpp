@@ -22,7 +22,7 @@ bool InstallAssemblyShapes()
 
 namespace {
 
-const bool gInstalled = InstallAssemblyShapes();
+const bool gAssemblyShapesInstalled = InstallAssemblyShapes();
 
 }  // namespace
 

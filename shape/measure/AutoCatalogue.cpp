@@ -21,7 +21,7 @@ bool InstallAutoShapes()
 
 namespace {
 
-const bool gInstalled = InstallAutoShapes();
+const bool gAutoShapesInstalled = InstallAutoShapes();
 
 }  // namespace
 

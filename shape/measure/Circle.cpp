@@ -17,13 +17,6 @@ using plain = tools::graphic::pointd;
 using tools::direct2d::pointf;
 using tools::direct2d::rectf;
 
-namespace {
-
-constexpr int kMarkerSize = 8;
-constexpr int kMarkerStyle = 2;  // plus
-
-}  // namespace
-
 void Circle::_PlaceDot(base::Dot& dot, const plain& centre)
 {
     const double s = dot.mHalfSize;
@@ -57,8 +50,8 @@ void Circle::_Construct(int mode, bool drawCenter, int drawPoints, const ability
     mPoints.Add(point(param));
     mPoints.Add(point(param));
     mDrawPoint.Size(drawPoints);
-    mCenterDot.mStyle = kMarkerStyle;
-    mCenterDot.mHalfSize = kMarkerSize;
+    mCenterDot.mStyle = kCentreMarkerStyle;
+    mCenterDot.mHalfSize = kCentreMarkerHalfSize;
     _PlaceDot(mCenterDot, plain());
     mLabel.SetAnchor(plain(param.mPoint.x, param.mPoint.y), param.mScale, param.mStage);
 }
@@ -145,8 +138,8 @@ void Circle::_RenderPlotMarkers(IPainter* painter, brush& b, const IShapePropert
                                 const tools::container::array<point>& points)
 {
     base::Dot marker;
-    marker.mStyle = kMarkerStyle;
-    marker.mHalfSize = kMarkerSize;
+    marker.mStyle = kCentreMarkerStyle;
+    marker.mHalfSize = kCentreMarkerHalfSize;
     for (int i = 0; i < points.Size(); ++i) {
         _PlaceDot(marker, points[i]);
         marker.Render(painter, b, property.mWidth, property.mDash, b);

@@ -9,6 +9,11 @@
 
 namespace zel::shape::measure {
 
+// The plus that marks a circle's centre, also each circle's of a circle distance: its half
+// size in window pixels and its dot style.
+inline constexpr int kCentreMarkerHalfSize = 8;
+inline constexpr int kCentreMarkerStyle = 2;
+
 // The circle measurement: circumference, radius, diameter and area of a circle given by its
 // centre and a point on it (mode 2) or by three points on it (mode 3). Drawn with an optional
 // centre marker, and with markers at the plotted points while it is made.

@@ -47,7 +47,7 @@ bool InstallCircleAreaShapes()
 
 namespace {
 
-const bool gInstalled = InstallCircleAreaShapes();
+const bool gCircleAreaShapesInstalled = InstallCircleAreaShapes();
 
 }  // namespace
 

@@ -21,13 +21,7 @@ using tools::graphic::circle;
 
 namespace {
 
-pointf F(const plain& p)
-{
-    return pointf(static_cast<float>(p.x), static_cast<float>(p.y));
-}
-
-constexpr int kMarkerSize = 8;
-constexpr int kMarkerStyle = 2;  // plus
+using algorithm::F;
 
 }  // namespace
 
@@ -38,8 +32,8 @@ CircleDistance::CircleDistance(const ability::IPlot::Param& param)
     mCenterToCenter = setting ? setting->CircleDistanceCtoC() : true;
     mDrawCenter = setting ? setting->CircleDistanceDrawCenter() : true;
     for (base::Dot& dot : mCenterDot) {
-        dot.mStyle = kMarkerStyle;
-        dot.mHalfSize = kMarkerSize;
+        dot.mStyle = kCentreMarkerStyle;
+        dot.mHalfSize = kCentreMarkerHalfSize;
         Circle::_PlaceDot(dot, plain());
     }
     mPoints.Add(point(param));

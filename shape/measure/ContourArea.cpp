@@ -61,8 +61,12 @@ int ContourArea(const tools::container::array<QPoint>& contour)
     const int ox = 2 - minX, oy = 2 - minY;
     const int width = Side(maxX + ox + 1), height = Side(maxY + oy + 1);
 
-    // 1 the contour, 2 the background reached from the border, 0 the rest (enclosed).
-    std::vector<unsigned char> cells(static_cast<size_t>(width) * height, 0);
+    // 1 the contour, 2 the background reached from the border, 0 the rest (enclosed). The
+    // work buffers stay with the thread: a count measures thousands of contours in a row, and
+    // fresh memory for each would cost more than the fill.
+    thread_local std::vector<unsigned char> cells;
+    thread_local std::vector<int> stack;
+    cells.assign(static_cast<size_t>(width) * height, 0);
     // Each point joined to the next: a traced outline steps to a neighbour, so this marks just
     // its pixels, while a smoothed one may skip pixels and still forms a closed wall.
     const QPoint shift(ox, oy);
@@ -70,7 +74,7 @@ int ContourArea(const tools::container::array<QPoint>& contour)
     for (int i = 0; i + 1 < n; ++i)
         Line(cells, width, height, contour[i] + shift, contour[i + 1] + shift);
 
-    std::vector<int> stack;
+    stack.clear();
     stack.reserve(static_cast<size_t>(width + height) * 2);
     const auto push = [&](int x, int y) {
         unsigned char& c = cells[static_cast<size_t>(y) * width + x];

@@ -12,7 +12,7 @@ namespace zel::shape::measure {
 // count whatever its shape, one pixel and lines one pixel wide included. 0 for an empty
 // contour.
 //
-// Coordinates: image pixels. Plain function on its own buffers: any thread.
+// Coordinates: image pixels. Plain function on work buffers of the calling thread: any thread.
 int ContourArea(const tools::container::array<QPoint>& contour);
 
 }  // namespace zel::shape::measure

@@ -11,6 +11,7 @@
 #include "shape/base/Tracker.h"
 #include "shape/measure/MeasureItem.h"
 #include "shape/measure/Shape.h"
+#include "shape/base/Geometry.h"
 #include "tools/direct2d/factory.h"
 
 namespace zel::shape::measure {
@@ -46,10 +47,7 @@ void Shift(rectf& r, const plain& d)
     r.bottom += static_cast<float>(d.y);
 }
 
-pointf F(const plain& p)
-{
-    return pointf(static_cast<float>(p.x), static_cast<float>(p.y));
-}
+using algorithm::F;
 
 }  // namespace
 

@@ -14,10 +14,7 @@ using plain = tools::graphic::pointd;
 
 namespace {
 
-pointf F(const plain& p)
-{
-    return pointf(static_cast<float>(p.x), static_cast<float>(p.y));
-}
+using algorithm::F;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "shape/measure/Manager.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "interface/IApplication.h"
 #include "interface/ICameraView.h"
@@ -56,15 +57,28 @@ void Manager::Add(Shape* shape)
 template <class Test>
 void Manager::_Remove(Test test)
 {
-    for (int i = mAdapters.Size() - 1; i >= 0; --i) {
+    // One pass over each list, keeping the order of what stays: a count's particles are
+    // thousands of adapters, and a search of the output list for each would make every recount
+    // quadratic.
+    std::unordered_set<const IOutputItem*> items;
+    int kept = 0;
+    for (int i = 0; i < mAdapters.Size(); ++i) {
         Adapter* adapter = mAdapters[i];
-        if (!adapter || !test(adapter->mShape))
+        if (adapter && test(adapter->mShape)) {
+            items.insert(adapter->mItem);
+            mAdapters.Set(i, nullptr);  // destroys the adapter
             continue;
-        for (int k = mOutput.Size() - 1; k >= 0; --k)
-            if (mOutput[k] == adapter->mItem)
-                mOutput.Remove(k);
-        mAdapters.Remove(i);
+        }
+        mAdapters.Swap(kept++, i);  // the slots between are empty
     }
+    mAdapters.Size(kept);
+    if (items.empty())
+        return;
+    int shown = 0;
+    for (int k = 0; k < mOutput.Size(); ++k)
+        if (!items.count(mOutput[k]))
+            mOutput[shown++] = mOutput[k];
+    mOutput.Size(shown);
 }
 
 void Manager::RemoveShape(Shape* shape)

@@ -68,12 +68,38 @@ private:
     template <class Test>
     void _Remove(Test test);
 
+    // The lists grow by this many slots at a time: a count adds five adapters per particle,
+    // thousands at once, and a growth of a few slots would copy the list each time.
+    static constexpr int kGrowth = 4096;
+
     base::Controller* mController;
     Plane* mPlane;
-    tools::container::set<Adapter> mAdapters;
+    tools::container::set<Adapter> mAdapters{false, kGrowth};
     StatisticsList mStatistics;
     Numbering mNumbering;
-    tools::container::array<IOutputItem*> mOutput;
+    tools::container::array<IOutputItem*> mOutput{0, kGrowth};
+};
+
+// Keeps the statistics from being collected while a group's results change one by one (each
+// change would collect them again) and turns them on at the end of its scope, where the caller
+// collects them once; nothing without a manager.
+class StatisticsPause {
+public:
+    explicit StatisticsPause(Manager* manager) noexcept : mManager(manager)
+    {
+        if (mManager)
+            mManager->Statistics().Enable() = false;
+    }
+    ~StatisticsPause()
+    {
+        if (mManager)
+            mManager->Statistics().Enable() = true;
+    }
+    StatisticsPause(const StatisticsPause&) = delete;
+    StatisticsPause& operator=(const StatisticsPause&) = delete;
+
+private:
+    Manager* mManager;
 };
 
 }  // namespace zel::shape::measure

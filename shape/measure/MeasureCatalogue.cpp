@@ -15,7 +15,7 @@ bool InstallMeasureShapes()
 
 namespace {
 
-const bool gInstalled = InstallMeasureShapes();
+const bool gMeasureShapesInstalled = InstallMeasureShapes();
 
 }  // namespace
 

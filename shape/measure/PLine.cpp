@@ -15,10 +15,7 @@ using tools::graphic::line;
 
 namespace {
 
-pointf F(const plain& p)
-{
-    return pointf(static_cast<float>(p.x), static_cast<float>(p.y));
-}
+using algorithm::F;
 
 bool SameAsFloats(const plain& a, const plain& b)
 {

@@ -25,10 +25,7 @@ using tools::direct2d::pointf;
 
 namespace {
 
-pointf F(const plain& p)
-{
-    return pointf(static_cast<float>(p.x), static_cast<float>(p.y));
-}
+using algorithm::F;
 
 bool DefaultClose()
 {

@@ -13,7 +13,7 @@ namespace zel::shape::measure {
 
 namespace {
 
-std::array<tools::string, StatisticsList::kRows>& Names()
+std::array<tools::string, StatisticsList::kRows>& RowNames()
 {
     static std::array<tools::string, StatisticsList::kRows> names = {
         L"長さ", L"周囲長", L"面積", L"面積率", L"半径", L"直径", L"角度",
@@ -32,7 +32,7 @@ StatisticsList::StatisticsList()
 const tools::string& StatisticsList::Name(int type)
 {
     static const tools::string none;
-    return type >= 0 && type < kRows ? Names()[type] : none;
+    return type >= 0 && type < kRows ? RowNames()[type] : none;
 }
 
 void StatisticsList::Initialize()
@@ -40,7 +40,7 @@ void StatisticsList::Initialize()
     const IEnvironment* e = IEnvironment::Instance();
     if (!e)
         return;
-    auto& names = Names();
+    auto& names = RowNames();
     names[0] = e->Lookup(L"長さ");
     names[1] = e->Lookup(L"周囲長");
     names[2] = e->Lookup(L"面積");

@@ -16,24 +16,14 @@ namespace zel::shape::system {
 
 using tools::string;
 
-namespace {
-
-const wchar_t* Translate(const wchar_t* key)
-{
-    const IEnvironment* environment = IEnvironment::Instance();
-    return environment ? environment->Lookup(key) : key;
-}
-
-}  // namespace
-
 CalibrationInfo::CalibrationInfo() : Shape(eSystemCalibrationInfo, new ICalibInfoOption(mDecimal))
 {
     for (int i = 0; i < 3; ++i)
         mValues.Add(string(L" "));
     tools::container::array<string> titles;
-    titles.Add(string(Translate(L"レンズ")));
-    titles.Add(string(Translate(L"H視野")));
-    titles.Add(string(Translate(L"分解能")));
+    titles.Add(string(Lookup(L"レンズ")));
+    titles.Add(string(Lookup(L"H視野")));
+    titles.Add(string(Lookup(L"分解能")));
     mTable.Set(titles, 0.0f);
     mPoints.Size(2);
     _LoadDefault();

@@ -41,7 +41,7 @@ bool InstallSystemShapes()
 
 namespace {
 
-const bool gInstalled = InstallSystemShapes();
+const bool gSystemShapesInstalled = InstallSystemShapes();
 
 }  // namespace
 

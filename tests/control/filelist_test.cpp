@@ -322,7 +322,7 @@ TEST_F(GuiFileList, ClearRemovesTheThumbnailFiles)
     EXPECT_TRUE(fs::exists(thumbnails / "keep"));
 }
 
-class GuiFileListMicroscope : public GuiFileList {
+class GuiFileListMicroscopeThreads : public GuiFileList {
 protected:
     void SetUp() override
     {
@@ -340,14 +340,20 @@ protected:
         GuiFileList::TearDown();
     }
     IBaseInfo* Public() { return mMicroscope->Children(0); }
+    // Shows a microscope folder, whose listing comes from a worker.
+    void Show(IBaseInfo* folder)
+    {
+        mList->Current(folder);
+        ASSERT_TRUE(SpinUntil([&] { return !mList->IsLoading(); }, 5000));
+    }
 
     std::shared_ptr<fakes::FakeTelegram> mTelegram;
     std::unique_ptr<I5169RootInfo> mMicroscope;
 };
 
-TEST_F(GuiFileListMicroscope, PictureShowsTheIconUntilItsThumbnailArrives)
+TEST_F(GuiFileListMicroscopeThreads, PictureShowsTheIconUntilItsThumbnailArrives)
 {
-    mList->Current(Public());
+    Show(Public());
     mList->ReportMode(false);
     ASSERT_EQ((std::vector<std::wstring>{L"image.jpg", L"notes.txt"}), Names());
     EXPECT_FALSE(mList->HasThumbnail(0));
@@ -368,7 +374,7 @@ TEST_F(GuiFileListMicroscope, PictureShowsTheIconUntilItsThumbnailArrives)
 
 // A microscope folder listed up to the listing's limit may hold more: the user is told, once
 // the rows are shown; a folder below the limit says nothing.
-TEST_F(GuiFileListMicroscope, AFolderCutAtTheEntryLimitSaysSo)
+TEST_F(GuiFileListMicroscopeThreads, AFolderCutAtTheEntryLimitSaysSo)
 {
     for (const int limit : {2, 3}) {
         SCOPED_TRACE(limit);
@@ -382,7 +388,7 @@ TEST_F(GuiFileListMicroscope, AFolderCutAtTheEntryLimitSaysSo)
             }
         });
         closer.start(10);
-        mList->Current(Public());
+        Show(Public());
         EXPECT_EQ(2, mList->Count());
         for (int i = 0; i < 30; ++i)
             QApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -395,20 +401,21 @@ TEST_F(GuiFileListMicroscope, AFolderCutAtTheEntryLimitSaysSo)
     }
 }
 
-TEST_F(GuiFileListMicroscope, DoubleClickFetchesTheFile)
+TEST_F(GuiFileListMicroscopeThreads, DoubleClickFetchesTheFile)
 {
-    mList->Current(Public());
+    Show(Public());
     mList->OnDoubleClick(0);
     const auto sent = mTelegram->Sent();
     EXPECT_EQ(1, std::count(sent.begin(), sent.end(), L"GET,Public/image.jpg"));
     EXPECT_TRUE(mOpened.empty());
 }
 
-TEST_F(GuiFileListMicroscope, HostileNamesNeverLeaveTheThumbnailFolder)
+TEST_F(GuiFileListMicroscopeThreads, HostileNamesNeverLeaveTheThumbnailFolder)
 {
     fakes::ScriptedMicroscopeFolder folder(mTelegram,
                                            {L"../../escape.jpg", L"..", L"a\\..\\b.jpg", L"ctl\x01.jpg", L"/abs.jpg"});
-    mList->Current(&folder);
+    Show(&folder);
+    ASSERT_EQ(5, mList->Count());
     mList->ReportMode(false);
     for (int row = 0; row < mList->Count(); ++row)
         EXPECT_FALSE(mList->HasThumbnail(row));

@@ -183,7 +183,7 @@ TEST_F(GuiFolderTree, AFolderSelectedByTheProgramIsScrolledIntoView)
     EXPECT_TRUE(inView()) << "selected while hidden";
 }
 
-class GuiFolderTreeMicroscope : public GuiFolderTree {
+class GuiFolderTreeMicroscopeThreads : public GuiFolderTree {
 protected:
     void SetUp() override
     {
@@ -194,10 +194,13 @@ protected:
         mTelegram->mAnswers[L"DIR,Public/"] = L"";
         mTelegram->mAnswers[L"DIR,Public/sub/"] = L"";
     }
+    // Microscope folders are listed on a worker: waits for what is pending.
+    void Listed() { ASSERT_TRUE(SpinUntil([&] { return !mTree->IsLoading(); }, 5000)); }
+
     std::shared_ptr<fakes::FakeTelegram> mTelegram;
 };
 
-TEST_F(GuiFolderTreeMicroscope, LoginAddsTheRootWithItsAreas)
+TEST_F(GuiFolderTreeMicroscopeThreads, LoginAddsTheRootWithItsAreas)
 {
     mTree->Login(false, mTelegram);
     QTreeWidgetItem* root = mTree->MicroscopeRoot();
@@ -209,7 +212,7 @@ TEST_F(GuiFolderTreeMicroscope, LoginAddsTheRootWithItsAreas)
     EXPECT_EQ((QStringList{"Private", "Public"}), Texts(mTree->MicroscopeRoot()));
 }
 
-TEST_F(GuiFolderTreeMicroscope, SecondLoginReplacesTheRoot)
+TEST_F(GuiFolderTreeMicroscopeThreads, SecondLoginReplacesTheRoot)
 {
     Disk();
     mTree->Login(false, mTelegram);
@@ -221,7 +224,7 @@ TEST_F(GuiFolderTreeMicroscope, SecondLoginReplacesTheRoot)
     EXPECT_EQ(nullptr, mTree->MicroscopeRoot());
 }
 
-TEST_F(GuiFolderTreeMicroscope, CurrentFolderOfRootAndSubFolder)
+TEST_F(GuiFolderTreeMicroscopeThreads, CurrentFolderOfRootAndSubFolder)
 {
     mTree->Login(false, mTelegram);
     QTreeWidgetItem* root = mTree->MicroscopeRoot();
@@ -229,6 +232,7 @@ TEST_F(GuiFolderTreeMicroscope, CurrentFolderOfRootAndSubFolder)
     EXPECT_EQ(L"", std::wstring(mTree->CurrentFolder().Safe()));
     QTreeWidgetItem* pub = Child(root, "Public");
     pub->setExpanded(true);
+    Listed();
     ASSERT_EQ((QStringList{"alpha", "sub"}), Texts(pub));
     mTree->setCurrentItem(pub);
     mTree->MoveChild(tools::string(L"sub"));
@@ -239,13 +243,15 @@ TEST_F(GuiFolderTreeMicroscope, CurrentFolderOfRootAndSubFolder)
     EXPECT_EQ((std::vector<bool>{true, false, false}), mNotified);
 }
 
-TEST_F(GuiFolderTreeMicroscope, LogoutWhileAFolderIsSelectedRemovesEverything)
+TEST_F(GuiFolderTreeMicroscopeThreads, LogoutWhileAFolderIsSelectedRemovesEverything)
 {
     FileList list;
     mTree->List(&list);
     mTree->Login(false, mTelegram);
     QTreeWidgetItem* pub = Child(mTree->MicroscopeRoot(), "Public");
     pub->setExpanded(true);
+    Listed();
+    ASSERT_NE(nullptr, Child(pub, "sub"));
     mTree->setCurrentItem(Child(pub, "sub"));
     mTree->Logout();
     EXPECT_EQ(0, mTree->topLevelItemCount());
@@ -253,7 +259,7 @@ TEST_F(GuiFolderTreeMicroscope, LogoutWhileAFolderIsSelectedRemovesEverything)
     mTree->List(nullptr);
 }
 
-TEST_F(GuiFolderTreeMicroscope, SelectLocaRootClearsTheSelection)
+TEST_F(GuiFolderTreeMicroscopeThreads, SelectLocaRootClearsTheSelection)
 {
     mTree->Login(false, mTelegram);
     mTree->Select5169Root();

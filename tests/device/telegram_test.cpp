@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -570,6 +571,81 @@ TEST(TelegramThreads, AHugeListingIsCutAtTheEntryLimit)
     const auto failures = Failures(device);
     ASSERT_FALSE(failures.empty());
     EXPECT_EQ(failures.front(), L"Public/");
+}
+
+}  // namespace
+
+namespace {
+
+// A listing may be under way on a worker of its own when the connection's owner lets the
+// socket go: the telegram lets go of it only once no request uses it, so the owner may then
+// destroy it. Closed first, the socket ends the request at once; left open, the request runs
+// out its time first.
+TEST(TelegramThreads, TheSocketGoesOnlyOnceNoRequestUsesIt)
+{
+    // The telegram's socket: passes every call on to the client and counts the requests
+    // inside it. (A wrapper, not a class derived from the client: the client's workers may
+    // still run while it is destroyed.)
+    class Counting : public zel::ICSocket {
+    public:
+        explicit Counting(Client& client) : mClient(client) {}
+        bool Open(const wchar_t* host, unsigned short port) override { return mClient.Open(host, port); }
+        void PostText(const wchar_t* text) override { mClient.PostText(text); }
+        bool SendText(const wchar_t* text, zel::tools::string& reply) override
+        {
+            ++inside;
+            const bool answered = mClient.SendText(text, reply);
+            --inside;
+            return answered;
+        }
+        void PostFile(const wchar_t* path) override { mClient.PostFile(path); }
+        std::atomic<int> inside{0};
+
+    private:
+        Client& mClient;
+    };
+    struct Case {
+        const char* how;
+        bool closeFirst;
+        int timeOut;
+    };
+    const Case cases[] = {{"closed first", true, 5000}, {"left open", false, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ScriptedMicroscope microscope;
+        ASSERT_TRUE(microscope.Start());
+        microscope.AddFolder(L"Public/sub/");
+        microscope.Hold(L"DIR,Public/");
+        Telegram telegram;
+        auto client = std::make_unique<Client>();
+        client->TimeOut(c.timeOut);
+        auto socket = std::make_unique<Counting>(*client);
+        telegram.Socket(socket.get());
+        ASSERT_TRUE(client->Open(L"127.0.0.1", microscope.Port()));
+
+        std::atomic<int> result{-1};
+        std::thread lister([&] {
+            zel::tools::container::set<zel::IBaseInfo> nodes;
+            result = telegram.Dir(L"Public/", nodes, nullptr);
+        });
+        EXPECT_TRUE(microscope.WaitKept(1)) << "the listing never reached the device";
+        const auto before = Clock::now();
+        if (c.closeFirst)
+            client->Close();
+        telegram.Socket(nullptr);
+        EXPECT_EQ(0, socket->inside.load()) << "a request still uses the socket";
+        socket.reset();
+        client.reset();
+        lister.join();
+        EXPECT_EQ(ITelegram::eNoAnswer, result.load());
+        if (c.closeFirst) {
+            EXPECT_LT(Clock::now() - before, std::chrono::seconds(4)) << "the close ends the request";
+        }
+        // Without a socket a request answers nothing.
+        zel::tools::container::set<zel::IBaseInfo> nodes;
+        EXPECT_EQ(ITelegram::eNoAnswer, telegram.Dir(L"Public/", nodes, nullptr));
+        microscope.Release(L"DIR,Public/");
+    }
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 
 #include <vector>
 
+#include "control/custom/CommandIds.h"
 #include "tests/e2e/E2eProgram.h"
 
 namespace zel::test::e2e {
 namespace {
+
+using namespace zel::control::command;
 
 std::string Joined(QAbstractItemView* list) { return RowTexts(list).join("\n").toStdString(); }
 
@@ -21,13 +24,13 @@ TEST(GlE2eAreaZoom, AnAreaReadsTheSameAtEveryZoom)
     ASSERT_TRUE(program.Started());
     ICameraView* camera = program.OpenShown(PicturesFolder() / "calibrated.jpg");
     ASSERT_TRUE(camera);
-    if (!program.Offered(405))
-        GTEST_SKIP() << "the image view does not offer the area command (405) yet";
+    if (!program.Offered(kCmdMeasureArea))
+        GTEST_SKIP() << "the image view does not offer the area command yet";
     QAbstractItemView* list = program.Application().MeasureList()->FindList(program.Frame()->Documents().front());
 
     // A square of about 200 picture pixels, its corners on the window pixels the clicks land on.
     const std::vector<QPointF> corners = {{100, 100}, {300, 100}, {300, 300}, {100, 300}};
-    program.ClickRibbon(405);
+    program.ClickRibbon(kCmdMeasureArea);
     Hand hand(camera);
     hand.Clicks(corners);
     hand.DoubleClick(corners.back());

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "control/custom/CommandIds.h"
 #include "application/window/dialog/imaging/TabBinarization.h"
 #include "application/window/dialog/imaging/TabParent.h"
 #include "control/custom/Slider.h"
@@ -16,6 +17,8 @@
 
 namespace zel::test::e2e {
 namespace {
+
+using namespace zel::control::command;
 
 using application::window::dialog::imaging::TabParent;
 
@@ -96,19 +99,19 @@ TEST(GlE2eAuto, TheAutomaticWidthOfAStripeIsItsWidthInTheCalibratedUnits)
     const auto stripe = [](int n) { return double(Pictures::kBarPitch / 2 + n * Pictures::kBarPitch); };
     struct Case {
         const char* name;
-        unsigned method;  // the ribbon's X axis (660), Y axis (661) or given axis (662)
+        unsigned method;  // the ribbon's X axis, Y axis or given axis
         std::vector<QPointF> clicks;
         double pixels;  // the width the clicks must measure, in picture pixels
     };
     const Case cases[] = {
-        {"stripe", 660, {{stripe(2) + Pictures::kBarWidth / 2.0, 300}}, double(Pictures::kBarWidth)},
+        {"stripe", kCmdAutoWidthX, {{stripe(2) + Pictures::kBarWidth / 2.0, 300}}, double(Pictures::kBarWidth)},
         // one pixel inside the stripe's left edge: the same width
-        {"stripe-at-its-edge", 660, {{stripe(4) + 1, 150}}, double(Pictures::kBarWidth)},
-        {"gap", 660, {{stripe(1) - kGap / 2, 420}}, kGap},
+        {"stripe-at-its-edge", kCmdAutoWidthX, {{stripe(4) + 1, 150}}, double(Pictures::kBarWidth)},
+        {"gap", kCmdAutoWidthX, {{stripe(1) - kGap / 2, 420}}, kGap},
         // the walk up and down a stripe ends at the picture's borders
-        {"stripe-upright", 661, {{stripe(6) + Pictures::kBarWidth / 2.0, 250}}, double(Pictures::kHeight)},
+        {"stripe-upright", kCmdAutoWidthY, {{stripe(6) + Pictures::kBarWidth / 2.0, 250}}, double(Pictures::kHeight)},
         // along a drawn line at 45 degrees the stripe is crossed on a slant: √2 times as long
-        {"stripe-on-a-slant", 662, {{stripe(3) + 10, 200}, {stripe(3) + 20, 210}}, Pictures::kBarWidth * std::sqrt(2.0)},
+        {"stripe-on-a-slant", kCmdAutoWidthAxis, {{stripe(3) + 10, 200}, {stripe(3) + 20, 210}}, Pictures::kBarWidth * std::sqrt(2.0)},
     };
     const fs::path picture = CalibratedCopy(PicturesFolder() / "stripes.png");
     Program program;
@@ -124,7 +127,7 @@ TEST(GlE2eAuto, TheAutomaticWidthOfAStripeIsItsWidthInTheCalibratedUnits)
     std::vector<double> widths;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        program.ClickRibbon(409);
+        program.ClickRibbon(kCmdMeasureAutoWidth);
         program.ClickRibbon(c.method);
         const size_t before = Rows(list, "AW").size();
         Hand(camera).Clicks(c.clicks);
@@ -197,7 +200,7 @@ TEST(GlE2eAuto, TheAutomaticCountFindsEachParticleWithItsArea)
     Shot("01-particles", program.Frame());
 
     // The command opens the count's option dialog beside the picture.
-    program.ClickRibbon(415);
+    program.ClickRibbon(kCmdMeasureAutoCount);
     TabParent* dialog = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (dialog = Shown<TabParent>()) != nullptr; }));
     auto* page = dynamic_cast<application::window::dialog::imaging::TabBinarization*>(dialog->Page(1));
@@ -312,7 +315,7 @@ TEST(GlE2eAuto, AClickCountsTheWholePictureARectanglePastTheBorderWhatLiesInside
     ASSERT_TRUE(program.Started());
     ICameraView* camera = program.OpenShown(picture);
     ASSERT_TRUE(camera && camera->Calibration());
-    program.ClickRibbon(415);
+    program.ClickRibbon(kCmdMeasureAutoCount);
     ASSERT_TRUE(WaitFor([&] { return Shown<TabParent>() != nullptr; }));
     measure::main::Document* document = program.Frame()->Documents().front();
     QAbstractItemView* list = program.Application().MeasureList()->FindList(document);
@@ -358,7 +361,7 @@ TEST(GlE2eAuto, AClickCountsTheWholePictureARectanglePastTheBorderWhatLiesInside
     hand.Drag({20, 20}, {300, 300});
     QTest::qWait(300);
     EXPECT_TRUE(Rows(list, "AT3").empty()) << RowTexts(list).join("\n").toStdString();
-    program.ClickRibbon(415);
+    program.ClickRibbon(kCmdMeasureAutoCount);
     EXPECT_TRUE(WaitFor([&] { return Shown<TabParent>() != nullptr; })) << "the command brought no dialog";
     Shot("03-dialog-back", program.Frame());
 

@@ -6,6 +6,7 @@
 #include <QTableView>
 #include <QWheelEvent>
 
+#include "control/custom/CommandIds.h"
 #include "application/window/dialog/calibration/AddLens.h"
 #include "application/window/dialog/calibration/Base.h"
 #include "application/window/dialog/calibration/Manual.h"
@@ -17,12 +18,14 @@
 namespace zel::test::e2e {
 namespace {
 
+using namespace zel::control::command;
+
 namespace calibration = application::window::dialog::calibration;
 
-constexpr unsigned kLensMenu = 483;
-constexpr unsigned kCalibrationCommand = 485;
-constexpr unsigned kLength = 400;
-constexpr unsigned kCalibrationInfo = 369;
+constexpr unsigned kLensMenu = kCmdLensMenu;
+constexpr unsigned kCalibrationCommand = kCmdCalibration;
+constexpr unsigned kLength = kCmdMeasureLength;
+constexpr unsigned kCalibrationInfo = kCmdShowCalibrationInfo;
 
 QPushButton* OkButton(QWidget* dialog) { return dialog ? dialog->findChild<QPushButton*>("1") : nullptr; }
 

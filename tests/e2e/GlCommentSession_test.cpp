@@ -1,6 +1,7 @@
 // A user's session with comments: a text and an arrow written on one picture, copied, and
 // pasted into the view of a second picture.
 
+#include "control/custom/CommandIds.h"
 #include "application/window/dialog/Text.h"
 #include "interface/IShapeOption.h"
 #include "control/custom/RibbonComboBox.h"
@@ -13,10 +14,8 @@
 namespace zel::test::e2e {
 namespace {
 
-// Ribbon commands of the comment category.
-constexpr unsigned kText = 379, kArrow = 381, kCopy = 521, kPaste = 522, kSelectAllComments = 523;
-// The comment category's fill transparency list.
-constexpr unsigned kFillTransparency = 436;
+using namespace zel::control::command;
+
 
 // The comment shapes of a view, in drawing order.
 std::vector<shape::base::Shape*> Comments(ICameraView* camera)
@@ -144,7 +143,7 @@ TEST(GlE2eComment, ATextAndAnArrowAreCopiedIntoTheViewOfASecondPicture)
             ModalAnswers::ClickLater(buttons->button(QDialogButtonBox::Ok));
             return true;
         });
-        program.ClickRibbon(kText);
+        program.ClickRibbon(kCmdCommentText);
         hand.Drag({150, 150}, {400, 230});
         ASSERT_TRUE(WaitFor([&] { return answers.Done() && !QApplication::activeModalWidget(); })) << "no text dialog";
     }
@@ -159,7 +158,7 @@ TEST(GlE2eComment, ATextAndAnArrowAreCopiedIntoTheViewOfASecondPicture)
     EXPECT_EQ(box[1], QPointF(to));
 
     // The arrow: a click where it starts, a click where its head goes.
-    program.ClickRibbon(kArrow);
+    program.ClickRibbon(kCmdCommentArrow);
     hand.Clicks({{200, 400}, {500, 450}});
     auto* arrow = First<shape::comment::Line>(first, IShape::eCommentArrow);
     ASSERT_NE(arrow, nullptr) << "the clicks made no arrow";
@@ -185,16 +184,16 @@ TEST(GlE2eComment, ATextAndAnArrowAreCopiedIntoTheViewOfASecondPicture)
     hand.Clicks({{275, 190}});
     EXPECT_EQ(SelectedCount(first), 1);
     // The ribbon shows the selected box's fill transparency, whatever steps its list offers.
-    auto* fill = program.Frame()->Ribbon()->Find<control::custom::RibbonComboBox>(kFillTransparency, false);
+    auto* fill = program.Frame()->Ribbon()->Find<control::custom::RibbonComboBox>(kCmdCommentFillTransparency, false);
     ASSERT_NE(fill, nullptr);
     EXPECT_EQ(fill->GetEditText(), QStringLiteral("%1%").arg(std::lround(100.0 - 100.0 * option->mBackColor.a)));
     hand.Click({350, 425}, Qt::ControlModifier);
     EXPECT_EQ(SelectedCount(first), 2) << "Ctrl + click did not add the arrow";
     // The select-all command selects the same two.
-    program.ClickRibbon(kSelectAllComments);
+    program.ClickRibbon(kCmdSelectAllComments);
     EXPECT_EQ(SelectedCount(first), 2);
     Shot("04-selected", program.Frame());
-    program.ClickRibbon(kCopy);
+    program.ClickRibbon(kCmdCopy);
 
     // The second picture in a tab of its own; the paste lands 20 px right of and below the
     // copied shapes.
@@ -205,7 +204,7 @@ TEST(GlE2eComment, ATextAndAnArrowAreCopiedIntoTheViewOfASecondPicture)
     ASSERT_TRUE(ShowsPicture(secondWindow, pictures / "particles.png", {700, 100})) << "the second picture is not shown";
     EXPECT_TRUE(Comments(second).empty());
     const QImage secondBare = Shot("05-second-picture", program.Frame());
-    program.ClickRibbon(kPaste);
+    program.ClickRibbon(kCmdPaste);
     auto* pastedText = First<shape::comment::Text>(second, IShape::eCommentText);
     auto* pastedArrow = First<shape::comment::Line>(second, IShape::eCommentArrow);
     ASSERT_NE(pastedText, nullptr) << "no text was pasted";

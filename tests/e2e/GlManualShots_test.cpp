@@ -3,6 +3,7 @@
 // the folder the pictures go to and ZEL_MANUAL_LANG the language (1 Japanese, 2 English).
 // Phase 1 sets the language, phase 2 starts in it and walks through the manual's chapters.
 
+#include "control/custom/CommandIds.h"
 #include "application/window/dialog/calibration/Base.h"
 #include "application/window/dialog/calibration/PasswordInput.h"
 #include "application/window/dialog/imaging/TabParent.h"
@@ -10,6 +11,8 @@
 
 namespace zel::test::e2e {
 namespace {
+
+using namespace zel::control::command;
 
 // The window as the manual shows it, saved under its name in the manual's folder.
 void Keep(const std::string& name, QWidget* window)
@@ -61,11 +64,11 @@ TEST(GlManualShots, DISABLED_TheChaptersOfTheManual)
     Keep("open", frame);
 
     // A length, a circle and an angle, with their rows in the lists.
-    program.ClickRibbon(400);
+    program.ClickRibbon(kCmdMeasureLength);
     Hand(camera).Clicks({{100, 300}, {500, 300}});
-    program.ClickRibbon(401);
+    program.ClickRibbon(kCmdMeasureCircle);
     Hand(camera).Clicks({{560, 200}, {660, 100}, {760, 200}});
-    program.ClickRibbon(403);
+    program.ClickRibbon(kCmdMeasureAngle);
     Hand(camera).Clicks({{150, 550}, {300, 450}, {450, 550}});
     program.Application().ResetMode();
     Keep("measure", frame);
@@ -80,7 +83,7 @@ TEST(GlManualShots, DISABLED_TheChaptersOfTheManual)
             ModalAnswers::ClickLater(ok);
             return true;
         });
-        program.ClickRibbon(485);
+        program.ClickRibbon(kCmdCalibration);
         application::window::dialog::calibration::Base* calibration = nullptr;
         ASSERT_TRUE(WaitFor([&] { return (calibration = Shown<application::window::dialog::calibration::Base>()) != nullptr; }));
         QTest::qWait(300);
@@ -90,9 +93,9 @@ TEST(GlManualShots, DISABLED_TheChaptersOfTheManual)
     }
 
     // The overlays and a comment on the same picture.
-    for (unsigned overlay : {367u, 368u, 369u})
+    for (unsigned overlay : {kCmdShowGrid, kCmdShowScale, kCmdShowCalibrationInfo})
         program.ClickRibbon(overlay);
-    program.ClickRibbon(384);
+    program.ClickRibbon(kCmdCommentRectangle);
     Hand(camera).Drag({520, 380}, {740, 520});
     program.Application().ResetMode();
     Keep("overlay", frame);
@@ -100,33 +103,33 @@ TEST(GlManualShots, DISABLED_TheChaptersOfTheManual)
     {
         ModalAnswers answers;
         answers.Then(KeepAndCancel("adjust"));
-        program.ClickRibbon(426);
+        program.ClickRibbon(kCmdAdjustment);
         ASSERT_TRUE(WaitFor([&] { return answers.Done() && !QApplication::activeModalWidget(); }));
     }
     {
         ModalAnswers answers;
         answers.Then(KeepAndCancel("report"));
-        program.ClickRibbon(355);
+        program.ClickRibbon(kCmdReport);
         ASSERT_TRUE(WaitFor([&] { return answers.Done() && !QApplication::activeModalWidget(); }));
     }
     {
         ModalAnswers answers;
         answers.Then(KeepAndCancel("server"));
-        program.ClickRibbon(352);
+        program.ClickRibbon(kCmdServerSetting);
         ASSERT_TRUE(WaitFor([&] { return answers.Done() && !QApplication::activeModalWidget(); }));
     }
 
     // The automatic count's dialog beside the particles.
     ICameraView* particles = program.OpenShown(pictures / "particles.png");
     ASSERT_NE(particles, nullptr);
-    program.ClickRibbon(415);
+    program.ClickRibbon(kCmdMeasureAutoCount);
     ASSERT_TRUE(WaitFor([&] { return Shown<application::window::dialog::imaging::TabParent>() != nullptr; }));
     QTest::qWait(500);
     Keep("count", frame);
     program.Application().ResetMode();
 
     // The settings of the window, on their ribbon tab.
-    program.Offered(138);
+    program.Offered(kCmdShowFolderTree);
     QTest::qWait(300);
     Keep("settings", frame);
     program.Quit();

@@ -5,11 +5,14 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "control/custom/CommandIds.h"
 #include "application/window/dialog/imaging/TabParent.h"
 #include "tests/e2e/E2eProgram.h"
 
 namespace zel::test::e2e {
 namespace {
+
+using namespace zel::control::command;
 
 // Presses the OK of the binarisation dialog once it is shown.
 ModalAnswers::Answer BinarisationOk()
@@ -34,7 +37,7 @@ TEST(GlE2eLostWork, ABinarisedPictureIsNotClosedWithTheProgramWithoutTheQuestion
     {
         ModalAnswers answers;
         answers.Then(BinarisationOk());
-        program.ClickRibbon(427);
+        program.ClickRibbon(kCmdBinarization);
         ASSERT_TRUE(WaitFor([&] { return answers.Done() && !QApplication::activeModalWidget(); }));
     }
     EXPECT_TRUE(program.Tabs().join(",").contains("stripes.png*")) << program.Tabs().join(",").toStdString();
@@ -62,8 +65,8 @@ TEST(GlE2eLostWork, TheTwoCountsOneAfterTheOtherThenQuitLeaveOneDialogAndAWholeS
     ASSERT_TRUE(program.Started());
     const fs::path local = program.Vistrel() / "local.xml";
     ASSERT_NE(program.OpenShown(PicturesFolder() / "particles.png"), nullptr);
-    program.ClickRibbon(415);
-    program.ClickRibbon(416);
+    program.ClickRibbon(kCmdMeasureAutoCount);
+    program.ClickRibbon(kCmdMeasureColorCount);
     int shown = 0;
     for (QDialog* dialog : program.Frame()->findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
         shown += dialog->isVisible() ? 1 : 0;
@@ -98,7 +101,7 @@ TEST(GlE2eLostWork, ALargePictureBinarisedIsSavedAsProcessedAndMeasuresAtItsOwnS
     {
         ModalAnswers answers;
         answers.Then(BinarisationOk());
-        program.ClickRibbon(427);
+        program.ClickRibbon(kCmdBinarization);
         ASSERT_TRUE(WaitFor([&] { return answers.Done() && !QApplication::activeModalWidget(); }, 20000));
     }
     EXPECT_EQ(camera->ImageFile().Image().Width(), 3700);
@@ -108,7 +111,7 @@ TEST(GlE2eLostWork, ALargePictureBinarisedIsSavedAsProcessedAndMeasuresAtItsOwnS
     const auto length = [&](ICameraView* on) {
         QAbstractItemView* list = program.Application().MeasureList()->FindList(on->Document());
         const int before = RowTexts(list).size();
-        program.ClickRibbon(400);
+        program.ClickRibbon(kCmdMeasureLength);
         Hand(on).Clicks({{1000, 150}, {1500, 150}});
         if (!WaitFor([&] { return RowTexts(list).size() > before; }, 5000))
             return -1.0;
@@ -120,7 +123,7 @@ TEST(GlE2eLostWork, ALargePictureBinarisedIsSavedAsProcessedAndMeasuresAtItsOwnS
     {
         ModalAnswers answers;
         answers.Then(TypeFileName(saved));
-        program.ClickRibbon(57604);
+        program.ClickRibbon(kCmdFileSaveAs);
         ASSERT_TRUE(WaitFor([&] { return answers.Done() && fs::exists(saved); }, 20000)) << "nothing saved";
     }
     EXPECT_TRUE(WaitFor([&] { return QApplication::activeModalWidget() == nullptr; }, 5000));

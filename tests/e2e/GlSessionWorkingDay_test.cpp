@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QTableView>
 
+#include "control/custom/CommandIds.h"
 #include "application/window/dialog/calibration/AddLens.h"
 #include "application/window/dialog/calibration/Base.h"
 #include "application/window/dialog/calibration/Manual.h"
@@ -19,10 +20,12 @@
 namespace zel::test::e2e {
 namespace {
 
+using namespace zel::control::command;
+
 namespace calibration = application::window::dialog::calibration;
 
-constexpr unsigned kCalibrationCommand = 485;
-constexpr unsigned kLength = 400;
+constexpr unsigned kCalibrationCommand = kCmdCalibration;
+constexpr unsigned kLength = kCmdMeasureLength;
 
 QPushButton* DialogButton(QWidget* dialog, const char* id) { return dialog ? dialog->findChild<QPushButton*>(id) : nullptr; }
 
@@ -142,7 +145,7 @@ TEST(GlE2eWorkingDay, AfterAManualCalibrationItsDialogIsInFrontAndThePictureKeep
 }
 
 
-constexpr unsigned kLensMenu = 483;
+constexpr unsigned kLensMenu = kCmdLensMenu;
 
 // The camera's window of a view, which takes the clicks and the keys.
 measure::main::CameraView* Window(ICameraView* camera) { return dynamic_cast<measure::main::CameraView*>(camera); }

@@ -1,10 +1,13 @@
 // A user's sessions with the program, end to end: the program's own application object on a
 // fresh home, driven through its windows with mouse and key events on the X server.
 
+#include "control/custom/CommandIds.h"
 #include "tests/e2e/E2eProgram.h"
 
 namespace zel::test::e2e {
 namespace {
+
+using namespace zel::control::command;
 
 // ---- first start, opening pictures
 
@@ -101,7 +104,7 @@ TEST(GlE2eSession, TheMicroscopeIsBrowsedAPictureOpensFromPublicAndABackupCopies
     ASSERT_TRUE(IEnvironment::Instance()->SetLocalXmlInt(L"LOCAL/SERVER/PORT", microscope.Port()));
 
     // Connect: the folder tree shows the microscope's tab with its public area.
-    program.ClickRibbon(354);
+    program.ClickRibbon(kCmdConnect);
     control::custom::FolderTree* tree = program.DeviceTree();
     ASSERT_NE(tree, nullptr);
     ASSERT_TRUE(WaitFor([&] { return tree->MicroscopeRoot() && tree->isVisible(); })) << "no microscope in the tree";
@@ -164,7 +167,7 @@ TEST(GlE2eSession, TheMicroscopeIsBrowsedAPictureOpensFromPublicAndABackupCopies
         ModalAnswers::ClickLater(cancel);
         return true;
     });
-    program.ClickRibbon(540);
+    program.ClickRibbon(kCmdBackup);
     EXPECT_TRUE(WaitFor([&] { return answers.Done(); }, 20000));
     ASSERT_EQ(answers.mTexts.size(), 2);
     EXPECT_EQ(answers.mTexts[1], control::Lookup(L"データバックアップが完了しました"));
@@ -172,7 +175,7 @@ TEST(GlE2eSession, TheMicroscopeIsBrowsedAPictureOpensFromPublicAndABackupCopies
     EXPECT_EQ(ReadFile(target / "Public" / "sub" / "deep.png"), ReadFile(home / "pictures" / "stripes.png"));
 
     // Disconnect: the microscope's tab goes and the list is emptied.
-    program.ClickRibbon(354);
+    program.ClickRibbon(kCmdConnect);
     EXPECT_TRUE(WaitFor([&] { return tree->MicroscopeRoot() == nullptr; }));
     EXPECT_EQ(list->Count(), 0);
     Shot("05-disconnected", program.Frame());
@@ -198,8 +201,8 @@ TEST(GlE2eSession, ALengthIsMeasuredInCalibratedUnitsAndClosingAsksToSave)
     Shot("01-calibrated-picture", program.Frame());
 
     // A length from (100, 300) to (500, 300): 400 pixels, 100 μm.
-    ASSERT_TRUE(program.Offered(400));
-    program.ClickRibbon(400);
+    ASSERT_TRUE(program.Offered(kCmdMeasureLength));
+    program.ClickRibbon(kCmdMeasureLength);
     Hand(camera).Clicks({{100, 300}, {500, 300}});
     QAbstractItemView* list = program.Application().MeasureList()->FindList(program.Frame()->Documents().front());
     ASSERT_TRUE(WaitFor([&] { return !RowTexts(list).isEmpty(); }, 5000)) << "the clicks made no row in the measure list";
@@ -247,10 +250,10 @@ TEST(GlE2eSession, EachMeasurementShowsTheValueOfItsDrawnGeometry)
     };
     static constexpr double um = kUm;
     const Case cases[] = {
-        {"length", 400, {{100, 300}, {500, 300}}, false,
+        {"length", kCmdMeasureLength, {{100, 300}, {500, 300}}, false,
          [](const std::vector<QPointF>& p, double) { return QLineF(p[0], p[1]).length() * um; }},
         // three points on the circle of radius 100 about (400, 300): its diameter
-        {"circle", 401, {{300, 300}, {400, 200}, {500, 300}}, false,
+        {"circle", kCmdMeasureCircle, {{300, 300}, {400, 200}, {500, 300}}, false,
          [](const std::vector<QPointF>& p, double) {
              const double a = QLineF(p[1], p[2]).length(), b = QLineF(p[0], p[2]).length(), c = QLineF(p[0], p[1]).length();
              const double twiceArea = std::abs((p[1].x() - p[0].x()) * (p[2].y() - p[0].y()) -
@@ -259,7 +262,7 @@ TEST(GlE2eSession, EachMeasurementShowsTheValueOfItsDrawnGeometry)
          }},
         // first arm end, vertex, second arm end: the larger angle, which the program measures
         // by default
-        {"angle", 403, {{200, 400}, {400, 400}, {400, 200}}, false,
+        {"angle", kCmdMeasureAngle, {{200, 400}, {400, 400}, {400, 200}}, false,
          [](const std::vector<QPointF>& p, double) {
              const QPointF u = p[0] - p[1], v = p[2] - p[1];
              const double small = std::acos((u.x() * v.x() + u.y() * v.y()) /
@@ -268,7 +271,7 @@ TEST(GlE2eSession, EachMeasurementShowsTheValueOfItsDrawnGeometry)
          }},
         // a square of 200 pixels: the picture pixels whose centre lies inside it, each of
         // um x um μm², the same at every zoom
-        {"area", 405, {{100, 100}, {300, 100}, {300, 300}, {100, 300}}, true,
+        {"area", kCmdMeasureArea, {{100, 100}, {300, 100}, {300, 300}, {100, 300}}, true,
          [](const std::vector<QPointF>& p, double) {
              const double w = std::ceil(p[1].x() - 0.5) - std::ceil(p[0].x() - 0.5);
              const double h = std::ceil(p[2].y() - 0.5) - std::ceil(p[1].y() - 0.5);
@@ -332,7 +335,7 @@ QString MeasureLength(Program& program, ICameraView* camera, measure::main::Docu
 {
     QAbstractItemView* list = program.Application().MeasureList()->FindList(document);
     const int before = RowTexts(list).size();
-    program.ClickRibbon(400);
+    program.ClickRibbon(kCmdMeasureLength);
     Hand(camera).Clicks({{100, 300}, {500, 300}});
     if (!WaitFor([&] { return RowTexts(list).size() > before; }, 5000))
         return QString();
@@ -358,7 +361,7 @@ TEST(GlE2eSession, APictureSavedWithItsOverlayOpensAgainWithItsCalibrationAndPri
     // Save as: the name typed into the save dialog.
     ModalAnswers answers;
     answers.Then(TypeFileName(saved));
-    program.ClickRibbon(57604);
+    program.ClickRibbon(kCmdFileSaveAs);
     ASSERT_TRUE(WaitFor([&] { return answers.Done() && fs::exists(saved); }, 10000)) << "nothing saved";
     EXPECT_TRUE(WaitFor([&] { return QApplication::activeModalWidget() == nullptr; }, 5000)) << "a question after the save";
     EXPECT_TRUE(answers.mTexts.isEmpty()) << answers.mTexts.join("; ").toStdString();
@@ -433,7 +436,7 @@ TEST(GlE2eSession, TheReportOfAMeasuredPictureOpensInTheSpreadsheetProgram)
     });
     answers.Then(TypeFileName(report));
     answers.Press(QMessageBox::Ok);
-    program.ClickRibbon(355);
+    program.ClickRibbon(kCmdReport);
     EXPECT_TRUE(WaitFor([&] { return answers.Done(); }, 20000)) << answers.mTexts.join("; ").toStdString();
     application::report::excel::Application::SetOpener(previous);
     ASSERT_TRUE(fs::exists(report)) << answers.mTexts.join("; ").toStdString();

@@ -91,6 +91,11 @@ public:
     }
 
     void ListFolder(node_set& nodes) override { Empty(nodes); }
+    // Lists the same names on a worker.
+    std::unique_ptr<IBaseInfo> ListingCopy() const override
+    {
+        return std::make_unique<ScriptedMicroscopeFolder>(Telegram(), mNames);
+    }
     void ListAll(node_set& nodes) override
     {
         Empty(nodes);

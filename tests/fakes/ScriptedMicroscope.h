@@ -21,7 +21,9 @@
 //   BACKUPSTART    "FALSE" mBusyStarts times, then "BACKUPSTART"; BACKUPEND "BACKUPEND"
 //   CURRENT, MAKEFOLDER "TRUE"; CAPTURE nothing; anything else "INVALID"
 // Answer() fixes the answer to one exact command text and Silence() makes it unanswered; both
-// win over the rules above. Every command received is recorded.
+// win over the rules above. Hold() keeps the answers to a command (and to all after it) back
+// until Release().
+// Every command received is recorded.
 //
 // Misbehaviour, each for one exact command text:
 //   Late       the answer is held back and goes out just before the answer to the next
@@ -39,6 +41,7 @@
 // One connection at a time: answers go to the connection accepted last. Threads: commands
 // are answered on that connection's receive worker; the test reads the record under a lock.
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -216,17 +219,41 @@ public:
             mHeldRaw.clear();
         }
         mCurrent = command;
-        if (const auto notice = mNotices.find(command); notice != mNotices.end())
-            mClient->PostText(notice->second.c_str());
-        if (!mSilent.count(command)) {
-            const auto fixed = mAnswers.find(command);
-            if (fixed != mAnswers.end())
-                _Reply(fixed->second);
-            else
-                _Handle(command);
-        }
+        if (mHold.count(command) || !mKept.empty()) {
+            mKept.push_back(command);
+            mChanged.notify_all();
+        } else
+            _Respond(command);
         for (const auto& [name, content] : heldFiles)
             _SendFile(name, content);
+    }
+
+    // A device that takes its time: a command with this exact text is not answered until
+    // Release(command), and, as a device answers in order, neither is any command after it.
+    // Release holds that text no more and answers what was kept back, in order, up to the
+    // next command still held.
+    void Hold(const std::wstring& command) { _Mark(mHold, command); }
+    void Release(const std::wstring& command)
+    {
+        std::lock_guard lock(mMutex);
+        mHold.erase(command);
+        while (!mKept.empty() && !mHold.count(mKept.front()) && mClient) {
+            mCurrent = mKept.front();
+            mKept.erase(mKept.begin());
+            _Respond(mCurrent);
+        }
+    }
+    // How many commands are kept back.
+    size_t Kept() const
+    {
+        std::lock_guard lock(mMutex);
+        return mKept.size();
+    }
+    // Waits (at most ms) until `count` commands are kept back.
+    bool WaitKept(size_t count, int ms = 5000)
+    {
+        std::unique_lock lock(mMutex);
+        return mChanged.wait_for(lock, std::chrono::milliseconds(ms), [&] { return mKept.size() >= count; });
     }
 
     // IListener
@@ -265,6 +292,20 @@ private:
             return -1;
         const std::string text(name);
         return text.rfind("tcp-recv-", 0) == 0 ? std::atoi(text.c_str() + 9) : -1;
+    }
+
+    // The answer to a command that is answered now (under mMutex, with mCurrent set).
+    void _Respond(const std::wstring& command)
+    {
+        if (const auto notice = mNotices.find(command); notice != mNotices.end())
+            mClient->PostText(notice->second.c_str());
+        if (mSilent.count(command))
+            return;
+        const auto fixed = mAnswers.find(command);
+        if (fixed != mAnswers.end())
+            _Reply(fixed->second);
+        else
+            _Handle(command);
     }
 
     void _Mark(std::set<std::wstring>& which, const std::wstring& command)
@@ -434,7 +475,8 @@ private:
     std::set<std::wstring> mFolders;
     std::map<std::wstring, std::wstring> mAnswers;
     std::set<std::wstring> mSilent;
-    std::set<std::wstring> mLate, mTwice, mAnswerFirst, mLateFile, mStall;
+    std::set<std::wstring> mLate, mTwice, mAnswerFirst, mLateFile, mStall, mHold;
+    std::vector<std::wstring> mKept;  // commands kept back, in the order they came
     std::map<std::wstring, std::wstring> mNotices, mFileNames;
     std::vector<std::wstring> mHeld;
     std::vector<std::pair<std::wstring, bytes>> mHeldFiles;

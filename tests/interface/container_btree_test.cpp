@@ -206,13 +206,13 @@ TEST(ContainerBtree, TextKeysOfTheToolString) {
 
 // Pointer keys compare by address (the calibration manager keys its views this way).
 TEST(ContainerBtree, PointerKeys) {
-    int slots[8] = {};
+    int cells[8] = {};
     Tally tally;
     btree<int*, Counted> map;
     for (int i = 7; i >= 0; --i)
-        map.Set(&slots[i], new Counted(tally, i));
+        map.Set(&cells[i], new Counted(tally, i));
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(map.Get(&slots[i])->Id(), i);
+        EXPECT_EQ(map.Get(&cells[i])->Id(), i);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The binarisation: its default pre-filter chain, the grey-range and colour pipelines, the
-// colour pick-up, the colour under a point, its copies, and the default binarisation kept in
-// local.xml.
+// colour pick-up, the colour under a point, its copies, the default binarisation kept in
+// local.xml, and the grey-range filter pixel by pixel.
 
 #include <atomic>
 #include <functional>
@@ -490,6 +490,43 @@ TEST_F(DefaultBinarization, StaysValidForTheServicesThatEndAfterIt)
     IBinarization::Terminate();
     EXPECT_EQ(L"40", mEnvironment->GetLocalXmlStr(L"LOCAL/IMAGING/BINARIZATION/MINTHRESHOLD"));
     EXPECT_EQ(L"1", mEnvironment->GetLocalXmlStr(L"LOCAL/IMAGING/BINARIZATION/REVERSE"));
+}
+
+// The grey-range filter runs four pixels at a time: every pixel of a random picture whose rows
+// end in each possible remainder comes out as the one-pixel rule gives it, for ranges at the
+// ends, in the middle, empty, reversed and beyond the byte.
+TEST(BinFilter, EveryPixelFollowsTheOnePixelRule)
+{
+    struct Range {
+        int min, max;
+        bool reverse;
+    };
+    const Range ranges[] = {{0, 128, false}, {0, 128, true}, {1, 1, false},     {129, 255, false},
+                            {200, 100, false}, {-5, 300, true}, {255, 255, false}, {77, 78, true}};
+    for (int width = 1; width <= 9; ++width)
+        for (const Range& range : ranges) {
+            SCOPED_TRACE(testing::Message() << "width " << width << " range " << range.min << ".." << range.max
+                                            << (range.reverse ? " reversed" : ""));
+            wic picture = RandomPicture(width, 37, static_cast<uint32_t>(11 * width + range.min + 10), true);
+            const std::vector<px> before = Pixels(picture);
+            IBinFilter filter;
+            filter.Min() = range.min;
+            filter.Max() = range.max;
+            filter.Reverse() = range.reverse;
+            filter.Exec(picture);
+            const std::vector<px> after = Pixels(picture);
+            ASSERT_EQ(before.size(), after.size());
+            for (size_t i = 0; i < before.size(); ++i) {
+                const unsigned char bytes[4] = {static_cast<unsigned char>(before[i].b),
+                                                static_cast<unsigned char>(before[i].g),
+                                                static_cast<unsigned char>(before[i].r),
+                                                static_cast<unsigned char>(before[i].a)};
+                const int y = IBinFilter::Brightness(bytes);
+                const bool inside = (range.min <= y && y <= range.max) != range.reverse;
+                const int v = inside ? 255 : 0;
+                ASSERT_EQ((px{v, v, v, 255}), after[i]) << "pixel " << i << " of " << before[i];
+            }
+        }
 }
 
 }  // namespace

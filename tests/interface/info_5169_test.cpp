@@ -196,6 +196,55 @@ TEST_F(Info5169, AListingMayRunOnAWorkerIntoItsOwnSet)
     EXPECT_EQ(Names(nodes), (V{"a.jpg", "b.jpg"}));
 }
 
+// A listing copy lists what its node lists and stands alone: its path is fixed when it is
+// made, whatever happens to the node's parents meanwhile, and a node below a refused name
+// gives a copy that asks for nothing either.
+TEST_F(Info5169, AListingCopyKeepsThePathAndThePlainNameCheck)
+{
+    mTelegram->mAnswers[L"DIRFOLDER,Public/sub/"] = L"1,deep,d,0|";
+    mTelegram->mAnswers[L"DIR,Public/sub/"] = L"1,deep,d,0|0,c.jpg,d,3|";
+    auto sub = std::make_unique<I5169FileInfo>(mTelegram);
+    sub->Name(string(L"sub"));
+    sub->Folder(true);
+    sub->Parent(Public());
+    std::unique_ptr<IBaseInfo> copy = sub->ListingCopy();
+    ASSERT_NE(nullptr, copy);
+    sub.reset();
+    mRoot.Children().Release();  // the original's whole branch is gone
+    EXPECT_EQ(nullptr, copy->Parent());
+    EXPECT_EQ(L"Public/sub/", std::wstring(copy->Path().Safe()));
+    struct Case {
+        bool all;
+        V names;
+    };
+    for (const Case& c : {Case{false, {"deep"}}, Case{true, {"deep", "c.jpg"}}}) {
+        IBaseInfo::node_set nodes;
+        c.all ? copy->ListAll(nodes) : copy->ListFolder(nodes);
+        EXPECT_EQ(Names(nodes), c.names);
+        for (int i = 0; i < nodes.Size(); ++i)
+            EXPECT_EQ(copy.get(), nodes[i]->Parent());
+    }
+    EXPECT_TRUE(copy->HasChildren());
+
+    I5169FileInfo bad(mTelegram);
+    bad.Name(string(L".."));
+    bad.Folder(true);
+    bad.Parent(Public());
+    I5169FileInfo below(mTelegram);
+    below.Name(string(L"x"));
+    below.Folder(true);
+    below.Parent(&bad);
+    mTelegram->mAnswers[L"DIR,Public/../x/"] = L"0,leak.jpg,d,1|";
+    const size_t sent = mTelegram->Sent().size();
+    IBaseInfo::node_set nodes;
+    below.ListingCopy()->ListAll(nodes);
+    EXPECT_EQ(nodes.Size(), 0);
+    EXPECT_EQ(mTelegram->Sent().size(), sent);
+
+    // The root lists at once: it has no copy to list elsewhere.
+    EXPECT_EQ(nullptr, mRoot.ListingCopy());
+}
+
 }  // namespace
 
 namespace {

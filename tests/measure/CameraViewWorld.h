@@ -90,7 +90,7 @@ public:
     std::atomic<IShape::eType> mSelection{IShape::eMeasure};
     bool mConstruction = false;
     bool mTransform = false;
-    bool mCutSave = false;
+    std::atomic<bool> mCutSave{false};  // read by a save's drawing on "RenderShape"
     tools::direct2d::rectf mCutRect;
     bool mEdgeDetection = false;
     int mEdgeDistance = 10;

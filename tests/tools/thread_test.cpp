@@ -370,6 +370,35 @@ TEST(ManagerThreads, EndJoinsEveryWorkerIncludingThoseStartedByWorkers)
     EXPECT_EQ(m.Find(L"parent"), nullptr);
 }
 
+// Reap joins the workers that are through and leaves a running one alone (joining it would
+// hang here: it waits for an event set only afterwards).
+TEST(ManagerThreads, ReapTakesTheFinishedWorkersOnly)
+{
+    event release;
+    std::atomic<int> ran{0};
+    manager m;
+    worker* quick = new worker(m, L"quick", false);
+    worker* slow = new worker(m, L"slow", false);
+    worker* idle = new worker(m, L"idle", false);  // never begun: not through either
+    ASSERT_TRUE(quick->Begin(worker::function([&](worker&) { ++ran; })));
+    ASSERT_TRUE(slow->Begin(worker::function([&](worker& w) {
+        w.Wait(release, Infinite);
+        ++ran;
+    })));
+    ASSERT_TRUE(Eventually([&] { return quick->IsEnd() && slow->IsStart(); }));
+    EXPECT_EQ(1u, m.Reap());
+    EXPECT_EQ(nullptr, m.Find(L"quick"));
+    EXPECT_EQ(slow, m.Find(L"slow"));
+    EXPECT_TRUE(slow->IsAlive());
+    EXPECT_EQ(idle, m.Find(L"idle"));
+    release.Set();
+    ASSERT_TRUE(Eventually([&] { return slow->IsEnd(); }));
+    EXPECT_EQ(1u, m.Reap());
+    EXPECT_EQ(0u, m.Reap());
+    EXPECT_EQ(1u, m.Count());
+    EXPECT_EQ(2, ran.load());
+}
+
 // While End runs, a worker registers a successor: under the name of another worker End is
 // ending, under its own name, or under a new name. Every worker is ended, joined and deleted
 // once (a second delete is a use after free that AddressSanitizer reports).

@@ -1,12 +1,15 @@
 #include "tools/direct2d/wic.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -400,6 +403,62 @@ TEST_F(WicFiles, SaveRefusesWhatItCannotWriteAndLeavesTheOldFile) {
     EXPECT_EQ(ReadAll(Path("keep.gif")), QByteArray("old"));
     EXPECT_EQ(ReadAll(Path("keep.png")), QByteArray("old"));
     EXPECT_FALSE(QFile::exists(Path("keep.xyz")));
+}
+
+TEST_F(WicFiles, AFailedSaveSaysWhichFileAndWhyAndACancelledOneKeepsTheOld) {
+    WriteAll(Path("keep.png"), QByteArray("old"));
+    ASSERT_TRUE(QDir(mDir.path()).mkdir("folder.png"));
+    const wic picture = Pattern(4, 4);
+    struct Case {
+        const char* name;
+        QString path;
+        bool cancel;
+        std::string text;  // the exception's text holds this
+    };
+    const Case cases[] = {
+        {"a missing folder", Path("no/such/folder/a.png"), false, Path("no/such/folder/a.png").toStdString()},
+        {"a folder in the file's place", Path("folder.png"), false, Path("folder.png").toStdString()},
+        {"a format without an encoder", Path("keep.gif"), false, Path("keep.gif").toStdString()},
+        {"cancelled", Path("keep.png"), true, wic::kSaveCancelled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::atomic<bool> cancel{c.cancel};
+        try {
+            picture.Save(W(c.path).c_str(), 1.0f, nullptr, &cancel);
+            ADD_FAILURE() << "saved";
+        } catch (const exception& error) {
+            const std::string text = error.what();
+            EXPECT_NE(text.find(c.text), std::string::npos) << text;
+            // More than the bare step: the reason follows the name.
+            if (!c.cancel) {
+                EXPECT_GT(text.size(), c.text.size() + std::string("wic save: ").size()) << text;
+            }
+        }
+    }
+    EXPECT_EQ(ReadAll(Path("keep.png")), QByteArray("old"));
+    EXPECT_TRUE(QFileInfo(Path("folder.png")).isDir());
+    // Not cancelled, the same save replaces the file.
+    const std::atomic<bool> go{false};
+    picture.Save(W(Path("keep.png")).c_str(), 1.0f, nullptr, &go);
+    EXPECT_NE(ReadAll(Path("keep.png")), QByteArray("old"));
+}
+
+TEST(Wic, ABandedConversionGivesQtsOwnPixels) {
+    // Wide enough for several bands and a last short one; straight, half and no alpha.
+    QImage source(3000, 70, QImage::Format_ARGB32);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            source.setPixel(x, y, qRgba(x & 0xFF, y * 3, (x * y) & 0xFF, (x % 3 == 0) ? 0x80 : (x % 3 == 1 ? 0xFF : 0)));
+    for (QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32, QImage::Format_ARGB32}) {
+        SCOPED_TRACE(int(format));
+        const QImage banded = wic::Converted(source, format);
+        EXPECT_EQ(source.convertToFormat(format), banded);
+        EXPECT_EQ(format, banded.format());
+    }
+    const QImage premultiplied = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(premultiplied.convertToFormat(QImage::Format_RGB32), wic::Converted(premultiplied, QImage::Format_RGB32));
+    EXPECT_TRUE(wic::Converted(QImage(), QImage::Format_RGB32).isNull());
 }
 
 TEST_F(WicFiles, PicturesWithoutExifGiveEmptyMetadata) {

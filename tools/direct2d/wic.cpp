@@ -7,6 +7,7 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -121,6 +122,10 @@ void SetAllocationLimit() {
         QImageReader::setAllocationLimit(static_cast<int>(wic::kMaxBytes / (1024 * 1024)));
     });
 }
+
+// Rows per band of a banded conversion: few enough pixels that Qt converts the band on the
+// calling thread alone.
+constexpr int kBandPixels = 65536;
 
 QImage Normalised(QImage image, QImage::Format format) {
     // The rvalue form converts in place where the depth allows, so a large picture is not
@@ -297,18 +302,24 @@ int wic::Height() const { return mImage ? mImage->height() : 0; }
 bool wic::IsEmpty() const { return !mImage || mImage->isNull(); }
 void wic::Release() { mImage.reset(); }
 
-void wic::Save(const wchar_t* path, float quality, const exif* metadata) const {
-    if (IsEmpty()) throw exception("wic save");
+void wic::Save(const wchar_t* path, float quality, const exif* metadata, const std::atomic<bool>* cancel) const {
+    if (IsEmpty()) throw exception("wic save: the picture is empty");
     const QString file = PathText(path);
     const QByteArray format = FormatOf(file);
     // gif has no encoder here.
-    if (file.isEmpty() || format.isEmpty() || format == "gif") throw exception("wic save");
+    if (file.isEmpty() || format.isEmpty() || format == "gif")
+        throw exception("wic save: no picture format is written for the name " + file.toStdString());
+    // What failed and why, in the words of the layer that refused: the user is shown it.
+    const auto failed = [&file](const char* step, const QString& reason) {
+        return exception("wic save: " + std::string(step) + " " + file.toStdString() + ": " + reason.toStdString());
+    };
+    const auto cancelled = [cancel] { return cancel && cancel->load(); };
 
     QImage image = *mImage;
     if (format == "jpeg")
-        image = image.convertToFormat(QImage::Format_RGB32);
+        image = Converted(image, QImage::Format_RGB32);
     else if (image.format() != QImage::Format_ARGB32)
-        image = image.convertToFormat(QImage::Format_ARGB32);
+        image = Converted(image, QImage::Format_ARGB32);
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -318,18 +329,46 @@ void wic::Save(const wchar_t* path, float quality, const exif* metadata) const {
         q = q < 0.0f ? 0.0f : (q > 1.0f ? 1.0f : q);
         writer.setQuality(static_cast<int>(std::lround(q * 100.0f)));
     }
-    if (!writer.write(image)) throw exception("wic save");
+    if (!writer.write(image)) throw failed("cannot encode", writer.errorString());
     buffer.close();
     QByteArray bytes = buffer.data();
     if (metadata && format != "bmp") bytes = WriteExif(bytes, *metadata);
+    if (cancelled()) throw exception(kSaveCancelled);
 
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) throw exception("wic save");
+    if (!out.open(QIODevice::WriteOnly)) throw failed("cannot create", out.errorString());
     if (out.write(bytes) != bytes.size()) {
+        const QString reason = out.errorString();
         out.cancelWriting();
-        throw exception("wic save");
+        throw failed("cannot write", reason);
     }
-    if (!out.commit()) throw exception("wic save");
+    // The last moment at which the old file can still stay as it was.
+    if (cancelled()) {
+        out.cancelWriting();
+        throw exception(kSaveCancelled);
+    }
+    if (!out.commit()) throw failed("cannot replace", out.errorString());
+}
+
+QImage wic::Converted(const QImage& image, QImage::Format format) {
+    if (image.isNull() || image.format() == format) return image;
+    const int w = image.width();
+    const int h = image.height();
+    QImage result(w, h, format);
+    if (result.isNull()) return QImage();
+    const int rows = std::max(1, std::min(h, kBandPixels / std::max(1, w)));
+    for (int y = 0; y < h; y += rows) {
+        const int n = std::min(rows, h - y);
+        // A view of the band in the source's memory, converted alone.
+        const QImage band(image.constScanLine(y), w, n, image.bytesPerLine(), image.format());
+        const QImage converted = band.convertToFormat(format);
+        const qsizetype bytes = std::min(converted.bytesPerLine(), result.bytesPerLine());
+        for (int r = 0; r < n; ++r)
+            std::memcpy(result.scanLine(y + r), converted.constScanLine(r), static_cast<size_t>(bytes));
+    }
+    result.setDotsPerMeterX(image.dotsPerMeterX());
+    result.setDotsPerMeterY(image.dotsPerMeterY());
+    return result;
 }
 
 target wic::CreateRenderTarget() const {

@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -65,8 +66,12 @@ public:
     // Writes the picture in the format of the path's extension (bmp, jpg, jpeg, png, tif,
     // tiff); quality 0 to 1 applies to jpeg. With metadata, its EXIF data with the maker block
     // is written into jpeg, png and tiff files; bmp has no place for it and is written
-    // without. The file is replaced whole or not at all.
-    void Save(const wchar_t* path, float quality = 1.0f, const exif* metadata = nullptr) const;
+    // without. The file is replaced whole or not at all. A failure's text names the step, the
+    // file and the system's reason. With cancel, a save that finds it set before the file is
+    // replaced leaves the file as it was and throws kSaveCancelled.
+    void Save(const wchar_t* path, float quality = 1.0f, const exif* metadata = nullptr,
+              const std::atomic<bool>* cancel = nullptr) const;
+    static constexpr const char* kSaveCancelled = "wic save cancelled";
 
     // A render target drawing into this picture (shared with it).
     target CreateRenderTarget() const;
@@ -75,6 +80,11 @@ public:
     QImage* Image() const { return mImage.get(); }
     // A picture holding a 32-bit copy of image (straight alpha unless image is premultiplied).
     static wic FromImage(const QImage& image);
+    // image in another format, converted by Qt a band of rows at a time on the calling thread.
+    // Qt spreads the conversion of a large picture over the thread pool that the GUI thread's
+    // painting uses too, so a worker converting one would hold the window's painting until it
+    // is done. The same pixels as image.convertToFormat(format); null when out of memory.
+    static QImage Converted(const QImage& image, QImage::Format format);
 
 private:
     std::shared_ptr<QImage> mImage;

@@ -32,8 +32,6 @@ QPen PenOf(const pen& p) {
 
 }  // namespace
 
-void path::StartFigure() { mOpen = false; }
-
 void path::AddLine(float x1, float y1, float x2, float y2) {
     const QPointF from(x1, y1);
     if (!mOpen || mPath.currentPosition() != from) {
@@ -42,11 +40,6 @@ void path::AddLine(float x1, float y1, float x2, float y2) {
     }
     mPath.lineTo(x2, y2);
     mOpen = true;
-}
-
-void path::CloseFigure() {
-    if (mOpen) mPath.closeSubpath();
-    mOpen = false;
 }
 
 target::target(int width, int height) : mImage(width, height), mStatus(mImage.Status()) {}
@@ -60,7 +53,7 @@ bool target::_Begin(QPainter& painter) {
         mStatus = status::generic_error;
         return false;
     }
-    painter.setRenderHint(QPainter::Antialiasing, mSmooth);
+    painter.setRenderHint(QPainter::Antialiasing, false);
     // Pixel (x, y) is centred on the point (x, y). The shift is a little under half a pixel so
     // that an edge through pixel centres fills the pixels on its left and top edges and not
     // those on its right and bottom edges (Qt alone gives the opposite there).
@@ -85,29 +78,6 @@ void target::DrawLine(const pen& p, float x1, float y1, float x2, float y2) {
     painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
 }
 
-void target::DrawLines(const pen& p, const point* points, int count) {
-    if (!points || count < 2) {
-        mStatus = status::invalid_parameter;
-        return;
-    }
-    QPainter painter;
-    if (!_Begin(painter)) return;
-    painter.setPen(PenOf(p));
-    painter.drawPolyline(PolygonOf(points, count));
-}
-
-void target::DrawPolygon(const pen& p, const point* points, int count) {
-    if (!points || count < 2) {
-        mStatus = status::invalid_parameter;
-        return;
-    }
-    QPainter painter;
-    if (!_Begin(painter)) return;
-    painter.setPen(PenOf(p));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPolygon(PolygonOf(points, count), Qt::OddEvenFill);
-}
-
 void target::FillPolygon(const brush& b, const point* points, int count) {
     if (!points || count < 3) {
         mStatus = status::invalid_parameter;
@@ -120,44 +90,12 @@ void target::FillPolygon(const brush& b, const point* points, int count) {
     painter.drawPolygon(PolygonOf(points, count), Qt::OddEvenFill);
 }
 
-void target::FillRectangle(const brush& b, float x, float y, float width, float height) {
-    if (!(width >= 0.0f) || !(height >= 0.0f)) {
-        mStatus = status::invalid_parameter;
-        return;
-    }
-    QPainter painter;
-    if (!_Begin(painter)) return;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ColorOf(b.Color()));
-    painter.drawRect(QRectF(x, y, width, height));
-}
-
-void target::DrawPath(const pen& p, const path& figures) {
-    QPainter painter;
-    if (!_Begin(painter)) return;
-    painter.setPen(PenOf(p));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(figures.Path());
-}
-
 void target::FillPath(const brush& b, const path& figures) {
     QPainter painter;
     if (!_Begin(painter)) return;
     painter.setPen(Qt::NoPen);
     painter.setBrush(ColorOf(b.Color()));
     painter.drawPath(figures.Path());
-}
-
-void target::DrawImage(const image& picture, float x, float y, float width, float height) {
-    if (picture.IsEmpty()) {
-        mStatus = status::invalid_parameter;
-        return;
-    }
-    QPainter painter;
-    if (!_Begin(painter)) return;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, mSmooth);
-    painter.resetTransform();
-    painter.drawImage(QRectF(x, y, width, height), *picture.Image());
 }
 
 }  // namespace zel::tools::gdiplus

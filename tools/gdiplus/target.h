@@ -16,13 +16,10 @@ struct point {
     float y = 0.0f;
 };
 
-// Figures of lines for filling and outlining; filled by the even-odd rule, each figure
-// closed by the fill.
+// Figures of lines for filling; filled by the even-odd rule, each figure closed by the fill.
 class path {
 public:
     void AddLine(float x1, float y1, float x2, float y2);
-    void StartFigure();
-    void CloseFigure();
     const QPainterPath& Path() const { return mPath; }
 
 private:
@@ -31,10 +28,10 @@ private:
 };
 
 // A 32-bit ARGB bitmap with its graphics. Coordinates are pixels with pixel (x, y) centred on
-// the point (x, y); drawing is aliased unless smoothing is switched on, so the pixels of a
-// filled polygon can be counted exactly. A fill takes the pixels whose centres lie inside,
-// and of those on an edge the ones on its left and top edges. Drawing errors are kept as the last status; no call
-// throws. Used by one thread at a time (any thread).
+// the point (x, y); drawing is aliased, so the pixels of a filled polygon can be counted
+// exactly. A fill takes the pixels whose centres lie inside, and of those on an edge the ones
+// on its left and top edges. Drawing errors are kept as the last status; no call throws. Used
+// by one thread at a time (any thread).
 class target {
 public:
     // A bitmap of width x height; Status() is not ok when it could not be made.
@@ -44,22 +41,15 @@ public:
     const image& Image() const { return mImage; }
     status Status() const { return mStatus; }
 
-    void SetSmoothing(bool antialias) { mSmooth = antialias; }
     void Clear(uint32_t argb);
     void DrawLine(const pen& p, float x1, float y1, float x2, float y2);
-    void DrawLines(const pen& p, const point* points, int count);
-    void DrawPolygon(const pen& p, const point* points, int count);
     void FillPolygon(const brush& b, const point* points, int count);
-    void FillRectangle(const brush& b, float x, float y, float width, float height);
-    void DrawPath(const pen& p, const path& figures);
     void FillPath(const brush& b, const path& figures);
-    void DrawImage(const image& picture, float x, float y, float width, float height);
 
 private:
     bool _Begin(QPainter& painter);
     image mImage;
     status mStatus = status::ok;
-    bool mSmooth = false;
 };
 
 }  // namespace zel::tools::gdiplus

@@ -66,6 +66,9 @@ public:
         Acquire();
         mWork();
         Release();
+        // Qt reads the event that carried the call once the run returns; its making is ordered
+        // by the sender's release after the post (see PostCall).
+        Acquire();
     }
 
 private:
@@ -80,8 +83,13 @@ template <class F>
 bool PostCall(QObject* context, F&& work)
 {
     using Work = std::decay_t<F>;
-    return QMetaObject::invokeMethod(context, detail::Handed<Work>(Work(std::forward<F>(work))),
-                                     Qt::QueuedConnection);
+    const bool queued = QMetaObject::invokeMethod(context, detail::Handed<Work>(Work(std::forward<F>(work))),
+                                                  Qt::QueuedConnection);
+    // Qt makes the event that carries the call after the call was moved in, and the receiving
+    // thread reads that event around the run and frees it afterwards: released once more so
+    // that the event's making is ordered before those, as it is once the post has returned.
+    detail::Release();
+    return queued;
 }
 
 // Posts an event the receiver's handler takes after calling Received(). Qt owns the event.

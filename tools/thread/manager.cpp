@@ -57,6 +57,22 @@ size_t manager::Count() const
     return mWorkers.size();
 }
 
+size_t manager::Reap()
+{
+    std::vector<worker*> done;
+    {
+        std::lock_guard lock(mMutex);
+        // Judged once per worker: one that ends meanwhile stays for the next call.
+        std::vector<worker*> running;
+        for (worker* w : mWorkers)
+            (w->IsStart() && !w->mRunning.load() && !w->_IsOwnThread() ? done : running).push_back(w);
+        mWorkers.swap(running);
+    }
+    for (worker* w : done)
+        delete w;   // joins
+    return done.size();
+}
+
 void manager::End()
 {
     // The workers are taken out of the lists under the lock, so from then on this call owns

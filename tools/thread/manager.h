@@ -35,6 +35,10 @@ public:
     size_t Count() const;
     // Tells every worker to end, joins and deletes them all.
     void End();
+    // Joins and deletes the workers whose function has returned, leaving the others running:
+    // for a manager that starts a worker per job and must not wait for the jobs still
+    // running. The joins are short (those threads are at their end). How many went.
+    size_t Reap();
 
 private:
     friend class worker;

@@ -299,17 +299,28 @@ bool Client::_CreateThread()
         std::lock_guard lock(mRequestMutex);
         mReceiveName = receiveName;
     }
+    // Told once each worker runs: the receiver hears of the connection only then.
+    mSendStarted.Reset();
+    mReceiveStarted.Reset();
     worker* sender = new worker(mManager, string::Formatter(L"tcp-send-%d", fd));
-    if (!sender->Begin(worker::function([this, connection](worker& w) { _SendThread(&w, connection); })))
+    if (!sender->Begin(worker::function([this, connection](worker& w) {
+            mSendStarted.Set();
+            _SendThread(&w, connection);
+        })))
         return false;
     worker* receiver = new worker(mManager, receiveName);
-    if (!receiver->Begin(worker::function([this, connection](worker& w) { _ReceiveThread(&w, connection); })))
+    if (!receiver->Begin(worker::function([this, connection](worker& w) {
+            mReceiveStarted.Set();
+            _ReceiveThread(&w, connection);
+        })))
         return false;
     _Connect(true);
     if (!mReceiver)
         return true;
-    while (!sender->IsStart() || !receiver->IsStart())
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // A system that cannot run a new thread within this time is not going to serve the link.
+    constexpr unsigned long kStartLimit = 10000;
+    if (!mSendStarted.Wait(kStartLimit) || !mReceiveStarted.Wait(kStartLimit))
+        return false;
     mReceiver->OnConnect();
     return true;
 }

@@ -135,6 +135,9 @@ protected:
     std::atomic<bool> mDisconnectRequested{false};
     tools::thread::queue<item> mQueue;
     tools::thread::event mCloseEvent;
+    // Set by each worker of the present connection as it starts.
+    tools::thread::event mSendStarted;
+    tools::thread::event mReceiveStarted;
 
     // A request waiting for its answer, in the order sent; one that timed out stays, marked
     // abandoned, for one more time-out so that its late answer is recognised and thrown away.

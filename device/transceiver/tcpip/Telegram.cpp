@@ -78,7 +78,11 @@ Telegram::~Telegram() = default;
 
 void Telegram::Socket(ICSocket* socket)
 {
-    mSocket = socket;
+    // A request under way on another thread still uses the old socket, which its owner may
+    // destroy once this returns: wait for it (a closed socket ends its requests at once).
+    std::unique_lock lock(mSocketMutex);
+    mSocketIdle.wait(lock, [this] { return mSending == 0; });
+    mSocket.store(socket);
 }
 
 bool Telegram::_IsArgument(const wchar_t* text) const
@@ -108,16 +112,30 @@ string Telegram::_Command(const wchar_t* command, const wchar_t* first, const wc
 
 bool Telegram::_Send(const string& command, string& answer)
 {
-    if (!mSocket || command.IsEmpty())
+    if (command.IsEmpty())
         return false;
-    return mSocket->SendText(command, answer);
+    ICSocket* socket = nullptr;
+    {
+        std::lock_guard lock(mSocketMutex);
+        socket = mSocket.load();
+        if (!socket)
+            return false;
+        ++mSending;
+    }
+    const bool answered = socket->SendText(command, answer);
+    {
+        std::lock_guard lock(mSocketMutex);
+        --mSending;
+    }
+    mSocketIdle.notify_all();
+    return answered;
 }
 
 void Telegram::_Post(const wchar_t* command, const wchar_t* argument)
 {
     const string text = _Command(command, argument ? argument : L"");
-    if (mSocket && !text.IsEmpty())
-        mSocket->PostText(text);
+    if (ICSocket* socket = mSocket.load(); socket && !text.IsEmpty())
+        socket->PostText(text);
 }
 
 Telegram::eResult Telegram::_Result(bool answered, const string& answer) const
@@ -282,10 +300,11 @@ bool Telegram::IsDownloadFile(const wchar_t* name) const
 
 void Telegram::GetCalibrationFile()
 {
-    if (!mSocket)
+    ICSocket* socket = mSocket.load();
+    if (!socket)
         return;
     _Expect(eFileCalibration, string());
-    mSocket->PostText(L"GETCALIBFILE");
+    socket->PostText(L"GETCALIBFILE");
 }
 
 uint64_t Telegram::_Expect(eFile kind, const string& name, const string& folder)
@@ -401,7 +420,7 @@ Telegram::eAwait Telegram::_Await(uint64_t id, worker* w)
             _Forget(id);
             return eStopped;
         }
-        if (!mSocket || !mSocket->IsConnect()) {
+        if (ICSocket* socket = mSocket.load(); !socket || !socket->IsConnect()) {
             _Forget(id);
             return eNotArrived;
         }
@@ -441,8 +460,8 @@ std::vector<string> Telegram::BackupFailures() const
 
 void Telegram::Capture()
 {
-    if (mSocket)
-        mSocket->PostText(L"CAPTURE");
+    if (ICSocket* socket = mSocket.load())
+        socket->PostText(L"CAPTURE");
 }
 
 Telegram::eResult Telegram::GetBackup(const wchar_t* path)
@@ -492,7 +511,8 @@ bool Telegram::_Stop(worker* w)
     }
     if (w && w->IsEnd())
         mCancelled.store(true);
-    return mCancelled.load() || !mSocket || !mSocket->IsConnect();
+    ICSocket* socket = mSocket.load();
+    return mCancelled.load() || !socket || !socket->IsConnect();
 }
 
 bool Telegram::_Pause(worker* w)

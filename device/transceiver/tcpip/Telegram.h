@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -37,6 +38,9 @@ public:
     Telegram();
     ~Telegram() override;
 
+    // Waits until no request of another thread uses the socket given before, so that its
+    // owner may destroy that one once this returns (close it first: its requests then end
+    // at once).
     void Socket(ICSocket* socket) override;
     // "VERSION": eTrue whenever an answer came; an answer above 100 switches the separator to
     // TAB for good. eNoAnswer without answer.
@@ -149,7 +153,11 @@ protected:
     void _Forget(uint64_t id);
     void _Fail(const string& devicePath);
 
-    ICSocket* mSocket = nullptr;  // not owned
+    std::atomic<ICSocket*> mSocket{nullptr};  // not owned
+    // Requests under way on the socket (Socket waits for none to be left).
+    std::mutex mSocketMutex;
+    std::condition_variable mSocketIdle;
+    int mSending = 0;
     mutable std::mutex mMutex;    // guards mDownload, mFolders, mFiles, mNextFile and mFailures
     string mDownload;
     std::atomic<bool> mBackup{false};

@@ -1,5 +1,7 @@
 #pragma once
 
+// OpenGL image view: the QPainter painter that draws one layer's picture.
+
 #include "interface/IPainter.h"
 
 namespace zel::d3d10::drawing {

@@ -1,5 +1,7 @@
 #pragma once
 
+// OpenGL image view: the double-buffered pictures in system memory a layer is drawn into.
+
 #include "tools/direct2d/wic.h"
 
 namespace zel::d3d10::drawing {

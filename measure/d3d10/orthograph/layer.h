@@ -1,5 +1,7 @@
 #pragma once
 
+// OpenGL image view: one drawing layer of an image window.
+//
 // One drawing layer of an image window: a double-buffered picture drawn into off-screen (the
 // back buffer) and composed (the front buffer), the placement of that picture in the window
 // and, on the render device, its texture and quad.

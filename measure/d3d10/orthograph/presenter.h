@@ -1,5 +1,7 @@
 #pragma once
 
+// OpenGL image view: the presenter of one image window.
+//
 // The view state of one image window (zoom, pan, rotation, mirroring), the conversions between
 // window, display and picture coordinates, the seven drawing layers and their composition.
 //

@@ -1,5 +1,7 @@
 #pragma once
 
+// OpenGL image view: the GLSL program that composes a layer.
+//
 // The program that composes a layer: technique "SimpleRender", pass "P1", from the files
 // "SimpleRender.P1.vert" and "SimpleRender.P1.frag" of the shader folder. Uniforms: "World"
 // (the view-projection matrix), "Local" (the layer's world matrix), "InTex" (the layer's

@@ -1,5 +1,7 @@
 #pragma once
 
+// OpenGL image view: the vertex buffer of the quad a layer is drawn on.
+
 #include <array>
 #include <vector>
 

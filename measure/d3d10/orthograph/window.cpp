@@ -81,7 +81,9 @@ void window::_RenderLoop(tools::thread::worker& w)
 {
     bool opengl = mOpenGL.load();
     if (opengl) {
-        std::lock_guard<tools::thread::critical> lock(mViewLock);
+        // Without the view lock: a software driver takes up to a second to make the context
+        // and build the shaders, which the GUI thread's set-up, resizes and pans would wait
+        // for. Nothing but this thread touches the context or the shaders.
         QString reason;
         if (!mDevice.Create(mSurface))
             reason = QStringLiteral("the driver made no OpenGL 3.3 core context for the window");

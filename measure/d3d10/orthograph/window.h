@@ -1,5 +1,7 @@
 #pragma once
 
+// OpenGL image view: the image window, its presenter and its "Render" thread.
+//
 // The orthographic image window: the presenter with its seven layers, the composing program
 // and the shown image file on top of the render device's window; its "Render" thread composes
 // the layers and presents a frame each time one is asked for.

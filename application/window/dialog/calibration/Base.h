@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include "application/window/dialog/calibration/Manual.h"
+#include "control/custom/CommandIds.h"
 #include "control/window/Dialog.h"
 #include "tools/string.h"
 
@@ -74,7 +75,7 @@ public:
         kChangePassword = 1115,
         kUnit = 1045,
         kSelectedOnly = 1018,
-        kMainFrameLensMenu = 486,  // the command that rebuilds the ribbon's lens menu
+        kMainFrameLensMenu = control::command::kCmdRefillLensMenu,  // rebuilds the ribbon's lens menu
     };
     // How long the microscope's calibration file is waited for.
     static constexpr int kCalibrationFileTimeout = 10000;

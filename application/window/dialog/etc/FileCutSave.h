@@ -5,6 +5,7 @@
 // cut-out region (ID_FILE_SAVE_AS) and leaves the mode on for that command; Cancel ends the
 // mode. It deletes itself when it closes. GUI thread only.
 
+#include "control/custom/CommandIds.h"
 #include "control/window/Dialog.h"
 
 namespace zel {
@@ -19,7 +20,7 @@ class FileCutSave : public control::window::Dialog {
 public:
     void accept() override { OnOK(); }
     void reject() override { OnCancel(); }
-    static constexpr unsigned ID_FILE_SAVE_AS = 0xE104;
+    static constexpr unsigned ID_FILE_SAVE_AS = control::command::kCmdFileSaveAs;
 
     explicit FileCutSave(QWidget* parent);
     ~FileCutSave() override;

@@ -59,12 +59,6 @@ bool PreviewJob::Finish(unsigned long ms)
     return true;
 }
 
-bool PreviewJob::Busy() const
-{
-    std::lock_guard<std::mutex> hold(mMutex);
-    return !mPending.empty() || mRunning;
-}
-
 void PreviewJob::_Run(worker& self)
 {
     while (self.Wait(mWake, tools::thread::Infinite) != worker::WaitEnd) {

@@ -50,8 +50,6 @@ public:
     // Waits until no request waits or runs, then delivers the newest result at once. False
     // when the time ran out.
     bool Finish(unsigned long ms = 60000);
-    // A request waits or runs.
-    bool Busy() const;
 
 private:
     void _Run(tools::thread::worker& self);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "interface/IPainter.h"
 #include "tests/measure/CameraViewWorld.h"
 
 namespace {
@@ -102,6 +104,47 @@ TEST_F(GuiCameraViewThreads, ABitSetDuringAWakeUpIsDrawnOnTheNext)
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ((Strings{"Draw(4)", "Draw(6)", "Draw(1)", "Draw(6)"}), world.mController->Draws());
     world.mController->OnDraw(nullptr);
+}
+
+// The cut frame is drawn on the front overlay; a cut save takes it away and captures the window
+// once the overlay has been redrawn without it, however long that takes.
+TEST_F(GuiCameraViewThreads, ACutSaveCapturesTheWindowOnlyOnceTheCutFrameIsGone)
+{
+    CameraViewWorld world(mPath, 240, 150);
+    ASSERT_TRUE(world.mLoaded);
+    world.Settle();
+    auto& camera = world.Camera();
+    auto* controller = world.mController;
+    controller->mSelection = zel::IShape::eNone;
+    // The frame fills the overlay in colour; the overlay without it is slow to draw.
+    controller->OnDraw([controller](int layer, zel::IPainter& painter) {
+        if (layer != 3)
+            return;
+        if (controller->mCutSave)
+            painter.Fill(0x0000FF, 1.0f);
+        else
+            std::this_thread::sleep_for(250ms);
+    });
+    controller->mCutSave = true;
+    controller->mCutRect = zel::tools::direct2d::rectf(40.0f, 20.0f, 140.0f, 80.0f);
+    camera.InvalidateFrontPlane();
+    camera.Render();
+    world.Settle();
+    ASSERT_FALSE(camera.Grab().isNull());
+
+    const QString out = mDir.filePath("cut.bmp");
+    ASSERT_TRUE(camera.SaveImage(1, out.toStdWString().c_str(), zel::tools::direct2d::sizef()));
+    controller->OnDraw(nullptr);
+    const QImage saved(out);
+    ASSERT_EQ(QSize(100, 60), saved.size());
+    // The picture is black and white: any colour left is the frame's.
+    int coloured = 0;
+    for (int y = 0; y < saved.height(); ++y)
+        for (int x = 0; x < saved.width(); ++x) {
+            const QRgb p = saved.pixel(x, y);
+            coloured += qRed(p) != qGreen(p) || qGreen(p) != qBlue(p);
+        }
+    EXPECT_EQ(0, coloured);
 }
 
 TEST_F(GuiCameraViewThreads, TheTimeOutRedrawsTheFrontPlane)

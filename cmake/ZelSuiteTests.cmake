@@ -1,0 +1,82 @@
+# Read by ctest (the test include files that zel_test writes), not by the build.
+#
+# zel_add_suites(<executable> <emulator> <working dir> <threads only>)
+# Registers the GoogleTest suites of <executable>, listed once, by the kind their name gives:
+#   Gui*       gui    on Qt's offscreen platform
+#   Gl*        gl     on the X server that <emulator> (scripts/own-x-server) starts for each test
+#   otherwise  unit
+#   *Threads   unit-threads, gui-threads or gl-threads instead: the suite starts threads
+# A unit or gui suite is one test, named after the suite and run as "--gtest_filter=<suite>.*":
+# most of a short sanitized test's time went to starting its process (loading the libraries,
+# the leak check at exit), and a suite shares that among its cases. A gl test case is a test of
+# its own ("<suite>.<case>"), with a process and an X server of its own, as the sessions take
+# each other's focus and windows. A name that another binary already registered gets the
+# binary's name after it ("GuiRibbon (ZelControlTests)"). With <threads only> set, only the
+# *Threads suites are registered (the ThreadSanitizer tree).
+function(zel_add_suites executable emulator workdir threads_only)
+  get_filename_component(binary "${executable}" NAME)
+  if(NOT EXISTS "${executable}")
+    add_test("${binary}_NOT_BUILT" "${executable}")
+    return()
+  endif()
+  execute_process(COMMAND "${emulator}" "${executable}" --gtest_list_tests
+                  WORKING_DIRECTORY "${workdir}"
+                  OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE rc TIMEOUT 60)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${executable} could not list its tests (${rc}):\n${listing}\n${errors}")
+  endif()
+  get_property(known GLOBAL PROPERTY zel_registered_suites)
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(suite "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([^ #][^ ]*)\\.( |$)")
+      # A suite: "<suite>." at the first column (a typed suite adds a comment).
+      set(suite "${CMAKE_MATCH_1}")
+      set(kind unit)
+      set(environment "")
+      if(suite MATCHES "^Gui")
+        set(kind gui)
+        set(environment ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+      elseif(suite MATCHES "^Gl")
+        set(kind gl)
+        set(environment ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+      endif()
+      set(label ${kind})
+      if(suite MATCHES "Threads$")
+        set(label ${kind}-threads)
+      elseif(threads_only)
+        set(suite "")
+        continue()
+      endif()
+      if(kind STREQUAL "gl")
+        continue()
+      endif()
+      set(name "${suite}")
+      set(filter "${suite}.*")
+      set(timeout 1200)
+      set(disabled FALSE)
+    elseif(suite AND kind STREQUAL "gl" AND line MATCHES "^  ([^ ]+)")
+      # A case of a gl suite: "  <case>" (a parameterized one adds a comment).
+      set(case "${CMAKE_MATCH_1}")
+      set(filter "${suite}.${case}")
+      set(disabled FALSE)
+      if(case MATCHES "^DISABLED_(.*)")
+        set(case "${CMAKE_MATCH_1}")
+        set(disabled TRUE)
+      endif()
+      set(name "${suite}.${case}")
+      set(timeout 300)
+    else()
+      continue()
+    endif()
+    list(FIND known "${name}" seen)
+    if(NOT seen EQUAL -1)
+      set(name "${name} (${binary})")
+    endif()
+    list(APPEND known "${name}")
+    add_test("${name}" "${emulator}" "${executable}" "--gtest_filter=${filter}")
+    set_tests_properties("${name}" PROPERTIES WORKING_DIRECTORY "${workdir}" TIMEOUT ${timeout}
+                         LABELS ${label} DISABLED ${disabled} ${environment})
+  endforeach()
+  set_property(GLOBAL PROPERTY zel_registered_suites "${known}")
+endfunction()

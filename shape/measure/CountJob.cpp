@@ -1,0 +1,218 @@
+#include "shape/measure/CountJob.h"
+
+#include <QCoreApplication>
+#include <QObject>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+
+#include "control/window/Wait.h"
+#include "fzmodule/measure/labeling.h"
+#include "interface/IEnvironment.h"
+#include "shape/image/keptmemory.h"
+#include "shape/measure/AutoSupport.h"
+#include "shape/measure/ContourArea.h"
+#include "tools/converter.h"
+#include "tools/thread/handoff.h"
+#include "tools/thread/worker.h"
+
+namespace zel::shape::measure {
+
+namespace {
+
+// The progress window is told every this many outlines taken, and at the end.
+constexpr int kProgressStep = 32;
+
+}  // namespace
+
+// One run's data: made on the starting thread, read and filled by the workers, handed back
+// when "Exec" has finished. Nothing else touches it meanwhile.
+struct CountJob::Run {
+    tools::direct2d::wic crop;
+    Settings settings;
+    Result result;
+};
+
+// The workers' way back to the job: cleared by the destructor, read by the queued call.
+struct CountJob::Link {
+    std::atomic<CountJob*> job{nullptr};
+};
+
+CountJob::CountJob(Done done, std::pmr::memory_resource* scratch)
+    : mDone(std::move(done)),
+      mScratch(scratch ? scratch : &image::CountMemory()),
+      mExecDone(tools::thread::event::eReset::Manual, tools::thread::event::eState::Clear),
+      mCreateDone(tools::thread::event::eReset::Manual, tools::thread::event::eState::Clear),
+      mCancel(tools::thread::event::eReset::Manual, tools::thread::event::eState::Clear)
+{
+}
+
+CountJob::~CountJob()
+{
+    // A running run stops, and its workers are joined, before anything they use goes; the
+    // queued call of a run that finished meanwhile finds the link cleared.
+    if (mLink)
+        mLink->job = nullptr;
+    mCancel.Set();
+    mThreads.End();
+    mRegions.Clear();
+    mRun.reset();  // its picture and buffers before the memory they came from
+    mPicture.Release();
+    mContext.reset();
+}
+
+tools::direct2d::wic& CountJob::Crop(int width, int height)
+{
+    if (mPicture.IsEmpty() || mPicture.Width() != width || mPicture.Height() != height) {
+        mPicture.Release();
+        mPicture = image::UnclearedPicture(width, height, &image::CountMemory());
+    }
+    return mPicture;
+}
+
+void CountJob::ReleaseCrop()
+{
+    mPicture.Release();
+}
+
+void CountJob::Start(Settings settings)
+{
+    auto run = std::make_unique<Run>();
+    run->crop = mPicture;
+    run->result.origin = settings.origin;
+    run->result.stage = settings.stage;
+    run->settings = std::move(settings);
+    mExecDone.Reset();
+    mCancel.Reset();
+    mCreateDone.Reset();
+    mRegions.Clear();
+    // Each run its own link: a call left from an earlier run cannot finish this one.
+    if (mLink)
+        mLink->job = nullptr;
+    mLink = std::make_shared<Link>();
+    mLink->job = this;
+    if (QCoreApplication::instance() && !mContext)
+        mContext = std::make_unique<QObject>();
+    mRun = std::move(run);
+    auto* exec = new tools::thread::worker(mThreads, L"Exec", false);
+    auto* create = new tools::thread::worker(mThreads, L"Create", false);
+    const bool started = exec->Begin(tools::thread::worker::functionT<CountJob>(this, &CountJob::_ExecThread)) &&
+                         create->Begin(tools::thread::worker::functionT<CountJob>(this, &CountJob::_CreateThread));
+    if (!started) {
+        // Whatever began is stopped and joined; the run's result is what it has.
+        mCancel.Set();
+        mThreads.End();
+        _Finish();
+        return;
+    }
+    if (!mContext) {
+        mExecDone.Wait();
+        _Finish();
+    }
+}
+
+void CountJob::_ExecThread(tools::thread::worker& worker)
+{
+    std::lock_guard<tools::thread::critical> lock(mRunLock);
+    Run& run = *mRun;
+    const Settings& settings = run.settings;
+    try {
+        // The crop is the run's own: it is binarised, then labelled, in place.
+        settings.binarization->ExecInPlace(run.crop);
+        fzmodule::measure::Labeling labeling(mScratch);
+        const fzmodule::Rect rect{0, 0, run.crop.Width() - 1, run.crop.Height() - 1};
+        if (settings.label && !run.crop.IsEmpty() &&
+            labeling.Exec(&run.crop, run.crop, rect, 128, true, std::max(1, settings.limits.usedMin))) {
+            run.result.blobs = labeling.Area().Size();
+            if (settings.progress)
+                settings.progress->MaxCount(run.result.blobs);
+            tools::container::array<QPoint> seeds(0, std::max(10, run.result.blobs));
+            for (int i = 0; i < run.result.blobs; ++i)
+                seeds.Add(QPoint(RoundHalfAway(labeling.GravityX()[i]), RoundHalfAway(labeling.GravityY()[i])));
+            image::multi tracer(mScratch);
+            tracer.Search(run.crop, seeds, settings.smooth, mCancel, mRegions, settings.origin);
+        }
+    } catch (const std::exception& e) {
+        // A run that fails ends with the particles traced so far; why is kept in the log.
+        if (IEnvironment* environment = IEnvironment::Instance()) {
+            tools::string line(L"Automatic count stopped: ");
+            line += tools::string::converter::Unicode(e.what());
+            environment->Log(line);
+        }
+    }
+    mRegions.Push(nullptr);
+    worker.Wait(mCreateDone, tools::thread::Infinite);
+    mExecDone.Set();
+    // The run goes back to the starting thread, which joins the workers and finishes it; a job
+    // that went meanwhile has cleared the link (and its context drops the call).
+    if (mContext) {
+        std::weak_ptr<Link> link = mLink;
+        tools::thread::PostCall(mContext.get(), [link] {
+            if (std::shared_ptr<Link> alive = link.lock())
+                if (CountJob* job = alive->job.load())
+                    job->_Finish();
+        });
+    }
+    worker.End();
+}
+
+void CountJob::_CreateThread(tools::thread::worker& worker)
+{
+    Run& run = *mRun;
+    const Settings& settings = run.settings;
+    std::vector<Particle>& particles = run.result.particles;
+    int taken = 0;
+    tools::container::array<pointd> thinned;
+    while (static_cast<int>(particles.size()) < kMaxParticles) {
+        if (worker.Wait(mCancel, mRegions.Event(), tools::thread::Infinite) != tools::thread::worker::WaitHandle + 1)
+            break;
+        tools::container::sptr<image::multi::Param> region;
+        mRegions.Pop(region);
+        if (region.IsEmpty())
+            break;  // the end marker
+        if (++taken % kProgressStep == 0 && settings.progress)
+            settings.progress->Count(taken);
+        // A particle of one or two pixels, or a line one pixel wide, traces a contour of two
+        // points or fewer; it is a particle all the same when its area is within the limits.
+        const auto& contour = region->edge;
+        if (contour.IsEmpty())
+            continue;
+        const int area = ContourArea(contour);
+        if (area < settings.limits.usedMin || area > settings.limits.usedMax)
+            continue;
+        Particle particle;
+        particle.seed = region->seed;
+        particle.area = area;
+        // Thinned into a scratch array sized for the whole outline (whose block the next one
+        // takes again), then kept at its exact size: the kept contours are most of the memory a
+        // count takes, and every page of it is fresh.
+        pointd::ThinnerCopy(thinned, contour, 1.0, settings.stage.x, settings.stage.y);
+        particle.contour = tools::container::array<pointd>(0, std::max(1, thinned.Size()));
+        for (int i = 0; i < thinned.Size(); ++i)
+            particle.contour.Add(thinned[i]);
+        particles.push_back(std::move(particle));
+    }
+    if (settings.progress)
+        settings.progress->Count(taken);
+    mRegions.Clear();
+    mCreateDone.Set();
+    worker.End();
+}
+
+void CountJob::_Finish()
+{
+    mThreads.End();  // both have ended themselves: joined here, off their own threads
+    if (!mRun)
+        return;  // finished already (a start whose second worker failed)
+    std::unique_ptr<Run> run = std::move(mRun);
+    mRegions.Clear();
+    if (mLink)
+        mLink->job = nullptr;
+    run->crop.Release();
+    if (mDone)
+        mDone(run->result);
+}
+
+}  // namespace zel::shape::measure

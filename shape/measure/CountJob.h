@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QPoint>
+
+#include <functional>
+#include <memory>
+#include <memory_resource>
+#include <vector>
+
+#include "interface/container/array.h"
+#include "interface/filter/IBinarization.h"
+#include "shape/image/multi.h"
+#include "shape/measure/pointd.h"
+#include "tools/direct2d/wic.h"
+#include "tools/graphic/pointd.h"
+#include "tools/thread/critical.h"
+#include "tools/thread/event.h"
+#include "tools/thread/manager.h"
+
+class QObject;
+
+namespace zel::tools::thread {
+class worker;
+}
+
+namespace zel::control::window {
+class Wait;
+}
+
+namespace zel::shape::measure {
+
+// The work of the automatic count off the GUI thread. A run binarises the crop with its own
+// binarisation, labels the particles (holes filled) and traces each one's outline on the worker
+// "Exec", which pushes each outline into a queue as it is traced; the worker "Create" takes the
+// outlines as they come and keeps, as plain data, the particles whose area lies within the
+// limits. Once both have finished, the result is handed back to the thread that started the
+// run by one queued call, which joins the workers and gives the result to the done callback.
+//
+// The job keeps its crop picture from one run to the next; the large work buffers of the labeling
+// and the tracer, and the crop once the job goes, are given back to the memory the counts share
+// (image::CountMemory), so that counting a picture of the same size again takes no fresh pages.
+//
+// Threads: the job is made, started, stopped and destroyed on one thread with an event loop
+// (the GUI thread), where the done callback runs too. Without an event loop (no application
+// object) Start waits for the run and calls done before it returns. The workers touch nothing
+// but the run's own data and the progress window, whose calls they make are queued to the GUI
+// thread. The destructor cancels a running run and joins its workers; its result is dropped.
+// Coordinates: the crop in picture pixels from its origin; the particles' seeds in crop
+// pixels, their contours in picture pixels (thinned, stage position applied).
+class CountJob {
+public:
+    // The area limits of a run, in pixels.
+    struct Limits {
+        int usedMin = 0;
+        int usedMax = 0;
+    };
+
+    // One particle as the run leaves it: plain data, no shape.
+    struct Particle {
+        QPoint seed;
+        tools::container::array<pointd> contour{0, 10};
+        int area = 0;
+    };
+
+    // What a run works on besides the crop, taken on the GUI thread when it starts.
+    struct Settings {
+        QPoint origin;  // the crop's top-left pixel in the picture
+        std::unique_ptr<IBinarization> binarization;
+        bool label = true;  // false: nothing is labelled, no particle found
+        int smooth = 0;
+        Limits limits;
+        tools::graphic::pointd stage;
+        // Told the number of particles found and of outlines taken; null without one.
+        control::window::Wait* progress = nullptr;
+    };
+
+    struct Result {
+        QPoint origin;
+        tools::graphic::pointd stage;
+        int blobs = 0;  // particles labelled, before the limits
+        std::vector<Particle> particles;
+    };
+
+    // At most this many particles are kept.
+    static constexpr int kMaxParticles = 30000;
+
+    using Done = std::function<void(Result& result)>;
+
+    // `scratch` gives the labeling's and the tracer's buffers (not owned; the counts' shared
+    // image::CountMemory() when null). The crop always comes from that shared memory.
+    explicit CountJob(Done done, std::pmr::memory_resource* scratch = nullptr);
+    ~CountJob();
+    CountJob(const CountJob&) = delete;
+    CountJob& operator=(const CountJob&) = delete;
+
+    // The picture the next run counts, to be filled whole before Start: the one kept from the
+    // last run when it has this size, else a new one whose pixels are undefined. Throws
+    // tools::exception when that cannot be had (nothing is kept then). Not while a run goes.
+    tools::direct2d::wic& Crop(int width, int height);
+    void ReleaseCrop();
+
+    // Starts a run on the crop. Not while one goes.
+    void Start(Settings settings);
+    // Set to end a run early: the particles kept so far are its result.
+    tools::thread::event& CancelEvent() noexcept { return mCancel; }
+
+private:
+    struct Run;
+    struct Link;
+
+    void _ExecThread(tools::thread::worker& worker);
+    void _CreateThread(tools::thread::worker& worker);
+    // On the starting thread: joins the workers and gives the result to done (once a run).
+    void _Finish();
+
+    Done mDone;
+    std::pmr::memory_resource* mScratch;
+    tools::direct2d::wic mPicture;
+    std::unique_ptr<Run> mRun;
+    std::shared_ptr<Link> mLink;
+    // Lives on the starting thread: the finished run's queued call is delivered to it, and
+    // dropped with it.
+    std::unique_ptr<QObject> mContext;
+    tools::thread::critical mRunLock;
+    tools::thread::event mExecDone;
+    tools::thread::event mCreateDone;
+    tools::thread::event mCancel;
+    tools::thread::queue<image::multi::Param> mRegions;
+    // Last member, destroyed first; the destructor ends it explicitly before anything else.
+    tools::thread::manager mThreads;
+};
+
+}  // namespace zel::shape::measure

@@ -1,0 +1,235 @@
+// The running program while a picture is opened or saved off the GUI thread: the window keeps
+// answering during an open, a cancelled open leaves no document, a failed save says why and
+// leaves the document changed, and closing the program during a save waits for the save,
+// which leaves the file whole. The work is held on its worker by the test's hook, so small
+// pictures stand in for large ones. Each test runs in a process of its own.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "control/window/Wait.h"
+#include "measure/main/Document.h"
+#include "measure/main/FileJob.h"
+#include "measure/main/ImageView.h"
+#include "measure/main/MainFrame.h"
+#include "tests/measure/StartupApplication.h"
+#include "tools/thread/event.h"
+
+namespace zel::test {
+namespace {
+
+using measure::main::Document;
+using measure::main::FileJob;
+using measure::main::ImageView;
+
+class GuiPictureFileThreads : public ProgramTest {
+protected:
+    void TearDown() override
+    {
+        FileJob::SetHook({});
+        FileJob::SetProgressDelay(-1);
+        ProgramTest::TearDown();
+    }
+
+    QString Home() const { return QString::fromLocal8Bit(qgetenv("HOME")); }
+
+    QString WritePicture(const QString& name)
+    {
+        const QString path = Home() + u'/' + name;
+        QImage image(64, 48, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb(x * 4, y * 5, 90));
+        return image.save(path) ? path : QString();
+    }
+
+    bool Start()
+    {
+        mApplication = std::make_unique<TestApplication>();
+        return mApplication->InitInstance();
+    }
+
+    Document* Open(const QString& path)
+    {
+        Document* document = mApplication->OpenDocumentFile(path);
+        mView = qobject_cast<ImageView*>(mApplication->ActiveView());
+        return document;
+    }
+
+    int Frames() const { return int(mApplication->MainWindow()->MdiArea()->subWindowList().size()); }
+
+    std::string LogText() const
+    {
+        const IEnvironment* environment = IEnvironment::Instance();
+        if (!environment)
+            return {};
+        std::ifstream in(std::filesystem::path(tools::string::converter::Mbcs(environment->DocumentFolder().Safe())) /
+                         "application.log");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+TEST_F(GuiPictureFileThreads, TheWindowAnswersDuringAnOpenAndACancelledOpenLeavesNothing)
+{
+    if (!OwnProcess())
+        return;
+    const QString first = WritePicture("first.png");
+    const QString second = WritePicture("second.png");
+    ASSERT_TRUE(Start());
+
+    // The decode waits until the GUI thread has come round to its timer three times.
+    tools::thread::event gate;
+    FileJob::SetHook([&gate](const std::atomic<bool>&) { gate.Wait(20000); });
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++ticks == 3)
+            gate.Set();
+    });
+    timer.start();
+    ASSERT_NE(Open(first), nullptr);
+    timer.stop();
+    EXPECT_GE(ticks, 3);
+    ASSERT_EQ(1, Frames());
+
+    // Cancelled in its progress window: no document, no frame, no message, the first one kept.
+    FileJob::SetProgressDelay(0);
+    FileJob::SetHook([](const std::atomic<bool>& cancel) { cancel.wait(false); });
+    bool pressed = false;
+    QTimer presser;
+    presser.setInterval(5);
+    QObject::connect(&presser, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* wait = qobject_cast<control::window::Wait*>(top); wait && wait->isVisible() && !pressed) {
+                pressed = true;
+                wait->Button()->click();
+            }
+    });
+    presser.start();
+    EXPECT_EQ(nullptr, mApplication->OpenDocumentFile(second));
+    presser.stop();
+    EXPECT_TRUE(pressed);
+    FileJob::EndAll();
+    QApplication::processEvents();
+    EXPECT_EQ(1, Frames());
+    EXPECT_EQ(size_t(1), mApplication->MainWindow()->Documents().size());
+    EXPECT_TRUE(mApplication->mMessages.empty());
+    EXPECT_TRUE(mApplication->MainWindow()->isEnabled());
+}
+
+TEST_F(GuiPictureFileThreads, AFailedSaveSaysWhyAndTheDocumentStaysChanged)
+{
+    if (!OwnProcess())
+        return;
+    const QString picture = WritePicture("picture.png");
+    ASSERT_TRUE(Start());
+    Document* document = Open(picture);
+    ASSERT_NE(document, nullptr);
+    document->SetModified(true);
+    // The file named is a folder and cannot be written.
+    const QString target = Home() + QStringLiteral("/out");
+    for (const char* extension : {".bmp", ".tif", ".jpg"})
+        ASSERT_TRUE(QDir().mkpath(target + QLatin1String(extension)));
+
+    QString told;
+    QTimer answers;
+    answers.setInterval(10);
+    QObject::connect(&answers, &QTimer::timeout, [&] {
+        QWidget* top = QApplication::activeModalWidget();
+        if (!top || !top->isVisible() || top->property("answered").toBool())
+            return;
+        top->setProperty("answered", true);
+        if (auto* dialog = qobject_cast<QFileDialog*>(top)) {
+            QPointer<QFileDialog> guard(dialog);
+            QTimer::singleShot(0, [guard, target] {
+                if (!guard)
+                    return;
+                guard->selectFile(target);
+                static_cast<QDialog*>(guard.data())->accept();
+            });
+        } else if (auto* box = qobject_cast<QMessageBox*>(top)) {
+            told = box->text();
+            QPointer<QMessageBox> guard(box);
+            QTimer::singleShot(0, [guard] {
+                if (!guard)
+                    return;
+                if (QAbstractButton* ok = guard->button(QMessageBox::Ok))
+                    ok->click();
+                else
+                    guard->reject();
+            });
+        }
+    });
+    answers.start();
+    ASSERT_NE(mView, nullptr);
+    EXPECT_FALSE(mView->Camera().SaveAs(target, 1, tools::direct2d::sizef()));
+    answers.stop();
+    // The user is told what refused: the file named and the system's reason.
+    EXPECT_TRUE(told.contains(target)) << told.toStdString();
+    EXPECT_TRUE(document->IsModified());
+    const std::string log = LogText();
+    EXPECT_NE(log.find("SaveImage failed"), std::string::npos) << log;
+    EXPECT_NE(log.find(target.toStdString()), std::string::npos) << log;
+}
+
+TEST_F(GuiPictureFileThreads, ClosingTheProgramDuringASaveWaitsForTheSaveWhole)
+{
+    if (!OwnProcess())
+        return;
+    const QString picture = WritePicture("picture.png");
+    ASSERT_TRUE(Start());
+    ASSERT_NE(Open(picture), nullptr);
+    ASSERT_NE(mView, nullptr);
+    measure::main::MainFrame* frame = mApplication->MainWindow();
+
+    // The save's work waits until the test has tried to close the program.
+    tools::thread::event gate;
+    FileJob::SetHook([&gate](const std::atomic<bool>&) { gate.Wait(20000); });
+    bool closedDuringSave = true;
+    bool tried = false;
+    QTimer closer;
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        tried = FileJob::Busy();
+        closedDuringSave = frame->close() || !frame->isVisible();
+        gate.Set();
+    });
+    closer.start(0);
+    const QString out = Home() + QStringLiteral("/saved.bmp");
+    EXPECT_TRUE(mView->Camera().SaveAs(out, 1, tools::direct2d::sizef()));
+    EXPECT_TRUE(tried) << "the GUI thread did not come round during the save";
+    EXPECT_FALSE(closedDuringSave);
+    const QImage saved(out);
+    EXPECT_EQ(QSize(64, 48), saved.size());
+
+    // The close that was put off comes once the save is done.
+    mView->Camera().Terminate();
+    mView = nullptr;
+    for (int i = 0; i < 50 && frame->isVisible(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(frame->isVisible());
+}
+
+}  // namespace
+}  // namespace zel::test
