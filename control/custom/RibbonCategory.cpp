@@ -3,8 +3,11 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLayout>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
+#include <algorithm>
 
 #include "control/custom/RibbonBar.h"
 #include "control/custom/RibbonElement.h"
@@ -20,8 +23,9 @@ RibbonCategory::RibbonCategory(const QString& name, QWidget* parent) : QWidget(p
     mScroll->setFrameShape(QFrame::NoFrame);
     mScroll->setWidgetResizable(true);
     mScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    mScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    mScroll->horizontalScrollBar()->installEventFilter(this);
+    // No scroll bar: it would make the ribbon higher, or higher only while a wide tool panel
+    // shows, and either moves the picture below it. The arrows lie over the panels instead.
+    mScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(mScroll);
     mStrip = new QWidget();
     mStrip->installEventFilter(this);
@@ -34,14 +38,27 @@ RibbonCategory::RibbonCategory(const QString& name, QWidget* parent) : QWidget(p
     mLayout->addStretch(1);
     mScroll->setWidget(mStrip);
     mScroll->viewport()->setAutoFillBackground(false);
+
+    const auto arrow = [this](Qt::ArrowType type, int direction) {
+        auto* button = new QToolButton(this);
+        button->setArrowType(type);
+        button->setAutoRaise(false);
+        button->setAutoRepeat(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->hide();
+        connect(button, &QToolButton::clicked, this, [this, direction] { _Scroll(direction); });
+        return button;
+    };
+    mBack = arrow(Qt::LeftArrow, -1);
+    mForward = arrow(Qt::RightArrow, 1);
+    QScrollBar* bar = mScroll->horizontalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, &RibbonCategory::_PlaceArrows);
+    connect(bar, &QScrollBar::valueChanged, this, &RibbonCategory::_PlaceArrows);
 }
 
 QSize RibbonCategory::sizeHint() const
 {
-    // The scroll bar's room is kept whether it shows or not: a ribbon that grew as a tool's
-    // panel came would move the picture under the user's next click.
-    const int below = mScroll->horizontalScrollBar()->sizeHint().height();
-    return QSize(mStrip->sizeHint().width(), mStrip->sizeHint().height() + below);
+    return mStrip->sizeHint();
 }
 
 QSize RibbonCategory::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
@@ -71,10 +88,33 @@ bool RibbonCategory::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == mStrip && event->type() == QEvent::LayoutRequest)
         _FitStrip();
-    // The bar takes its height from the panels' unless the ribbon grows by it.
-    if (watched == mScroll->horizontalScrollBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
-        updateGeometry();
     return QWidget::eventFilter(watched, event);
+}
+
+void RibbonCategory::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    _PlaceArrows();
+}
+
+void RibbonCategory::_Scroll(int direction)
+{
+    // Most of a window's width at a time, so a panel cut at one end comes whole into view.
+    QScrollBar* bar = mScroll->horizontalScrollBar();
+    const int step = std::max(40, mScroll->viewport()->width() * 2 / 3);
+    bar->setValue(bar->value() + direction * step);
+}
+
+void RibbonCategory::_PlaceArrows()
+{
+    const QScrollBar* bar = mScroll->horizontalScrollBar();
+    const int width = std::max(mForward->sizeHint().width(), 16);
+    mBack->setGeometry(0, 0, width, height());
+    mForward->setGeometry(this->width() - width, 0, width, height());
+    mBack->setVisible(bar->value() > bar->minimum());
+    mForward->setVisible(bar->value() < bar->maximum());
+    mBack->raise();
+    mForward->raise();
 }
 
 RibbonCategory::~RibbonCategory() = default;
