@@ -568,6 +568,7 @@ bool MainFrame::_CreateDockingPane(const wchar_t* caption, const QRect& rect, un
                       QDockWidget::DockWidgetFloatable);
     dock->setGeometry(rect);
     dock->setProperty("zelArea", static_cast<int>(area));
+    dock->setProperty("zelHeight", rect.height());
     window->setGeometry(rect);
     window->setObjectName(QString::number(id));
     pane->Child(docking);
@@ -1316,6 +1317,21 @@ void MainFrame::_PaneWidths()
     resizeDocks(docks, widths, Qt::Horizontal);
 }
 
+void MainFrame::_ShowPane(QDockWidget* pane)
+{
+    pane->show();
+    pane->raise();
+    layout()->activate();
+    // A pane docked beside panes that keep their sizes would come back as its title bar alone,
+    // with no room for what it shows: it gets the height of its first rectangle, as far as the
+    // panes beside it can give it. A pane in a tab group has the group's height already.
+    if (pane->isFloating() || dockWidgetArea(pane) == Qt::NoDockWidgetArea || !tabifiedDockWidgets(pane).isEmpty())
+        return;
+    const int wanted = pane->property("zelHeight").toInt();
+    if (wanted > 0 && pane->height() < wanted)
+        resizeDocks({pane}, {wanted}, Qt::Vertical);
+}
+
 void MainFrame::_WindowsMenu()
 {
     // The open documents, to bring one to the front.
@@ -1346,9 +1362,10 @@ void MainFrame::_ResetWindowPlace()
 void MainFrame::ShowProperties(bool show)
 {
     if (QDockWidget* pane = PaneFromId(kCmdShowProperties)) {
-        pane->setVisible(show);
         if (show)
-            pane->raise();
+            _ShowPane(pane);
+        else
+            pane->hide();
     }
 }
 
@@ -1486,7 +1503,10 @@ bool MainFrame::_OwnCommand(unsigned id)
         if (id == kCmdShowStatusBar) {
             statusBar()->setVisible(!statusBar()->isVisible());
         } else if (QDockWidget* pane = PaneFromId(id)) {
-            pane->setVisible(!pane->isVisible());
+            if (pane->isVisible())
+                pane->hide();
+            else
+                _ShowPane(pane);
             if (id == kCmdShowZoomNavi && pane->isVisible() && d->zoomNavi)
                 d->zoomNavi->Update();
         }
