@@ -109,6 +109,11 @@ constexpr const wchar_t* kBackFullScreenKey = L"LOCAL/TOOLBAR/BACKFULLSCREEN";
 
 IEnvironment* Environment() { return IEnvironment::Instance(); }
 
+QString ProgramName()
+{
+    return QString::fromWCharArray(Environment() ? Environment()->ApplicationName() : L"Vistrel");
+}
+
 
 QString ToQt(const tools::string& text) { return QString::fromWCharArray(text.Safe(), text.Length()); }
 
@@ -712,8 +717,7 @@ void MainFrame::ActivateView(QWidget* view)
 
 void MainFrame::ShowDocumentTitle(Document* document)
 {
-    setWindowTitle(QStringLiteral("%1 - %2").arg(document->ShownTitle(),
-                                                  QString::fromWCharArray(Environment() ? Environment()->ApplicationName() : L"Vistrel")));
+    setWindowTitle(QStringLiteral("%1 - %2").arg(document->ShownTitle(), ProgramName()));
 }
 
 void MainFrame::RemoveDocument(Document* document)
@@ -723,6 +727,9 @@ void MainFrame::RemoveDocument(Document* document)
     if (d->measureList)
         d->measureList->RemoveDocument(document);
     if (!d->mdi || !d->mdi->currentSubWindow()) {
+        // The title would go on naming the picture just closed: it goes back to the one of
+        // the start, which the windowing system fills with the program's name.
+        setWindowTitle(QString());
         SelectShapePanel(0);
         if (d->properties)
             d->properties->Update(static_cast<ICameraView*>(nullptr));

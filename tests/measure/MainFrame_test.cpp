@@ -323,6 +323,22 @@ TEST_F(GuiMainFrameDocuments, ActivatingAViewNamesItsDocumentInTheTitle)
     EXPECT_EQ(1, mZoomNavi->Count("Update"));
 }
 
+// The title names the picture in front, and goes back to the title of the start (the
+// program's name, filled in by the windowing system) once the last picture closed.
+TEST_F(GuiMainFrameDocuments, TheTitleNamesThePictureInFrontAndNoneOnceAllAreClosed)
+{
+    Open();
+    mFrame->ActivateView(mViews[1]);
+    EXPECT_EQ(QStringLiteral("scan1.png - Vistrel"), mFrame->windowTitle());
+    delete mChildren[1];
+    mFrame->RemoveDocument(mDocuments[1].get());
+    mFrame->ActivateView(mViews[0]);
+    EXPECT_EQ(QStringLiteral("scan0.png - Vistrel"), mFrame->windowTitle());
+    delete mChildren[0];
+    mFrame->RemoveDocument(mDocuments[0].get());
+    EXPECT_EQ(QString(), mFrame->windowTitle());
+}
+
 // The ribbon routes its commands to the frame's active view: it stays the view of the tab in
 // front while another program has the focus (its refresh would grey out every view command).
 TEST_F(GuiMainFrameDocuments, TheViewInFrontStaysActiveWhileAnotherProgramHasTheFocus)
