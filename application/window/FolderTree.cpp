@@ -4,7 +4,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QHBoxLayout>
+#include <QStyle>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "application/window/ConnectionEvent.h"
@@ -29,6 +32,29 @@ FolderTree::FolderTree(QWidget* parent) : ToolbarWnd(parent)
 {
     mArea = FramedArea(this);
     auto* area = static_cast<QVBoxLayout*>(mArea->layout());
+
+    // The places a user starts from, one click away however deep the tree is opened.
+    mPlaces = new QWidget(mArea);
+    auto* places = new QHBoxLayout(mPlaces);
+    places->setContentsMargins(2, 2, 2, 0);
+    places->setSpacing(2);
+    const auto place = [this, places](const char* name, const wchar_t* key, const char* icon, QStyle::StandardPixmap fallback,
+                                      QStandardPaths::StandardLocation location) {
+        auto* button = new QToolButton(mPlaces);
+        button->setObjectName(QLatin1String(name));
+        button->setText(Lookup(key));
+        button->setToolTip(Lookup(key));
+        button->setIcon(QIcon::fromTheme(QLatin1String(icon), style()->standardIcon(fallback)));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(true);
+        connect(button, &QToolButton::clicked, this, [this, location] { GoTo(location); });
+        places->addWidget(button);
+        return button;
+    };
+    mHome = place("GoHome", L"ホーム", "user-home", QStyle::SP_DirHomeIcon, QStandardPaths::HomeLocation);
+    mPictures = place("GoPictures", L"ピクチャ", "folder-pictures", QStyle::SP_DirIcon, QStandardPaths::PicturesLocation);
+    places->addStretch(1);
+    area->addWidget(mPlaces);
 
     mTabs = new QTabWidget(mArea);
     mTabs->setObjectName("1054");
@@ -79,6 +105,19 @@ QString FolderTree::StartFolder(const QString& kept)
     if (!readable(folder))
         folder = QDir::homePath();
     return QDir::cleanPath(folder).mid(1);
+}
+
+bool FolderTree::GoTo(QStandardPaths::StandardLocation location)
+{
+    const QString folder = QDir::cleanPath(location == QStandardPaths::HomeLocation ? QDir::homePath()
+                                                                                   : QStandardPaths::writableLocation(location));
+    const QFileInfo info(folder);
+    if (folder.isEmpty() || !info.isDir())
+        return false;
+    mTabs->setCurrentIndex(0);
+    mShellTree->SetPath(folder.mid(1).toStdWString().c_str());
+    mShellTree->setFocus(Qt::OtherFocusReason);
+    return mShellTree->SelectedFolder() == folder;
 }
 
 FolderTree::~FolderTree()
@@ -140,6 +179,7 @@ void FolderTree::_OnChangeActiveTab(int tab)
     if (!mFileList || !mFileListWidget)
         return;
     const bool device = tab == 1;
+    mPlaces->setVisible(!device);
     mFileList->ListCtrl().setVisible(device);
     mFileList->ShellList().setVisible(!device);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// FolderTree: the folder-tree docking window. Two tabs at the bottom: "Desktop" with the shell
+// FolderTree: the folder-tree docking window. Above the trees, a Home and a Pictures button
+// that open the shell tree at those folders. Two tabs at the bottom: "Desktop" with the shell
 // tree of the local folders and, while connected, the microscope with the device folder tree;
 // above them the toolbar of the device commands (routed to the main frame); below them, after
 // a connection the user did not end, a yellow bar saying the link was lost, until the user
@@ -13,6 +14,7 @@
 // posted ConnectionEvent (WM_APP+5).
 
 #include <QPointer>
+#include <QStandardPaths>
 #include <QString>
 
 #include "control/custom/Event.h"
@@ -21,6 +23,7 @@
 #include "interface/IFolderTree.h"
 
 class QTabWidget;
+class QToolButton;
 
 namespace zel::control::window {
 class StatusBar;
@@ -53,6 +56,12 @@ public:
     // WM_APP+5.
     void OnConnect5169(bool connected, bool requested);
 
+    // The Home and Pictures buttons above the tabs: the shell tree opens at that folder (true),
+    // or stays where it is when the folder does not exist (false).
+    bool GoTo(QStandardPaths::StandardLocation location);
+    QToolButton* HomeButton() const { return mHome; }
+    QToolButton* PicturesButton() const { return mPictures; }
+
     QTabWidget* Tabs() const { return mTabs; }
     control::window::StatusBar* DisconnectionBar() const { return mBar; }
     bool IsBarShown() const { return mShowBar; }
@@ -71,6 +80,9 @@ private:
     control::custom::ShellTree* mShellTree;
     QTabWidget* mTabs;
     QWidget* mArea;
+    QWidget* mPlaces;  // the Home and Pictures buttons, shown with the shell tree
+    QToolButton* mHome;
+    QToolButton* mPictures;
     IFileList* mFileList = nullptr;
     QPointer<QWidget> mFileListWidget;  // guards mFileList
     control::window::StatusBar* mBar;

@@ -571,7 +571,8 @@ PropertyItem* Properties::_CreateShapeProperty(const tools::container::array<ISh
     if (font) {
         QFont value(font->mFontName.Length() > 0 ? ToQString(font->mFontName.Safe())
                                                  : ToQString(IMeasureSetting::DefaultFontName().Safe()));
-        value.setPixelSize(std::max(1, static_cast<int>(font->mFontSize * 1.3333334f)));
+        // In points, as the ribbon's size box and the text dialog show the size.
+        value.setPointSizeF(std::max(1.0f, font->mFontSize));
         value.setBold(font->mBold);
         value.setItalic(font->mItalic);
         group->addChild(new CFontProp(Lookup(L"フォント"), value, nullptr, eFont));

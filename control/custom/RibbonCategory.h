@@ -1,12 +1,16 @@
 #pragma once
 
 // One category (tab) of the ribbon: its panels from left to right. The category owns its
-// panels. GUI thread only.
+// panels. Every panel keeps the width its texts need: a window too narrow for them all
+// scrolls the panels sideways under two arrow buttons at the ends rather than cutting names
+// short. GUI thread only.
 
 #include <QList>
 #include <QWidget>
 
 class QHBoxLayout;
+class QScrollArea;
+class QToolButton;
 
 namespace zel::control::custom {
 
@@ -39,11 +43,29 @@ public:
     RibbonElement* FindByID(unsigned id, bool shownOnly = true) const;
     RibbonBar* Ribbon() const;
 
+    // As high as the panels, whether they scroll or not; as narrow as the window likes.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void NameChanged(const QString& name);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     void _Relayout();
+    void _FitStrip();
+    void _Scroll(int direction);
+    void _PlaceArrows();
+
+    QScrollArea* mScroll;
+    QWidget* mStrip;  // the panels' row, never narrower than they ask
+    // Over the ends of the panels, shown while there is more to see that way.
+    QToolButton* mBack;
+    QToolButton* mForward;
 
     QString mName;
     QList<RibbonPanel*> mPanels;

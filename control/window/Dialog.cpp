@@ -48,6 +48,23 @@ bool Dialog::OnInitDialog()
     return true;
 }
 
+bool Dialog::HasKeptPosition() const
+{
+    IEnvironment* environment = IEnvironment::Instance();
+    return !mKey.IsEmpty() && environment && !environment->GetLocalXmlStr((mKey + L"/POS").Safe()).IsEmpty();
+}
+
+void Dialog::PlaceBeside(const QWidget* window)
+{
+    if (!window || !window->isVisible())
+        return;
+    constexpr int kMargin = 8;
+    const QPoint corner = window->mapToGlobal(QPoint(window->width(), 0));
+    const QSize size = frameGeometry().size().expandedTo(sizeHint());
+    QRect rect(QPoint(corner.x() - size.width() - kMargin, corner.y() + kMargin), size);
+    _Adjust(rect);
+}
+
 void Dialog::OnDestroy()
 {
     _SavePosition();

@@ -27,6 +27,11 @@ public:
     // Names the dialog: its position is restored when it opens and saved when it closes.
     void DialogName(const wchar_t* name);
     const tools::string& SettingsKey() const { return mKey; }
+    // True when a named dialog has a place kept from an earlier opening.
+    bool HasKeptPosition() const;
+    // Puts the dialog inside the top-right corner of `window` (the view of a picture), clear of
+    // the middle where the work is; nothing for a window not shown.
+    void PlaceBeside(const QWidget* window);
     // How far the dialog may stand beyond the right edge of the screen when restored.
     int& Overhang() { return mOverhang; }
 

@@ -34,6 +34,7 @@
 #include "measure/main/Document.h"
 #include "measure/main/FileJob.h"
 #include "measure/main/ImageView.h"
+#include "measure/main/InstanceChannel.h"
 #include "measure/main/MainFrame.h"
 #include "measure/main/local/environment.h"
 #include "tools/direct2d/wic.h"
@@ -67,6 +68,8 @@ QString Application::InstanceLockPath()
     return folder + QStringLiteral("/Measure.lock");
 }
 
+QString Application::_InstanceSocketPath() const { return InstanceChannel::SocketPath(); }
+
 bool Application::InitInstance()
 {
     // One instance at a time. The lock is taken before anything touches the document folder,
@@ -80,6 +83,10 @@ bool Application::InitInstance()
         mOwnsInstance = true;
     } else if (mMutex->error() == QLockFile::LockFailedError) {
         mMutex.reset();
+        // The running instance opens the file named here and comes to the front.
+        const QStringList arguments = QCoreApplication::arguments().mid(1);
+        if (!InstanceChannel::Send(_InstanceSocketPath(), InstanceChannel::Message(arguments, QDir::currentPath())))
+            qWarning("Application: the running instance did not take the command line");
         return false;
     } else {
         lockFailure = QStringLiteral("Application cannot take the single-instance lock %1 (error %2)")
@@ -97,7 +104,40 @@ bool Application::InitInstance()
     if (!wizard::Application::InitInstance())
         return false;
     _ConnectFileLists();
+    _ListenForSecondStarts();
     return true;
+}
+
+void Application::_ListenForSecondStarts()
+{
+    // Only the instance that holds the lock listens: without it, another one may be running.
+    if (!mOwnsInstance)
+        return;
+    mChannel = std::make_unique<InstanceChannel>();
+    connect(mChannel.get(), &InstanceChannel::Received, this, &Application::OpenFromSecondStart);
+    if (!mChannel->Listen(_InstanceSocketPath())) {
+        Log(QStringLiteral("Application cannot listen for second starts at %1").arg(_InstanceSocketPath()).toStdWString().c_str());
+        mChannel.reset();
+    }
+}
+
+void Application::OpenFromSecondStart(const QString& path)
+{
+    MainFrame* frame = MainWindow();
+    if (!frame)
+        return;
+    frame->setWindowState((frame->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    frame->show();
+    frame->raise();
+    frame->activateWindow();
+    if (path.isEmpty())
+        return;
+    // A dialog that holds the interface locked keeps it to its picture.
+    if (frame->IsLocked()) {
+        _Message(L"APPLICATION_MSG_LOCKED_OPEN");
+        return;
+    }
+    OpenDocumentFile(path);
 }
 
 void Application::_ConnectFileLists()
@@ -157,6 +197,8 @@ int Application::ExitInstance()
     int code = wizard::Application::ExitInstance();
     if (mServicesStarted)
         _EndServices();
+    // No second start is taken once the frame is gone.
+    mChannel.reset();
     if (mMutex) {
         mMutex->unlock();
         mMutex.reset();

@@ -30,6 +30,7 @@ class IFactory;
 namespace zel::measure::main {
 
 class Document;
+class InstanceChannel;
 
 class Application : public wizard::Application, public IApplication, public control::custom::CommandTarget {
     Q_OBJECT
@@ -40,7 +41,8 @@ public:
     Application(int& argc, char** argv);
     ~Application() override;
 
-    // The start-up; false ends the program (a second instance ends here, silently).
+    // The start-up; false ends the program (a second instance ends here, once it handed its
+    // command line to the running one).
     bool InitInstance() override;
     // The shut-down of what InitInstance brought up, in the reverse order.
     int ExitInstance() override;
@@ -112,6 +114,9 @@ public:
     static QString InstanceLockPath();
     // True when this process holds the lock.
     bool OwnsInstance() const { return mOwnsInstance; }
+    // What a second start asked for: the frame comes to the front, then the path (when there
+    // is one) opens as one the user opened here, with the same refusals.
+    void OpenFromSecondStart(const QString& path);
 
 protected:
     // The services this process makes; a test makes its own.
@@ -121,6 +126,8 @@ protected:
     virtual void _Message(const wchar_t* key);
     // Where the single-instance lock lies (InstanceLockPath()).
     virtual QString _InstanceLockPath() const { return InstanceLockPath(); }
+    // Where the running instance listens for second starts (InstanceChannel::SocketPath()).
+    virtual QString _InstanceSocketPath() const;
     // The manual of the user's language: manual/vistrel_jp.pdf or vistrel_en.pdf in the
     // program folder.
     virtual QString _ManualPath() const;
@@ -130,9 +137,11 @@ protected:
 private:
     void _StartServices();
     void _ConnectFileLists();
+    void _ListenForSecondStarts();
     void _EndServices();
 
     std::unique_ptr<QLockFile> mMutex;
+    std::unique_ptr<InstanceChannel> mChannel;
     bool mOwnsInstance = false;
     // Set once the services are up: they are ended at exit even when the lock could not be
     // had for another reason than a running instance.

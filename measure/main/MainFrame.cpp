@@ -318,6 +318,7 @@ bool MainFrame::_CreateDockingPane(const wchar_t* caption, const QRect& rect, un
                       QDockWidget::DockWidgetFloatable);
     dock->setGeometry(rect);
     dock->setProperty("zelArea", static_cast<int>(area));
+    dock->setProperty("zelHeight", rect.height());
     window->setGeometry(rect);
     window->setObjectName(QString::number(id));
     pane->Child(docking);
@@ -461,8 +462,7 @@ void MainFrame::ActivateView(QWidget* view)
 
 void MainFrame::ShowDocumentTitle(Document* document)
 {
-    setWindowTitle(QStringLiteral("%1 - %2").arg(document->ShownTitle(),
-                                                  QString::fromWCharArray(Environment() ? Environment()->ApplicationName() : L"Vistrel")));
+    setWindowTitle(QStringLiteral("%1 - %2").arg(document->ShownTitle(), ProgramName()));
 }
 
 void MainFrame::RemoveDocument(Document* document)
@@ -472,6 +472,9 @@ void MainFrame::RemoveDocument(Document* document)
     if (d->measureList)
         d->measureList->RemoveDocument(document);
     if (!d->mdi || !d->mdi->currentSubWindow()) {
+        // The title would go on naming the picture just closed: it goes back to the one of
+        // the start, which the windowing system fills with the program's name.
+        setWindowTitle(QString());
         SelectShapePanel(0);
         if (d->properties)
             d->properties->Update(static_cast<ICameraView*>(nullptr));
@@ -850,6 +853,21 @@ void MainFrame::_Layout(unsigned id)
         camera->Render();
 }
 
+void MainFrame::_ShowPane(QDockWidget* pane)
+{
+    pane->show();
+    pane->raise();
+    layout()->activate();
+    // A pane docked beside panes that keep their sizes would come back as its title bar alone,
+    // with no room for what it shows: it gets the height of its first rectangle, as far as the
+    // panes beside it can give it. A pane in a tab group has the group's height already.
+    if (pane->isFloating() || dockWidgetArea(pane) == Qt::NoDockWidgetArea || !tabifiedDockWidgets(pane).isEmpty())
+        return;
+    const int wanted = pane->property("zelHeight").toInt();
+    if (wanted > 0 && pane->height() < wanted)
+        resizeDocks({pane}, {wanted}, Qt::Vertical);
+}
+
 void MainFrame::_PaneWidths()
 {
     // Docked panes start at their size hint, which for lists and trees is a sliver; they take
@@ -894,9 +912,10 @@ void MainFrame::_ResetWindowPlace()
 void MainFrame::ShowProperties(bool show)
 {
     if (QDockWidget* pane = PaneFromId(kCmdShowProperties)) {
-        pane->setVisible(show);
         if (show)
-            pane->raise();
+            _ShowPane(pane);
+        else
+            pane->hide();
     }
 }
 

@@ -167,6 +167,8 @@ private:
     void _FullScreen();
     void _ResetWindowPlace();
     void _PaneWidths();
+    // Shows a pane with room for its contents.
+    void _ShowPane(QDockWidget* pane);
     void _WindowsMenu();
     void _Refresh();
     void _DestroyDialog();

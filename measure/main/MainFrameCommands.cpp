@@ -158,7 +158,10 @@ bool MainFrame::_OwnCommand(unsigned id)
         if (id == kCmdShowStatusBar) {
             statusBar()->setVisible(!statusBar()->isVisible());
         } else if (QDockWidget* pane = PaneFromId(id)) {
-            pane->setVisible(!pane->isVisible());
+            if (pane->isVisible())
+                pane->hide();
+            else
+                _ShowPane(pane);
             if (id == kCmdShowZoomNavi && pane->isVisible() && d->zoomNavi)
                 d->zoomNavi->Update();
         }

@@ -82,6 +82,11 @@ inline constexpr const wchar_t* kFontSizeKey = L"LOCAL/INITIALIZE/FONTSIZE";
 
 inline IEnvironment* Environment() { return IEnvironment::Instance(); }
 
+inline QString ProgramName()
+{
+    return QString::fromWCharArray(Environment() ? Environment()->ApplicationName() : L"Vistrel");
+}
+
 inline IMeasureSetting* Setting() { return IMeasureSetting::Instance(); }
 
 inline QString ToQt(const tools::string& text) { return QString::fromWCharArray(text.Safe(), text.Length()); }

@@ -197,7 +197,13 @@ void Manager::UpdateLabel(Shape* shape, Shape* parent, bool captions)
         shown.Add(item);
     }
     Label& label = shape->ResultLabel();
-    if (format == 1 && !shown.IsEmpty()) {
+    // A count puts hundreds of particles side by side: each is labelled by its number alone,
+    // its results stand in the lists (or on the picture with the "results only" format).
+    if (shape->Type() == IShape::eMeasureACountChild && format != 3) {
+        label.Items(set<MeasureItem>(true));
+        label.Text(shape->Name());
+        label.Title(tools::string());
+    } else if (format == 1 && !shown.IsEmpty()) {
         label.Items(shown);
         label.Text(tools::string());
         label.Title(header);

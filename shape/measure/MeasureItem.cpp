@@ -41,11 +41,6 @@ const IUnit* Units()
     return IUnit::Instance();
 }
 
-bool IsSquare(StatisticsList::eType type)
-{
-    return type == StatisticsList::eArea || type == StatisticsList::eAreaOnly;
-}
-
 bool IsPercent(StatisticsList::eType type)
 {
     return type == StatisticsList::eAreaRatio || type == StatisticsList::eRatioOnly;
@@ -247,51 +242,22 @@ void MeasureItem::_UpdateCaption()
     UnitName(mText[eColumnUnit], mStatisticsType, display);
 }
 
-namespace {
-
-// The font of the raised "2": the same family, weight and style at 0.7 times the size.
-font SuperscriptFont(const font& f)
-{
-    return factory::Factory().CreateFontW(f.FamilyName().c_str(), f.Size() * 0.7f, f.Weight(), f.Style(),
-                                          f.Stretch());
-}
-
-}  // namespace
-
 void MeasureItem::RenderUnitName(const rectf& box, target& t, font& f, const brush& b) const
 {
-    const IUnit::eType display = DisplayUnit(mUnit);
-    if (IsSquare(mStatisticsType)) {
-        const IUnit* units = Units();
-        const string name = units ? units->Name(display) : string();
+    // Written as the lists, the CSV files and the report write it ("μm^2"): one form of a unit
+    // wherever a result is read.
+    string name;
+    UnitName(name, mStatisticsType, DisplayUnit(mUnit));
+    if (!name.IsEmpty()) {
         f.TextAlignment(text_alignment::leading);
         t.DrawText(name.Safe(), f, box, b);
-        const sizef size = algorithm::TextSize(f, name, algorithm::kTextBox);
-        const font small = SuperscriptFont(f);
-        const float x = box.left + size.width;
-        const float y = box.top + (box.Height() - size.height) / 2.0f;
-        t.DrawText(L"2", small, rectf(x, y, box.right + box.Width(), y + box.Height()), b);
-        return;
     }
-    string name;
-    UnitName(name, mStatisticsType, display);
-    if (!name.IsEmpty())
-        t.DrawText(name.Safe(), f, box, b);
 }
 
 sizef MeasureItem::SizeUnitName(font& f) const
 {
-    const IUnit::eType display = DisplayUnit(mUnit);
-    if (IsSquare(mStatisticsType)) {
-        const IUnit* units = Units();
-        const string name = units ? units->Name(display) : string();
-        sizef size = algorithm::TextSize(f, name, algorithm::kTextBox);
-        font small = SuperscriptFont(f);
-        size.width += algorithm::TextSize(small, L"2", algorithm::kTextBox).width;
-        return size;
-    }
     string name;
-    UnitName(name, mStatisticsType, display);
+    UnitName(name, mStatisticsType, DisplayUnit(mUnit));
     return algorithm::TextSize(f, name, algorithm::kTextBox);
 }
 

@@ -149,10 +149,13 @@ void Scale::InitializePosition()
     IPresenter* presenter = mParent->CameraView()->Presenter();
     const sizef view = mParent->Size();
     const pointd display = presenter->DisplaySize();
-    const double x = view.width - (view.width - display.x) / 2.0;
+    // The right and bottom edges of the centred picture, or of the view where the picture
+    // reaches beyond it: the bar, its text and the calibration box stand on the picture.
+    const double x = std::min<double>(view.width, view.width - (view.width - display.x) / 2.0);
+    const double bottom = std::min<double>(view.height, view.height - (view.height - display.y) / 2.0);
     mDivisions = x >= 1440.0 ? 10 : 5;
     _UpdateLength(presenter->Zoom(), mParent->Calibration(), true);
-    _Place(x, view.height);
+    _Place(x, bottom);
     const ability::IDrag::Param none;
     if (mText && mText->Points().Size() >= 2) {
         ability::IDrag::Param move = none;

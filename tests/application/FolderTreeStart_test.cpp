@@ -1,14 +1,21 @@
 // The folder the folder tree opens at: where the user left it while it can be read, else the
-// user's pictures, else the home folder; never the file system's top.
+// user's pictures, else the home folder; never the file system's top. Home and Pictures are
+// one click away.
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include "application/window/FileList.h"
 #include "application/window/FolderTree.h"
+#include "control/custom/ShellList.h"
+#include "control/custom/ShellTree.h"
+#include "tests/application/ServerConnectorFixture.h"
 
 namespace zel::test {
 namespace {
@@ -36,6 +43,59 @@ TEST(FolderTreeStart, TheKeptFolderWhileReadableElseThePicturesElseHome)
         EXPECT_EQ(root + "/Pictures", FolderTree::StartFolder(root + "/locked"));
     }
     QFile::setPermissions(home.path() + "/locked", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+class GuiFolderTreePlaces : public RestartableSettings {};
+
+TEST_F(GuiFolderTreePlaces, HomeAndPicturesAreOneClickAwayFromAnyFolder)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    ASSERT_TRUE(QDir(home.path()).mkpath("Pictures"));
+    ASSERT_TRUE(QDir(home.path()).mkpath("deep/down/below"));
+    const QString home_ = QDir::cleanPath(home.path());
+    {
+        application::window::FileList files;
+        application::window::FolderTree window;
+        window.SetFileList(&files);
+        window.resize(300, 400);
+        window.show();
+        ASSERT_NE(window.HomeButton(), nullptr);
+        ASSERT_NE(window.PicturesButton(), nullptr);
+        EXPECT_TRUE(window.HomeButton()->isVisible());
+        EXPECT_FALSE(window.HomeButton()->text().isEmpty());
+
+        struct Step {
+            QToolButton* button;
+            QString folder;
+        };
+        for (const Step& step : {Step{window.HomeButton(), home_}, Step{window.PicturesButton(), home_ + "/Pictures"},
+                                 Step{window.HomeButton(), home_}}) {
+            SCOPED_TRACE(step.folder.toStdString());
+            window.ShellTree().SetPath((home_ + "/deep/down/below").mid(1).toStdWString().c_str());
+            ASSERT_EQ(window.ShellTree().SelectedFolder(), home_ + "/deep/down/below");
+            step.button->click();
+            EXPECT_EQ(window.ShellTree().SelectedFolder(), step.folder);
+        }
+
+        // The microscope's tree has no such places.
+        window.OnConnect5169(true, false);
+        EXPECT_FALSE(window.HomeButton()->isVisible());
+        window.OnConnect5169(false, true);
+        EXPECT_TRUE(window.HomeButton()->isVisible());
+
+        // A Pictures folder that is gone leaves the tree where it is.
+        ASSERT_TRUE(QDir(home.path() + "/Pictures").removeRecursively());
+        window.ShellTree().SetPath((home_ + "/deep").mid(1).toStdWString().c_str());
+        EXPECT_FALSE(window.GoTo(QStandardPaths::PicturesLocation));
+        EXPECT_EQ(window.ShellTree().SelectedFolder(), home_ + "/deep");
+    }
     qputenv("HOME", oldHome);
     qputenv("XDG_CONFIG_HOME", oldConfig);
 }

@@ -226,6 +226,26 @@ TEST_F(GuiPropertiesShape, ValuesShowAsTheUserReadsThem)
     EXPECT_EQ(1, mWindow->PageCombo().currentIndex());
 }
 
+// The text's size reads in the one unit of the ribbon's size box and the text dialog (12 is
+// 12 there), and a font taken back unchanged keeps that size.
+TEST_F(GuiPropertiesShape, TheFontSizeReadsAsOnTheRibbonAndInTheTextDialog)
+{
+    for (const float size : {12.0f, 9.0f, 24.0f}) {
+        SCOPED_TRACE(size);
+        Shape text(IShape::eCommentText, new IFontProperty);
+        auto& f = text.Record<IFontProperty>();
+        f.mFontName = L"Noto Sans";
+        f.mFontSize = size;
+        Select({&text});
+        auto* item = dynamic_cast<control::custom::CFontProp*>(Item(Properties::eFont));
+        ASSERT_NE(nullptr, item);
+        EXPECT_EQ(QStringLiteral("Noto Sans, %1").arg(int(size)), item->FormatProperty());
+        f.mFontSize = 0.0f;
+        Change(Properties::eFont, item->Font());
+        EXPECT_FLOAT_EQ(size, f.mFontSize);
+    }
+}
+
 TEST_F(GuiPropertiesShape, ChangeRedrawsThePlaneOfTheSelection)
 {
     // The circle's measuring method applies nothing, so every call here is the window's own.

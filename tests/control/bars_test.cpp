@@ -1,6 +1,7 @@
 // The ribbon (finding, state from the command target, the wheel over a slider), the status
 // bar's message and click, and a toolbar whose owner decides its buttons' state.
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -250,6 +251,62 @@ TEST_F(GuiRibbon, PanelsMoveAndGo)
     home->RemovePanel(0);
     EXPECT_EQ(nullptr, ribbon->FindByID(650));
     EXPECT_EQ(3, home->PanelCount());
+}
+
+// The arrow buttons at the category's ends that scroll its panels.
+QToolButton* Arrow(RibbonCategory* category, Qt::ArrowType type)
+{
+    for (auto* button : category->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        if (button->arrowType() == type)
+            return button;
+    return nullptr;
+}
+
+// A window too narrow for the panels scrolls them under arrows that lie over the panels: the
+// ribbon stays as high as its panels at every width, so the picture below never moves.
+TEST_F(GuiRibbon, PanelsTooWideScrollUnderArrowsWithoutMakingTheRibbonHigher)
+{
+    RibbonCategory* home = ribbon->Category(0);
+    for (const char* name : {"Measure", "Comment", "Calibration", "Overlay"})
+        home->AddPanel(name)->Add(new RibbonButton(135, QString(name) + " settings of the picture"));
+    ribbon->resize(2400, ribbon->height());
+    QApplication::processEvents();
+    const int high = ribbon->sizeHint().height();
+    int tallest = 0;
+    for (int p = 0; p < home->PanelCount(); ++p)
+        tallest = std::max(tallest, home->Panel(p)->sizeHint().height());
+    EXPECT_EQ(tallest, home->sizeHint().height()) << "room for a scroll bar below the panels";
+    QToolButton* back = Arrow(home, Qt::LeftArrow);
+    QToolButton* forward = Arrow(home, Qt::RightArrow);
+    ASSERT_NE(nullptr, back);
+    ASSERT_NE(nullptr, forward);
+
+    struct Case {
+        int width;
+        bool scrolls;
+    };
+    for (const Case& c : {Case{2400, false}, Case{300, true}, Case{2400, false}}) {
+        SCOPED_TRACE(c.width);
+        ribbon->resize(c.width, ribbon->height());
+        QApplication::processEvents();
+        EXPECT_EQ(high, ribbon->sizeHint().height());
+        EXPECT_FALSE(back->isVisible());
+        EXPECT_EQ(c.scrolls, forward->isVisible());
+        if (!c.scrolls)
+            continue;
+        // Forward until the last panel shows whole, then back to the first.
+        RibbonPanel* last = home->Panel(home->PanelCount() - 1);
+        for (int i = 0; i < 50 && forward->isVisible(); ++i)
+            forward->click();
+        EXPECT_FALSE(forward->isVisible());
+        EXPECT_TRUE(back->isVisible());
+        EXPECT_LE(last->mapTo(home, QPoint(last->width(), 0)).x(), home->width());
+        for (int i = 0; i < 50 && back->isVisible(); ++i)
+            back->click();
+        EXPECT_FALSE(back->isVisible());
+        EXPECT_EQ(0, home->Panel(0)->mapTo(home, QPoint(0, 0)).x() - 2);
+        EXPECT_EQ(high, ribbon->sizeHint().height());
+    }
 }
 
 TEST(GuiRibbonColorButton, ChoiceGivesColourAndPalettePosition)

@@ -4,6 +4,7 @@
 // of its own.
 
 #include <QDialog>
+#include <QScreen>
 #include <QFile>
 #include <QImage>
 
@@ -90,6 +91,57 @@ TEST_P(GuiCountDialogs, OneDialogStandsAndTheShutDownRunsWhole)
 
 INSTANTIATE_TEST_SUITE_P(Sequences, GuiCountDialogs, ::testing::ValuesIn(kSequences),
                          [](const ::testing::TestParamInfo<Sequence>& info) { return std::string(info.param.name); });
+
+class GuiCountDialogPlace : public ProgramTest {};
+
+// The count's option dialog opens beside the picture the first time, clear of its middle,
+// and where the user put it every time after.
+TEST_F(GuiCountDialogPlace, BesideThePictureThenWhereTheUserPutIt)
+{
+    if (!OwnProcess())
+        return;
+    const fs::path picture = fs::path(qgetenv("HOME").toStdString()) / "counts.png";
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(qRgb(200, 200, 200));
+    ASSERT_TRUE(image.save(QString::fromStdString(picture.string()), "PNG"));
+    mApplication = std::make_unique<TestApplication>();
+    ASSERT_TRUE(mApplication->InitInstance());
+    measure::main::MainFrame* frame = mApplication->MainWindow();
+    frame->resize(1400, 900);
+    frame->show();
+    ASSERT_TRUE(mApplication->OpenDocumentFile(QString::fromStdString(picture.string())));
+    mView = qobject_cast<ImageView*>(mApplication->ActiveView());
+    ASSERT_NE(mView, nullptr);
+    QCoreApplication::processEvents();
+    QWidget* window = mView->CameraView()->View();
+    ASSERT_NE(window, nullptr);
+    const QRect view(window->mapToGlobal(QPoint(0, 0)), window->size());
+
+    ASSERT_TRUE(mView->OnCommand(415));
+    QCoreApplication::processEvents();
+    QDialog* dialog = frame->CurrentDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->isVisible());
+    const QRect first = dialog->frameGeometry();
+    // At the view's top-right corner (or the screen's edge, where the view reaches past it),
+    // not centred over the frame as a new dialog is.
+    const int right = std::min(view.right() - 8, dialog->screen()->availableGeometry().right());
+    EXPECT_LE(std::abs(first.right() - right), 8) << first.right() << " for " << right;
+    EXPECT_LE(std::abs(first.top() - (view.top() + 8)), 8) << first.top();
+
+    // Moved by the user, closed with another tool, opened again: where it was put.
+    const QPoint put = view.topLeft() + QPoint(20, 30);
+    dialog->move(put);
+    QCoreApplication::processEvents();
+    const QPoint kept = dialog->pos();
+    ASSERT_TRUE(mView->OnCommand(400));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(frame->CurrentDialog(), nullptr);
+    ASSERT_TRUE(mView->OnCommand(415));
+    QCoreApplication::processEvents();
+    ASSERT_NE(frame->CurrentDialog(), nullptr);
+    EXPECT_EQ(frame->CurrentDialog()->pos(), kept);
+}
 
 }  // namespace
 }  // namespace zel::test

@@ -120,6 +120,39 @@ TEST_F(GuiMainFrame, TheMeasuringLayoutStacksTheBrowsingPanesAndHidesTheStatusBa
     EXPECT_FALSE(mFrame->tabifiedDockWidgets(mFrame->PaneFromId(138)).contains(mFrame->PaneFromId(139)));
 }
 
+// A hidden pane shown beside panes that keep their sizes opens with room for its contents,
+// not as its title bar alone: when the program asks for the properties, and by the panes'
+// ribbon commands, also when shown a second time.
+TEST_F(GuiMainFrame, AHiddenPaneOpensWithRoomForItsContents)
+{
+    struct Case {
+        const char* how;
+        unsigned pane;
+        void (*show)(measure::main::MainFrame&);
+    };
+    const Case cases[] = {
+        {"properties asked for", 137, [](measure::main::MainFrame& frame) { frame.ShowProperties(true); }},
+        {"zoom navigator by command", 140, [](measure::main::MainFrame& frame) { frame.OnCommand(140); }},
+        {"properties by command, again", 137, [](measure::main::MainFrame& frame) { frame.OnCommand(137); }},
+    };
+    ASSERT_TRUE(Make());
+    mFrame->show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        QDockWidget* dock = mFrame->PaneFromId(c.pane);
+        dock->hide();
+        QCoreApplication::processEvents();
+        c.show(*mFrame);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(dock->isVisible());
+        EXPECT_FALSE(dock->isFloating());
+        EXPECT_GE(dock->widget()->height(), 150);
+        // The panes beside it keep room for theirs too.
+        for (unsigned other : {138u, 139u, 135u, 136u})
+            EXPECT_GE(mFrame->PaneFromId(other)->widget()->height(), 100) << other;
+    }
+}
+
 TEST_F(GuiMainFrame, SettingsComeBackAsTheyWereLeft)
 {
     ASSERT_TRUE(Env().SetLocalXmlInt(L"LOCAL/INITIALIZE/SELECTMENU", 2));
@@ -288,6 +321,22 @@ TEST_F(GuiMainFrameDocuments, ActivatingAViewNamesItsDocumentInTheTitle)
     EXPECT_EQ(1, mMeasureList->Count("Active"));
     EXPECT_EQ(1, mStatisticsList->Count("Active"));
     EXPECT_EQ(1, mZoomNavi->Count("Update"));
+}
+
+// The title names the picture in front, and goes back to the title of the start (the
+// program's name, filled in by the windowing system) once the last picture closed.
+TEST_F(GuiMainFrameDocuments, TheTitleNamesThePictureInFrontAndNoneOnceAllAreClosed)
+{
+    Open();
+    mFrame->ActivateView(mViews[1]);
+    EXPECT_EQ(QStringLiteral("scan1.png - Vistrel"), mFrame->windowTitle());
+    delete mChildren[1];
+    mFrame->RemoveDocument(mDocuments[1].get());
+    mFrame->ActivateView(mViews[0]);
+    EXPECT_EQ(QStringLiteral("scan0.png - Vistrel"), mFrame->windowTitle());
+    delete mChildren[0];
+    mFrame->RemoveDocument(mDocuments[0].get());
+    EXPECT_EQ(QString(), mFrame->windowTitle());
 }
 
 // The ribbon routes its commands to the frame's active view: it stays the view of the tab in

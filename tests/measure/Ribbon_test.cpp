@@ -1,4 +1,6 @@
+#include <QAbstractButton>
 #include <QFile>
+#include <QLabel>
 #include <QXmlStreamReader>
 
 #include <set>
@@ -323,6 +325,62 @@ TEST_F(GuiRibbon, ChangeModeShowsThePanelOfTheType)
     ASSERT_NE(nullptr, dialog);
     EXPECT_EQ(dialog, mFrame->ChangeMode(IShape::eMeasureACount));
     EXPECT_EQ(nullptr, ribbon->FindByID(670));
+}
+
+// The text a button or label of the ribbon shows at its present width: what the style draws
+// when the widget has less room than it asked for is the text cut in the middle.
+QString ShownText(const QWidget& widget, const QString& text)
+{
+    const int lacking = widget.sizeHint().width() - widget.width();
+    if (lacking <= 0)
+        return text;
+    const QFontMetrics metrics(widget.font());
+    return metrics.elidedText(text, Qt::ElideMiddle, metrics.horizontalAdvance(text) - lacking);
+}
+
+// Every text of every category, with no tool chosen and with each tool's properties panel
+// shown, in a window of the frame's usual size: none is cut short.
+void ExpectWholeNames(measure::main::MainFrame& frame)
+{
+    RibbonBar* ribbon = frame.Ribbon();
+    ASSERT_NE(nullptr, ribbon);
+    frame.show();
+    int seen = 0;
+    for (int command : {0, 401, 402, 403, 404, 407, 408, 409, 414}) {
+        frame.SelectShapePanel(command);
+        for (int c = 0; c < ribbon->CategoryCount(); ++c) {
+            ribbon->SetActiveCategory(c);
+            QApplication::processEvents();
+            RibbonCategory* category = ribbon->Category(c);
+            for (QWidget* widget : category->findChildren<QWidget*>()) {
+                QString text;
+                if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                    text = button->text();
+                else if (auto* label = qobject_cast<QLabel*>(widget))
+                    text = label->text();
+                if (text.isEmpty() || !widget->isVisible())
+                    continue;
+                ++seen;
+                EXPECT_EQ(text.toStdString(), ShownText(*widget, text).toStdString())
+                    << "command " << command << ", category " << category->Name().toStdString();
+            }
+        }
+    }
+    EXPECT_GT(seen, 100);
+}
+
+TEST_F(GuiRibbon, EveryNameShowsWholeInJapanese)
+{
+    Language(1);
+    ASSERT_TRUE(Make());
+    ExpectWholeNames(*mFrame);
+}
+
+TEST_F(GuiRibbon, EveryNameShowsWholeInEnglish)
+{
+    Language(2);
+    ASSERT_TRUE(Make());
+    ExpectWholeNames(*mFrame);
 }
 
 }  // namespace

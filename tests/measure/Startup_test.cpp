@@ -2,6 +2,7 @@
 // what a lock failure does, and the real program started twice.
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QProcess>
 #include <QThread>
 
@@ -182,10 +183,15 @@ TEST(GuiStartupSequence, ARunningInstancesLockEndsTheStartBeforeAnythingIsMade)
 
 class GlStartupProgram : public ::testing::Test {
 protected:
-    void Start(QProcess& program, const QStringList& arguments = {})
+    // `drawing`: the program will show a picture. Its GL driver is unloaded as it ends, and the
+    // leak check cannot name the driver's blocks then (the test binaries keep it loaded), so
+    // that run is checked for every fault but leaks.
+    void Start(QProcess& program, const QStringList& arguments = {}, bool drawing = false)
     {
         QProcessEnvironment environment = mWorld.Environment();
         environment.insert("QT_QPA_PLATFORM", "xcb");
+        if (drawing)
+            environment.insert("LSAN_OPTIONS", environment.value("LSAN_OPTIONS") + ":detect_leaks=0");
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start(QString::fromStdString((BuildProgramFolder() / "Measure").string()), arguments);
@@ -253,6 +259,35 @@ TEST_F(GlStartupProgram, ASecondInstanceEndsAtOnceAndLeavesTheFirstsLogAlone)
 
     Quit(first);
     EXPECT_EQ(Lines(ReadFile(mWorld.Log())).back(), "Environment terminate");
+}
+
+TEST_F(GlStartupProgram, ASecondStartWithAFileHandsItToTheRunningProgram)
+{
+    QProcess first;
+    Start(first, {}, true);
+    ASSERT_TRUE(WaitForLine("Application InitInstance"));
+    QImage image(32, 24, QImage::Format_RGB32);
+    image.fill(qRgb(200, 40, 90));
+    const QString picture = QString::fromStdString((mWorld.root / "handed over.png").string());
+    ASSERT_TRUE(image.save(picture, "PNG"));
+
+    // Named relative to the second start's own folder.
+    QProcess second;
+    second.setWorkingDirectory(QString::fromStdString(mWorld.root.string()));
+    Start(second, {"handed over.png"});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+
+    // The running program opened it: it heads the recent files of the profile.
+    const fs::path profile = mWorld.root / ".config" / "TERVANE" / "Measure.conf";
+    QElapsedTimer timer;
+    timer.start();
+    while (ReadFile(profile).find("handed over.png") == std::string::npos && timer.elapsed() < 30000)
+        QThread::msleep(100);
+    EXPECT_NE(ReadFile(profile).find("File1=" + picture.toStdString()), std::string::npos) << ReadFile(profile);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    Quit(first);
 }
 
 }  // namespace

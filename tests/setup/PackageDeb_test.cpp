@@ -66,8 +66,8 @@ TEST_F(PackageDeb, EachLanguageHasItsPackageWithTheRuntimeDependencies)
         const Output name = Exec("dpkg-deb", {"-f", Deb(language), "Package"});
         EXPECT_EQ(name.text.trimmed(), "measure-" + language.toLower());
         const QString depends = Exec("dpkg-deb", {"-f", Deb(language), "Depends"}).text;
-        for (const char* p : {"libqt6widgets6", "libqt6opengl6", "libexiv2-27", "libsodium23", "libzip4",
-                              "fonts-noto-cjk", "libgl1-mesa-dri"}) {
+        for (const char* p : {"libqt6widgets6", "libqt6opengl6", "libqt6network6", "libexiv2-27", "libsodium23",
+                              "libzip4", "fonts-noto-cjk", "libgl1-mesa-dri"}) {
             EXPECT_TRUE(depends.contains(p)) << p << " in " << depends.toStdString();
         }
         const QString conflicts = Exec("dpkg-deb", {"-f", Deb(language), "Conflicts"}).text;

@@ -55,5 +55,47 @@ TEST_F(GuiMeasureAutoCountLabel, AClickOnAParticlesLabelSelectsTheParticle)
     EXPECT_EQ(count->HitTest(plain((left + right) / 2, middle)), nullptr);
 }
 
+// A count labels hundreds of particles side by side: each label is one line, the particle's
+// number, in each label format but "results only", which asks for the results.
+TEST_F(GuiMeasureAutoCountLabel, AParticlesLabelIsItsNumberAlone)
+{
+    Show(Picture(200, 100, kBlack));
+    mSetting.LabelAll() = true;
+    auto* count = new ACount(At(0, 0), IShape::eMeasureACount);
+    mPlane->Add(count);
+    count->Plot(0, At(0, 0));
+    count->Plot(1, At(150, 90));
+    auto* child = static_cast<ACount::Child*>(count->_CreateChild());
+    count->Children().Add(child);
+    child->Parent(mPlane.get());
+    child->Area() = 100;
+    for (plain p : {plain(10, 10), plain(19, 10), plain(19, 19), plain(10, 19)})
+        child->Points().Add(measure::pointd(p.x, p.y, 1.0, 0, 0));
+    child->_Calculate(1.0, &mCalibration);
+    struct Case {
+        int format;
+        bool numberOnly;
+    };
+    for (const Case c : {Case{1, true}, {2, true}, {3, false}}) {
+        SCOPED_TRACE(c.format);
+        mSetting.LabelDisp() = c.format;
+        Manager().Update(mPlane.get(), true);
+        const measure::Label& label = child->ResultLabel();
+        if (c.numberOnly) {
+            EXPECT_TRUE(label.Items().IsEmpty());
+            EXPECT_TRUE(label.Title().IsEmpty());
+            EXPECT_EQ(label.Text().ToStdWString(), child->Name().ToStdWString());
+            EXPECT_FALSE(label.Text().IsEmpty());
+            EXPECT_EQ(label.Text().ToStdWString().find(L" - "), std::wstring::npos);
+        } else {
+            EXPECT_GT(label.Items().Size(), 1);
+        }
+    }
+    // The count's own label keeps its name and results.
+    mSetting.LabelDisp() = 1;
+    Manager().Update(mPlane.get(), true);
+    EXPECT_FALSE(count->ResultLabel().Title().IsEmpty());
+}
+
 }  // namespace
 }  // namespace zel::shape::test

@@ -6,8 +6,11 @@
 #include <QString>
 
 #include "shape/measure/MeasureItem.h"
+#include "shape/base/TextSize.h"
 #include "shape/measure/StatisticsList.h"
 #include "tests/shape/MeasureWorld.h"
+#include "tests/shape/shape_fixtures.h"
+#include "tools/direct2d/factory.h"
 
 namespace zel::shape::test {
 namespace {
@@ -47,6 +50,39 @@ TEST_F(MeasurePixelUnit, ResultsInPixelsAreShownInPixelsUnderEveryDisplayUnit)
     item.Set(500.0, {IUnit::um, 2.0, 1.0});
     EXPECT_DOUBLE_EQ(1.0, item.Value());
     EXPECT_EQ(L"mm", item.Text(MeasureItem::eColumnUnit).ToStdWString());
+}
+
+class GuiMeasureUnitText : public MeasureWorld {
+protected:
+    static void SetUpTestSuite() { EnsureGuiApplication(); }
+};
+
+// A label on the picture writes a result's unit as the lists, the CSV files and the report do:
+// an area in "μm^2", not in a form of its own.
+TEST_F(GuiMeasureUnitText, ALabelWritesTheUnitAsTheListsDo)
+{
+    struct Case {
+        MeasureItem::eType type;
+        StatisticsList::eType statistics;
+        IUnit::eType unit;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {MeasureItem::eArea, StatisticsList::eArea, IUnit::um, L"\u03bcm^2"},
+        {MeasureItem::eArea, StatisticsList::eArea, IUnit::pix, L"pix^2"},
+        {MeasureItem::eLength, StatisticsList::eLength, IUnit::um, L"\u03bcm"},
+    };
+    auto f = tools::direct2d::factory::Factory().CreateFontW(L"Noto Sans", 24.0f, tools::direct2d::font_weight_normal,
+                                                             tools::direct2d::font_style::normal);
+    mSetting.Unit() = IUnit::um;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        MeasureItem item(nullptr, c.type, c.statistics);
+        item.Set(30.0, c.unit, 1.0, 1.0);
+        ASSERT_EQ(std::wstring(c.text), item.Text(MeasureItem::eColumnUnit).ToStdWString());
+        const tools::direct2d::sizef written = algorithm::TextSize(f, tools::string(c.text), algorithm::kTextBox);
+        EXPECT_FLOAT_EQ(written.width, item.SizeUnitName(f).width);
+    }
 }
 
 }  // namespace

@@ -268,15 +268,53 @@ TEST_F(OverlayScale, PlacedAtTheBottomRightOfThePicture)
     EXPECT_NEAR(mScale->DivisionPixels(), 20.0 / 0.37, 1e-9);
     EXPECT_DOUBLE_EQ(mScale->Length(), 20.0);
     const auto& p = mScale->Points();
-    EXPECT_EQ(p[3], pointd(880, 650));  // the picture's right edge at 900
+    EXPECT_EQ(p[3], pointd(880, 600));  // the picture's right edge at 900, its bottom at 650
     EXPECT_NEAR(p[0].x, 880 - 5 * 20.0 / 0.37, 1e-9);
     EXPECT_TRUE(mScale->IsAxisAligned());
     EXPECT_STREQ(mText->Text().Safe(), L"100 μm");
-    EXPECT_EQ(mText->Points()[0].y, 660);
+    EXPECT_EQ(mText->Points()[0].y, 610);
     EXPECT_EQ(mText->Points()[1].x, 840);
-    EXPECT_EQ(mBox->Points()[1], pointd(880, 625));
-    EXPECT_EQ(mScale->HitTest(pointd(860, 650)), mScale);
-    EXPECT_EQ(mScale->HitTest(pointd(860, 620)), nullptr);
+    EXPECT_EQ(mBox->Points()[1], pointd(880, 575));
+    EXPECT_EQ(mScale->HitTest(pointd(860, 600)), mScale);
+    EXPECT_EQ(mScale->HitTest(pointd(860, 570)), nullptr);
+}
+
+// Whatever the picture's shape, the bar, its text and the calibration box stand on the
+// picture, the box clear of the bar's ticks and of the text.
+TEST_F(OverlayScale, TheBarItsTextAndTheBoxLieInsideThePicture)
+{
+    struct Case {
+        double viewW, viewH, pictureW, pictureH, zoom;
+    };
+    for (const Case c : {Case{1000, 700, 800, 600, 1.0}, {1000, 700, 1200, 300, 0.8}, {800, 600, 800, 600, 1.0},
+                         {900, 700, 2000, 1500, 1.0}, {1200, 900, 400, 1200, 1.0}}) {
+        SCOPED_TRACE(::testing::Message() << c.pictureW << "x" << c.pictureH << " at " << c.zoom << " in "
+                                          << c.viewW << "x" << c.viewH);
+        View(c.viewW, c.viewH);
+        Picture(c.pictureW, c.pictureH);
+        Zoom(c.zoom);
+        ResetDefaults();
+        system::Plane plane(&mView);
+        auto* scale = new system::Scale;
+        auto* text = new system::ScaleInfo;
+        auto* box = new system::CalibrationInfo;
+        plane.Add(scale);
+        plane.Add(text);
+        plane.Add(box);
+        scale->Visible(true);
+        plane.Initialize();
+        const double w = c.pictureW * c.zoom, h = c.pictureH * c.zoom;
+        const double left = std::max(0.0, (c.viewW - w) / 2), right = std::min(c.viewW, (c.viewW + w) / 2);
+        const double top = std::max(0.0, (c.viewH - h) / 2), bottom = std::min(c.viewH, (c.viewH + h) / 2);
+        const auto inside = [&](const pointd& q) { return left <= q.x && q.x <= right && top <= q.y && q.y <= bottom; };
+        for (int i = 0; i < scale->Points().Size(); ++i)
+            EXPECT_TRUE(inside(scale->Points()[i])) << scale->Points()[i].x << "," << scale->Points()[i].y;
+        for (int i = 0; i < text->Points().Size(); ++i)
+            EXPECT_TRUE(inside(text->Points()[i])) << "text " << text->Points()[i].x << "," << text->Points()[i].y;
+        const double bar = scale->Points()[3].y;
+        EXPECT_LT(box->Points()[1].y, bar - 15.0) << "the box over the ticks";
+        EXPECT_GT(text->Points()[0].y, bar);
+    }
 }
 
 TEST_F(OverlayScale, TenDivisionsFromAPictureEdgeAt1440)

@@ -165,6 +165,12 @@ bool TabParent::OnInitDialog()
     second->show();
     mTab->setCurrentIndex(1);
     connect(mTab, &QTabBar::currentChanged, this, &TabParent::OnSelChangeTab1);
+    // A count's options are set while watching the particles: the first time the dialog
+    // stands beside them, at the view's corner, not over the middle of the picture.
+    if (mMode == eMeasure && !HasKeptPosition()) {
+        ICameraView* view = ActiveCameraView();
+        PlaceBeside(view ? view->View() : nullptr);
+    }
     mReady = true;
     if (mMode == eImage)
         Exec();
