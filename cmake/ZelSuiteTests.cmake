@@ -1,4 +1,25 @@
-# Read by ctest (the test include files that zel_test writes), not by the build.
+# Read by ctest (the test include files that zel_test writes), and run by the build after it
+# links a test binary (tests/CMakeLists.txt) to list its tests then, beside the binary:
+#   cmake -DZEL_LIST_EXECUTABLE=<executable> -DZEL_LIST_EMULATOR=<emulator>
+#         -DZEL_LIST_WORKDIR=<working dir> -P ZelSuiteTests.cmake
+# writes <executable>.tests. ctest reads that listing when it is newer than the binary, and
+# lists the binary itself otherwise: a sanitized binary takes a second or two to list its
+# tests, and ctest did that for every binary, one after the other, before the first test ran.
+if(DEFINED ZEL_LIST_EXECUTABLE)
+  file(REMOVE "${ZEL_LIST_EXECUTABLE}.tests")
+  execute_process(COMMAND "${ZEL_LIST_EMULATOR}" "${ZEL_LIST_EXECUTABLE}" --gtest_list_tests
+                  WORKING_DIRECTORY "${ZEL_LIST_WORKDIR}"
+                  OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE rc TIMEOUT 60)
+  if(rc EQUAL 0)
+    file(WRITE "${ZEL_LIST_EXECUTABLE}.tests.part" "${listing}")
+    file(RENAME "${ZEL_LIST_EXECUTABLE}.tests.part" "${ZEL_LIST_EXECUTABLE}.tests")
+  else()
+    # ctest lists it then, and reports what went wrong.
+    message(STATUS "${ZEL_LIST_EXECUTABLE} could not list its tests now (${rc})")
+  endif()
+  return()
+endif()
+
 #
 # zel_add_suites(<executable> <emulator> <working dir> <threads only>)
 # Registers the GoogleTest suites of <executable>, listed once, by the kind their name gives:
@@ -19,11 +40,15 @@ function(zel_add_suites executable emulator workdir threads_only)
     add_test("${binary}_NOT_BUILT" "${executable}")
     return()
   endif()
-  execute_process(COMMAND "${emulator}" "${executable}" --gtest_list_tests
-                  WORKING_DIRECTORY "${workdir}"
-                  OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE rc TIMEOUT 60)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${executable} could not list its tests (${rc}):\n${listing}\n${errors}")
+  if(EXISTS "${executable}.tests" AND NOT "${executable}" IS_NEWER_THAN "${executable}.tests")
+    file(READ "${executable}.tests" listing)
+  else()
+    execute_process(COMMAND "${emulator}" "${executable}" --gtest_list_tests
+                    WORKING_DIRECTORY "${workdir}"
+                    OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE rc TIMEOUT 60)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "${executable} could not list its tests (${rc}):\n${listing}\n${errors}")
+    endif()
   endif()
   get_property(known GLOBAL PROPERTY zel_registered_suites)
   string(REPLACE "\n" ";" lines "${listing}")
