@@ -34,6 +34,46 @@ endif()
 # each other's focus and windows. A name that another binary already registered gets the
 # binary's name after it ("GuiRibbon (ZelControlTests)"). With <threads only> set, only the
 # *Threads suites are registered (the ThreadSanitizer tree).
+# What a test takes, roughly, in seconds of a sanitized run (ctest's COST): ctest starts the
+# tests of the highest cost first. A fresh clone has no times of its own from an earlier run,
+# and a long test that started last kept one core busy while the others stood idle. The first
+# expression that matches a test's name gives its cost; a test no expression names costs what
+# its kind does (the sessions of the program, then the other gl and gui tests, then the rest).
+set(ZEL_TEST_COSTS
+  "^PackageDeb$" 90
+  "^Sequences/GuiCountDialogs$" 60
+  "^ReportWorld$" 50
+  "^GuiDesktopKeys$" 50
+  "^GlE2ePictureKill\\." 80
+  "^GlE2eSession\\.TheMicroscopeIsBrowsed" 60
+  "^GlE2eCalibration\\." 55
+  "^GuiStartupSequence$" 35
+  "^Paths/ImagingSimd$" 30
+  "^GuiDocumentOpening$" 25
+  "^GlStartupProgram\\." 20
+  "^GuiImageViewCommandsProgram$" 20
+  "^GlE2e" 25
+  "^Gl" 8
+  "^Gui" 5)
+set(ZEL_TEST_DEFAULT_COST 1)
+
+function(_zel_test_cost name result)
+  set(costs ${ZEL_TEST_COSTS})
+  list(LENGTH costs n)
+  set(i 0)
+  while(i LESS n)
+    list(GET costs ${i} expression)
+    math(EXPR j "${i} + 1")
+    list(GET costs ${j} cost)
+    if(name MATCHES "${expression}")
+      set(${result} ${cost} PARENT_SCOPE)
+      return()
+    endif()
+    math(EXPR i "${i} + 2")
+  endwhile()
+  set(${result} ${ZEL_TEST_DEFAULT_COST} PARENT_SCOPE)
+endfunction()
+
 function(zel_add_suites executable emulator workdir threads_only)
   get_filename_component(binary "${executable}" NAME)
   if(NOT EXISTS "${executable}")
@@ -99,9 +139,10 @@ function(zel_add_suites executable emulator workdir threads_only)
       set(name "${name} (${binary})")
     endif()
     list(APPEND known "${name}")
+    _zel_test_cost("${name}" cost)
     add_test("${name}" "${emulator}" "${executable}" "--gtest_filter=${filter}")
     set_tests_properties("${name}" PROPERTIES WORKING_DIRECTORY "${workdir}" TIMEOUT ${timeout}
-                         LABELS ${label} DISABLED ${disabled} ${environment})
+                         LABELS ${label} DISABLED ${disabled} COST ${cost} ${environment})
   endforeach()
   set_property(GLOBAL PROPERTY zel_registered_suites "${known}")
 endfunction()
