@@ -6,13 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -311,22 +309,13 @@ TEST_F(ReportWorld, AFailedReportLeavesTheFileUnderItsNameAsItWas)
     EXPECT_EQ(1, files) << "only the template";
 }
 
-// The LibreOffice profile of this test process, so that runs side by side do not share one.
-// The suite's conversions share it: LibreOffice takes near as long again to make a fresh
-// profile as to convert a file.
-const QString& ProfileFolder()
-{
-    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/zel-report-profile-XXXXXX"));
-    static const QString path = folder.path() + QStringLiteral("/profile");
-    return path;
-}
-
-// Converts a file with LibreOffice into `folder` by a filter; false when that fails.
+// Converts a file with LibreOffice into `folder` by a filter; false when that fails. The
+// profile is the test's own, so that runs side by side do not share one.
 bool Convert(const QString& soffice, const fs::path& file, const QString& filter, const fs::path& folder)
 {
     QProcess process;
     process.setProgram(soffice);
-    process.setArguments({QStringLiteral("-env:UserInstallation=file://%1").arg(ProfileFolder()),
+    process.setArguments({QStringLiteral("-env:UserInstallation=file://%1/profile").arg(QString::fromStdString(folder.string())),
                           QStringLiteral("--headless"), QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"),
                           QString::fromStdString(folder.string()), QString::fromStdString(file.string())});
     process.start();
