@@ -101,7 +101,7 @@ const fs::path& IconFolder()
 TEST(ProgramIconCache, IsNewerThanEachFolderItDescribes)
 {
     const fs::path file = IconFolder() / "icon-theme.cache";
-    ASSERT_TRUE(fs::is_regular_file(file)) << file;
+    ASSERT_TRUE(fs::is_regular_file(file)) << file << ": the build writes it with gtk-update-icon-cache";
     IconCache cache(file);
     ASSERT_TRUE(cache.Readable());
     const std::vector<std::string> folders = cache.Folders();
