@@ -5,7 +5,7 @@
 // The application object is the process's one Qt application, so a test that makes one runs
 // in a process of its own: OwnProcess() starts this test binary again for the current test
 // alone and reports the child's result; in that child it returns true and the test body
-// runs. The child's home, settings and runtime folders are a fresh folder in /tmp, so no
+// runs. The child's home, settings and runtime folders are a fresh folder of the build, so no
 // test touches a real home, a real profile or the lock of a running program.
 
 #include <QByteArray>
@@ -36,12 +36,22 @@ inline std::string CurrentTestName()
 
 // A home of its own: Documents, .config and a private runtime folder.
 struct World {
+    // The homes sit in the build folder: the program's folder tree lists every folder on the
+    // way to its home and looks up an icon for each file type it finds there, and the /tmp of
+    // a shared machine holds hundreds of entries of every type.
+    static fs::path Homes()
+    {
+        const fs::path homes = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "startup-homes";
+        fs::create_directories(homes);
+        return homes;
+    }
+
     fs::path root;
     fs::path documents;
     fs::path runtime;
 
     // The home is a fresh folder below parent.
-    explicit World(const fs::path& parent = "/tmp")
+    explicit World(const fs::path& parent = Homes())
     {
         std::string pattern = (parent / "zel-startup-XXXXXX").string();
         root = ::mkdtemp(pattern.data());

@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace {
 
 struct Output {
@@ -40,23 +42,27 @@ const QString& Architecture()
     return arch;
 }
 
-// ctest runs each test in a process of its own: a test makes the packages it looks at,
-// each once, into its own folder.
+// The suite's tests run in one process: each package is made once, on first use, into a
+// folder of the process's own, and the tests only read it.
 class PackageDeb : public ::testing::Test {
 protected:
+    static void TearDownTestSuite() { out_.reset(); }
+
     QString Deb(const QString& language)
     {
-        const QString deb = out_.filePath(language + "-" + Architecture() + ".deb");
+        if (!out_)
+            out_ = std::make_unique<QTemporaryDir>();
+        const QString deb = out_->filePath(language + "-" + Architecture() + ".deb");
         if (!QFile::exists(deb)) {
             const Output o = Exec(MEASURE_CPACK, {"-G", "DEB", "-D", "CPACK_MEASURE_LANGUAGE=" + language,
-                                                  "-D", "CPACK_DEBIAN_COMPRESSION_TYPE=gzip", "-B", out_.path()},
+                                                  "-D", "CPACK_DEBIAN_COMPRESSION_TYPE=gzip", "-B", out_->path()},
                                   MEASURE_BUILD_DIR);
             EXPECT_EQ(o.code, 0) << o.text.toStdString();
         }
         return deb;
     }
 
-    QTemporaryDir out_;
+    static inline std::unique_ptr<QTemporaryDir> out_;
 };
 
 TEST_F(PackageDeb, EachLanguageHasItsPackageWithTheRuntimeDependencies)
