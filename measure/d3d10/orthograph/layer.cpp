@@ -106,6 +106,7 @@ void layer::Draw(direct3d& device, shader& program, const QMatrix4x4& world, con
     float width = 0.0f;
     float height = 0.0f;
     bool opaque = false;
+    QImage front;  // shares the front buffer's pixels while they go to the device
     {
         std::lock_guard<tools::thread::critical> lock(mLock);
         // Nothing to blend: an empty layer costs a frame no fill.
@@ -114,9 +115,20 @@ void layer::Draw(direct3d& device, shader& program, const QMatrix4x4& world, con
         opaque = mOpaque;
         width = static_cast<float>(mBuffers.Width());
         height = static_cast<float>(mBuffers.Height());
-        if (mPending && mTexture.Begin(device, mBuffers.Front(), mStaged))
+        if (mPending && mBuffers.Front().Image()) {
+            front = *mBuffers.Front().Image();
             mPending = false;
+        }
     }
+    // Sent without the lock: the first stage of a large picture reads all of it, and whoever
+    // swaps or replaces the buffers meanwhile would wait that long. A drawing into the
+    // buffer while it is sent goes into a copy of its own (a Qt picture detaches a shared
+    // one before it is written), and is sent with the next frame.
+    if (!front.isNull() && !mTexture.Begin(device, front, mStaged)) {
+        std::lock_guard<tools::thread::critical> lock(mLock);
+        mPending = true;
+    }
+    front = QImage();
     mUploading.store(!mTexture.IsEmpty() && !mTexture.Complete());
     if (mTexture.IsEmpty())
         return;
@@ -167,15 +179,18 @@ bool layer::Upload(direct3d& device, int budgetMs)
 
 void layer::Compose(QPainter& painter, double vw, double vh, const attribute& a)
 {
-    std::lock_guard<tools::thread::critical> lock(mLock);
-    if (mBuffers.Current() < 0 || mBlank)
+    QImage picture;  // shares the front buffer's pixels: drawn without the lock, as Draw sends
+    {
+        std::lock_guard<tools::thread::critical> lock(mLock);
+        if (mBuffers.Current() < 0 || mBlank || !mBuffers.Front().Image())
+            return;
+        picture = *mBuffers.Front().Image();
+    }
+    if (picture.isNull())
         return;
-    const QImage* picture = mBuffers.Front().Image();
-    if (!picture || picture->isNull())
-        return;
-    painter.setTransform(Transform(a, vw, vh, picture->width(), picture->height()));
+    painter.setTransform(Transform(a, vw, vh, picture.width(), picture.height()));
     painter.setOpacity(a.opacity);
-    painter.drawImage(QPointF(0.0, 0.0), *picture);
+    painter.drawImage(QPointF(0.0, 0.0), picture);
 }
 
 void layer::ReleaseDevice(direct3d& device)

@@ -9,7 +9,8 @@
 // Threads: the layer's lock guards the buffers, their index and the upload mark; whoever
 // draws into the back buffer holds it for the drawing and the flip. The attribute is guarded
 // by the presenter's state lock, except its dirty bits, which are atomic. The device side
-// (texture, quad) is used on the render thread only.
+// (texture, quad) is used on the render thread only, which holds the lock only to take a
+// shared handle on the front buffer: it sends and composes it without the lock.
 // Coordinates: the attribute's offset is in window pixels with y down; the world matrix maps
 // the quad (pixels, y up, centred) into the window's world (pixels, y up, window centre).
 
