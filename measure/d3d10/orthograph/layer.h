@@ -94,6 +94,7 @@ public:
     static bool IsBlank(const tools::direct2d::wic& picture);
     // Whether every pixel of the picture is opaque (always for a format without alpha).
     static bool IsOpaque(const tools::direct2d::wic& picture);
+    static bool IsOpaque(const QImage& picture);
     // Under the presenter's state lock.
     attribute& Attribute() { return mAttribute; }
     QMatrix4x4& Matrix() { return mWorld; }
@@ -121,7 +122,7 @@ private:
     drawing::texture mBuffers;
     bool mPending = false;  // the front buffer is not on the device yet (under mLock)
     bool mBlank = true;     // the front buffer is wholly transparent (under mLock)
-    bool mOpaque = false;   // the front buffer is wholly opaque: drawn without blending (under mLock)
+    bool mOpaque = false;   // what is on the device is wholly opaque: drawn without blending (render thread)
     attribute mAttribute;
     QMatrix4x4 mWorld;
     bool mStaged = false;
