@@ -85,6 +85,8 @@ bool direct3d::Available()
     return known == 1;
 }
 
+bool direct3d::Asked() { return gAvailable.load() >= 0; }
+
 void direct3d::Refuse() { gAvailable.store(0); }
 
 bool direct3d::Create(QWindow* surface)

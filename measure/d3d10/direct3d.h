@@ -33,6 +33,8 @@ public:
     // display. Asked once per process (the answer is kept); GUI thread only. The offscreen
     // and minimal platforms have no screen to show a context's frames on and answer false.
     static bool Available();
+    // Whether Available has been answered in this process (it costs no more after that).
+    static bool Asked();
     // Makes every later Available() answer false, as if the driver had refused: a context
     // that could be probed but not made for a window is not tried again by later windows.
     static void Refuse();
