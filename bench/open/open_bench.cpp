@@ -4,6 +4,7 @@
 // two marks (the start and the end of the work count as marks), over the work and the second
 // after it (the view's first frames, the navigator, the deferred set-up). total_ms is the
 // work's own time, from the call until it returned.
+// The start-up's own work is let settle for two seconds before the first is measured.
 // BM_OpenStall: Application::OpenDocumentFile of the JPEG, then the document closed again.
 // BM_SaveStall: the fitted view saved at full resolution as a JPEG (CameraView::SaveAs).
 // Run under xvfb-run with QT_QPA_PLATFORM=xcb, taskset -c 7, --benchmark_repetitions=5; the
@@ -37,6 +38,24 @@ using namespace zel;
 
 namespace {
 
+// The process's own clock, so that a traced event can be placed beside the others.
+QElapsedTimer& Since()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock;
+}
+
+// With ZEL_BENCH_TRACE set, a step of the bench named on the console with its time.
+void Trace(const char* step)
+{
+    if (qEnvironmentVariableIsSet("ZEL_BENCH_TRACE"))
+        std::fprintf(stderr, "%s at %lld ms\n", step, static_cast<long long>(Since().elapsed()));
+}
+
 // The program's application, telling its refusals on the console instead of a message box.
 class BenchApplication : public measure::main::Application {
 public:
@@ -56,8 +75,9 @@ public:
         clock.start();
         const bool done = Application::notify(receiver, event);
         if (clock.elapsed() >= 50)
-            std::fprintf(stderr, "%lld ms: event %d to %s\n", static_cast<long long>(clock.elapsed()), type,
-                         name.constData());
+            std::fprintf(stderr, "%lld ms: event %d to %s, ended %lld ms after the start\n",
+                         static_cast<long long>(clock.elapsed()), type, name.constData(),
+                         static_cast<long long>(Since().elapsed()));
         return done;
     }
 
@@ -127,9 +147,12 @@ void BM_OpenStall(benchmark::State& state)
         meter.Start();
         QElapsedTimer clock;
         clock.start();
+        Trace("open begins");
         measure::main::Document* document = gApplication->OpenDocumentFile(gPicture);
         total += double(clock.elapsed());
+        Trace("open returned");
         stall += double(meter.Settle(1000));
+        Trace("open settled");
         if (!document) {
             state.SkipWithError("the picture did not open");
             break;
@@ -159,9 +182,12 @@ void BM_SaveStall(benchmark::State& state)
         meter.Start();
         QElapsedTimer clock;
         clock.start();
+        Trace("save begins");
         const bool saved = view->Camera().SaveAs(out, 3, tools::direct2d::sizef());
         total += double(clock.elapsed());
+        Trace("save returned");
         stall += double(meter.Settle(500));
+        Trace("save settled");
         if (!saved) {
             state.SkipWithError("the picture was not saved");
             break;
@@ -225,6 +251,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the picture could not be written\n");
         return 1;
     }
+    // The start-up's own work (the folder tree and the file list reading their folders) is
+    // let finish first: it is no part of an open.
+    {
+        StallMeter startup;
+        startup.Start();
+        const qint64 held = startup.Settle(2000);
+        if (qEnvironmentVariableIsSet("ZEL_BENCH_TRACE"))
+            std::fprintf(stderr, "start-up held the GUI thread %lld ms at most\n", static_cast<long long>(held));
+    }
+    Trace("start-up settled");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     application.ExitInstance();
