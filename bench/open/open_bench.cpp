@@ -3,7 +3,9 @@
 // marks each time the thread comes round to its events; stall_ms is the longest gap between
 // two marks (the start and the end of the work count as marks), over the work and the second
 // after it (the view's first frames, the navigator, the deferred set-up). total_ms is the
-// work's own time, from the call until it returned.
+// work's own time, from the call until it returned. BM_OpenStall also tells the resident
+// memory (the kernel's VmRSS and VmHWM, the peak set back just before the open) with the
+// picture open, the view shown and the picture wholly on the device.
 // The start-up's own work is let settle for two seconds before the first is measured.
 // BM_OpenStall: Application::OpenDocumentFile of the JPEG, then the document closed again.
 // BM_SaveStall: the fitted view saved at full resolution as a JPEG (CameraView::SaveAs).
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QImage>
 #include <QImageWriter>
@@ -25,6 +28,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -85,6 +89,9 @@ protected:
     void _Message(const wchar_t* key) override { std::fprintf(stderr, "message: %ls\n", key); }
 };
 
+// How long the open is followed after it returned.
+const int kSettleMs = qEnvironmentVariableIsSet("ZEL_BENCH_SETTLE_MS") ? qEnvironmentVariableIntValue("ZEL_BENCH_SETTLE_MS") : 1000;
+
 BenchApplication* gApplication = nullptr;
 QString gPicture;
 QString gFolder;
@@ -130,6 +137,26 @@ private:
     qint64 mLongest = 0;
 };
 
+// A line of the kernel's account of this process in MiB ("VmHWM", the peak of resident
+// memory, or "VmRSS", what is resident now); -1 when it cannot be read.
+double StatusMiB(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1.0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key) && line.size() > qsizetype(std::strlen(key)) && line[qsizetype(std::strlen(key))] == ':')
+            return line.mid(qsizetype(std::strlen(key)) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1.0;
+}
+// Sets the peak back to what is resident now, so that the next one is the work's own.
+void ResetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
 void CloseAll()
 {
     measure::main::MainFrame* frame = gApplication->MainWindow();
@@ -141,8 +168,10 @@ void CloseAll()
 
 void BM_OpenStall(benchmark::State& state)
 {
-    double stall = 0.0, total = 0.0;
+    double stall = 0.0, total = 0.0, peak = 0.0, before = 0.0, after = 0.0;
     for (auto _ : state) {
+        ResetPeak();
+        before += StatusMiB("VmRSS");
         StallMeter meter;
         meter.Start();
         QElapsedTimer clock;
@@ -151,8 +180,18 @@ void BM_OpenStall(benchmark::State& state)
         measure::main::Document* document = gApplication->OpenDocumentFile(gPicture);
         total += double(clock.elapsed());
         Trace("open returned");
-        stall += double(meter.Settle(1000));
+        stall += double(meter.Settle(kSettleMs));
         Trace("open settled");
+        // The memory is read once the whole picture is on the device, textures and all.
+        if (auto* view = qobject_cast<measure::main::ImageView*>(gApplication->ActiveView())) {
+            QElapsedTimer upload;
+            upload.start();
+            while (view->Camera().zel::d3d10::orthograph::window::Presenter().Uploading() && upload.elapsed() < 20000)
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        Trace("picture on the device");
+        peak += StatusMiB("VmHWM");
+        after += StatusMiB("VmRSS");
         if (!document) {
             state.SkipWithError("the picture did not open");
             break;
@@ -163,6 +202,12 @@ void BM_OpenStall(benchmark::State& state)
     }
     state.counters["stall_ms"] = stall / double(std::max<int64_t>(1, state.iterations()));
     state.counters["total_ms"] = total / double(std::max<int64_t>(1, state.iterations()));
+    const double runs = double(std::max<int64_t>(1, state.iterations()));
+    // Resident memory before the open, its peak while the picture opened and the view showed
+    // it, and what stayed resident once the view had settled, in MiB.
+    state.counters["rss_before_mib"] = before / runs;
+    state.counters["hwm_mib"] = peak / runs;
+    state.counters["rss_shown_mib"] = after / runs;
 }
 BENCHMARK(BM_OpenStall)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
