@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
+#include <vector>
 
 #include <QPainter>
 
@@ -16,13 +18,35 @@ namespace {
 
 // The overview of a picture at `size`. A smooth reduction reads every pixel of the picture and
 // first converts a straight-alpha one whole (seconds and 200 MB for 7000 x 7000, on the GUI
-// thread); the overview takes every few pixels down to four times its size, then reduces
-// those smoothly.
+// thread); the overview takes the pixel at the centre of every few, down to twice its size
+// (each one a read from another part of the picture, so their number is what it costs), then
+// reduces those smoothly.
+QImage Sampled(const QImage& picture, const QSize& size)
+{
+    if (picture.depth() != 32)
+        return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QImage out(size, picture.format());
+    if (out.isNull())
+        return out;
+    const int w = picture.width();
+    const int h = picture.height();
+    std::vector<int> columns(static_cast<size_t>(size.width()));
+    for (int x = 0; x < size.width(); ++x)
+        columns[static_cast<size_t>(x)] = static_cast<int>((int64_t(2 * x + 1) * w) / (2 * int64_t(size.width())));
+    for (int y = 0; y < size.height(); ++y) {
+        const int from = static_cast<int>((int64_t(2 * y + 1) * h) / (2 * int64_t(size.height())));
+        const auto* source = reinterpret_cast<const uint32_t*>(picture.constScanLine(from));
+        auto* target = reinterpret_cast<uint32_t*>(out.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            target[x] = source[columns[static_cast<size_t>(x)]];
+    }
+    return out;
+}
+
 QImage Reduced(const QImage& picture, const QSize& size)
 {
-    const QSize coarse = (size * 4).boundedTo(picture.size());
-    const QImage sampled =
-        coarse == picture.size() ? picture : picture.scaled(coarse, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QSize coarse = (size * 2).boundedTo(picture.size());
+    const QImage sampled = coarse == picture.size() ? picture : Sampled(picture, coarse);
     return sampled.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
@@ -65,6 +89,13 @@ void ZoomNavi::Update()
     IApplication* application = IApplication::Instance();
     ICameraView* camera = application ? application->ActiveCameraView() : nullptr;
     tools::direct2d::wic shown = camera ? camera->Image() : tools::direct2d::wic();
+    // Activating a view asks more than once; a copy of the same pixels at the same size is
+    // kept (a change of the pixels gives the picture another key).
+    const qint64 key = shown.IsEmpty() ? 0 : shown.Image()->cacheKey();
+    if (key != 0 && key == mSourceKey && !mPicture.IsEmpty() && QSize(shown.Width(), shown.Height()) == mPictureSize &&
+        _ReducedSize(mPictureSize) == QSize(mPicture.Width(), mPicture.Height()))
+        return;
+    mSourceKey = 0;
     mPicture.Release();
     mPictureSize = QSize();
     if (!shown.IsEmpty()) {
@@ -75,6 +106,7 @@ void ZoomNavi::Update()
                 mPicture = shown.Clone();
             else if (!reduced.isEmpty())
                 mPicture = tools::direct2d::wic::FromImage(Reduced(*shown.Image(), reduced));
+            mSourceKey = key;
         } catch (const std::exception&) {
             mPicture.Release();  // the frame is still drawn over the empty area
         }

@@ -67,6 +67,7 @@ private:
 
     tools::direct2d::wic mPicture;
     QSize mPictureSize;
+    qint64 mSourceKey = 0;  // the Qt picture mPicture was reduced from (0: none)
     mutable std::mutex mLock;  // guards mVisible
     tools::direct2d::rectf mVisible;
 };

@@ -3,7 +3,10 @@
 // marks each time the thread comes round to its events; stall_ms is the longest gap between
 // two marks (the start and the end of the work count as marks), over the work and the second
 // after it (the view's first frames, the navigator, the deferred set-up). total_ms is the
-// work's own time, from the call until it returned.
+// work's own time, from the call until it returned. BM_OpenStall also tells the resident
+// memory (the kernel's VmRSS and VmHWM, the peak set back just before the open) with the
+// picture open, the view shown and the picture wholly on the device.
+// The start-up's own work is let settle for two seconds before the first is measured.
 // BM_OpenStall: Application::OpenDocumentFile of the JPEG, then the document closed again.
 // BM_SaveStall: the fitted view saved at full resolution as a JPEG (CameraView::SaveAs).
 // Run under xvfb-run with QT_QPA_PLATFORM=xcb, taskset -c 7, --benchmark_repetitions=5; the
@@ -14,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QImage>
 #include <QImageWriter>
@@ -24,6 +28,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -36,6 +41,24 @@
 using namespace zel;
 
 namespace {
+
+// The process's own clock, so that a traced event can be placed beside the others.
+QElapsedTimer& Since()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock;
+}
+
+// With ZEL_BENCH_TRACE set, a step of the bench named on the console with its time.
+void Trace(const char* step)
+{
+    if (qEnvironmentVariableIsSet("ZEL_BENCH_TRACE"))
+        std::fprintf(stderr, "%s at %lld ms\n", step, static_cast<long long>(Since().elapsed()));
+}
 
 // The program's application, telling its refusals on the console instead of a message box.
 class BenchApplication : public measure::main::Application {
@@ -56,14 +79,18 @@ public:
         clock.start();
         const bool done = Application::notify(receiver, event);
         if (clock.elapsed() >= 50)
-            std::fprintf(stderr, "%lld ms: event %d to %s\n", static_cast<long long>(clock.elapsed()), type,
-                         name.constData());
+            std::fprintf(stderr, "%lld ms: event %d to %s, ended %lld ms after the start\n",
+                         static_cast<long long>(clock.elapsed()), type, name.constData(),
+                         static_cast<long long>(Since().elapsed()));
         return done;
     }
 
 protected:
     void _Message(const wchar_t* key) override { std::fprintf(stderr, "message: %ls\n", key); }
 };
+
+// How long the open is followed after it returned.
+const int kSettleMs = qEnvironmentVariableIsSet("ZEL_BENCH_SETTLE_MS") ? qEnvironmentVariableIntValue("ZEL_BENCH_SETTLE_MS") : 1000;
 
 BenchApplication* gApplication = nullptr;
 QString gPicture;
@@ -110,6 +137,26 @@ private:
     qint64 mLongest = 0;
 };
 
+// A line of the kernel's account of this process in MiB ("VmHWM", the peak of resident
+// memory, or "VmRSS", what is resident now); -1 when it cannot be read.
+double StatusMiB(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1.0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key) && line.size() > qsizetype(std::strlen(key)) && line[qsizetype(std::strlen(key))] == ':')
+            return line.mid(qsizetype(std::strlen(key)) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1.0;
+}
+// Sets the peak back to what is resident now, so that the next one is the work's own.
+void ResetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
 void CloseAll()
 {
     measure::main::MainFrame* frame = gApplication->MainWindow();
@@ -121,15 +168,30 @@ void CloseAll()
 
 void BM_OpenStall(benchmark::State& state)
 {
-    double stall = 0.0, total = 0.0;
+    double stall = 0.0, total = 0.0, peak = 0.0, before = 0.0, after = 0.0;
     for (auto _ : state) {
+        ResetPeak();
+        before += StatusMiB("VmRSS");
         StallMeter meter;
         meter.Start();
         QElapsedTimer clock;
         clock.start();
+        Trace("open begins");
         measure::main::Document* document = gApplication->OpenDocumentFile(gPicture);
         total += double(clock.elapsed());
-        stall += double(meter.Settle(1000));
+        Trace("open returned");
+        stall += double(meter.Settle(kSettleMs));
+        Trace("open settled");
+        // The memory is read once the whole picture is on the device, textures and all.
+        if (auto* view = qobject_cast<measure::main::ImageView*>(gApplication->ActiveView())) {
+            QElapsedTimer upload;
+            upload.start();
+            while (view->Camera().zel::d3d10::orthograph::window::Presenter().Uploading() && upload.elapsed() < 20000)
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        Trace("picture on the device");
+        peak += StatusMiB("VmHWM");
+        after += StatusMiB("VmRSS");
         if (!document) {
             state.SkipWithError("the picture did not open");
             break;
@@ -140,6 +202,12 @@ void BM_OpenStall(benchmark::State& state)
     }
     state.counters["stall_ms"] = stall / double(std::max<int64_t>(1, state.iterations()));
     state.counters["total_ms"] = total / double(std::max<int64_t>(1, state.iterations()));
+    const double runs = double(std::max<int64_t>(1, state.iterations()));
+    // Resident memory before the open, its peak while the picture opened and the view showed
+    // it, and what stayed resident once the view had settled, in MiB.
+    state.counters["rss_before_mib"] = before / runs;
+    state.counters["hwm_mib"] = peak / runs;
+    state.counters["rss_shown_mib"] = after / runs;
 }
 BENCHMARK(BM_OpenStall)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -159,9 +227,12 @@ void BM_SaveStall(benchmark::State& state)
         meter.Start();
         QElapsedTimer clock;
         clock.start();
+        Trace("save begins");
         const bool saved = view->Camera().SaveAs(out, 3, tools::direct2d::sizef());
         total += double(clock.elapsed());
+        Trace("save returned");
         stall += double(meter.Settle(500));
+        Trace("save settled");
         if (!saved) {
             state.SkipWithError("the picture was not saved");
             break;
@@ -225,6 +296,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the picture could not be written\n");
         return 1;
     }
+    // The start-up's own work (the folder tree and the file list reading their folders) is
+    // let finish first: it is no part of an open.
+    {
+        StallMeter startup;
+        startup.Start();
+        const qint64 held = startup.Settle(2000);
+        if (qEnvironmentVariableIsSet("ZEL_BENCH_TRACE"))
+            std::fprintf(stderr, "start-up held the GUI thread %lld ms at most\n", static_cast<long long>(held));
+    }
+    Trace("start-up settled");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     application.ExitInstance();

@@ -85,6 +85,8 @@ bool direct3d::Available()
     return known == 1;
 }
 
+bool direct3d::Asked() { return gAvailable.load() >= 0; }
+
 void direct3d::Refuse() { gAvailable.store(0); }
 
 bool direct3d::Create(QWindow* surface)
@@ -123,12 +125,14 @@ void direct3d::CreateBlendState()
 
 void direct3d::Resize(int width, int height)
 {
-    mWidth = width;
-    mHeight = height;
+    mResized.store((uint64_t(uint32_t(width)) << 32) | uint32_t(height));
 }
 
 void direct3d::Begin()
 {
+    const uint64_t size = mResized.load();
+    mWidth = static_cast<int>(uint32_t(size >> 32));
+    mHeight = static_cast<int>(uint32_t(size));
     if (!mContext)
         return;
     mContext->makeCurrent(mSurface);

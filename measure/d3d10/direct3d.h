@@ -7,10 +7,14 @@
 //
 // Threads: Available() and the surface belong to the GUI thread. Everything else runs on the
 // window's "Render" thread, which creates the context, owns it for its whole life and releases
-// it before it ends; Resize is called under the window's view lock, which the render thread
-// holds for each frame. Coordinates: window pixels.
+// it before it ends. Resize may come from any thread (the GUI thread's resizes): it is taken
+// by the next Begin, so a frame keeps one size from its start to its end. Coordinates: window
+// pixels.
 
 #include <QImage>
+
+#include <atomic>
+#include <cstdint>
 
 class QOpenGLContext;
 class QOpenGLFunctions_3_3_Core;
@@ -29,6 +33,8 @@ public:
     // display. Asked once per process (the answer is kept); GUI thread only. The offscreen
     // and minimal platforms have no screen to show a context's frames on and answer false.
     static bool Available();
+    // Whether Available has been answered in this process (it costs no more after that).
+    static bool Asked();
     // Makes every later Available() answer false, as if the driver had refused: a context
     // that could be probed but not made for a window is not tried again by later windows.
     static void Refuse();
@@ -38,10 +44,11 @@ public:
     bool Create(QWindow* surface);
     // Blending of straight-alpha colour over the target; alpha is taken from the source.
     void CreateBlendState();
-    // The viewport's new size; the back buffer follows the native window by itself.
+    // The viewport's new size, for the frames that begin after it; the back buffer follows
+    // the native window by itself. Any thread.
     void Resize(int width, int height);
-    // Makes the context current on the surface, binds the back buffer, sets the viewport and
-    // clears to transparent black.
+    // Makes the context current on the surface, binds the back buffer, takes the size last
+    // given to Resize, sets the viewport and clears to transparent black.
     void Begin();
     // The back buffer's pixels as an opaque picture (RGB32, top row first).
     QImage ReadBack();
@@ -52,6 +59,7 @@ public:
 
     bool IsCreated() const { return mContext != nullptr; }
     QOpenGLFunctions_3_3_Core* Functions() const { return mFunctions; }
+    // The size of the frame under way (the one its Begin took).
     int Width() const { return mWidth; }
     int Height() const { return mHeight; }
     int MaxTextureSize() const { return mMaxTextureSize; }
@@ -60,6 +68,9 @@ private:
     QOpenGLContext* mContext = nullptr;
     QOpenGLFunctions_3_3_Core* mFunctions = nullptr;
     QWindow* mSurface = nullptr;
+    // Both in one, so that a frame never takes the width of one resize and the height of
+    // another: width in the high half.
+    std::atomic<uint64_t> mResized{0};
     int mWidth = 0;
     int mHeight = 0;
     int mMaxTextureSize = 0;

@@ -146,11 +146,16 @@ void texture2d::_DeleteTexture(direct3d& device, unsigned int& id)
 
 bool texture2d::Begin(direct3d& device, const tools::direct2d::wic& picture, bool staged)
 {
-    QOpenGLFunctions_3_3_Core* gl = device.Functions();
     const QImage* image = picture.Image();
-    if (!gl || !image || image->isNull())
+    return image && Begin(device, *image, staged);
+}
+
+bool texture2d::Begin(direct3d& device, const QImage& picture, bool staged)
+{
+    QOpenGLFunctions_3_3_Core* gl = device.Functions();
+    if (!gl || picture.isNull())
         return false;
-    QImage source = *image;
+    QImage source = picture;
     const int limit = device.MaxTextureSize();
     // Bands need only the width to fit the device; a picture sent whole needs both sides.
     if (limit > 0 && (source.width() > limit || (!staged && source.height() > limit)))

@@ -64,6 +64,8 @@ public:
     // large one as its reduced copy; the rest follows through Step. The picture's pixels are
     // shared, not copied, until the upload is complete: nobody may write into them meanwhile.
     bool Begin(direct3d& device, const tools::direct2d::wic& picture, bool staged);
+    // The same for a Qt picture, whose pixels are shared likewise.
+    bool Begin(direct3d& device, const QImage& picture, bool staged);
     // Sends bands of full-resolution rows for about budgetMs milliseconds (at least one
     // band). True when the picture is complete on the device afterwards.
     bool Step(direct3d& device, int budgetMs);

@@ -12,8 +12,10 @@
 // composes into a picture and this widget paints the last complete one.
 //
 // Threads: the widget is the GUI thread's; Render, Grab and Frames may be called from any
-// thread. The view lock guards the device, the presenter and the layers; the render thread
-// holds it for each frame. Terminate (also from the destructor) ends and joins every worker
+// thread. The view lock keeps the view's changes and the shape wake-ups whole: each holds it
+// while it runs, and a frame begins only once the one under way has ended; the frame itself is
+// drawn without it (the device, the presenter and the layers each guard what they share), so
+// the GUI thread never waits for the device. Terminate (also from the destructor) ends and joins every worker
 // before anything they use goes; a class deriving from this one calls Terminate first thing
 // in its own destructor.
 

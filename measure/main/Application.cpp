@@ -9,6 +9,7 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 #include <atomic>
@@ -30,6 +31,7 @@
 #include "interface/IServerConnector.h"
 #include "interface/IZoomNavi.h"
 #include "interface/filter/IBinarization.h"
+#include "measure/d3d10/direct3d.h"
 #include "measure/main/ChildFrame.h"
 #include "measure/main/Document.h"
 #include "measure/main/FileJob.h"
@@ -105,6 +107,11 @@ bool Application::InitInstance()
         return false;
     _ConnectFileLists();
     _ListenForSecondStarts();
+    // Whether the views may draw with OpenGL is found by making a context of the driver's (a
+    // third of a second for a software driver, on the GUI thread). It is asked as the event
+    // loop first turns, with the window up, so that the first picture's open does not wait
+    // for it.
+    QTimer::singleShot(0, this, [] { zel::d3d10::direct3d::Available(); });
     return true;
 }
 

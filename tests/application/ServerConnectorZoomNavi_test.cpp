@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "application/window/ZoomNavi.h"
 #include "interface/IPresenterEvent.h"
 #include "tests/fakes/FakeApplication.h"
@@ -115,6 +117,54 @@ TEST(GuiZoomNavi, FollowsThePresenterEventAndDrawsTheFrameInWhite)
     EXPECT_TRUE(navi.Picture().IsEmpty());
     EXPECT_NE(QColor(200, 0, 0), Grab(navi).pixelColor(100, 100));
 
+    application->Terminate();
+}
+
+// Activating a view asks the navigator more than once for the same picture: the copy it has is
+// kept then, and made anew only when the pixels, the picture or the pane changed.
+TEST(GuiZoomNavi, TheSamePictureAgainKeepsItsCopyAndAChangedOneIsReducedAnew)
+{
+    zel::fakes::TestApplication();
+    auto* application = new zel::fakes::FakeApplication;
+    QImage red(1200, 800, QImage::Format_ARGB32);
+    red.fill(QColor(200, 0, 0));
+    zel::fakes::FakeCameraView camera;
+    camera.mImage = zel::tools::direct2d::wic::FromImage(red);
+    application->mActiveCameraView = &camera;
+    ZoomNavi navi;
+    navi.resize(150, 100);
+    navi.Update();
+    ASSERT_FALSE(navi.Picture().IsEmpty());
+    const qint64 first = navi.Picture().Image()->cacheKey();
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool anew;
+        QColor colour;
+    };
+    const Step steps[] = {
+        {"the same picture again", [] {}, false, QColor(200, 0, 0)},
+        {"its pixels changed", [&] { camera.mImage.Image()->fill(QColor(0, 0, 200)); }, true, QColor(0, 0, 200)},
+        {"another picture", [&] {
+             QImage green(1200, 800, QImage::Format_ARGB32);
+             green.fill(QColor(0, 200, 0));
+             camera.mImage = zel::tools::direct2d::wic::FromImage(green);
+         }, true, QColor(0, 200, 0)},
+        {"a smaller pane", [&] { navi.resize(75, 50); }, true, QColor(0, 200, 0)},
+    };
+    qint64 last = first;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        navi.Update();
+        ASSERT_FALSE(navi.Picture().IsEmpty());
+        const qint64 now = navi.Picture().Image()->cacheKey();
+        EXPECT_EQ(step.anew, now != last);
+        EXPECT_EQ(step.colour, navi.Picture().Image()->pixelColor(10, 10));
+        last = now;
+    }
+    application->mActiveCameraView = nullptr;
     application->Terminate();
 }
 

@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <dirent.h>
+#include <future>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "tests/measure/OrthoViewScenes.h"
@@ -16,6 +22,35 @@ namespace {
 using zel::d3d10::window;
 using zel::test::SceneWindow;
 using namespace std::chrono_literals;
+
+// Whether the process's thread called `name` sleeps in the wait for the lock whose word is at
+// `word`: the kernel tells a thread's blocking call and its first argument in its task's
+// syscall file (futex is call 202; a lock's word is its first member). Asks for at most two
+// seconds.
+bool WaitBlockedOn(const char* name, const void* word)
+{
+    char address[32];
+    std::snprintf(address, sizeof address, "202 %p ", word);
+    for (int round = 0; round < 2000; ++round) {
+        if (DIR* tasks = opendir("/proc/self/task")) {
+            bool blocked = false;
+            while (dirent* task = readdir(tasks)) {
+                const std::string folder = std::string("/proc/self/task/") + task->d_name;
+                QFile comm(QString::fromStdString(folder + "/comm"));
+                QFile call(QString::fromStdString(folder + "/syscall"));
+                if (task->d_name[0] == '.' || !comm.open(QIODevice::ReadOnly) ||
+                    comm.readAll().trimmed() != name || !call.open(QIODevice::ReadOnly))
+                    continue;
+                blocked = blocked || call.readAll().startsWith(address);
+            }
+            closedir(tasks);
+            if (blocked)
+                return true;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
+}
 
 bool WaitFrames(window& w, uint64_t frames)
 {
@@ -43,6 +78,30 @@ TEST(GuiOrthoViewThreads, RequestsDuringAFrameGiveExactlyOneMore)
     ASSERT_TRUE(WaitFrames(*w.view, start + 2));
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(start + 2, w.view->Frames());
+}
+
+// A frame that is held up (here on the picture layer's lock, as by a long upload) does not
+// hold the view's changes up with it: a resize, a pan and a zoom go on while it waits.
+TEST(GuiOrthoViewThreads, ViewChangesDoNotWaitForAFrameUnderWay)
+{
+    SceneWindow w(window::eRoute::Raster);
+    ASSERT_FALSE(w.view->Grab().isNull());
+    zel::tools::thread::critical& picture = w.view->Presenter().Layer(0).Lock();
+    std::future<void> changes;
+    {
+        std::lock_guard<zel::tools::thread::critical> held(picture);
+        w.view->Render();
+        ASSERT_TRUE(WaitBlockedOn("Render", &picture));
+        changes = std::async(std::launch::async, [&] {
+            w.view->Resize(200, 150);
+            w.view->Presenter().Move(4.0, 3.0);
+            w.view->Zoom(2.0);
+        });
+        EXPECT_EQ(std::future_status::ready, changes.wait_for(2s));
+    }
+    changes.get();
+    EXPECT_EQ(200.0, w.view->Presenter().ViewSize().x);
+    EXPECT_FALSE(w.view->Grab().isNull());
 }
 
 TEST(GuiOrthoViewThreads, ViewChangesWhileFramesAreComposed)

@@ -19,6 +19,7 @@
 #include "interface/IEnvironment.h"
 #include "interface/IFactory.h"
 #include "interface/IMeasureSetting.h"
+#include "measure/d3d10/direct3d.h"
 #include "measure/main/MainFrame.h"
 #include "tests/measure/StartupApplication.h"
 
@@ -75,6 +76,11 @@ TEST(GuiStartupSequence, ServicesComeUpInOrderAndEachGoesBeforeTheEnvironmentAnd
         }
         log = DocumentLog();
         EXPECT_EQ(OwnLines(log), kStartLines);
+        // Whether the views may draw with OpenGL costs the driver's first context to find out:
+        // it is asked once the window is up and the event loop turns, not in the first open.
+        EXPECT_FALSE(d3d10::direct3d::Asked());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(d3d10::direct3d::Asked());
 
         // The services' own lines stand between the application's.
         std::vector<std::string> lines = Lines(ReadFile(log));

@@ -68,20 +68,24 @@ void layer::Swap()
     mBuffers.Flip();
     mPending = true;
     mBlank = IsBlank(mBuffers.Front());
-    mOpaque = !mBlank && IsOpaque(mBuffers.Front());
 }
 
 bool layer::IsOpaque(const tools::direct2d::wic& picture)
 {
     const QImage* image = picture.Image();
-    if (!image || image->isNull())
+    return image && IsOpaque(*image);
+}
+
+bool layer::IsOpaque(const QImage& image)
+{
+    if (image.isNull())
         return false;
-    if (!image->hasAlphaChannel())
+    if (!image.hasAlphaChannel())
         return true;
-    for (int y = 0; y < image->height(); ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(image->constScanLine(y));
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
         uint32_t alpha = 0xFF000000u;
-        for (int x = 0; x < image->width(); ++x)
+        for (int x = 0; x < image.width(); ++x)
             alpha &= row[x];
         if ((alpha >> 24) != 0xFFu)
             return false;
@@ -114,18 +118,35 @@ void layer::Draw(direct3d& device, shader& program, const QMatrix4x4& world, con
 {
     float width = 0.0f;
     float height = 0.0f;
-    bool opaque = false;
+    QImage front;  // shares the front buffer's pixels while they go to the device
     {
         std::lock_guard<tools::thread::critical> lock(mLock);
         // Nothing to blend: an empty layer costs a frame no fill.
         if (mBuffers.Current() < 0 || mBlank)
             return;
-        opaque = mOpaque;
         width = static_cast<float>(mBuffers.Width());
         height = static_cast<float>(mBuffers.Height());
-        if (mPending && mTexture.Begin(device, mBuffers.Front(), mStaged))
+        if (mPending && mBuffers.Front().Image()) {
+            front = *mBuffers.Front().Image();
             mPending = false;
+        }
     }
+    // Sent without the lock: the first stage of a large picture reads all of it, and whoever
+    // swaps or replaces the buffers meanwhile would wait that long. A drawing into the
+    // buffer while it is sent goes into a copy of its own (a Qt picture detaches a shared
+    // one before it is written), and is sent with the next frame.
+    // Whether it is opaque is asked here too: a large picture takes a pass over all of it.
+    if (!front.isNull()) {
+        const bool opaque = IsOpaque(front);
+        if (mTexture.Begin(device, front, mStaged)) {
+            mOpaque = opaque;
+        } else {
+            std::lock_guard<tools::thread::critical> lock(mLock);
+            mPending = true;
+        }
+    }
+    front = QImage();
+    const bool opaque = mOpaque;
     mUploading.store(!mTexture.IsEmpty() && !mTexture.Complete());
     if (mTexture.IsEmpty())
         return;
@@ -176,15 +197,18 @@ bool layer::Upload(direct3d& device, int budgetMs)
 
 void layer::Compose(QPainter& painter, double vw, double vh, const attribute& a)
 {
-    std::lock_guard<tools::thread::critical> lock(mLock);
-    if (mBuffers.Current() < 0 || mBlank)
+    QImage picture;  // shares the front buffer's pixels: drawn without the lock, as Draw sends
+    {
+        std::lock_guard<tools::thread::critical> lock(mLock);
+        if (mBuffers.Current() < 0 || mBlank || !mBuffers.Front().Image())
+            return;
+        picture = *mBuffers.Front().Image();
+    }
+    if (picture.isNull())
         return;
-    const QImage* picture = mBuffers.Front().Image();
-    if (!picture || picture->isNull())
-        return;
-    painter.setTransform(Transform(a, vw, vh, picture->width(), picture->height()));
+    painter.setTransform(Transform(a, vw, vh, picture.width(), picture.height()));
     painter.setOpacity(a.opacity);
-    painter.drawImage(QPointF(0.0, 0.0), *picture);
+    painter.drawImage(QPointF(0.0, 0.0), picture);
 }
 
 void layer::ReleaseDevice(direct3d& device)

@@ -9,7 +9,8 @@
 // Threads: the layer's lock guards the buffers, their index and the upload mark; whoever
 // draws into the back buffer holds it for the drawing and the flip. The attribute is guarded
 // by the presenter's state lock, except its dirty bits, which are atomic. The device side
-// (texture, quad) is used on the render thread only.
+// (texture, quad) is used on the render thread only, which holds the lock only to take a
+// shared handle on the front buffer: it sends and composes it without the lock.
 // Coordinates: the attribute's offset is in window pixels with y down; the world matrix maps
 // the quad (pixels, y up, centred) into the window's world (pixels, y up, window centre).
 
@@ -97,6 +98,7 @@ public:
     static bool IsBlank(const tools::direct2d::wic& picture);
     // Whether every pixel of the picture is opaque (always for a format without alpha).
     static bool IsOpaque(const tools::direct2d::wic& picture);
+    static bool IsOpaque(const QImage& picture);
     // Under the presenter's state lock.
     attribute& Attribute() { return mAttribute; }
     QMatrix4x4& Matrix() { return mWorld; }
@@ -124,7 +126,7 @@ private:
     drawing::texture mBuffers;
     bool mPending = false;  // the front buffer is not on the device yet (under mLock)
     bool mBlank = true;     // the front buffer is wholly transparent (under mLock)
-    bool mOpaque = false;   // the front buffer is wholly opaque: drawn without blending (under mLock)
+    bool mOpaque = false;   // what is on the device is wholly opaque: drawn without blending (render thread)
     attribute mAttribute;
     QMatrix4x4 mWorld;
     bool mStaged = false;

@@ -15,8 +15,9 @@
 // Compose on its render thread. The state (view size, fit zoom, placements) is guarded by a
 // lock of its own that is only ever held for reading or writing these values and never while
 // anything else is called, so any thread may ask for the state while holding other locks. The
-// owning window's view lock is held around set-up, resize, pan, wheel zoom, each frame and each
-// shape wake-up; lock order: view lock, a layer's lock, the shape controller's lock.
+// owning window's view lock is held around set-up, resize, pan, wheel zoom and each shape
+// wake-up, and taken as each frame begins (not while it is drawn); lock order: view lock, a
+// layer's lock, the shape controller's lock.
 // The presenter is a member of the event bus ("Presenter"): after a change of the visible part
 // of the picture it sends event 500, on the thread that made the change.
 
@@ -83,12 +84,11 @@ public:
 
     // Both mirror flags of the picture.
     void Flip(bool horizontal, bool vertical);
-    // Render thread, under the view lock, with the device's context current and the back
-    // buffer bound: composes the layers through the program.
+    // Render thread, with the device's context current and the back buffer bound: composes
+    // the layers through the program.
     void Draw(direct3d& device, shader& program);
-    // Render thread, under the view lock, after a frame is shown: sends more of a large
-    // picture that goes to the device in stages. True while some of it remains (the caller
-    // asks for another frame).
+    // Render thread, after a frame is shown: sends more of a large picture that goes to the
+    // device in stages. True while some of it remains (the caller asks for another frame).
     bool Upload(direct3d& device);
     // Whether the picture is still on its way to the device; any thread.
     bool Uploading() const { return mLayers[0]->Uploading(); }

@@ -116,7 +116,15 @@ void window::_RenderLoop(tools::thread::worker& w)
 void window::_Frame(bool opengl, QImage& raster)
 {
     const uint64_t ticket = _GrabTicket();
-    std::lock_guard<tools::thread::critical> lock(mViewLock);
+    {
+        // A frame begins between the view's changes and shape wake-ups, each of which holds
+        // the view lock while it runs (one that begins meanwhile asks for a frame when it
+        // ends). The frame itself is drawn without it: a software driver takes long over its
+        // first frames (building its shaders, sending a large picture), which the GUI
+        // thread's resizes and pans would otherwise wait for. The device's size, the
+        // presenter's state and each layer are guarded by locks of their own.
+        std::lock_guard<tools::thread::critical> lock(mViewLock);
+    }
     if (opengl) {
         mDevice.Begin();
         mShader.SetCamera(mDevice.Width(), mDevice.Height());
