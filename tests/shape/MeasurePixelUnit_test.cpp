@@ -78,7 +78,7 @@ TEST_F(GuiMeasureUnitText, ALabelWritesTheUnitAsTheListsDo)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         MeasureItem item(nullptr, c.type, c.statistics);
-        item.Set(30.0, c.unit, 1.0, 1.0);
+        item.Set(30.0, {c.unit, 1.0, 1.0});
         ASSERT_EQ(std::wstring(c.text), item.Text(MeasureItem::eColumnUnit).ToStdWString());
         const tools::direct2d::sizef written = algorithm::TextSize(f, tools::string(c.text), algorithm::kTextBox);
         EXPECT_FLOAT_EQ(written.width, item.SizeUnitName(f).width);
