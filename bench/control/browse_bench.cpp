@@ -36,6 +36,16 @@ using namespace zel;
 constexpr int kEntries = 2000;
 const char* const kKinds[] = {".jpg", ".png", ".txt", ".csv", ".bmp", ".dat", ".pdf", ".xml"};
 
+// "f10042.png": appended piece by piece, since g++ 12 at -O3 takes the prefix insertion of
+// "f" + std::string for an overlapping copy of the whole address space (-Wrestrict).
+std::string EntryName(char prefix, int i, const std::string& kind)
+{
+    std::string name(1, prefix);
+    name += std::to_string(10000 + i);
+    name += kind;
+    return name;
+}
+
 // 2000 files of eight kinds (three of them pictures), and 2000 folders beside them.
 struct Folder {
     Folder()
@@ -47,12 +57,12 @@ struct Folder {
         image.fill(Qt::darkCyan);
         for (int i = 0; i < kEntries; ++i) {
             const std::string kind = kKinds[i % 8];
-            const fs::path file = files / ("f" + std::to_string(10000 + i) + kind);
+            const fs::path file = files / EntryName('f', i, kind);
             if (kind == ".jpg" || kind == ".png" || kind == ".bmp")
                 image.save(QString::fromStdString(file.string()));
             else
                 std::ofstream(file) << "entry " << i << "\n";
-            fs::create_directories(folders / ("d" + std::to_string(10000 + i)));
+            fs::create_directories(folders / EntryName('d', i, ""));
         }
         for (const auto& entry : fs::directory_iterator(files))
             pictures += control::custom::IsPictureFile(QString::fromStdString(entry.path().string())) ? 1 : 0;
