@@ -41,22 +41,7 @@ using measure::main::ImageView;
 class GuiDesktopKeys : public ProgramTest {
 protected:
     // Starts the program with a picture larger than its window, so that it is fitted below 1.
-    bool Open()
-    {
-        const fs::path picture = fs::path(qgetenv("HOME").toStdString()) / "large.png";
-        QImage image(1600, 1200, QImage::Format_RGB32);
-        image.fill(qRgb(90, 120, 40));
-        if (!image.save(QString::fromStdString(picture.string()), "PNG"))
-            return false;
-        mApplication = std::make_unique<TestApplication>();
-        if (!mApplication->InitInstance())
-            return false;
-        if (!mApplication->OpenDocumentFile(QString::fromStdString(picture.string())))
-            return false;
-        mView = qobject_cast<ImageView*>(mApplication->ActiveView());
-        mController = mView && mView->CameraView() ? mView->CameraView()->ShapeController() : nullptr;
-        return mController != nullptr;
-    }
+    bool Open() { return StartWithPicture("large.png", 1600, 1200); }
     // A key pressed on the picture, where it goes once the picture was clicked.
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -86,7 +71,6 @@ protected:
         return box ? box->GetEditText() : QString();
     }
 
-    IShapeController* mController = nullptr;
 };
 
 TEST_F(GuiDesktopKeys, EscapeGivesUpTheShapeThenTheToolAndDeleteRemovesTheSelection)

@@ -31,22 +31,7 @@ using measure::main::ImageView;
 class GuiImageViewCommandsProgram : public ProgramTest {
 protected:
     // Starts the program and opens a small picture; false when either fails.
-    bool Open()
-    {
-        const fs::path picture = fs::path(qgetenv("HOME").toStdString()) / "view.png";
-        QImage image(64, 48, QImage::Format_RGB32);
-        image.fill(qRgb(90, 120, 40));
-        if (!image.save(QString::fromStdString(picture.string()), "PNG"))
-            return false;
-        mApplication = std::make_unique<TestApplication>();
-        if (!mApplication->InitInstance())
-            return false;
-        if (!mApplication->OpenDocumentFile(QString::fromStdString(picture.string())))
-            return false;
-        mView = qobject_cast<ImageView*>(mApplication->ActiveView());
-        mController = mView && mView->CameraView() ? mView->CameraView()->ShapeController() : nullptr;
-        return mController != nullptr;
-    }
+    bool Open() { return StartWithPicture("view.png", 64, 48); }
 
     control::custom::RibbonBar& Ribbon() { return *mApplication->MainWindow()->Ribbon(); }
 
@@ -68,7 +53,6 @@ protected:
                 mController->ShowSystemShape(IShape::eSystemCalendar), mController->ShowCommentPlane()};
     }
 
-    IShapeController* mController = nullptr;
 };
 
 TEST_F(GuiImageViewCommandsProgram, TheSameShapeCommandKeepsItsPanelUntilTheModeIsReset)

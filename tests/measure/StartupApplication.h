@@ -5,6 +5,8 @@
 // the environment takes the build's program folder for its own, the services record when
 // they start, end and go, and refusals are recorded instead of shown.
 
+#include <QImage>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +15,9 @@
 #include "calibration/Manager.h"
 #include "interface/IEnvironment.h"
 #include "interface/IFactory.h"
+#include "interface/IShapeController.h"
 #include "measure/main/Application.h"
+#include "measure/main/CameraView.h"
 #include "measure/main/ImageView.h"
 #include "measure/main/local/environment.h"
 #include "measure/main/local/factory.h"
@@ -109,8 +113,28 @@ protected:
         mApplication->ExitInstance();
     }
 
+    // Starts the program and opens a picture of one colour and the given size, written to the
+    // home folder under `name`; false when a step fails. Sets the view and its controller.
+    bool StartWithPicture(const char* name, int width, int height)
+    {
+        const fs::path picture = fs::path(qgetenv("HOME").toStdString()) / name;
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(qRgb(90, 120, 40));
+        if (!image.save(QString::fromStdString(picture.string()), "PNG"))
+            return false;
+        mApplication = std::make_unique<TestApplication>();
+        if (!mApplication->InitInstance())
+            return false;
+        if (!mApplication->OpenDocumentFile(QString::fromStdString(picture.string())))
+            return false;
+        mView = qobject_cast<measure::main::ImageView*>(mApplication->ActiveView());
+        mController = mView && mView->CameraView() ? mView->CameraView()->ShapeController() : nullptr;
+        return mController != nullptr;
+    }
+
     std::unique_ptr<TestApplication> mApplication;
     measure::main::ImageView* mView = nullptr;
+    IShapeController* mController = nullptr;
 };
 
 }  // namespace zel::test
