@@ -12,23 +12,33 @@ namespace {
 using measure::ACount;
 using plain = tools::graphic::pointd;
 
-class GuiMeasureAutoCountLabel : public MeasureAutoWorld {};
+class GuiMeasureAutoCountLabel : public MeasureAutoWorld {
+protected:
+    // A count over (0, 0)-(150, 90) on the plane with one particle of 100 pixels, the square
+    // of 10 x 10 pixels at (10, 10), not yet calculated.
+    ACount::Child* OneParticle(ACount*& count)
+    {
+        count = new ACount(At(0, 0), IShape::eMeasureACount);
+        mPlane->Add(count);
+        count->Plot(0, At(0, 0));
+        count->Plot(1, At(150, 90));
+        auto* child = static_cast<ACount::Child*>(count->_CreateChild());
+        count->Children().Add(child);
+        child->Parent(mPlane.get());
+        child->Area() = 100;
+        for (plain p : {plain(10, 10), plain(19, 10), plain(19, 19), plain(10, 19)})
+            child->Points().Add(measure::pointd(p.x, p.y, 1.0, 0, 0));
+        return child;
+    }
+};
 
 TEST_F(GuiMeasureAutoCountLabel, AClickOnAParticlesLabelSelectsTheParticle)
 {
     Show(Picture(200, 100, kBlack));
     mSetting.LabelDisp() = 1;
     mSetting.LabelAll() = true;
-    auto* count = new ACount(At(0, 0), IShape::eMeasureACount);
-    mPlane->Add(count);
-    count->Plot(0, At(0, 0));
-    count->Plot(1, At(150, 90));
-    auto* child = static_cast<ACount::Child*>(count->_CreateChild());
-    count->Children().Add(child);
-    child->Parent(mPlane.get());
-    child->Area() = 100;
-    for (plain p : {plain(10, 10), plain(19, 10), plain(19, 19), plain(10, 19)})
-        child->Points().Add(measure::pointd(p.x, p.y, 1.0, 0, 0));
+    ACount* count = nullptr;
+    ACount::Child* child = OneParticle(count);
     child->ResultLabel().SetAnchor(plain(60, 40), 1.0, plain());
     child->_Calculate(1.0, &mCalibration);
     Manager().Update(mPlane.get(), true);
@@ -61,16 +71,8 @@ TEST_F(GuiMeasureAutoCountLabel, AParticlesLabelIsItsNumberAlone)
 {
     Show(Picture(200, 100, kBlack));
     mSetting.LabelAll() = true;
-    auto* count = new ACount(At(0, 0), IShape::eMeasureACount);
-    mPlane->Add(count);
-    count->Plot(0, At(0, 0));
-    count->Plot(1, At(150, 90));
-    auto* child = static_cast<ACount::Child*>(count->_CreateChild());
-    count->Children().Add(child);
-    child->Parent(mPlane.get());
-    child->Area() = 100;
-    for (plain p : {plain(10, 10), plain(19, 10), plain(19, 19), plain(10, 19)})
-        child->Points().Add(measure::pointd(p.x, p.y, 1.0, 0, 0));
+    ACount* count = nullptr;
+    ACount::Child* child = OneParticle(count);
     child->_Calculate(1.0, &mCalibration);
     struct Case {
         int format;
