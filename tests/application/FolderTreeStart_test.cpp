@@ -20,14 +20,33 @@
 namespace zel::test {
 namespace {
 
+// The user's home and settings folder moved to `path` for one scope, put back at its end
+// (also when an assertion ends the test early).
+class HomeAt {
+public:
+    explicit HomeAt(const QString& path) : mHome(qgetenv("HOME")), mConfig(qgetenv("XDG_CONFIG_HOME"))
+    {
+        qputenv("HOME", path.toUtf8());
+        qputenv("XDG_CONFIG_HOME", (path + "/.config").toUtf8());
+    }
+    HomeAt(const HomeAt&) = delete;
+    HomeAt& operator=(const HomeAt&) = delete;
+    ~HomeAt()
+    {
+        qputenv("HOME", mHome);
+        qputenv("XDG_CONFIG_HOME", mConfig);
+    }
+
+private:
+    QByteArray mHome;
+    QByteArray mConfig;
+};
+
 TEST(FolderTreeStart, TheKeptFolderWhileReadableElseThePicturesElseHome)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QByteArray oldHome = qgetenv("HOME");
-    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    const HomeAt homeAt(home.path());
     const QString root = QDir::cleanPath(home.path()).mid(1);
     using application::window::FolderTree;
     // No pictures folder yet: home.
@@ -43,8 +62,6 @@ TEST(FolderTreeStart, TheKeptFolderWhileReadableElseThePicturesElseHome)
         EXPECT_EQ(root + "/Pictures", FolderTree::StartFolder(root + "/locked"));
     }
     QFile::setPermissions(home.path() + "/locked", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("HOME", oldHome);
-    qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 class GuiFolderTreePlaces : public RestartableSettings {};
@@ -53,10 +70,7 @@ TEST_F(GuiFolderTreePlaces, HomeAndPicturesAreOneClickAwayFromAnyFolder)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QByteArray oldHome = qgetenv("HOME");
-    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    const HomeAt homeAt(home.path());
     ASSERT_TRUE(QDir(home.path()).mkpath("Pictures"));
     ASSERT_TRUE(QDir(home.path()).mkpath("deep/down/below"));
     const QString home_ = QDir::cleanPath(home.path());
@@ -96,8 +110,6 @@ TEST_F(GuiFolderTreePlaces, HomeAndPicturesAreOneClickAwayFromAnyFolder)
         EXPECT_FALSE(window.GoTo(QStandardPaths::PicturesLocation));
         EXPECT_EQ(window.ShellTree().SelectedFolder(), home_ + "/deep");
     }
-    qputenv("HOME", oldHome);
-    qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 }  // namespace
