@@ -25,6 +25,25 @@ const wchar_t* ButtonKey(QMessageBox::StandardButton button)
     }
 }
 
+// The window a box stands over: the active one, unless that one is on its way out. A wait
+// window hides itself as its work ends and hands the activation back to its owner, which the
+// window system carries out only later; a box made at once over the hidden window may never
+// be mapped by the window manager, leaving the user in a modal loop with nothing to answer.
+// Some platforms clear the active window as it hides: the box then stands over the modal
+// window the user is in, if any.
+QWidget* BoxOwner()
+{
+    QWidget* window = QApplication::activeWindow();
+    while (window && !window->isVisible())
+        window = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (!window) {
+        window = QApplication::activeModalWidget();
+        if (window && !window->isVisible())
+            window = nullptr;
+    }
+    return window;
+}
+
 }  // namespace
 
 MessageBoxLayout MessageBoxLayoutOf(int type)
@@ -86,7 +105,7 @@ void PrepareMessageBox(QMessageBox& box, const QString& text, int type)
 
 int MessageBoxW(const wchar_t* text, int type, unsigned)
 {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(BoxOwner());
     PrepareMessageBox(box, ToQString(text), type);
     box.exec();
     return MessageBoxResult(box.standardButton(box.clickedButton()));

@@ -261,6 +261,35 @@ TEST_F(GuiWait, WorkerReachesItByQueuedCallsAndClosesIt)
     EXPECT_FALSE(cancel.IsEnable());
 }
 
+// The end of a long job: the wait window closes and a box tells the result at once, before
+// the window system has moved the activation back to the owner. The box must stand over the
+// owner, not over the hidden wait window (a window manager need not map a box over a window
+// that is gone, and the box would go with it).
+TEST_F(GuiWait, ABoxShownAsItClosesStandsOverTheOwner)
+{
+    // The owner is a dialog the user is in, as a backup's or a batch's dialog is.
+    owner->hide();
+    owner->setWindowModality(Qt::ApplicationModal);
+    owner->show();
+    wait->raise();
+    wait->activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), wait.data()) << "the wait window is the active one while it runs";
+    QWidget* parent = nullptr;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, box);
+        parent = box->parentWidget();
+        shown = box->isVisible();
+        box->button(QMessageBox::Ok)->click();
+    });
+    wait->Close();
+    EXPECT_EQ(IDOK, MessageBoxW(L"データバックアップが完了しました", MB_OK));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(parent, owner);
+}
+
 class ImageSaveProbe : public ImageSave {
 public:
     using ImageSave::ImageSave;
