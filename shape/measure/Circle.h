@@ -1,10 +1,8 @@
 #pragma once
 
 #include "interface/container/array.h"
-#include "shape/ability/IMove.h"
-#include "shape/ability/ITransform.h"
 #include "shape/base/Dot.h"
-#include "shape/measure/Shape.h"
+#include "shape/measure/PointDragShape.h"
 #include "tools/graphic/pointd.h"
 
 namespace zel::shape::measure {
@@ -18,7 +16,7 @@ inline constexpr int kCentreMarkerStyle = 2;
 // centre and a point on it (mode 2) or by three points on it (mode 3). Drawn with an optional
 // centre marker, and with markers at the plotted points while it is made.
 // Coordinates, ownership and threads as every measurement's.
-class Circle : public Shape, public ability::IMove, public ability::ITransform {
+class Circle : public PointDragShape {
 public:
     // Two points at the parameter's point; mode and centre marker as the measure setting says.
     explicit Circle(const ability::IPlot::Param& param);
@@ -28,17 +26,12 @@ public:
     // The type, the record, the mode.
     void Save(archive::Archive& archive) const override;
     void Load(archive::Archive& archive) override;
-    ability::IMove* QueryInterfaceIMove() override { return this; }
-    ability::ITransform* QueryInterfaceITransform() override { return this; }
     void _UpdatePoint() override;
     void _Calculate(double scale, const ICalibration* calibration) override;
     tools::direct2d::rectf _OutsideRect(float margin) override;
 
     base::Shape* HitTest(const tools::graphic::pointd& p) override;
     int PlotMax() const override { return mMode; }
-
-    void Move(const ability::IDrag::Param& param) override { _SimpleMove(param); }
-    void Transform(const ability::IDrag::Param& param) override { _SimpleTransform(param); }
 
     int Mode() const noexcept { return mMode; }
     bool& DrawCenter() noexcept { return mDrawCenter; }
@@ -56,7 +49,6 @@ public:
     static void _RenderPlotMarkers(IPainter* painter, brush& b, const IShapeProperty& property,
                                    const tools::container::array<point>& points);
 
-
 protected:
     // For the arc: three points, no result items, an arc record bound to the arc's close
     // flag and to the centre-marker flag.
@@ -69,7 +61,6 @@ protected:
     // The centre marker and the construction markers, as the circle and the arc draw them.
     void _RenderMarkers(IPainter* painter, brush& b, const IShapeProperty& property);
     base::Shape* _HitTestCenter(const tools::graphic::pointd& p, float margin);
-    bool _Inside(const tools::graphic::pointd& p, float margin);
 
     int mMode = 3;
     bool mDrawCenter = true;
