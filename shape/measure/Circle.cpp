@@ -106,18 +106,28 @@ rectf Circle::_OutsideRect(float margin)
                                                               : tools::graphic::circle();
     if (!c.IsValid())
         return Shape::_OutsideRect(margin);
+    return _Box(c, margin);
+}
+
+rectf Circle::_Box(const tools::graphic::circle& c, float margin)
+{
     const tools::graphic::rectd r = c.Rect();
     return rectf(static_cast<float>(r.left) - margin, static_cast<float>(r.top) - margin,
                  static_cast<float>(r.right) + margin, static_cast<float>(r.bottom) + margin);
 }
 
-void Circle::_RenderCircle(IPainter* painter, brush& b, const IShapeProperty& property)
+void Circle::_DrawCircle(IPainter* painter, brush& b, const IShapeProperty& property,
+                         const tools::graphic::circle& c)
 {
-    const tools::graphic::circle c(mDrawPoint[0], mDrawPoint[1]);
     const tools::graphic::rectd r = c.Rect();
     painter->Ellipse(pointf(static_cast<float>(r.left), static_cast<float>(r.top)),
                      pointf(static_cast<float>(r.right), static_cast<float>(r.bottom)), b, property.mWidth,
                      property.mDash);
+}
+
+void Circle::_RenderCircle(IPainter* painter, brush& b, const IShapeProperty& property)
+{
+    _DrawCircle(painter, b, property, tools::graphic::circle(mDrawPoint[0], mDrawPoint[1]));
 }
 
 void Circle::_RenderMarkers(IPainter* painter, brush& b, const IShapeProperty& property)

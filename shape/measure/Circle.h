@@ -3,6 +3,7 @@
 #include "interface/container/array.h"
 #include "shape/base/Dot.h"
 #include "shape/measure/PointDragShape.h"
+#include "tools/graphic/circle.h"
 #include "tools/graphic/pointd.h"
 
 namespace zel::shape::measure {
@@ -48,6 +49,11 @@ public:
     // show them.
     static void _RenderPlotMarkers(IPainter* painter, brush& b, const IShapeProperty& property,
                                    const tools::container::array<point>& points);
+    // A circle's box in drawing coordinates, widened by margin on every side.
+    static tools::direct2d::rectf _Box(const tools::graphic::circle& c, float margin);
+    // Draws a circle with the record's width and dash.
+    static void _DrawCircle(IPainter* painter, brush& b, const IShapeProperty& property,
+                            const tools::graphic::circle& c);
 
 protected:
     // For the arc: three points, no result items, an arc record bound to the arc's close

@@ -120,9 +120,7 @@ rectf CircleDistance::_OutsideRect(float margin)
         const circle c = CircleOf(i);
         if (!c.IsValid())
             continue;
-        const tools::graphic::rectd r = c.Rect();
-        const rectf f(static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.right),
-                      static_cast<float>(r.bottom));
+        const rectf f = Circle::_Box(c, 0.0f);
         if (!any) {
             box = f;
             any = true;
@@ -150,10 +148,7 @@ void CircleDistance::Render(IPainter* painter)
         valid[i] = c.IsValid();
         if (!valid[i])
             continue;
-        const tools::graphic::rectd r = c.Rect();
-        painter->Ellipse(pointf(static_cast<float>(r.left), static_cast<float>(r.top)),
-                         pointf(static_cast<float>(r.right), static_cast<float>(r.bottom)), b, property->mWidth,
-                         property->mDash);
+        Circle::_DrawCircle(painter, b, *property, c);
         if (mDrawCenter)
             mCenterDot[i].Render(painter, b, property->mWidth, property->mDash, b);
     }

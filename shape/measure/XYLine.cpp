@@ -44,10 +44,7 @@ void XYLine::Render(IPainter* painter)
     mLabel.Render(painter);
     if (mPoints.Size() < 2)
         return;
-    const auto f = [](const plain& p) {
-        return tools::direct2d::pointf(static_cast<float>(p.x), static_cast<float>(p.y));
-    };
-    painter->Line(f(mPoints[0]), f(mPoints[1]), b, property->mWidth, property->mDash);
+    painter->Line(algorithm::F(mPoints[0]), algorithm::F(mPoints[1]), b, property->mWidth, property->mDash);
     _DrawHorizontalLine(painter, b, mPoints[0], property->mWidth, property->mDash);
     _DrawHorizontalLine(painter, b, mPoints[1], property->mWidth, property->mDash);
     _DrawVerticalLine(painter, b, mPoints[0], property->mWidth, property->mDash);
