@@ -19,8 +19,6 @@
 namespace zel::calibration {
 
 using tools::string;
-using tools::file::csv;
-using tools::file::xml;
 using text = string::converter;
 
 namespace {
@@ -31,6 +29,40 @@ constexpr uint32_t kMagnificationCommand = 32000;
 constexpr int kCommandRange = 1000;
 
 IEnvironment* Environment() { return IEnvironment::Instance(); }
+
+// The stored password (its hash, or the plain text of an older installation); empty without
+// an environment.
+string StoredPassword()
+{
+    const IEnvironment* environment = Environment();
+    return environment ? environment->GetLocalXmlStr(Manager::kPasswordKey) : string();
+}
+
+// A name change of a catalogue entry; false without the entry or a name.
+template <class Entry>
+bool Rename(Entry* entry, const wchar_t* name)
+{
+    if (!entry || !name)
+        return false;
+    entry->name = name;
+    return true;
+}
+
+template <class Entry>
+string NameOf(const Entry* entry)
+{
+    return entry ? entry->name : string();
+}
+
+// Shows or hides a catalogue entry in the lens menu; false without the entry.
+template <class Entry>
+bool Display(Entry* entry, bool show)
+{
+    if (!entry)
+        return false;
+    entry->display = show;
+    return true;
+}
 
 bool Same(const wchar_t* a, const wchar_t* b)
 {
@@ -118,7 +150,7 @@ void Manager::Initialize()
     if (environment) {
         environment->Log(L"CalibrationManager Load data");
         const string key = environment->GetLocalXmlStr(kLensFileKey);
-        if (!key.IsEmpty() && !xml::CryptoKey(key.Safe()))
+        if (!key.IsEmpty() && !tools::file::xml::CryptoKey(key.Safe()))
             environment->Log(L"CalibrationManager lens file key is not 64 hexadecimal digits");
     }
     _Import(StorePath().Safe());
@@ -168,9 +200,7 @@ bool Manager::_Refuse(string& message, const wchar_t* key) const
 bool Manager::Password(const wchar_t* password, string& message)
 {
     message.Empty();
-    const IEnvironment* environment = Environment();
-    const string stored = environment ? environment->GetLocalXmlStr(kPasswordKey) : string();
-    if (!_Matches(stored, password))
+    if (!_Matches(StoredPassword(), password))
         return _Refuse(message, L"パスワードが違います");
     return true;
 }
@@ -178,9 +208,7 @@ bool Manager::Password(const wchar_t* password, string& message)
 bool Manager::Password(const wchar_t* current, const wchar_t* password, const wchar_t* repeat, string& message)
 {
     message.Empty();
-    const IEnvironment* environment = Environment();
-    const string stored = environment ? environment->GetLocalXmlStr(kPasswordKey) : string();
-    if (!_Matches(stored, current) || !Same(password, repeat))
+    if (!_Matches(StoredPassword(), current) || !Same(password, repeat))
         return _Refuse(message, L"パスワードが違います");
     if (!password || !*password || Same(password, current))
         return _Refuse(message, L"正しいユーザパスワードを入力してください");
@@ -291,65 +319,42 @@ std::vector<Manager::Row> Manager::MagnificationRows(const wchar_t* lens, const 
 
 bool Manager::LensName(int lens, const wchar_t* name)
 {
-    Lens* entry = mCatalogue.At(lens);
-    if (!entry || !name || mCatalogue.Find(name))
-        return false;
-    entry->name = name;
-    return true;
+    return name && !mCatalogue.Find(name) && Rename(mCatalogue.At(lens), name);
 }
 
 string Manager::LensName(int lens)
 {
-    const Lens* entry = mCatalogue.At(lens);
-    return entry ? entry->name : string();
+    return NameOf(mCatalogue.At(lens));
 }
 
 bool Manager::AdapterName(int lens, int adapter, const wchar_t* name)
 {
-    Adapter* entry = mCatalogue.At(lens, adapter);
-    if (!entry || !name)
-        return false;
-    entry->name = name;
-    return true;
+    return Rename(mCatalogue.At(lens, adapter), name);
 }
 
 string Manager::AdapterName(int lens, int adapter)
 {
-    const Adapter* entry = mCatalogue.At(lens, adapter);
-    return entry ? entry->name : string();
+    return NameOf(mCatalogue.At(lens, adapter));
 }
 
 bool Manager::MagnificationName(int lens, int adapter, int magnification, const wchar_t* name)
 {
-    Magnification* entry = mCatalogue.At(lens, adapter, magnification);
-    if (!entry || !name)
-        return false;
-    entry->name = name;
-    return true;
+    return Rename(mCatalogue.At(lens, adapter, magnification), name);
 }
 
 string Manager::MagnificationName(int lens, int adapter, int magnification)
 {
-    const Magnification* entry = mCatalogue.At(lens, adapter, magnification);
-    return entry ? entry->name : string();
+    return NameOf(mCatalogue.At(lens, adapter, magnification));
 }
 
 bool Manager::DisplayFlag(bool show, const wchar_t* lens, const wchar_t* adapter)
 {
-    Adapter* entry = mCatalogue.Find(lens, adapter);
-    if (!entry)
-        return false;
-    entry->display = show;
-    return true;
+    return Display(mCatalogue.Find(lens, adapter), show);
 }
 
 bool Manager::DisplayFlag(bool show, const wchar_t* lens)
 {
-    Lens* entry = mCatalogue.Find(lens);
-    if (!entry)
-        return false;
-    entry->display = show;
-    return true;
+    return Display(mCatalogue.Find(lens), show);
 }
 
 bool Manager::_ChangeUnit(IUnit::eType unit, Magnification* magnification)
@@ -391,7 +396,7 @@ bool Manager::_Reset(Magnification* magnification)
     bool names = false;
     bool values = false;
     for (int r = 1; r < mReference.Count(); ++r) {
-        const csv::row& row = mReference[r];
+        const tools::file::csv::row& row = mReference[r];
         if (row.I(1) != lensId || row.I(2) != adapterId || row.I(3) != magnificationId)
             continue;
         if (row[0] == L"2" && row.Count() >= kStoreCells[2]) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include <QApplication>
 #include <QComboBox>
@@ -147,6 +148,17 @@ template <class O>
 O* OptionOf(IShape* shape)
 {
     return shape ? dynamic_cast<O*>(shape->Property()) : nullptr;
+}
+
+// The unit an item's text names; none for a name no unit has.
+std::optional<IUnit::eType> UnitNamedBy(const PropertyItem& item)
+{
+    IUnit* units = IUnit::Instance();
+    const std::wstring text = item.Value().toString().toStdWString();
+    const IUnit::eType unit = units ? units->UnitType(text.c_str()) : static_cast<IUnit::eType>(-1);
+    if (!IUnit::IsValid(unit))
+        return std::nullopt;
+    return unit;
 }
 
 // The image-information flag an item id stands for.
@@ -419,27 +431,19 @@ void Properties::_CreatePropertyItem(IShape* shape)
         _PropertyGroup(*group);
         return;
     }
+    // A system shape's group, from its option record; none without the record.
+    const auto init = [this, shape](auto* option, auto group) {
+        if (option)
+            (this->*group)(*option, *shape);
+    };
     switch (shape->Type()) {
-        case IShape::eSystemGrid:
-            if (auto* option = OptionOf<IGridOption>(shape))
-                _InitGrid(*option, *shape);
-            break;
-        case IShape::eSystemScale:
-            if (auto* option = OptionOf<IScaleOption>(shape))
-                _InitScale(*option, *shape);
-            break;
+        case IShape::eSystemGrid: init(OptionOf<IGridOption>(shape), &Properties::_InitGrid); break;
+        case IShape::eSystemScale: init(OptionOf<IScaleOption>(shape), &Properties::_InitScale); break;
         case IShape::eSystemCalibrationInfo:
-            if (auto* option = OptionOf<ICalibInfoOption>(shape))
-                _InitCalibrationInfo(*option, *shape);
+            init(OptionOf<ICalibInfoOption>(shape), &Properties::_InitCalibrationInfo);
             break;
-        case IShape::eSystemImageInfo:
-            if (auto* option = OptionOf<IImageInfoOption>(shape))
-                _InitImageInfo(*option, *shape);
-            break;
-        case IShape::eSystemCalendar:
-            if (auto* option = OptionOf<ICalendarOption>(shape))
-                _InitCalendar(*option, *shape);
-            break;
+        case IShape::eSystemImageInfo: init(OptionOf<IImageInfoOption>(shape), &Properties::_InitImageInfo); break;
+        case IShape::eSystemCalendar: init(OptionOf<ICalendarOption>(shape), &Properties::_InitCalendar); break;
         default: break;
     }
 }
@@ -599,21 +603,10 @@ IShape* Properties::_SystemShape(IShape::eType type) const
 void Properties::_InitViewPage()
 {
     _InitViewInfo();
-    if (IShape* shape = _SystemShape(IShape::eSystemImageInfo))
-        if (auto* option = OptionOf<IImageInfoOption>(shape))
-            _InitImageInfo(*option, *shape);
-    if (IShape* shape = _SystemShape(IShape::eSystemScale))
-        if (auto* option = OptionOf<IScaleOption>(shape))
-            _InitScale(*option, *shape);
-    if (IShape* shape = _SystemShape(IShape::eSystemCalibrationInfo))
-        if (auto* option = OptionOf<ICalibInfoOption>(shape))
-            _InitCalibrationInfo(*option, *shape);
-    if (IShape* shape = _SystemShape(IShape::eSystemGrid))
-        if (auto* option = OptionOf<IGridOption>(shape))
-            _InitGrid(*option, *shape);
-    if (IShape* shape = _SystemShape(IShape::eSystemCalendar))
-        if (auto* option = OptionOf<ICalendarOption>(shape))
-            _InitCalendar(*option, *shape);
+    for (IShape::eType type : {IShape::eSystemImageInfo, IShape::eSystemScale, IShape::eSystemCalibrationInfo,
+                               IShape::eSystemGrid, IShape::eSystemCalendar})
+        if (IShape* shape = _SystemShape(type))
+            _CreatePropertyItem(shape);
 }
 
 void Properties::_InitViewInfo()
@@ -948,13 +941,10 @@ bool Properties::_ApplyOverlayItem(PropertyItem& item, int id)
             if (!InRange(item, *FindPropertyRow(eGridPitch), value))
                 return _Restore(item, id), false;
             option->mDistance = static_cast<double>(value);
+        } else if (const auto unit = UnitNamedBy(item)) {
+            option->mUnit = *unit;
         } else {
-            IUnit* units = IUnit::Instance();
-            const std::wstring text = item.Value().toString().toStdWString();
-            const IUnit::eType unit = units ? units->UnitType(text.c_str()) : static_cast<IUnit::eType>(-1);
-            if (!IUnit::IsValid(unit))
-                return _Restore(item, id), false;
-            option->mUnit = unit;
+            return _Restore(item, id), false;
         }
         shape->Recalc();
         return true;
@@ -973,12 +963,10 @@ bool Properties::_ApplyOverlayItem(PropertyItem& item, int id)
         auto* option = OptionOf<IScaleOption>(shape);
         if (!option)
             return false;
-        IUnit* units = IUnit::Instance();
-        const std::wstring text = item.Value().toString().toStdWString();
-        const IUnit::eType unit = units ? units->UnitType(text.c_str()) : static_cast<IUnit::eType>(-1);
-        if (!IUnit::IsValid(unit))
+        const auto unit = UnitNamedBy(item);
+        if (!unit)
             return _Restore(item, id), false;
-        option->mUnit = unit;
+        option->mUnit = *unit;
         shape->Recalc();
         return true;
     }

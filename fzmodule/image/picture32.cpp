@@ -1,41 +1,15 @@
 #include "fzmodule/image/picture32.h"
 
-#include <cstring>
-#include <new>
-
 namespace zel::fzmodule::image {
-
-void Picture32::Free::operator()(unsigned char* p) const
-{
-    if (p) {
-        memory->deallocate(p, bytes, 16);
-    }
-}
 
 bool Picture32::Create(int width, int height, std::pmr::memory_resource* memory)
 {
-    if (width <= 0 || height <= 0 || memory == nullptr) {
-        return false;
-    }
-    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-    unsigned char* p = nullptr;
-    try {
-        p = static_cast<unsigned char*>(memory->allocate(bytes, 16));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    std::memset(p, 0, bytes);
-    mBits = std::unique_ptr<unsigned char[], Free>(p, Free{memory, bytes});
-    mWidth = width;
-    mHeight = height;
-    return true;
+    return _Allocate(width, height, 4, memory);
 }
 
 void Picture32::Release()
 {
-    mBits.reset();
-    mWidth = 0;
-    mHeight = 0;
+    _Release();
 }
 
 }  // namespace zel::fzmodule::image

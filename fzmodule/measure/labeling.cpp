@@ -238,6 +238,26 @@ void SortByArea(std::pmr::vector<int32_t>& index, const std::pmr::vector<Blob>& 
     }
 }
 
+struct ReadSize {
+    int width = 0;
+    int height = 0;
+};
+
+// Runs step on a read view of the picture and gives the picture's size; false for an empty
+// picture. The lock ends on return, before the caller writes a result that may be the
+// picture itself.
+template <class Step>
+bool WithReadView(tools::direct2d::wic& in, ReadSize& size, Step&& step)
+{
+    if (in.IsEmpty()) {
+        return false;
+    }
+    tools::direct2d::wic::lock lock(in, tools::direct2d::wic::lock::read);
+    const image::PixelView view{lock.Bits(), lock.Width(), lock.Height(), lock.Stride()};
+    size = ReadSize{view.width, view.height};
+    return step(view);
+}
+
 }  // namespace
 
 Labeling::Labeling(std::pmr::memory_resource* memory)
@@ -295,28 +315,17 @@ bool Labeling::Exec(tools::direct2d::wic* out, tools::direct2d::wic& in, const R
 {
     try {
         _Forget();
-        if (in.IsEmpty()) {
-            return false;
-        }
         Table filled(mMemory);
         Rect region;
-        int width = 0;
-        int height = 0;
-        {
-            // The lock ends before `out` is written: `out` may be `in` itself.
-            tools::direct2d::wic::lock lock(in, tools::direct2d::wic::lock::read);
-            const image::PixelView view{lock.Bits(), lock.Width(), lock.Height(), lock.Stride()};
-            width = view.width;
-            height = view.height;
-            if (!_Exec(out ? &filled : nullptr, region, view, rect, threshold, reverse, minArea)) {
-                return false;
-            }
-        }
-        if (out != nullptr && !_Write(*out, filled, region, width, height)) {
-            _Forget();
+        ReadSize size;
+        if (!WithReadView(in, size, [&](const image::PixelView& view) {
+                return _Exec(out ? &filled : nullptr, region, view, rect, threshold, reverse, minArea);
+            })) {
             return false;
         }
-        return true;
+        if (out == nullptr || _Write(*out, filled, region, size.width, size.height)) {
+            return true;
+        }
     } catch (const tools::exception&) {
     } catch (const std::bad_alloc&) {
     }
@@ -343,23 +352,13 @@ bool Labeling::BinaryImage(tools::direct2d::wic& out, tools::direct2d::wic& in, 
                            int min, int max, bool reverse)
 {
     try {
-        if (in.IsEmpty()) {
-            return false;
-        }
         Table filled(mMemory);
         Rect region;
-        int width = 0;
-        int height = 0;
-        {
-            tools::direct2d::wic::lock lock(in, tools::direct2d::wic::lock::read);
-            const image::PixelView view{lock.Bits(), lock.Width(), lock.Height(), lock.Stride()};
-            width = view.width;
-            height = view.height;
-            if (!_Fill(filled, region, view, rect, min, max, reverse)) {
-                return false;
-            }
-        }
-        return _Write(out, filled, region, width, height);
+        ReadSize size;
+        return WithReadView(in, size, [&](const image::PixelView& view) {
+                   return _Fill(filled, region, view, rect, min, max, reverse);
+               }) &&
+               _Write(out, filled, region, size.width, size.height);
     } catch (const tools::exception&) {
     } catch (const std::bad_alloc&) {
     }

@@ -22,23 +22,20 @@ Search::_Figure::_Figure(const Size& image, const Size& model, eLocation locatio
     int64_t top = mh == 0 ? 0 : (ih - mh) / 2;
     int64_t right = iw - left - 1;
     int64_t bottom = ih - top - 1;
+    // The model 50 pixels in from the near edge of one axis, or from its far edge.
+    auto inset = [](int64_t whole, int64_t part, bool fromFar, int64_t& low, int64_t& high) {
+        low = fromFar ? whole - part - 50 : 50;
+        high = low + part - 1;
+    };
     if (mw != 0 && mh != 0) {
         switch (location) {
         case Left:
-            left = 50;
-            right = mw + 49;
-            break;
         case Right:
-            left = iw - mw - 50;
-            right = left + mw - 1;
+            inset(iw, mw, location == Right, left, right);
             break;
         case Top:
-            top = 50;
-            bottom = mh + 49;
-            break;
         case Bottom:
-            top = ih - mh - 50;
-            bottom = top + mh - 1;
+            inset(ih, mh, location == Bottom, top, bottom);
             break;
         default:
             break;
@@ -59,73 +56,41 @@ Search::_Figure::~_Figure() = default;
 
 Search::~Search() = default;
 
-int Search::Register(const image::PixelView& picture, eLocation location)
+template <class Picture>
+int Search::_RegisterFrom(Picture& picture, bool readable, eLocation location)
 {
     mLocation = location;
     mModel.clear();
-    const bool converted = mImage.Convert(picture);
-    return _RegisterHeld(converted, picture.IsValid());
-}
-
-int Search::Register(tools::graphic::dib& dib, eLocation location)
-{
-    mLocation = location;
-    mModel.clear();
-    const bool converted = mImage.Convert(dib);
-    return _RegisterHeld(converted, !dib.IsEmpty());
-}
-
-int Search::Register(tools::direct2d::wic& picture, eLocation location)
-{
-    mLocation = location;
-    mModel.clear();
-    const bool converted = mImage.Convert(picture);
-    return _RegisterHeld(converted, !picture.IsEmpty());
-}
-
-int Search::_RegisterHeld(bool converted, bool readable)
-{
-    if (!converted) {
+    if (!mImage.Convert(picture)) {
         return readable ? kSearchNoMemory : kSearchBadFigure;
     }
     return _Register(mImage, ModelSize(), mSetting.level, mSetting.grid, mSetting.factor,
                      mSetting.fine);
 }
 
-int Search::Exec(const image::PixelView& picture, double& x, double& y, double& score)
+int Search::Register(const image::PixelView& picture, eLocation location)
+{
+    return _RegisterFrom(picture, picture.IsValid(), location);
+}
+
+int Search::Register(tools::graphic::dib& dib, eLocation location)
+{
+    return _RegisterFrom(dib, !dib.IsEmpty(), location);
+}
+
+int Search::Register(tools::direct2d::wic& picture, eLocation location)
+{
+    return _RegisterFrom(picture, !picture.IsEmpty(), location);
+}
+
+template <class Picture>
+int Search::_ExecFrom(Picture& picture, bool readable, double& x, double& y, double& score)
 {
     x = y = score = 0;
     if (mModel.empty()) {
         return kSearchBadFigure;
     }
-    const bool converted = mImage.Convert(picture);
-    return _ExecHeld(converted, picture.IsValid(), x, y, score);
-}
-
-int Search::Exec(tools::graphic::dib& dib, double& x, double& y, double& score)
-{
-    x = y = score = 0;
-    if (mModel.empty()) {
-        return kSearchBadFigure;
-    }
-    const bool converted = mImage.Convert(dib);
-    return _ExecHeld(converted, !dib.IsEmpty(), x, y, score);
-}
-
-int Search::Exec(tools::direct2d::wic& picture, double& x, double& y, double& score)
-{
-    x = y = score = 0;
-    if (mModel.empty()) {
-        return kSearchBadFigure;
-    }
-    const bool converted = mImage.Convert(picture);
-    return _ExecHeld(converted, !picture.IsEmpty(), x, y, score);
-}
-
-int Search::_ExecHeld(bool converted, bool readable, double& x, double& y, double& score)
-{
-    x = y = score = 0;
-    if (!converted) {
+    if (!mImage.Convert(picture)) {
         return readable ? kSearchNoMemory : kSearchBadFigure;
     }
     double fx = 0;
@@ -139,6 +104,21 @@ int Search::_ExecHeld(bool converted, bool readable, double& x, double& y, doubl
     y = _Nearest(fy);
     score = fs;
     return result;
+}
+
+int Search::Exec(const image::PixelView& picture, double& x, double& y, double& score)
+{
+    return _ExecFrom(picture, picture.IsValid(), x, y, score);
+}
+
+int Search::Exec(tools::graphic::dib& dib, double& x, double& y, double& score)
+{
+    return _ExecFrom(dib, !dib.IsEmpty(), x, y, score);
+}
+
+int Search::Exec(tools::direct2d::wic& picture, double& x, double& y, double& score)
+{
+    return _ExecFrom(picture, !picture.IsEmpty(), x, y, score);
 }
 
 int Search::_Register(image::Image& image, const Size& model, int level, int grid, int factor,

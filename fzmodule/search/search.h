@@ -69,9 +69,12 @@ protected:
     int _Exec(image::Image& image, int subPixel, int minScore, double* x, double* y,
               double* score);
     static double _Nearest(double v);
-    // Registers or searches the picture the holder has just received.
-    int _RegisterHeld(bool converted, bool readable);
-    int _ExecHeld(bool converted, bool readable, double& x, double& y, double& score);
+    // Registers or searches a picture of any form the holder converts; readable tells a
+    // conversion that lacked memory from a picture that holds nothing.
+    template <class Picture>
+    int _RegisterFrom(Picture& picture, bool readable, eLocation location);
+    template <class Picture>
+    int _ExecFrom(Picture& picture, bool readable, double& x, double& y, double& score);
 
     image::Image mImage;
     _Setting mSetting;

@@ -98,53 +98,22 @@ void ToArgb(unsigned char* p, const unsigned char* e)
 
 void argb_hls_cpp(unsigned char* dst, unsigned char* src, int width, int height, int stride)
 {
-    if (!detail::ValidPicture(dst, src, width, height, stride)) {
-        return;
-    }
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const size_t o = static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4;
-            ToHls(dst + o, src + o);
-        }
-    }
+    detail::ForEachPixel(dst, src, width, height, stride, ToHls);
 }
 
 void hls_argb_cpp(unsigned char* dst, unsigned char* src, int width, int height, int stride)
 {
-    if (!detail::ValidPicture(dst, src, width, height, stride)) {
-        return;
-    }
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const size_t o = static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4;
-            ToArgb(dst + o, src + o);
-        }
-    }
+    detail::ForEachPixel(dst, src, width, height, stride, ToArgb);
 }
 
 void hls::Load(const dib& src)
 {
-    Release();
-    const int w = src.Width();
-    const int h = src.Height();
-    if (!detail::ValidPicture(src.Bits(), src.Bits(), w, h, src.Stride())) {
-        return;
-    }
-    _Allocate(w, h, (w + 15) / 16 * 16 * 4, 3);
-    for (int y = 0; y < h; ++y) {
-        argb_hls_cpp(_Element(0, y), src.Bits() + static_cast<size_t>(y) * src.Stride(), w, 1, stride);
-    }
+    _Load(src, argb_hls_cpp);
 }
 
 void hls::Save(dib& dst) const
 {
-    if (dst.Width() != width || dst.Height() != height ||
-        !detail::ValidPicture(dst.Bits(), buffer.As<unsigned char>(), width, height, dst.Stride())) {
-        return;
-    }
-    for (int y = 0; y < height; ++y) {
-        hls_argb_cpp(dst.Bits() + static_cast<size_t>(y) * dst.Stride(), _Element(0, y), width, 1, stride);
-    }
+    _Save(dst, hls_argb_cpp);
 }
 
 int hls::Hue(int x, int y) const

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "imaging/base.h"
 #include "imaging/dib.h"
+#include "imaging/filter/elements.h"
 
 namespace zel::imaging::filter {
 
@@ -16,7 +16,7 @@ void hls_argb_cpp(unsigned char* dst, unsigned char* src, int width, int height,
 // `Stride()` bytes apart (the width rounded up to a multiple of 16, times 4); planes 1 and 2 are
 // allocated but unused. Coordinates in image pixels, y downward. Owns its planes; not
 // thread-safe.
-class hls : public _base<float> {
+class hls : public element_picture {
 public:
     hls() = default;
     explicit hls(const dib& src) { Load(src); }

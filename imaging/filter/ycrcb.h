@@ -1,7 +1,7 @@
 #pragma once
 
-#include "imaging/base.h"
 #include "imaging/dib.h"
+#include "imaging/filter/elements.h"
 
 namespace zel::imaging::filter {
 
@@ -12,7 +12,7 @@ void ycrcb_argb_cpp(unsigned char* dst, unsigned char* src, int width, int heigh
 
 // A picture held as Cr, Cb, Y elements in plane 0 (rows `Stride()` bytes apart: the width
 // rounded up to a multiple of 16, times 4). Owns its planes; not thread-safe.
-class ycrcb : public _base<float> {
+class ycrcb : public element_picture {
 public:
     ycrcb() = default;
     explicit ycrcb(const dib& src) { Load(src); }

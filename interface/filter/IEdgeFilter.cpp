@@ -6,23 +6,21 @@
 
 namespace zel {
 
-IEdgeFilter::IEdgeFilter() : IImageFilter(eEdge, L"エッジ強調") {}
+IEdgeFilter::IEdgeFilter() : KernelLevelFilter(eEdge, L"エッジ強調") {}
 IEdgeFilter::~IEdgeFilter() = default;
 
 void IEdgeFilter::Exec(tools::direct2d::wic& image)
 {
-    // A size the kernels do not handle would write nothing into the new picture.
-    if (mLevel < 1 || mLevel > kMaxLevel)
+    const int size = _KernelSize();
+    if (size == 0)
         return;
     imaging::filter::matrix kernel;
-    kernel.Gaussian(2 * mLevel + 1, 1.0f);
+    kernel.Gaussian(size, 1.0f);
     kernel.Unsharp(1.0f);
     filter_detail::RunKernel(image, [&kernel](unsigned char* dst, unsigned char* src, int width, int height,
                                               int stride) {
         imaging::filter::gaussian(dst, src, width, height, stride, kernel);
     });
 }
-
-tools::string IEdgeFilter::String() { return tools::string(_LevelString(mLevel)); }
 
 }  // namespace zel

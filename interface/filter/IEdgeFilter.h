@@ -1,16 +1,14 @@
 #pragma once
 
-#include "interface/filter/IImageFilter.h"
+#include "interface/filter/KernelLevelFilter.h"
 
 namespace zel {
 
 // Edge enhancement: an unsharp mask made from a Gaussian of size 2 x level + 1. Levels 1 to
 // 3 (sizes 3, 5, 7, the sizes the kernels have) are applied; any other level leaves the
 // picture as it is.
-class IEdgeFilter : public IImageFilter {
+class IEdgeFilter : public KernelLevelFilter {
 public:
-    static constexpr int kMaxLevel = 3;
-
     IEdgeFilter();
     IEdgeFilter(const IEdgeFilter&) = default;
     IEdgeFilter& operator=(const IEdgeFilter&) = default;
@@ -19,13 +17,6 @@ public:
     IImageFilter* Clone() const override { return _CloneOf(*this); }
 
     void Exec(tools::direct2d::wic& image) override;
-    // The level's text; empty for a level outside 1 to 3.
-    tools::string String() override;
-
-    int& Level() { return mLevel; }
-
-private:
-    int mLevel = 1;
 };
 
 }  // namespace zel

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "interface/filter/IImageFilter.h"
+#include "interface/filter/KernelLevelFilter.h"
 
 namespace zel {
 
 // Noise reduction: a median of size 2 x level + 1. Levels 1 to 3 (sizes 3, 5, 7, the sizes
 // the kernels have) are applied; any other level leaves the picture as it is.
-class INoiseReductionFilter : public IImageFilter {
+class INoiseReductionFilter : public KernelLevelFilter {
 public:
-    static constexpr int kMaxLevel = 3;
-
     INoiseReductionFilter();
     INoiseReductionFilter(const INoiseReductionFilter&) = default;
     INoiseReductionFilter& operator=(const INoiseReductionFilter&) = default;
@@ -18,13 +16,6 @@ public:
     IImageFilter* Clone() const override { return _CloneOf(*this); }
 
     void Exec(tools::direct2d::wic& image) override;
-    // The level's text; empty for a level outside 1 to 3.
-    tools::string String() override;
-
-    int& Level() { return mLevel; }
-
-private:
-    int mLevel = 1;
 };
 
 }  // namespace zel

@@ -39,6 +39,21 @@ bool WholeNumber(const QString& text, int lo, int hi, int& value)
     return true;
 }
 
+// A command's way: the active view, then the frame (own), then the application; true where
+// one of them took it.
+template <class Own, class Ask>
+bool RouteCommand(QWidget* view, Own&& own, Ask&& ask)
+{
+    if (auto* target = dynamic_cast<CommandTarget*>(view))
+        if (ask(*target))
+            return true;
+    if (own())
+        return true;
+    if (auto* application = dynamic_cast<CommandTarget*>(QCoreApplication::instance()))
+        return ask(*application);
+    return false;
+}
+
 }  // namespace
 
 void MainFrame::_Refresh()
@@ -50,26 +65,15 @@ void MainFrame::_Refresh()
 
 bool MainFrame::OnCommand(unsigned id)
 {
-    if (auto* view = dynamic_cast<CommandTarget*>(ActiveView()))
-        if (view->OnCommand(id))
-            return true;
-    if (_OwnCommand(id))
-        return true;
-    if (auto* application = dynamic_cast<CommandTarget*>(QCoreApplication::instance()))
-        return application->OnCommand(id);
-    return false;
+    return RouteCommand(
+        ActiveView(), [&] { return _OwnCommand(id); }, [&](CommandTarget& target) { return target.OnCommand(id); });
 }
 
 bool MainFrame::OnUpdateCommand(unsigned id, CommandState& state)
 {
-    if (auto* view = dynamic_cast<CommandTarget*>(ActiveView()))
-        if (view->OnUpdateCommand(id, state))
-            return true;
-    if (_OwnUpdate(id, state))
-        return true;
-    if (auto* application = dynamic_cast<CommandTarget*>(QCoreApplication::instance()))
-        return application->OnUpdateCommand(id, state);
-    return false;
+    return RouteCommand(
+        ActiveView(), [&] { return _OwnUpdate(id, state); },
+        [&](CommandTarget& target) { return target.OnUpdateCommand(id, state); });
 }
 
 bool MainFrame::_OwnCommand(unsigned id)
@@ -77,28 +81,22 @@ bool MainFrame::_OwnCommand(unsigned id)
     IApplication* application = IApplication::Instance();
     IServerConnector* connector = application ? application->ServerConnector() : nullptr;
     RibbonBar* ribbon = d->ribbon;
+    // The microscope link's commands do nothing without a link.
+    const auto link = [connector](void (IServerConnector::*call)()) {
+        if (connector)
+            (connector->*call)();
+        return true;
+    };
 
     switch (id) {
     case kCmdCapture:
-        if (connector)
-            connector->Capture();
-        return true;
+        return link(&IServerConnector::Capture);
     case kCmdBackup:
-        if (connector)
-            connector->Backup();
-        return true;
+        return link(&IServerConnector::Backup);
     case kCmdConnect:
-        if (connector) {
-            if (connector->IsConnect())
-                connector->Disconnect();
-            else
-                connector->Connect();
-        }
-        return true;
+        return link(connector && connector->IsConnect() ? &IServerConnector::Disconnect : &IServerConnector::Connect);
     case kCmdServerSetting:
-        if (connector)
-            connector->Setting();
-        return true;
+        return link(&IServerConnector::Setting);
     case kCmdFullScreen:
         _FullScreen();
         return true;

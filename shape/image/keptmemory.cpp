@@ -10,6 +10,19 @@
 
 namespace zel::shape::image {
 
+namespace {
+
+template <class Blocks>
+size_t BlockBytes(const Blocks& blocks)
+{
+    size_t sum = 0;
+    for (const auto& b : blocks)
+        sum += b.bytes;
+    return sum;
+}
+
+}  // namespace
+
 KeptMemory::KeptMemory(std::pmr::memory_resource* upstream) : mUpstream(upstream ? upstream : MaskMemory()) {}
 
 KeptMemory::~KeptMemory()
@@ -23,19 +36,13 @@ KeptMemory::~KeptMemory()
 size_t KeptMemory::KeptBytes() const noexcept
 {
     std::lock_guard<std::mutex> lock(mLock);
-    size_t sum = 0;
-    for (const Block& b : mFree)
-        sum += b.bytes;
-    return sum;
+    return BlockBytes(mFree);
 }
 
 size_t KeptMemory::UsedBytes() const noexcept
 {
     std::lock_guard<std::mutex> lock(mLock);
-    size_t sum = 0;
-    for (const Block& b : mUsed)
-        sum += b.bytes;
-    return sum;
+    return BlockBytes(mUsed);
 }
 
 void* KeptMemory::do_allocate(size_t bytes, size_t align)

@@ -101,12 +101,10 @@ ACount::ACount(const ability::IPlot::Param& param, IShape::eType type)
     }
     mLimits.usedMin = mAreaMin;
     mLimits.usedMax = std::numeric_limits<int>::max();
-    mPoints.Add(point(param));
-    mPoints.Add(point(param));
+    _PlotFirst(param, 2);
     mResults.Add(new MeasureItem(this, MeasureItem::eCount, StatisticsList::eCount));
     mResults.Add(new MeasureItem(this, MeasureItem::eArea, StatisticsList::eAreaOnly));
     mResults.Add(new MeasureItem(this, MeasureItem::eAreaRatio, StatisticsList::eRatioOnly));
-    mLabel.SetAnchor(plain(param.mPoint.x, param.mPoint.y), param.mScale, param.mStage);
 }
 
 ACount::~ACount()
@@ -434,13 +432,10 @@ base::Shape* ACount::HitTest(const plain& p)
 
 void ACount::Render(IPainter* painter)
 {
-    if (!painter)
-        return;
-    const IRectProperty* property = dynamic_cast<const IRectProperty*>(Property());
+    brush line;
+    const auto* property = dynamic_cast<const IRectProperty*>(_Pen(painter, line));
     if (!property)
         return;
-    auto& target = painter->Target();
-    const brush line = target.CreateSolidBrush(property->mColor);
     const bool drag = [&] {
         ICameraView* view = mParent ? mParent->CameraView() : nullptr;
         IShapeController* controller = view ? view->ShapeController() : nullptr;
@@ -456,7 +451,7 @@ void ACount::Render(IPainter* painter)
     }
     mLabel.Render(painter);
     if (mPoints.Size() >= 2) {
-        tools::direct2d::target::antialias aliased(&target, tools::direct2d::antialias_mode::aliased);
+        tools::direct2d::target::antialias aliased(&painter->Target(), tools::direct2d::antialias_mode::aliased);
         painter->Rectangle(tools::direct2d::rectf(static_cast<float>(mPoints[0].x), static_cast<float>(mPoints[0].y),
                                                   static_cast<float>(mPoints[1].x), static_cast<float>(mPoints[1].y)),
                            line, property->mWidth, property->mDash);

@@ -25,16 +25,15 @@ constexpr double kMarkRadius = 15.0;
 
 }  // namespace
 
-Angle::Angle(const ability::IPlot::Param& param) : Shape(IShape::eMeasureAngle, new IAngleOption(mMode, mLarge))
+Angle::Angle(const ability::IPlot::Param& param)
+    : PointDragShape(IShape::eMeasureAngle, new IAngleOption(mMode, mLarge))
 {
     IMeasureSetting* setting = IMeasureSetting::Instance();
     mMode = _ValidMode(setting ? setting->AngleMode() : 3);
     mLarge = setting ? setting->AngleLarge() : false;
-    mPoints.Add(point(param));
-    mPoints.Add(point(param));
+    _PlotFirst(param, 2);
     mDrawPoint.Size(3);
     mResults.Add(new MeasureItem(this, MeasureItem::eAngle, StatisticsList::eAngle));
-    mLabel.SetAnchor(plain(param.mPoint.x, param.mPoint.y), param.mScale, param.mStage);
 }
 
 void Angle::Save(archive::Archive& archive) const
@@ -47,9 +46,7 @@ void Angle::Save(archive::Archive& archive) const
 void Angle::Load(archive::Archive& archive)
 {
     Shape::Load(archive);
-    int mode = mMode;
-    archive.Read(mode);
-    mMode = _ValidMode(mode);
+    _ReadMode(archive, mMode, _ValidMode);
     archive.Read(mLarge);
 }
 
@@ -98,12 +95,10 @@ tools::direct2d::rectf Angle::_OutsideRect(float margin)
 
 void Angle::Render(IPainter* painter)
 {
-    if (!painter)
-        return;
-    const IShapeProperty* property = mProperty.Get();
+    brush b;
+    const IShapeProperty* property = _Pen(painter, b);
     if (!property)
         return;
-    brush b = painter->Target().CreateSolidBrush(property->mColor);
     mLabel.Render(painter);
     const plain& vertex = mDrawPoint[1];
     if (mPoints.Size() < mMode) {
@@ -125,8 +120,7 @@ void Angle::Render(IPainter* painter)
 base::Shape* Angle::HitTest(const plain& p)
 {
     const float m = _HitTestMarginLine();
-    const tools::direct2d::rectf box = _OutsideRect(m);
-    if (p.x >= box.left && p.x < box.right && p.y >= box.top && p.y < box.bottom &&
+    if (_InOutsideRect(p, m) &&
         (algorithm::HitTestLine(p, mDrawPoint[2], mDrawPoint[1], m) ||
          algorithm::HitTestLine(p, mDrawPoint[0], mDrawPoint[1], m)))
         return this;

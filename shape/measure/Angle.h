@@ -1,9 +1,7 @@
 #pragma once
 
 #include "interface/container/array.h"
-#include "shape/ability/IMove.h"
-#include "shape/ability/ITransform.h"
-#include "shape/measure/Shape.h"
+#include "shape/measure/PointDragShape.h"
 #include "tools/graphic/pointd.h"
 
 namespace zel::shape::measure {
@@ -12,7 +10,7 @@ namespace zel::shape::measure {
 // lines of two points each whose crossing is the vertex (mode 4); the small angle or, by
 // option, the large one. Its one result is the angle in degrees, which neither zoom nor
 // calibration change. Coordinates, ownership and threads as every measurement's.
-class Angle : public Shape, public ability::IMove, public ability::ITransform {
+class Angle : public PointDragShape {
 public:
     // Two points at the parameter's point; mode and large flag as the measure setting says.
     explicit Angle(const ability::IPlot::Param& param);
@@ -22,17 +20,12 @@ public:
     // The type, the record, the mode, the large flag.
     void Save(archive::Archive& archive) const override;
     void Load(archive::Archive& archive) override;
-    ability::IMove* QueryInterfaceIMove() override { return this; }
-    ability::ITransform* QueryInterfaceITransform() override { return this; }
     void _UpdatePoint() override;
     void _Calculate(double scale, const ICalibration* calibration) override;
     tools::direct2d::rectf _OutsideRect(float margin) override;
 
     base::Shape* HitTest(const tools::graphic::pointd& p) override;
     int PlotMax() const override { return mMode; }
-
-    void Move(const ability::IDrag::Param& param) override { _SimpleMove(param); }
-    void Transform(const ability::IDrag::Param& param) override { _SimpleTransform(param); }
 
     int Mode() const noexcept { return mMode; }
     bool& Large() noexcept { return mLarge; }
@@ -41,7 +34,6 @@ public:
 
     // 3 or 4 points; any other stored value is read as 3.
     static int _ValidMode(int mode) noexcept { return mode == 4 ? 4 : 3; }
-
 
 protected:
     int mMode = 3;

@@ -83,7 +83,7 @@ void Arc::_RenderCircle(IPainter* painter, brush& b, const IShapeProperty& prope
 base::Shape* Arc::HitTest(const plain& p)
 {
     const float m = _HitTestMarginLine();
-    if (mPoints.Size() == 3 && mDrawPoint.Size() >= 3 && _Inside(p, m)) {
+    if (mPoints.Size() == 3 && mDrawPoint.Size() >= 3 && _InOutsideRect(p, m)) {
         const tools::graphic::arc a = _Arc();
         if (a.IsValid() && a.IsContainAngle(p) && std::fabs(a.Radius() - a.Center().Distance(p)) <= m)
             return this;

@@ -30,10 +30,9 @@ AutoArea::AutoArea(const ability::IPlot::Param& param)
         mGradation = setting->AutoAreaGradation();
         mSmooth = setting->AutoAreaSmooth();
     }
-    mPoints.Add(point(param));
+    _PlotFirst(param, 1);
     mResults.Add(new MeasureItem(this, MeasureItem::ePerimeter, StatisticsList::ePerimeter));
     mResults.Add(new MeasureItem(this, MeasureItem::eArea, StatisticsList::eArea));
-    mLabel.SetAnchor(plain(param.mPoint.x, param.mPoint.y), param.mScale, param.mStage);
 }
 
 AutoArea::~AutoArea() = default;
@@ -123,8 +122,7 @@ void AutoArea::_Calculate(double scale, const ICalibration* calibration)
 base::Shape* AutoArea::HitTest(const plain& p)
 {
     const float m = _HitTestMarginLine();
-    const tools::direct2d::rectf box = _OutsideRect(m);
-    if (p.x >= box.left && p.x < box.right && p.y >= box.top && p.y < box.bottom) {
+    if (_InOutsideRect(p, m)) {
         for (int i = 0; i + 1 < mPoints.Size(); ++i)
             if (algorithm::HitTestLine(p, mPoints[i], mPoints[i + 1], m))
                 return this;
@@ -134,13 +132,10 @@ base::Shape* AutoArea::HitTest(const plain& p)
 
 void AutoArea::Render(IPainter* painter)
 {
-    if (!painter)
-        return;
-    const IRectProperty* property = dynamic_cast<const IRectProperty*>(Property());
+    brush line;
+    const auto* property = dynamic_cast<const IRectProperty*>(_Pen(painter, line));
     if (!property)
         return;
-    auto& target = painter->Target();
-    const brush line = target.CreateSolidBrush(property->mColor);
     mLabel.Render(painter);
     RenderRegion(painter, mPoints, *property, line, IsSelect());
 }

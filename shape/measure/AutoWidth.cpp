@@ -57,9 +57,8 @@ AutoWidth::AutoWidth(const ability::IPlot::Param& param)
         mMode = setting->AutoWidthMode();
         mGradation = setting->AutoWidthGradataion();
     }
-    mPoints.Add(point(param));
+    _PlotFirst(param, 1);
     mResults.Add(new MeasureItem(this, MeasureItem::eLength, StatisticsList::eLength));
-    mLabel.SetAnchor(plain(param.mPoint.x, param.mPoint.y), param.mScale, param.mStage);
 }
 
 base::Shape* AutoWidth::Create(IShape::eType, const ability::IPlot::Param& param)

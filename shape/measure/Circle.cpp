@@ -26,7 +26,7 @@ void Circle::_PlaceDot(base::Dot& dot, const plain& centre)
 }
 
 Circle::Circle(const ability::IPlot::Param& param)
-    : Shape(IShape::eMeasureCircle, new ICircleOption(mMode, mDrawCenter))
+    : PointDragShape(IShape::eMeasureCircle, new ICircleOption(mMode, mDrawCenter))
 {
     IMeasureSetting* setting = IMeasureSetting::Instance();
     _Construct(_ValidMode(setting ? setting->CircleMode() : 3), setting ? setting->CircleDrawCenter() : true, 2,
@@ -38,7 +38,7 @@ Circle::Circle(const ability::IPlot::Param& param)
 }
 
 Circle::Circle(IShape::eType type, bool& close, bool drawCenter, const ability::IPlot::Param& param)
-    : Shape(type, new IArcOption(close, mDrawCenter))
+    : PointDragShape(type, new IArcOption(close, mDrawCenter))
 {
     _Construct(3, drawCenter, 3, param);
 }
@@ -47,13 +47,11 @@ void Circle::_Construct(int mode, bool drawCenter, int drawPoints, const ability
 {
     mMode = mode;
     mDrawCenter = drawCenter;
-    mPoints.Add(point(param));
-    mPoints.Add(point(param));
+    _PlotFirst(param, 2);
     mDrawPoint.Size(drawPoints);
     mCenterDot.mStyle = kCentreMarkerStyle;
     mCenterDot.mHalfSize = kCentreMarkerHalfSize;
     _PlaceDot(mCenterDot, plain());
-    mLabel.SetAnchor(plain(param.mPoint.x, param.mPoint.y), param.mScale, param.mStage);
 }
 
 void Circle::Save(archive::Archive& archive) const
@@ -65,9 +63,7 @@ void Circle::Save(archive::Archive& archive) const
 void Circle::Load(archive::Archive& archive)
 {
     Shape::Load(archive);
-    int mode = mMode;
-    archive.Read(mode);
-    mMode = _ValidMode(mode);
+    _ReadMode(archive, mMode, _ValidMode);
 }
 
 void Circle::_UpdatePoint()
@@ -110,18 +106,28 @@ rectf Circle::_OutsideRect(float margin)
                                                               : tools::graphic::circle();
     if (!c.IsValid())
         return Shape::_OutsideRect(margin);
+    return _Box(c, margin);
+}
+
+rectf Circle::_Box(const tools::graphic::circle& c, float margin)
+{
     const tools::graphic::rectd r = c.Rect();
     return rectf(static_cast<float>(r.left) - margin, static_cast<float>(r.top) - margin,
                  static_cast<float>(r.right) + margin, static_cast<float>(r.bottom) + margin);
 }
 
-void Circle::_RenderCircle(IPainter* painter, brush& b, const IShapeProperty& property)
+void Circle::_DrawCircle(IPainter* painter, brush& b, const IShapeProperty& property,
+                         const tools::graphic::circle& c)
 {
-    const tools::graphic::circle c(mDrawPoint[0], mDrawPoint[1]);
     const tools::graphic::rectd r = c.Rect();
     painter->Ellipse(pointf(static_cast<float>(r.left), static_cast<float>(r.top)),
                      pointf(static_cast<float>(r.right), static_cast<float>(r.bottom)), b, property.mWidth,
                      property.mDash);
+}
+
+void Circle::_RenderCircle(IPainter* painter, brush& b, const IShapeProperty& property)
+{
+    _DrawCircle(painter, b, property, tools::graphic::circle(mDrawPoint[0], mDrawPoint[1]));
 }
 
 void Circle::_RenderMarkers(IPainter* painter, brush& b, const IShapeProperty& property)
@@ -146,22 +152,14 @@ void Circle::_RenderPlotMarkers(IPainter* painter, brush& b, const IShapePropert
 
 void Circle::Render(IPainter* painter)
 {
-    if (!painter)
-        return;
-    const IShapeProperty* property = mProperty.Get();
+    brush b;
+    const IShapeProperty* property = _Pen(painter, b);
     if (!property)
         return;
-    brush b = painter->Target().CreateSolidBrush(property->mColor);
     mLabel.Render(painter);
     if (mPoints.Size() == mMode && mDrawPoint.Size() >= 2)
         _RenderCircle(painter, b, *property);
     _RenderMarkers(painter, b, *property);
-}
-
-bool Circle::_Inside(const plain& p, float margin)
-{
-    const rectf box = _OutsideRect(margin);
-    return p.x >= box.left && p.x < box.right && p.y >= box.top && p.y < box.bottom;
 }
 
 base::Shape* Circle::_HitTestCenter(const plain& p, float margin)
@@ -172,7 +170,7 @@ base::Shape* Circle::_HitTestCenter(const plain& p, float margin)
 base::Shape* Circle::HitTest(const plain& p)
 {
     const float m = _HitTestMarginLine();
-    if (mDrawPoint.Size() >= 2 && _Inside(p, m)) {
+    if (mDrawPoint.Size() >= 2 && _InOutsideRect(p, m)) {
         const tools::graphic::circle c(mDrawPoint[0], mDrawPoint[1]);
         if (std::fabs(c.Radius() - c.Center().Distance(p)) <= m)
             return this;

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "interface/container/array.h"
-#include "shape/ability/IMove.h"
-#include "shape/ability/ITransform.h"
 #include "shape/base/Dot.h"
-#include "shape/measure/Shape.h"
+#include "shape/measure/PointDragShape.h"
+#include "tools/graphic/circle.h"
 #include "tools/graphic/pointd.h"
 
 namespace zel::shape::measure {
@@ -18,7 +17,7 @@ inline constexpr int kCentreMarkerStyle = 2;
 // centre and a point on it (mode 2) or by three points on it (mode 3). Drawn with an optional
 // centre marker, and with markers at the plotted points while it is made.
 // Coordinates, ownership and threads as every measurement's.
-class Circle : public Shape, public ability::IMove, public ability::ITransform {
+class Circle : public PointDragShape {
 public:
     // Two points at the parameter's point; mode and centre marker as the measure setting says.
     explicit Circle(const ability::IPlot::Param& param);
@@ -28,17 +27,12 @@ public:
     // The type, the record, the mode.
     void Save(archive::Archive& archive) const override;
     void Load(archive::Archive& archive) override;
-    ability::IMove* QueryInterfaceIMove() override { return this; }
-    ability::ITransform* QueryInterfaceITransform() override { return this; }
     void _UpdatePoint() override;
     void _Calculate(double scale, const ICalibration* calibration) override;
     tools::direct2d::rectf _OutsideRect(float margin) override;
 
     base::Shape* HitTest(const tools::graphic::pointd& p) override;
     int PlotMax() const override { return mMode; }
-
-    void Move(const ability::IDrag::Param& param) override { _SimpleMove(param); }
-    void Transform(const ability::IDrag::Param& param) override { _SimpleTransform(param); }
 
     int Mode() const noexcept { return mMode; }
     bool& DrawCenter() noexcept { return mDrawCenter; }
@@ -55,7 +49,11 @@ public:
     // show them.
     static void _RenderPlotMarkers(IPainter* painter, brush& b, const IShapeProperty& property,
                                    const tools::container::array<point>& points);
-
+    // A circle's box in drawing coordinates, widened by margin on every side.
+    static tools::direct2d::rectf _Box(const tools::graphic::circle& c, float margin);
+    // Draws a circle with the record's width and dash.
+    static void _DrawCircle(IPainter* painter, brush& b, const IShapeProperty& property,
+                            const tools::graphic::circle& c);
 
 protected:
     // For the arc: three points, no result items, an arc record bound to the arc's close
@@ -69,7 +67,6 @@ protected:
     // The centre marker and the construction markers, as the circle and the arc draw them.
     void _RenderMarkers(IPainter* painter, brush& b, const IShapeProperty& property);
     base::Shape* _HitTestCenter(const tools::graphic::pointd& p, float margin);
-    bool _Inside(const tools::graphic::pointd& p, float margin);
 
     int mMode = 3;
     bool mDrawCenter = true;

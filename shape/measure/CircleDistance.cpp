@@ -26,7 +26,8 @@ using algorithm::F;
 }  // namespace
 
 CircleDistance::CircleDistance(const ability::IPlot::Param& param)
-    : Shape(IShape::eMeasureCircleDistance, new ICircleDistanceProperty(mCenterToCenter, mDrawCenter))
+    : PointDragShape(IShape::eMeasureCircleDistance,
+                     new ICircleDistanceProperty(mCenterToCenter, mDrawCenter))
 {
     IMeasureSetting* setting = IMeasureSetting::Instance();
     mCenterToCenter = setting ? setting->CircleDistanceCtoC() : true;
@@ -36,11 +37,9 @@ CircleDistance::CircleDistance(const ability::IPlot::Param& param)
         dot.mHalfSize = kCentreMarkerHalfSize;
         Circle::_PlaceDot(dot, plain());
     }
-    mPoints.Add(point(param));
-    mPoints.Add(point(param));
+    _PlotFirst(param, 2);
     mDrawPoint.Size(4);
     mResults.Add(new MeasureItem(this, MeasureItem::eLength, StatisticsList::eLength));
-    mLabel.SetAnchor(plain(param.mPoint.x, param.mPoint.y), param.mScale, param.mStage);
 }
 
 void CircleDistance::Save(archive::Archive& archive) const
@@ -121,9 +120,7 @@ rectf CircleDistance::_OutsideRect(float margin)
         const circle c = CircleOf(i);
         if (!c.IsValid())
             continue;
-        const tools::graphic::rectd r = c.Rect();
-        const rectf f(static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.right),
-                      static_cast<float>(r.bottom));
+        const rectf f = Circle::_Box(c, 0.0f);
         if (!any) {
             box = f;
             any = true;
@@ -140,12 +137,10 @@ rectf CircleDistance::_OutsideRect(float margin)
 
 void CircleDistance::Render(IPainter* painter)
 {
-    if (!painter)
-        return;
-    const IShapeProperty* property = mProperty.Get();
+    brush b;
+    const IShapeProperty* property = _Pen(painter, b);
     if (!property)
         return;
-    brush b = painter->Target().CreateSolidBrush(property->mColor);
     mLabel.Render(painter);
     bool valid[2] = {false, false};
     for (int i = 0; i < 2; ++i) {
@@ -153,10 +148,7 @@ void CircleDistance::Render(IPainter* painter)
         valid[i] = c.IsValid();
         if (!valid[i])
             continue;
-        const tools::graphic::rectd r = c.Rect();
-        painter->Ellipse(pointf(static_cast<float>(r.left), static_cast<float>(r.top)),
-                         pointf(static_cast<float>(r.right), static_cast<float>(r.bottom)), b, property->mWidth,
-                         property->mDash);
+        Circle::_DrawCircle(painter, b, *property, c);
         if (mDrawCenter)
             mCenterDot[i].Render(painter, b, property->mWidth, property->mDash, b);
     }
@@ -171,8 +163,7 @@ void CircleDistance::Render(IPainter* painter)
 base::Shape* CircleDistance::HitTest(const plain& p)
 {
     const float m = _HitTestMarginLine();
-    const rectf box = _OutsideRect(m);
-    if (!(p.x >= box.left && p.x < box.right && p.y >= box.top && p.y < box.bottom))
+    if (!_InOutsideRect(p, m))
         return _HitTestLabel(p);
     for (int i = 0; i < 2; ++i) {
         const circle c = CircleOf(i);

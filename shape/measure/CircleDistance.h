@@ -3,10 +3,8 @@
 #include <array>
 
 #include "interface/container/array.h"
-#include "shape/ability/IMove.h"
-#include "shape/ability/ITransform.h"
 #include "shape/base/Dot.h"
-#include "shape/measure/Shape.h"
+#include "shape/measure/PointDragShape.h"
 #include "tools/graphic/circle.h"
 #include "tools/graphic/pointd.h"
 
@@ -16,7 +14,7 @@ namespace zel::shape::measure {
 // centre, or by option the gap between the circles along the line of their centres. Drawn
 // with both circles, optional centre markers and the measured segment.
 // Coordinates, ownership and threads as every measurement's.
-class CircleDistance : public Shape, public ability::IMove, public ability::ITransform {
+class CircleDistance : public PointDragShape {
 public:
     // Two points at the parameter's point; both flags as the measure setting says.
     explicit CircleDistance(const ability::IPlot::Param& param);
@@ -26,17 +24,12 @@ public:
     // The type, the record, both flags, then style and size of each centre marker.
     void Save(archive::Archive& archive) const override;
     void Load(archive::Archive& archive) override;
-    ability::IMove* QueryInterfaceIMove() override { return this; }
-    ability::ITransform* QueryInterfaceITransform() override { return this; }
     void _UpdatePoint() override;
     void _Calculate(double scale, const ICalibration* calibration) override;
     tools::direct2d::rectf _OutsideRect(float margin) override;
 
     base::Shape* HitTest(const tools::graphic::pointd& p) override;
     int PlotMax() const override { return 6; }
-
-    void Move(const ability::IDrag::Param& param) override { _SimpleMove(param); }
-    void Transform(const ability::IDrag::Param& param) override { _SimpleTransform(param); }
 
     bool& CenterToCenter() noexcept { return mCenterToCenter; }
     bool& DrawCenter() noexcept { return mDrawCenter; }
@@ -47,7 +40,6 @@ public:
     tools::graphic::circle CircleOf(int i) const;
     // The measured segment: the centres, or the two points across the gap.
     std::pair<tools::graphic::pointd, tools::graphic::pointd> Segment() const;
-
 
 protected:
     bool mCenterToCenter = true;

@@ -18,12 +18,10 @@ using algorithm::F;
 
 }  // namespace
 
-Line::Line(const ability::IPlot::Param& param) : Shape(IShape::eMeasureLine, new ILineProperty)
+Line::Line(const ability::IPlot::Param& param) : PointDragShape(IShape::eMeasureLine, new ILineProperty)
 {
-    mPoints.Add(point(param));
-    mPoints.Add(point(param));
+    _PlotFirst(param, 2);
     mResults.Add(new MeasureItem(this, MeasureItem::eLength, StatisticsList::eLength));
-    mLabel.SetAnchor(plain(param.mPoint.x, param.mPoint.y), param.mScale, param.mStage);
     _UpdateCaps();
 }
 

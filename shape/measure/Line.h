@@ -2,10 +2,8 @@
 
 #include <array>
 
-#include "shape/ability/IMove.h"
-#include "shape/ability/ITransform.h"
 #include "shape/base/Cap.h"
-#include "shape/measure/Shape.h"
+#include "shape/measure/PointDragShape.h"
 
 namespace zel {
 class ILineProperty;
@@ -16,7 +14,7 @@ namespace zel::shape::measure {
 // The length measurement: the distance between two points, drawn as a line with the end
 // caps of its record; moved whole or reshaped by either end. Coordinates, ownership and
 // threads as every measurement's.
-class Line : public Shape, public ability::IMove, public ability::ITransform {
+class Line : public PointDragShape {
 public:
     // Both points at the parameter's point.
     explicit Line(const ability::IPlot::Param& param);
@@ -25,16 +23,11 @@ public:
     // Rebuilds the caps from the record (after a change of its styles); the length stays.
     void Recalc() override;
     void Render(IPainter* painter) override;
-    ability::IMove* QueryInterfaceIMove() override { return this; }
-    ability::ITransform* QueryInterfaceITransform() override { return this; }
     void _UpdatePoint() override;
     void _Calculate(double scale, const ICalibration* calibration) override;
 
     base::Shape* HitTest(const tools::graphic::pointd& p) override;
     int PlotMax() const override { return 2; }
-
-    void Move(const ability::IDrag::Param& param) override { _SimpleMove(param); }
-    void Transform(const ability::IDrag::Param& param) override { _SimpleTransform(param); }
 
     const base::Cap& Cap(int end) const { return mCap[end]; }
     bool IsAliased() const noexcept { return mAliased; }

@@ -39,23 +39,17 @@ constexpr float kCountLimit = 1000.0f;
 }  // namespace
 
 Polyline::Polyline(const ability::IPlot::Param& param)
-    : Shape(IShape::eMeasurePolyline, new IPolylineOption(mClose))
+    : Polyline(IShape::eMeasurePolyline, new IPolylineOption(mClose), DefaultClose(), param)
 {
-    mClose = DefaultClose();
-    mPoints.Add(point(param));
-    mResults.Add(new MeasureItem(this, MeasureItem::ePerimeter, StatisticsList::ePerimeter));
-    mResults.Add(new MeasureItem(this, MeasureItem::eArea, StatisticsList::eArea));
-    mLabel.SetAnchor(plain(param.mPoint.x, param.mPoint.y), param.mScale, param.mStage);
 }
 
 Polyline::Polyline(IShape::eType type, IRectProperty* property, bool close, const ability::IPlot::Param& param)
-    : Shape(type, property)
+    : PointDragShape(type, property)
 {
     mClose = close;
-    mPoints.Add(point(param));
+    _PlotFirst(param, 1);
     mResults.Add(new MeasureItem(this, MeasureItem::ePerimeter, StatisticsList::ePerimeter));
     mResults.Add(new MeasureItem(this, MeasureItem::eArea, StatisticsList::eArea));
-    mLabel.SetAnchor(plain(param.mPoint.x, param.mPoint.y), param.mScale, param.mStage);
 }
 
 const IRectProperty* Polyline::_RectProperty() const
@@ -247,9 +241,8 @@ void Polyline::Render(IPainter* painter)
 base::Shape* Polyline::HitTest(const plain& p)
 {
     const float m = _HitTestMarginLine();
-    const tools::direct2d::rectf box = _OutsideRect(m);
     const int n = mPoints.Size();
-    if (n > 0 && p.x >= box.left && p.x < box.right && p.y >= box.top && p.y < box.bottom) {
+    if (n > 0 && _InOutsideRect(p, m)) {
         for (int i = 0; i + 1 < n; ++i)
             if (algorithm::HitTestLine(p, mPoints[i], mPoints[i + 1], m))
                 return this;

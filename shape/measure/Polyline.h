@@ -1,9 +1,7 @@
 #pragma once
 
 #include "interface/container/array.h"
-#include "shape/ability/IMove.h"
-#include "shape/ability/ITransform.h"
-#include "shape/measure/Shape.h"
+#include "shape/measure/PointDragShape.h"
 #include "tools/graphic/pointd.h"
 
 namespace zel {
@@ -18,7 +16,7 @@ namespace zel::shape::measure {
 // Plotted by press and drag: a press fixes the last point, its release appends the next one,
 // which then follows the pointer; the creation ends on a double-click.
 // Coordinates, ownership and threads as every measurement's.
-class Polyline : public Shape, public ability::IMove, public ability::ITransform {
+class Polyline : public PointDragShape {
 public:
     // One point at the parameter's point; closed as the measure setting says.
     explicit Polyline(const ability::IPlot::Param& param);
@@ -28,8 +26,6 @@ public:
     // The type, the record, the close flag; the points are not part of it.
     void Save(archive::Archive& archive) const override;
     void Load(archive::Archive& archive) override;
-    ability::IMove* QueryInterfaceIMove() override { return this; }
-    ability::ITransform* QueryInterfaceITransform() override { return this; }
     void _UpdatePoint() override { _UpdateTracker(); }
     void _Calculate(double scale, const ICalibration* calibration) override;
 
@@ -41,9 +37,6 @@ public:
     base::Shape* EndCreate() override;
     // Takes back the points added since the last press; nothing when no press is left.
     void CancelPlot(const ability::Parameter& param) override;
-
-    void Move(const ability::IDrag::Param& param) override { _SimpleMove(param); }
-    void Transform(const ability::IDrag::Param& param) override { _SimpleTransform(param); }
 
     bool IsClose() const noexcept { return mClose; }
     bool& Close() noexcept { return mClose; }

@@ -15,12 +15,10 @@ ReferenceLine::ReferenceLine(IShape::eType type, IShapeProperty* property, const
                              int points)
     : Assembly(type, property), mOwnPoints(points)
 {
-    for (int i = 0; i < points; ++i)
-        mPoints.Add(point(param));
+    _PlotFirst(param, points);
     auto* count = new MeasureItem(this, MeasureItem::eHiddenCount, StatisticsList::eCount);
     count->Enable(false);
     mResults.Add(count);
-    mLabel.SetAnchor(plain(param.mPoint.x, param.mPoint.y), param.mScale, param.mStage);
 }
 
 ReferenceLine::Child* ReferenceLine::_ChildAt(int i) const

@@ -2,7 +2,9 @@
 
 #include "interface/ICalibration.h"
 #include "interface/ICameraView.h"
+#include "interface/IPainter.h"
 #include "interface/IShapeProperty.h"
+#include "shape/archive/Archive.h"
 #include "shape/base/Tracker.h"
 #include "shape/measure/Adapter.h"
 #include "shape/measure/Manager.h"
@@ -96,6 +98,34 @@ double Shape::_PixelValue(double quantity, double scale, bool area)
 {
     const double k = scale == 0.0 ? 0.0 : 1.0 / scale;
     return area ? quantity * k * k : quantity * k;
+}
+
+void Shape::_PlotFirst(const ability::IPlot::Param& param, int points)
+{
+    for (int i = 0; i < points; ++i)
+        mPoints.Add(point(param));
+    mLabel.SetAnchor(plain(param.mPoint.x, param.mPoint.y), param.mScale, param.mStage);
+}
+
+const IShapeProperty* Shape::_Pen(IPainter* painter, brush& b)
+{
+    const IShapeProperty* property = painter ? Property() : nullptr;
+    if (property)
+        b = painter->Target().CreateSolidBrush(property->mColor);
+    return property;
+}
+
+bool Shape::_InOutsideRect(const plain& p, float margin)
+{
+    const tools::direct2d::rectf box = _OutsideRect(margin);
+    return p.x >= box.left && p.x < box.right && p.y >= box.top && p.y < box.bottom;
+}
+
+void Shape::_ReadMode(archive::Archive& archive, int& mode, int (*valid)(int) noexcept)
+{
+    int stored = mode;
+    archive.Read(stored);
+    mode = valid(stored);
 }
 
 base::Shape* Shape::_Plot(int index, const ability::IPlot::Param& param)

@@ -106,7 +106,17 @@ public:
     static void _Path(tools::direct2d::path& geometry, const tools::container::array<point>& points, bool closed);
 
 protected:
+    // A new figure's first points, all at the parameter's point, with the label anchored there.
+    void _PlotFirst(const ability::IPlot::Param& param, int points);
+    // The record to draw with, and in b a brush of its colour; null (nothing to draw) without
+    // a painter or a record.
+    const IShapeProperty* _Pen(IPainter* painter, brush& b);
+    // Whether p lies in the outside rectangle widened by margin; its right and bottom edges
+    // lie outside.
+    bool _InOutsideRect(const tools::graphic::pointd& p, float margin);
     base::Shape* _HitTestLabel(const tools::graphic::pointd& p);
+    // Reads a stored mode into mode as valid takes it: a file from elsewhere may hold any number.
+    static void _ReadMode(archive::Archive& archive, int& mode, int (*valid)(int) noexcept);
     // Moves every point by the drag; the label follows its anchor.
     void _SimpleMove(const ability::IDrag::Param& param);
     // Moves the point under the held grip and recalculates; the label follows its anchor.

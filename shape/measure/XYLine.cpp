@@ -12,14 +12,12 @@ namespace zel::shape::measure {
 using plain = tools::graphic::pointd;
 using tools::graphic::line;
 
-XYLine::XYLine(const ability::IPlot::Param& param) : Shape(IShape::eMeasureXYLine, new IShapeProperty)
+XYLine::XYLine(const ability::IPlot::Param& param) : PointDragShape(IShape::eMeasureXYLine, new IShapeProperty)
 {
-    mPoints.Add(point(param));
-    mPoints.Add(point(param));
+    _PlotFirst(param, 2);
     mResults.Add(new MeasureItem(this, MeasureItem::eHorizontal, StatisticsList::eLength));
     mResults.Add(new MeasureItem(this, MeasureItem::eVertical, StatisticsList::eLength));
     mResults.Add(new MeasureItem(this, MeasureItem::eDiagonal, StatisticsList::eLength));
-    mLabel.SetAnchor(plain(param.mPoint.x, param.mPoint.y), param.mScale, param.mStage);
 }
 
 void XYLine::_Calculate(double scale, const ICalibration* calibration)
@@ -39,19 +37,14 @@ void XYLine::_Calculate(double scale, const ICalibration* calibration)
 
 void XYLine::Render(IPainter* painter)
 {
-    if (!painter)
-        return;
-    const IShapeProperty* property = mProperty.Get();
+    brush b;
+    const IShapeProperty* property = _Pen(painter, b);
     if (!property)
         return;
-    brush b = painter->Target().CreateSolidBrush(property->mColor);
     mLabel.Render(painter);
     if (mPoints.Size() < 2)
         return;
-    const auto f = [](const plain& p) {
-        return tools::direct2d::pointf(static_cast<float>(p.x), static_cast<float>(p.y));
-    };
-    painter->Line(f(mPoints[0]), f(mPoints[1]), b, property->mWidth, property->mDash);
+    painter->Line(algorithm::F(mPoints[0]), algorithm::F(mPoints[1]), b, property->mWidth, property->mDash);
     _DrawHorizontalLine(painter, b, mPoints[0], property->mWidth, property->mDash);
     _DrawHorizontalLine(painter, b, mPoints[1], property->mWidth, property->mDash);
     _DrawVerticalLine(painter, b, mPoints[0], property->mWidth, property->mDash);

@@ -27,7 +27,7 @@ Calendar::Clock& CurrentClock()
 
 }  // namespace
 
-Calendar::Calendar() : Shape(eSystemCalendar, new ICalendarOption(mStyle))
+Calendar::Calendar() : InfoBox(eSystemCalendar, new ICalendarOption(mStyle))
 {
     mText.mAlignment = 2;
     mText.mMarginX = 5.0f;
@@ -37,7 +37,7 @@ Calendar::Calendar() : Shape(eSystemCalendar, new ICalendarOption(mStyle))
 }
 
 Calendar::Calendar(const Calendar& other)
-    : Shape(other), mText(other.mText), mStyle(other.mStyle), mAutoSize(other.mAutoSize)
+    : InfoBox(other), mText(other.mText), mStyle(other.mStyle), mAutoSize(other.mAutoSize)
 {
     auto* option = new ICalendarOption(mStyle);
     static_cast<IFontProperty&>(*option) = static_cast<const IFontProperty&>(*other.mProperty);
@@ -48,7 +48,7 @@ Calendar::Calendar(const Calendar& other)
 Calendar& Calendar::operator=(const Calendar& other)
 {
     if (this != &other) {
-        Shape::operator=(other);
+        InfoBox::operator=(other);
         mText = other.mText;
         mStyle = other.mStyle;
         mAutoSize = other.mAutoSize;

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "shape/base/Text.h"
-#include "shape/system/Shape.h"
+#include "shape/system/InfoBox.h"
 
 namespace zel::shape::archive {
 class Archive;
@@ -18,7 +18,7 @@ namespace zel::shape::system {
 //
 // A copy makes its own option record over its own style: a shared record would refer to
 // the other stamp's field. Coordinates: view pixels.
-class Calendar : public Shape {
+class Calendar : public InfoBox {
 public:
     enum eStyle : int { eTime = 0, eDate = 1, eDateTime = 2 };
 
@@ -33,20 +33,17 @@ public:
     // After the option changed: the defaults take it.
     void Recalc() override { _SaveDefault(); }
     void Render(IPainter* painter) override;
-    void _UpdatePoint() override { _UpdateTracker(); }
     // The box 220 px left of the picture's right edge and 15 px above its bottom edge.
     void InitializePosition() override;
     base::Shape* HitTest(const pointd& p) override { return _InBox2(p) ? this : nullptr; }
-    void _UpdateTracker() override { _UpdateBoxTracker(); }
-    void _SetGrip() override { _SetBoxGrip(); }
     void Move(const IDrag::Param& param) override;
 
     virtual bool Select() const { return IsSelect(); }
     // The text of now, the box fitted to it and brought into the view.
     virtual void UpdateSize();
     virtual IShape* QueryInterfaceShape() { return this; }
-    virtual void _SaveDefault();
-    virtual void _LoadDefault();
+    void _SaveDefault() override;
+    void _LoadDefault() override;
 
     const tools::string& Text() const noexcept { return mText.mText; }
     int& Style() noexcept { return mStyle; }

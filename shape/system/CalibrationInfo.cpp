@@ -16,7 +16,7 @@ namespace zel::shape::system {
 
 using tools::string;
 
-CalibrationInfo::CalibrationInfo() : Shape(eSystemCalibrationInfo, new ICalibInfoOption(mDecimal))
+CalibrationInfo::CalibrationInfo() : InfoBox(eSystemCalibrationInfo, new ICalibInfoOption(mDecimal))
 {
     for (int i = 0; i < 3; ++i)
         mValues.Add(string(L" "));

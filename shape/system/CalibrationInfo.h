@@ -2,7 +2,7 @@
 
 #include "interface/container/array.h"
 #include "shape/base/TextList.h"
-#include "shape/system/Shape.h"
+#include "shape/system/InfoBox.h"
 #include "tools/string.h"
 
 namespace zel::shape::system {
@@ -11,7 +11,7 @@ namespace zel::shape::system {
 // resolution, in the measurement unit with a chosen number of decimals (held within 0 to 9).
 // The scale bar places it and refreshes it whenever its length changes. Its option record
 // refers to the decimals, so it cannot be copied. Coordinates: view pixels.
-class CalibrationInfo : public Shape {
+class CalibrationInfo : public InfoBox {
 public:
     static constexpr int kMaxDecimal = 9;
 
@@ -25,15 +25,12 @@ public:
     // The line fields, then the decimals.
     void Save(archive::Archive& archive) const override;
     void Load(archive::Archive& archive) override;
-    void _UpdatePoint() override { _UpdateTracker(); }
     base::Shape* HitTest(const pointd& p) override { return _InBox2(p) ? this : nullptr; }
-    void _UpdateTracker() override { _UpdateBoxTracker(); }
-    void _SetGrip() override { _SetBoxGrip(); }
     // The move, then the defaults take the new place.
     void Move(const IDrag::Param& param) override;
 
-    virtual void _SaveDefault();
-    virtual void _LoadDefault();
+    void _SaveDefault() override;
+    void _LoadDefault() override;
     // Fits the box to the table and brings it into the view.
     virtual void UpdateSize();
 

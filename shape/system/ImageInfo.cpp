@@ -51,7 +51,7 @@ string Value(const IImageInfoOption& option, Item item)
 
 }  // namespace
 
-ImageInfo::ImageInfo() : Shape(eSystemImageInfo, new IImageInfoOption(mShow))
+ImageInfo::ImageInfo() : InfoBox(eSystemImageInfo, new IImageInfoOption(mShow))
 {
     mShow.Size(kRows);
     tools::container::array<string> titles;

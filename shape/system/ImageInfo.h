@@ -2,7 +2,7 @@
 
 #include "interface/container/array.h"
 #include "shape/base/TextList.h"
-#include "shape/system/Shape.h"
+#include "shape/system/InfoBox.h"
 #include "tools/string.h"
 
 namespace zel::shape::system {
@@ -11,7 +11,7 @@ namespace zel::shape::system {
 // each shown by its own flag and only when it has a value. Placed near the bottom right of
 // the picture at its first drawing unless a place is remembered; moved, never resized. Its
 // option record refers to the flags, so it cannot be copied. Coordinates: view pixels.
-class ImageInfo : public Shape {
+class ImageInfo : public InfoBox {
 public:
     static constexpr int kRows = 7;
 
@@ -22,17 +22,14 @@ public:
 
     void Recalc() override { _SaveDefault(); }
     void Render(IPainter* painter) override;
-    void _UpdatePoint() override { _UpdateTracker(); }
     // The box 20 px left of the picture's right edge and 150 px above its bottom edge; the
     // option takes the view's metadata and file name (the window's title). GUI thread.
     void InitializePosition() override;
     base::Shape* HitTest(const pointd& p) override { return _InBox2(p) ? this : nullptr; }
-    void _UpdateTracker() override { _UpdateBoxTracker(); }
-    void _SetGrip() override { _SetBoxGrip(); }
     void Move(const IDrag::Param& param) override;
 
-    virtual void _SaveDefault();
-    virtual void _LoadDefault();
+    void _SaveDefault() override;
+    void _LoadDefault() override;
 
     // The values of the rows, from the option's getters for the shown items.
     tools::container::array<tools::string> Values() const;

@@ -11,7 +11,7 @@ namespace zel::shape::system {
 
 using tools::direct2d::sizef;
 
-ScaleInfo::ScaleInfo() : Shape(eSystemScaleInfo, new IFontProperty)
+ScaleInfo::ScaleInfo() : InfoBox(eSystemScaleInfo, new IFontProperty)
 {
     mText.mAlignment = 0;
     mText.mMarginX = 5.0f;

@@ -2,7 +2,7 @@
 
 #include "interface/IUnit.h"
 #include "shape/base/Text.h"
-#include "shape/system/Shape.h"
+#include "shape/system/InfoBox.h"
 
 namespace zel::shape::system {
 
@@ -11,23 +11,20 @@ class Scale;
 // The length text of the scale bar: the whole bar's calibrated length in a framed box that
 // the bar places below itself. Drawn and hit only while the bar is visible; moved, never
 // resized (its size follows the text). Coordinates: view pixels.
-class ScaleInfo : public Shape {
+class ScaleInfo : public InfoBox {
 public:
     ScaleInfo();
     ScaleInfo(const ScaleInfo&) = default;
     ~ScaleInfo() override = default;
 
     void Render(IPainter* painter) override;
-    void _UpdatePoint() override { _UpdateTracker(); }
     base::Shape* HitTest(const pointd& p) override;
-    void _UpdateTracker() override { _UpdateBoxTracker(); }
-    void _SetGrip() override { _SetBoxGrip(); }
     // Selected: the raw drag; otherwise the drag is cut so that the box stays inside the
     // parameter's picture size. The corners become the defaults.
     void Move(const IDrag::Param& param) override;
 
-    virtual void _SaveDefault();
-    virtual void _LoadDefault();
+    void _SaveDefault() override;
+    void _LoadDefault() override;
     // Fits the box to the text and brings it into the view.
     virtual void UpdateSize();
 

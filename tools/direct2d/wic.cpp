@@ -397,12 +397,8 @@ wic wic::FromImage(const QImage& image) {
 
 wic::lock::lock(wic& picture, int mode) {
     if (mode < read || mode > both || picture.IsEmpty()) throw exception("wic lock");
-    QImage* image = picture.Image();
-    mBits = image->bits();  // detaches a shared Qt buffer, so writes stay in this picture
-    if (!mBits) throw exception("wic lock");
-    mWidth = image->width();
-    mHeight = image->height();
-    mStride = static_cast<int>(image->bytesPerLine());
+    _Take(*picture.Image());
+    if (!Bits()) throw exception("wic lock");
     mMode = mode;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/direct2d/types.h"
+#include "tools/graphic/pixel_window.h"
 
 namespace zel::tools::direct2d {
 
@@ -92,26 +93,16 @@ private:
 
 // Direct access to a picture's pixels for as long as the lock lives. The picture must outlive
 // the lock. Mode 1 read, 2 write, 3 both.
-class wic::lock {
+class wic::lock : public graphic::pixel_window {
 public:
     enum { read = 1, write = 2, both = 3 };
 
     lock(wic& picture, int mode);
     ~lock();
-    lock(const lock&) = delete;
-    lock& operator=(const lock&) = delete;
 
-    unsigned char* Bits() const { return mBits; }
-    int Width() const { return mWidth; }
-    int Height() const { return mHeight; }
-    int Stride() const { return mStride; }
     int Mode() const { return mMode; }
 
 private:
-    unsigned char* mBits = nullptr;
-    int mWidth = 0;
-    int mHeight = 0;
-    int mStride = 0;
     int mMode = 0;
 };
 

@@ -23,11 +23,7 @@ image::image(int width, int height) {
 
 image::lock::lock(image& bitmap, int mode) {
     if (mode < 1 || mode > 3 || bitmap.IsEmpty()) return;
-    QImage* pixels = bitmap.Image();
-    mBits = pixels->bits();
-    mWidth = pixels->width();
-    mHeight = pixels->height();
-    mStride = static_cast<int>(pixels->bytesPerLine());
+    _Take(*bitmap.Image());
 }
 
 }  // namespace zel::tools::gdiplus

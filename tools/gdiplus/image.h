@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "tools/graphic/pixel_window.h"
+
 namespace zel::tools::gdiplus {
 
 // Results of drawing calls, kept as a target's last status (nothing throws).
@@ -37,22 +39,9 @@ private:
 
 // Direct access to a bitmap's pixels while it lives (mode 1 read, 2 write, 3 both); an empty
 // bitmap gives null bits and zero sizes.
-class image::lock {
+class image::lock : public graphic::pixel_window {
 public:
     lock(image& bitmap, int mode);
-    lock(const lock&) = delete;
-    lock& operator=(const lock&) = delete;
-
-    unsigned char* Bits() const { return mBits; }
-    int Width() const { return mWidth; }
-    int Height() const { return mHeight; }
-    int Stride() const { return mStride; }
-
-private:
-    unsigned char* mBits = nullptr;
-    int mWidth = 0;
-    int mHeight = 0;
-    int mStride = 0;
 };
 
 }  // namespace zel::tools::gdiplus
