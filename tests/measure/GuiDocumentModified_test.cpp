@@ -19,6 +19,7 @@
 #include "measure/main/Document.h"
 #include "measure/main/ImageView.h"
 #include "measure/main/MainFrame.h"
+#include "tests/fakes/ModalAnswerer.h"
 #include "tests/measure/StartupApplication.h"
 
 namespace zel::test {
@@ -64,17 +65,15 @@ protected:
     void RunWithOk(unsigned id)
     {
         bool pressed = false;
-        QTimer presser;
-        presser.setInterval(20);
-        QObject::connect(&presser, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ModalAnswerer presser;
+        presser.Always([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QDialog*>(modal);
             auto* ok = dialog ? dialog->findChild<QPushButton*>("1") : nullptr;
             if (ok && ok->isVisible() && !pressed) {
                 pressed = true;
                 ok->click();
             }
         });
-        presser.start();
         ASSERT_TRUE(mView->OnCommand(id));
         EXPECT_TRUE(pressed) << id;
     }
@@ -110,15 +109,13 @@ TEST_F(GuiDocumentModified, TheOkOfEachImagingDialogMarksTheDocumentAndClosingAs
 
     // Closing the changed picture asks; Cancel keeps it open.
     int asked = 0;
-    QTimer answerer;
-    answerer.setInterval(10);
-    QObject::connect(&answerer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+    ModalAnswerer answerer;
+    answerer.Always([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             ++asked;
-            box->button(QMessageBox::Cancel)->click();
+            ModalAnswerer::Press(box, QMessageBox::Cancel);
         }
     });
-    answerer.start();
     EXPECT_FALSE(Frame()->close());
     EXPECT_EQ(asked, 1);
 }

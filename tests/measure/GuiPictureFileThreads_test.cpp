@@ -12,7 +12,6 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -30,6 +29,7 @@
 #include "measure/main/FileJob.h"
 #include "measure/main/ImageView.h"
 #include "measure/main/MainFrame.h"
+#include "tests/fakes/ModalAnswerer.h"
 #include "tests/measure/StartupApplication.h"
 #include "tools/thread/event.h"
 
@@ -153,38 +153,19 @@ TEST_F(GuiPictureFileThreads, AFailedSaveSaysWhyAndTheDocumentStaysChanged)
         ASSERT_TRUE(QDir().mkpath(target + QLatin1String(extension)));
 
     QString told;
-    QTimer answers;
-    answers.setInterval(10);
-    QObject::connect(&answers, &QTimer::timeout, [&] {
-        QWidget* top = QApplication::activeModalWidget();
-        if (!top || !top->isVisible() || top->property("answered").toBool())
-            return;
-        top->setProperty("answered", true);
+    ModalAnswerer answers;
+    answers.Always([&](QWidget* top) {
         if (auto* dialog = qobject_cast<QFileDialog*>(top)) {
-            QPointer<QFileDialog> guard(dialog);
-            QTimer::singleShot(0, [guard, target] {
-                if (!guard)
-                    return;
-                guard->selectFile(target);
-                static_cast<QDialog*>(guard.data())->accept();
-            });
+            dialog->selectFile(target);
+            static_cast<QDialog*>(dialog)->accept();
         } else if (auto* box = qobject_cast<QMessageBox*>(top)) {
             told = box->text();
-            QPointer<QMessageBox> guard(box);
-            QTimer::singleShot(0, [guard] {
-                if (!guard)
-                    return;
-                if (QAbstractButton* ok = guard->button(QMessageBox::Ok))
-                    ok->click();
-                else
-                    guard->reject();
-            });
+            ModalAnswerer::Answer(box, QMessageBox::Ok);
         }
     });
-    answers.start();
     ASSERT_NE(mView, nullptr);
     EXPECT_FALSE(mView->Camera().SaveAs(target, 1, tools::direct2d::sizef()));
-    answers.stop();
+    answers.Stop();
     // The user is told what refused: the file named and the system's reason.
     EXPECT_TRUE(told.contains(target)) << told.toStdString();
     EXPECT_TRUE(document->IsModified());
