@@ -46,18 +46,10 @@ class GuiDocumentModified : public ProgramTest {
 protected:
     bool Open()
     {
-        const fs::path picture = fs::path(qgetenv("HOME").toStdString()) / "processed.png";
-        QImage image(64, 48, QImage::Format_RGB32);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                image.setPixel(x, y, qRgb(x * 4, y * 5, 90));
-        if (!image.save(QString::fromStdString(picture.string()), "PNG"))
+        const fs::path picture = HomePicture("processed.png", Graded(64, 48));
+        if (picture.empty() || !Start())
             return false;
-        mApplication = std::make_unique<TestApplication>();
-        if (!mApplication->InitInstance())
-            return false;
-        mDocument = mApplication->OpenDocumentFile(QString::fromStdString(picture.string()));
-        mView = qobject_cast<ImageView*>(mApplication->ActiveView());
+        mDocument = OpenPicture(picture);
         return mDocument && mView;
     }
 

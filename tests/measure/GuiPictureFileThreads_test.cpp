@@ -51,28 +51,13 @@ protected:
 
     QString Home() const { return QString::fromLocal8Bit(qgetenv("HOME")); }
 
-    QString WritePicture(const QString& name)
+    QString WritePicture(const char* name)
     {
-        const QString path = Home() + u'/' + name;
-        QImage image(64, 48, QImage::Format_RGB32);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                image.setPixel(x, y, qRgb(x * 4, y * 5, 90));
-        return image.save(path) ? path : QString();
+        const fs::path path = HomePicture(name, Graded(64, 48));
+        return path.empty() ? QString() : QString::fromStdString(path.string());
     }
 
-    bool Start()
-    {
-        mApplication = std::make_unique<TestApplication>();
-        return mApplication->InitInstance();
-    }
-
-    Document* Open(const QString& path)
-    {
-        Document* document = mApplication->OpenDocumentFile(path);
-        mView = qobject_cast<ImageView*>(mApplication->ActiveView());
-        return document;
-    }
+    Document* Open(const QString& path) { return OpenPicture(path); }
 
     int Frames() const { return int(mApplication->MainWindow()->MdiArea()->subWindowList().size()); }
 

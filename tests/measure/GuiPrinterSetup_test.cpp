@@ -29,14 +29,7 @@ TEST_F(GuiPrinterSetup, IsOfferedAndTheNextPrintUsesWhatWasChosen)
 {
     if (!OwnProcess())
         return;
-    const fs::path picture = fs::path(qgetenv("HOME").toStdString()) / "print.png";
-    QImage image(32, 24, QImage::Format_RGB32);
-    image.fill(qRgb(120, 60, 30));
-    ASSERT_TRUE(image.save(QString::fromStdString(picture.string()), "PNG"));
-    mApplication = std::make_unique<TestApplication>();
-    ASSERT_TRUE(mApplication->InitInstance());
-    ASSERT_TRUE(mApplication->OpenDocumentFile(QString::fromStdString(picture.string())));
-    mView = qobject_cast<ImageView*>(mApplication->ActiveView());
+    ASSERT_TRUE(StartWithPicture("print.png", 32, 24));
     ASSERT_NE(mView, nullptr);
     measure::main::MainFrame* frame = mApplication->MainWindow();
 
