@@ -43,6 +43,18 @@ protected:
             child->Points().Add(measure::pointd(p.first, p.second, mView.mPresenter.mZoom, 0, 0));
         return child;
     }
+
+    // A count over the picture's top-left quarter holding particles of 10, 20 and 30 pixels;
+    // the middle one.
+    ACount::Child* TenTwentyThirty(ACount*& count)
+    {
+        Show(Picture(200, 100, kBlack));
+        count = Rectangle(0, 0, 100, 50);
+        Particle(count, 10);
+        ACount::Child* twenty = Particle(count, 20);
+        Particle(count, 30);
+        return twenty;
+    }
 };
 
 TEST_F(MeasureAutoCount, AParticleOf314PixelsHasTheRadiusOfItsCircle)
@@ -75,11 +87,8 @@ TEST_F(MeasureAutoCount, APerimeterLeavesTheClosingSideOut)
 
 TEST_F(MeasureAutoCount, RemovingUpToASizeRaisesTheMinimum)
 {
-    Show(Picture(200, 100, kBlack));
-    ACount* count = Rectangle(0, 0, 100, 50);
-    Particle(count, 10);
-    ACount::Child* twenty = Particle(count, 20);
-    Particle(count, 30);
+    ACount* count = nullptr;
+    ACount::Child* twenty = TenTwentyThirty(count);
     count->RemoveChildrenByArea(twenty, false);
     ASSERT_EQ(1, count->Children().Size());
     EXPECT_EQ(30, static_cast<ACount::Child*>(count->Children()[0])->Area());
@@ -98,11 +107,8 @@ TEST_F(MeasureAutoCount, RemovingUpToASizeRaisesTheMinimum)
 
 TEST_F(MeasureAutoCount, RemovingFromASizeOnKeepsTheSmallerOnes)
 {
-    Show(Picture(200, 100, kBlack));
-    ACount* count = Rectangle(0, 0, 100, 50);
-    Particle(count, 10);
-    ACount::Child* twenty = Particle(count, 20);
-    Particle(count, 30);
+    ACount* count = nullptr;
+    ACount::Child* twenty = TenTwentyThirty(count);
     count->RemoveChildrenByArea(twenty, true);
     ASSERT_EQ(1, count->Children().Size());
     EXPECT_EQ(10, count->TotalArea());
