@@ -2,6 +2,7 @@
 
 // Answers the modal windows the code under test opens while a step runs, on the GUI thread.
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -17,8 +18,8 @@ namespace zel::test {
 
 // Answers each modal window (dialog or message box) that opens, in order, with the next
 // handler; a window without a handler left goes to the standing answer when one is given,
-// else a message box is closed with its first button and a dialog rejected. Each window is
-// answered once. The text of every message box is recorded.
+// else a message box is closed with its first button and a dialog rejected. A window is
+// answered when it comes on top. The text of every message box is recorded.
 class ModalAnswerer : public QObject {
 public:
     using handler = std::function<void(QWidget* modal)>;
@@ -77,6 +78,13 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || modal == mLast || !modal->isVisible())
             return;
+        // The standing answer is given once while a window is shown: a file dialog whose accept
+        // asks its own question is on top again for a moment after that question, and a second
+        // answer would accept it twice. A handler of Then may answer a window again, as a dialog
+        // that stays open after a refusal is answered anew.
+        std::erase_if(mStood, [](const QPointer<QWidget>& window) { return !window || !window->isVisible(); });
+        if (mHandlers.empty() && mStanding && std::find(mStood.begin(), mStood.end(), modal) != mStood.end())
+            return;
         mLast = modal;
         QPointer<QWidget> guard(modal);
         QTimer::singleShot(0, this, [this, guard] {
@@ -96,6 +104,7 @@ private:
             return;
         }
         if (mStanding) {
+            mStood.emplace_back(modal);
             mStanding(modal);
             return;
         }
@@ -111,6 +120,8 @@ private:
     std::deque<handler> mHandlers;
     handler mStanding;
     QPointer<QWidget> mLast;
+    // The windows the standing answer answered, while they are shown.
+    std::vector<QPointer<QWidget>> mStood;
 };
 
 }  // namespace zel::test
