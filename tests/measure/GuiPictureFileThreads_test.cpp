@@ -30,6 +30,7 @@
 #include "measure/main/ImageView.h"
 #include "measure/main/MainFrame.h"
 #include "tests/fakes/ModalAnswerer.h"
+#include "tests/fakes/TickGate.h"
 #include "tests/measure/StartupApplication.h"
 #include "tools/thread/event.h"
 
@@ -85,16 +86,10 @@ TEST_F(GuiPictureFileThreads, TheWindowAnswersDuringAnOpenAndACancelledOpenLeave
     // The decode waits until the GUI thread has come round to its timer three times.
     tools::thread::event gate;
     FileJob::SetHook([&gate](const std::atomic<bool>&) { gate.Wait(20000); });
-    int ticks = 0;
-    QTimer timer;
-    timer.setInterval(1);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (++ticks == 3)
-            gate.Set();
-    });
-    timer.start();
+    TickGate timer(gate);
+    const int& ticks = timer.mTicks;
     ASSERT_NE(Open(first), nullptr);
-    timer.stop();
+    timer.Stop();
     EXPECT_GE(ticks, 3);
     ASSERT_EQ(1, Frames());
 
