@@ -26,11 +26,7 @@ protected:
     // A count whose two corners were plotted at a and b, not counted.
     ACount* Rectangle(float ax, float ay, float bx, float by, IShape::eType type = IShape::eMeasureACount)
     {
-        auto* count = new ACount(At(ax, ay), type);
-        mPlane->Add(count);
-        count->Plot(0, At(ax, ay));
-        count->Plot(1, At(bx, by));
-        return count;
+        return PlottedCount(ax, ay, bx, by, type);
     }
     // A particle of the count with the given area and contour (view pixels at the view's zoom).
     ACount::Child* Particle(ACount* count, int area, std::initializer_list<std::pair<double, double>> contour = {})
