@@ -312,15 +312,8 @@ TEST(ImagingConvolutionCertified, EveryKernelKindOnFlatGradedAndNoisyPictures)
     for (const auto& kind : kinds) {
         matrix k;
         kind.Into(k);
-        Kernel cpp = zel::imaging::filter::test::PlainConvolution(kind.n);
-        for (const Picture& src : pictures) {
-            Picture input = src;
-            Picture fast(src.width, src.height, src.stride - src.width * 4, 0xEE);
-            Picture plain = fast;
-            gaussian(fast.bits(), input.bits(), src.width, src.height, src.stride, k);
-            cpp(plain.bits(), input.bits(), src.width, src.height, src.stride, k);
-            ASSERT_EQ(fast.bytes, plain.bytes) << kind.name << " on " << src.width << "x" << src.height;
-        }
+        zel::imaging::filter::test::ExpectSame(gaussian, zel::imaging::filter::test::PlainConvolution(kind.n), k,
+                                               pictures, kind.name);
     }
 }
 

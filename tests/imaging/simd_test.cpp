@@ -13,7 +13,7 @@
 
 using namespace zel::imaging::filter;
 using detail::Simd;
-using zel::imaging::filter::test::Convolution;
+using zel::imaging::filter::test::ExpectSame;
 using zel::imaging::filter::test::KernelKind;
 using zel::imaging::filter::test::PlainConvolution;
 
@@ -60,20 +60,6 @@ std::vector<Picture> Pictures()
     }
     pictures.push_back(blocks);
     return pictures;
-}
-
-void ExpectSame(Convolution fast, Convolution plain, const matrix& k, const std::vector<Picture>& pictures,
-                const std::string& what)
-{
-    for (const Picture& src : pictures) {
-        Picture input = src;
-        Picture a(src.width, src.height, src.stride - src.width * 4, 0xEE);
-        Picture b = a;
-        fast(a.bits(), input.bits(), src.width, src.height, src.stride, k);
-        plain(b.bits(), input.bits(), src.width, src.height, src.stride, k);
-        ASSERT_EQ(a.bytes, b.bytes) << what << " on " << src.width << "x" << src.height;
-        ASSERT_EQ(input.bytes, src.bytes) << what << " changed its source";
-    }
 }
 
 TEST_P(ImagingSimd, ConvolutionsMatchThePlainFormToTheBit)
