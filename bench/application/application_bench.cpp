@@ -14,6 +14,7 @@
 #include <QButtonGroup>
 
 #include "application/window/dialog/imaging/Adjustment.h"
+#include "bench/offscreen_main.h"
 #include "application/window/dialog/imaging/PreviewPicture.h"
 #include "interface/filter/IColorAdjustmentFilter.h"
 #include "application/window/dialog/imaging/Simple.h"
@@ -142,12 +143,4 @@ BENCHMARK(CoarseParts)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillise
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qt(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return zel::bench::RunOffscreen(argc, argv); }

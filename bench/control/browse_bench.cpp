@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "bench/offscreen_main.h"
 #include "control/custom/BrowseSupport.h"
 #include "control/custom/FileList.h"
 #include "control/custom/ShellList.h"
@@ -246,12 +247,4 @@ BENCHMARK(FileListIconScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qt(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return zel::bench::RunOffscreen(argc, argv); }

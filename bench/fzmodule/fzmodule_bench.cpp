@@ -30,16 +30,22 @@ struct Picture {
     std::vector<unsigned char> bytes;
     PixelView View() const { return PixelView{bytes.data(), width, height, width * 4}; }
     unsigned char* At(int x, int y) { return bytes.data() + (static_cast<size_t>(y) * width + x) * 4; }
+    // A white, opaque picture of the size.
+    static Picture White(int width, int height)
+    {
+        Picture p;
+        p.width = width;
+        p.height = height;
+        p.bytes.assign(static_cast<size_t>(width) * height * 4, 255);
+        return p;
+    }
 };
 
 // A grey picture whose pixels take the values of `grey`, row after row.
 template <class F>
 Picture Grey(int width, int height, F grey)
 {
-    Picture p;
-    p.width = width;
-    p.height = height;
-    p.bytes.assign(static_cast<size_t>(width) * height * 4, 255);
+    Picture p = Picture::White(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             unsigned char* px = p.At(x, y);
@@ -84,10 +90,7 @@ Picture TexturePicture(int width, int height, int dx, int dy)
     for (auto& v : lattice) {
         v = static_cast<unsigned char>(random() % 256);
     }
-    Picture p;
-    p.width = width;
-    p.height = height;
-    p.bytes.assign(static_cast<size_t>(width) * height * 4, 255);
+    Picture p = Picture::White(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const double fx = (x - dx + 4096) / 24.0;

@@ -21,12 +21,6 @@ using namespace window::dialog::imaging;
 
 class GuiImagingLargePicture : public GuiImagingDialogFixture {
 protected:
-    void TearDown() override
-    {
-        ImagingBase1::mDefault = nullptr;
-        Adjustment::CurrentPage() = 0;
-    }
-
     // Runs one dialog on a fresh 7010 x 24 picture (reduced to 3505 x 12 for display),
     // ending it with OK or Cancel.
     void Run(const std::function<void(bool ok)>& dialog, bool ok)

@@ -30,15 +30,7 @@ namespace {
 
 using namespace window::dialog::imaging;
 
-class GuiImagingDialogThreads : public GuiImagingDialogFixture {
-protected:
-    void TearDown() override
-    {
-        // The next test starts from the class defaults again.
-        ImagingBase1::mDefault = nullptr;
-        Adjustment::CurrentPage() = 0;
-    }
-};
+class GuiImagingDialogThreads : public GuiImagingDialogFixture {};
 
 TEST_F(GuiImagingDialogThreads, PicturesUpTo8800PixelsASideAreAccepted)
 {

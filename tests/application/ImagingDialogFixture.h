@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "application/window/dialog/imaging/Adjustment.h"
+#include "application/window/dialog/imaging/ImagingBase1.h"
 #include "interface/IImageFile.h"
 #include "tests/application/ImagingDialogFakes.h"
 #include "tests/fakes/FakeApplication.h"
@@ -37,6 +39,13 @@ protected:
         mApp.mMeasureSetting = &mSetting;
         connect();
         UsePicture(Micrograph(200, 150));
+    }
+
+    // The next test starts from the dialogs' class defaults and first page again.
+    void TearDown() override
+    {
+        window::dialog::imaging::ImagingBase1::mDefault = nullptr;
+        window::dialog::imaging::Adjustment::CurrentPage() = 0;
     }
 
     void connect()

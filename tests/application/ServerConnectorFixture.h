@@ -2,7 +2,7 @@
 
 // What the application tests share: the settings world of the control tests (installed
 // local.xml and message file, a Documents folder of the test's own) that can be restarted,
-// an answerer for the modal dialogs and message boxes the code under test opens, and a world
+// the answerer for the modal dialogs and message boxes the code under test opens, and a world
 // with the server connector on the real device link, talking to the scripted microscope on
 // loopback.
 
@@ -24,84 +24,10 @@
 #include "device/transceiver/tcpip/Telegram.h"
 #include "tests/control/control_fixture.h"
 #include "tests/fakes/FakeFactory.h"
+#include "tests/fakes/ModalAnswerer.h"
 #include "tests/fakes/ScriptedMicroscope.h"
 
 namespace zel::test {
-
-// Answers each modal window (dialog or message box) that opens, in order, with the next
-// handler; a window without a handler left is a message box closed with its first button or
-// a dialog rejected. The text of every message box is recorded.
-class ModalAnswerer : public QObject {
-public:
-    using handler = std::function<void(QWidget* modal)>;
-
-    ModalAnswerer()
-    {
-        mTimer.setInterval(20);
-        QObject::connect(&mTimer, &QTimer::timeout, this, [this] { _Tick(); });
-        mTimer.start();
-    }
-    void Then(handler answer) { mHandlers.push_back(std::move(answer)); }
-
-    std::vector<QString> mMessages;
-    int mModals = 0;
-
-    static void Press(QMessageBox* box, QMessageBox::StandardButton which)
-    {
-        box->button(which)->click();
-    }
-    // The first button of a message box whose role is the accepting one (OK).
-    static void Accept(QWidget* modal)
-    {
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            for (QAbstractButton* button : box->buttons())
-                if (box->buttonRole(button) == QMessageBox::AcceptRole) {
-                    button->click();
-                    return;
-                }
-        }
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->accept();
-    }
-
-private:
-    // The answer runs after the tick has returned: an answer that opens a further modal
-    // window runs its event loop there, and this timer must be free to fire inside it.
-    void _Tick()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == mLast || !modal->isVisible())
-            return;
-        mLast = modal;
-        QPointer<QWidget> guard(modal);
-        QTimer::singleShot(0, this, [this, guard] {
-            if (guard)
-                _Answer(guard.data());
-        });
-    }
-    void _Answer(QWidget* modal)
-    {
-        ++mModals;
-        if (auto* box = qobject_cast<QMessageBox*>(modal))
-            mMessages.push_back(box->text());
-        if (!mHandlers.empty()) {
-            handler next = std::move(mHandlers.front());
-            mHandlers.pop_front();
-            next(modal);
-            return;
-        }
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            box->buttons().front()->click();
-            return;
-        }
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-    }
-
-    QTimer mTimer;
-    std::deque<handler> mHandlers;
-    QPointer<QWidget> mLast;
-};
 
 // The settings world with a restart: local.xml is saved by Terminate and read back by the
 // next start from the same Documents folder.

@@ -65,15 +65,32 @@ QImage Grab(ZoomNavi& navi)
     return navi.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-TEST(GuiZoomNavi, FollowsThePresenterEventAndDrawsTheFrameInWhite)
+// The navigator's world: an application whose active view shows a red picture.
+class GuiZoomNavi : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        zel::fakes::TestApplication();
+        mApplication = new zel::fakes::FakeApplication;
+    }
+
+    // The application whose active view shows a red picture of the size; it ends with the test.
+    zel::fakes::FakeApplication* ShowingRed(int width, int height)
+    {
+        QImage red(width, height, QImage::Format_ARGB32);
+        red.fill(QColor(200, 0, 0));
+        mCamera.mImage = zel::tools::direct2d::wic::FromImage(red);
+        mApplication->mActiveCameraView = &mCamera;
+        return mApplication;
+    }
+
+    zel::fakes::FakeApplication* mApplication = nullptr;
+    zel::fakes::FakeCameraView mCamera;
+};
+
+TEST_F(GuiZoomNavi, FollowsThePresenterEventAndDrawsTheFrameInWhite)
 {
-    zel::fakes::TestApplication();
-    auto* application = new zel::fakes::FakeApplication;
-    QImage red(2000, 1000, QImage::Format_ARGB32);
-    red.fill(QColor(200, 0, 0));
-    zel::fakes::FakeCameraView camera;
-    camera.mImage = zel::tools::direct2d::wic::FromImage(red);
-    application->mActiveCameraView = &camera;
+    auto* application = ShowingRed(2000, 1000);
 
     ZoomNavi navi;
     navi.resize(200, 200);
@@ -122,15 +139,10 @@ TEST(GuiZoomNavi, FollowsThePresenterEventAndDrawsTheFrameInWhite)
 
 // Activating a view asks the navigator more than once for the same picture: the copy it has is
 // kept then, and made anew only when the pixels, the picture or the pane changed.
-TEST(GuiZoomNavi, TheSamePictureAgainKeepsItsCopyAndAChangedOneIsReducedAnew)
+TEST_F(GuiZoomNavi, TheSamePictureAgainKeepsItsCopyAndAChangedOneIsReducedAnew)
 {
-    zel::fakes::TestApplication();
-    auto* application = new zel::fakes::FakeApplication;
-    QImage red(1200, 800, QImage::Format_ARGB32);
-    red.fill(QColor(200, 0, 0));
-    zel::fakes::FakeCameraView camera;
-    camera.mImage = zel::tools::direct2d::wic::FromImage(red);
-    application->mActiveCameraView = &camera;
+    auto* application = ShowingRed(1200, 800);
+    zel::fakes::FakeCameraView& camera = mCamera;
     ZoomNavi navi;
     navi.resize(150, 100);
     navi.Update();

@@ -8,14 +8,16 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "application/report/excel/Application.h"
 #include "application/report/excel/Workbook.h"
 #include "application/window/dialog/etc/ExportExcel.h"
 #include "tests/fakes/FakeApplication.h"
+#include "tests/fakes/ModalAnswerer.h"
 #include "tests/fakes/TestApplication.h"
 #include "tests/interface/environment_fixture.h"
 
@@ -55,19 +57,18 @@ protected:
             return true;
         });
         // Every message box is read and closed as it opens.
-        mCloser.setInterval(10);
-        QObject::connect(&mCloser, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        mCloser.emplace();
+        mCloser->Always([this](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 mMessages << box->text();
                 box->accept();
             }
         });
-        mCloser.start();
     }
 
     void TearDown() override
     {
-        mCloser.stop();
+        mCloser->Stop();
         application::report::excel::Application::SetOpener(std::move(mPreviousOpener));
         mApplication->Terminate();
         mMeasureView.reset();
@@ -101,7 +102,8 @@ protected:
     std::unique_ptr<QTableView> mMeasureView;
     fakes::FakeApplication* mApplication = nullptr;
     application::report::excel::Application::Opener mPreviousOpener;
-    QTimer mCloser;
+    // Made once the application stands: its timer needs the application's event loop.
+    std::optional<ModalAnswerer> mCloser;
     QStringList mMessages, mOpened;
     QString mSuggested;
 };

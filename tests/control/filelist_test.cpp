@@ -24,6 +24,7 @@
 #include "tests/control/control_fixture.h"
 #include "tests/fakes/FakeNodes.h"
 #include "tests/fakes/FakeTelegram.h"
+#include "tests/fakes/ModalAnswerer.h"
 
 namespace zel::test {
 namespace {
@@ -380,14 +381,13 @@ TEST_F(GuiFileListMicroscopeThreads, AFolderCutAtTheEntryLimitSaysSo)
         SCOPED_TRACE(limit);
         mTelegram->mEntryLimit = limit;
         std::vector<QString> shown;
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        ModalAnswerer closer;
+        closer.Always([&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 shown.push_back(box->text());
                 box->buttons().front()->click();
             }
         });
-        closer.start(10);
         Show(Public());
         EXPECT_EQ(2, mList->Count());
         for (int i = 0; i < 30; ++i)

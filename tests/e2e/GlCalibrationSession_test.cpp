@@ -7,12 +7,10 @@
 #include <QWheelEvent>
 
 #include "control/custom/CommandIds.h"
-#include "application/window/dialog/calibration/AddLens.h"
-#include "application/window/dialog/calibration/Base.h"
 #include "application/window/dialog/calibration/Manual.h"
-#include "application/window/dialog/calibration/PasswordInput.h"
 #include "control/custom/Combo.h"
 #include "control/custom/Edit.h"
+#include "tests/e2e/CalibrationSteps.h"
 #include "tests/e2e/E2eProgram.h"
 
 namespace zel::test::e2e {
@@ -20,65 +18,9 @@ namespace {
 
 using namespace zel::control::command;
 
-namespace calibration = application::window::dialog::calibration;
-
 constexpr unsigned kLensMenu = kCmdLensMenu;
-constexpr unsigned kCalibrationCommand = kCmdCalibration;
 constexpr unsigned kLength = kCmdMeasureLength;
 constexpr unsigned kCalibrationInfo = kCmdShowCalibrationInfo;
-
-QPushButton* OkButton(QWidget* dialog) { return dialog ? dialog->findChild<QPushButton*>("1") : nullptr; }
-
-// Answers the add dialog with the names it proposes.
-ModalAnswers::Answer AddWithProposedNames(const std::string& shot)
-{
-    return [shot](QWidget* top) {
-        auto* dialog = qobject_cast<calibration::AddLens*>(top);
-        if (!dialog)
-            return false;
-        Shot(shot, dialog);
-        ModalAnswers::ClickLater(OkButton(dialog));
-        return true;
-    };
-}
-
-// The password dialog of the calibration command, answered with the password typed.
-ModalAnswers::Answer TypePassword(const char* password, const std::string& shot)
-{
-    return [password, shot](QWidget* top) {
-        auto* dialog = qobject_cast<calibration::PasswordInput*>(top);
-        QLineEdit* field = dialog ? dialog->findChild<QLineEdit*>("1029") : nullptr;
-        if (!field)
-            return false;
-        QTest::keyClicks(field, password);
-        if (!shot.empty())
-            Shot(shot, dialog);
-        ModalAnswers::ClickLater(OkButton(dialog));
-        return true;
-    };
-}
-
-// The edit password of a fresh installation.
-constexpr const char* kPassword = "";
-
-// The calibration dialog, opened from the ribbon with the password of the run's first opening.
-calibration::Base* OpenCalibrationDialog(Program& program, const std::string& passwordShot = std::string())
-{
-    ModalAnswers password;
-    password.Then(TypePassword(kPassword, passwordShot));
-    program.ClickRibbon(kCalibrationCommand);
-    calibration::Base* dialog = nullptr;
-    WaitFor([&] { return (dialog = Shown<calibration::Base>()) != nullptr; });
-    EXPECT_TRUE(password.Done()) << "no password asked";
-    return dialog;
-}
-
-// Clicks a row of a list of the calibration dialog.
-void ClickRow(QTableView* list, int row)
-{
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      list->visualRect(list->model()->index(row, 0)).center());
-}
 
 // A manual calibration of the dialog's current magnification: the user drags the ends of the
 // calibration line onto two pixels of the picture, types the known length, chooses its unit

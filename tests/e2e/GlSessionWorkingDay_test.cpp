@@ -3,17 +3,17 @@
 // holds disabled, commands that stay off after it), driven through the server as the user
 // drives the program.
 
+#include <optional>
+
 #include <QMdiArea>
 #include <QTableView>
 
 #include "control/custom/CommandIds.h"
-#include "application/window/dialog/calibration/AddLens.h"
-#include "application/window/dialog/calibration/Base.h"
 #include "application/window/dialog/calibration/Manual.h"
-#include "application/window/dialog/calibration/PasswordInput.h"
 #include "control/window/ImageSave.h"
 #include "measure/main/CameraView.h"
 #include "measure/main/ImageView.h"
+#include "tests/e2e/CalibrationSteps.h"
 #include "tests/e2e/E2eProgram.h"
 #include "tests/e2e/WindowManager.h"
 
@@ -22,12 +22,7 @@ namespace {
 
 using namespace zel::control::command;
 
-namespace calibration = application::window::dialog::calibration;
-
-constexpr unsigned kCalibrationCommand = kCmdCalibration;
 constexpr unsigned kLength = kCmdMeasureLength;
-
-QPushButton* DialogButton(QWidget* dialog, const char* id) { return dialog ? dialog->findChild<QPushButton*>(id) : nullptr; }
 
 // The session's phases with openbox managing the session's screen (when it is installed).
 bool RanAsParentUnderWindowManager(int phases = 1)
@@ -48,39 +43,42 @@ bool Enabled(Program& program, unsigned id)
     return program.Frame()->OnUpdateCommand(id, state) && state.enabled;
 }
 
+// Each test is the parent that runs its session in a child under the window manager, and
+// the child, which starts the program the session drives with the server's mouse and keys.
+class GlE2eWorkingDay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mParent = RanAsParentUnderWindowManager();
+        if (mParent)
+            return;
+        if (!xinput::Available())
+            GTEST_SKIP() << "xdotool is not installed";
+        mProgram.emplace();
+        ASSERT_TRUE(mProgram->Started());
+    }
+
+    // The parent has run the session and the test body is the child's.
+    bool mParent = false;
+    std::optional<Program> mProgram;
+};
+
 // The calibration dialog from the ribbon, the empty password of a fresh installation typed,
 // with one lens whose first magnification is selected.
 calibration::Base* CalibrationWithALens(Program& program)
 {
-    ModalAnswers answers;
-    answers.Then([](QWidget* top) {
-        auto* dialog = qobject_cast<calibration::PasswordInput*>(top);
-        if (!dialog)
-            return false;
-        ModalAnswers::ClickLater(DialogButton(dialog, "1"));
-        return true;
-    });
-    program.ClickRibbon(kCalibrationCommand);
-    calibration::Base* dialog = nullptr;
-    if (!WaitFor([&] { return (dialog = Shown<calibration::Base>()) != nullptr; }))
+    calibration::Base* dialog = OpenCalibrationDialog(program);
+    if (!dialog)
         return nullptr;
     QTableView* lenses = dialog->List(calibration::Base::kLensList);
     if (lenses->model()->rowCount() == 0) {
         ModalAnswers adding;
-        adding.Then([](QWidget* top) {
-            auto* add = qobject_cast<calibration::AddLens*>(top);
-            if (!add)
-                return false;
-            ModalAnswers::ClickLater(DialogButton(add, "1"));
-            return true;
-        });
+        adding.Then(AddWithProposedNames());
         Click(dialog->Button(calibration::Base::kAddLens));
         if (!WaitFor([&] { return adding.Done() && lenses->model()->rowCount() == 1; }))
             return nullptr;
     }
-    QTableView* magnifications = dialog->List(calibration::Base::kMagnificationList);
-    QTest::mouseClick(magnifications->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      magnifications->visualRect(magnifications->model()->index(0, 0)).center());
+    ClickRow(dialog->List(calibration::Base::kMagnificationList), 0);
     return dialog;
 }
 
@@ -97,16 +95,13 @@ calibration::Manual* StartManual(calibration::Base* dialog)
     return manual;
 }
 
-TEST(GlE2eWorkingDay, AfterAManualCalibrationItsDialogIsInFrontAndThePictureKeepsItsCommands)
+TEST_F(GlE2eWorkingDay, AfterAManualCalibrationItsDialogIsInFrontAndThePictureKeepsItsCommands)
 {
-    if (RanAsParentUnderWindowManager())
+    if (mParent)
         return;
-    if (!xinput::Available())
-        GTEST_SKIP() << "xdotool is not installed";
+    Program& program = *mProgram;
     const bool managed = WindowManager::Manages();
     std::printf("window manager: %s\n", managed ? "running" : "none");
-    Program program;
-    ASSERT_TRUE(program.Started());
     ICameraView* camera = program.OpenShown(PicturesFolder() / "particles.png");
     ASSERT_NE(camera, nullptr);
     ASSERT_TRUE(Enabled(program, measure::main::ImageView::kFileSaveAs));
@@ -158,14 +153,11 @@ bool ClickPicture(ICameraView* camera, double x, double y)
     return xinput::Click(window, at.toPoint());
 }
 
-TEST(GlE2eWorkingDay, TheDesktopsKeysDriveThePictureAsItsRibbonButtonsDo)
+TEST_F(GlE2eWorkingDay, TheDesktopsKeysDriveThePictureAsItsRibbonButtonsDo)
 {
-    if (RanAsParentUnderWindowManager())
+    if (mParent)
         return;
-    if (!xinput::Available())
-        GTEST_SKIP() << "xdotool is not installed";
-    Program program;
-    ASSERT_TRUE(program.Started());
+    Program& program = *mProgram;
     ICameraView* camera = program.OpenShown(PicturesFolder() / "particles.png");
     ASSERT_NE(camera, nullptr);
     IShapeController* controller = camera->ShapeController();
@@ -217,14 +209,11 @@ TEST(GlE2eWorkingDay, TheDesktopsKeysDriveThePictureAsItsRibbonButtonsDo)
     program.Quit();
 }
 
-TEST(GlE2eWorkingDay, APictureDraggedFromTheFileListOntoTheDocumentAreaOpens)
+TEST_F(GlE2eWorkingDay, APictureDraggedFromTheFileListOntoTheDocumentAreaOpens)
 {
-    if (RanAsParentUnderWindowManager())
+    if (mParent)
         return;
-    if (!xinput::Available())
-        GTEST_SKIP() << "xdotool is not installed";
-    Program program;
-    ASSERT_TRUE(program.Started());
+    Program& program = *mProgram;
     program.Browse(PicturesFolder());
     control::custom::ShellList* files = program.ShellList();
     files->ReportMode(true);
@@ -245,14 +234,11 @@ TEST(GlE2eWorkingDay, APictureDraggedFromTheFileListOntoTheDocumentAreaOpens)
     program.Quit();
 }
 
-TEST(GlE2eWorkingDay, APictureCalibratedFromTheCatalogueKeepsItsCalibrationWhenSaved)
+TEST_F(GlE2eWorkingDay, APictureCalibratedFromTheCatalogueKeepsItsCalibrationWhenSaved)
 {
-    if (RanAsParentUnderWindowManager())
+    if (mParent)
         return;
-    if (!xinput::Available())
-        GTEST_SKIP() << "xdotool is not installed";
-    Program program;
-    ASSERT_TRUE(program.Started());
+    Program& program = *mProgram;
     ICameraView* camera = program.OpenShown(PicturesFolder() / "particles.png");
     ASSERT_NE(camera, nullptr);
     // Nothing calibrates the picture yet: it measures in pixels.

@@ -8,19 +8,7 @@
 namespace zel::test {
 namespace {
 
-class ProgramEnvironment : public zel::environment::Environment {
-public:
-    ProgramEnvironment(fs::path documents, fs::path program)
-        : mDocuments(std::move(documents)), mProgram(std::move(program)) {}
-
-protected:
-    tools::string _DocumentsRoot() const override { return Wide(mDocuments.string()); }
-    tools::string _ExecutablePath() const override { return Wide((mProgram / "Measure").string()); }
-
-private:
-    fs::path mDocuments;
-    fs::path mProgram;
-};
+using ProgramEnvironment = PlacedEnvironment<zel::environment::Environment>;
 
 class EnvironmentLibrary : public EnvironmentWorld {};
 

@@ -6,6 +6,7 @@
 
 #include "imaging/filter/gaussian.h"
 #include "imaging/filter/matrix.h"
+#include "tests/imaging/kernels.h"
 #include "tests/imaging/picture.h"
 
 using namespace zel::imaging::filter;
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ImagingMatrixGaussian,
                          ::testing::Values(GaussianPeak{3, 0.204180f}, GaussianPeak{5, 0.162103f},
                                            GaussianPeak{7, 0.159241f}));
 
-using Kernel = void (*)(unsigned char*, unsigned char*, int, int, int, const matrix&);
+using Kernel = zel::imaging::filter::test::Convolution;
 
 // The convolution of one channel at one pixel, written out from its definition.
 unsigned char Reference(const Picture& src, const matrix& k, int x, int y, int ch)
@@ -171,7 +172,7 @@ TEST_P(ImagingConvolutionExact, FastAndPlainFormsMatchTheDefinitionToTheBit)
             Picture plain(s.width, s.height, s.padding, 0xEE);
             Picture input = src;
             gaussian(fast.bits(), input.bits(), s.width, s.height, src.stride, k);
-            Kernel cpp = n == 3 ? gaussian3x3s_cpp : n == 5 ? gaussian5x5s_cpp : gaussian7x7s_cpp;
+            Kernel cpp = zel::imaging::filter::test::PlainConvolution(n);
             cpp(plain.bits(), input.bits(), s.width, s.height, src.stride, k);
             ASSERT_EQ(fast.bytes, plain.bytes) << "n " << n << " unsharp " << unsharp;
             const int r = (n - 1) / 2;
@@ -301,38 +302,18 @@ Picture Gradient(int width, int height)
 TEST(ImagingConvolutionCertified, EveryKernelKindOnFlatGradedAndNoisyPictures)
 {
     const Picture pictures[] = {Blocks(9), Gradient(1300, 12), Picture::random(1031, 11, 77, 8)};
-    struct Kind {
-        const char* name;
-        int n;
-        float sigma;
-        float amount;  // 0: plain Gaussian, < 0: box
-    };
-    const Kind kinds[] = {
+    const zel::imaging::filter::test::KernelKind kinds[] = {
         {"gauss3", 3, 1.0f, 0},     {"unsharp3", 3, 1.0f, 1.0f}, {"box3", 3, 0, -1},
         {"gauss5", 5, 1.0f, 0},     {"gauss7", 7, 1.0f, 0},      {"gauss5 wide", 5, 3.0f, 0},
         {"gauss7 wide", 7, 30.0f, 0}, {"gauss7 narrow", 7, 0.5f, 0}, {"gauss5 tiny", 5, 0.2f, 0},
         {"unsharp5", 5, 1.0f, 1.0f}, {"unsharp7", 7, 1.0f, 1.0f},   {"unsharp7 strong", 7, 2.0f, 4.0f},
         {"box5", 5, 0, -1},          {"box7", 7, 0, -1},
     };
-    for (const Kind& kind : kinds) {
+    for (const auto& kind : kinds) {
         matrix k;
-        if (kind.amount < 0) {
-            k.Median(kind.n);
-        } else {
-            k.Gaussian(kind.n, kind.sigma);
-            if (kind.amount > 0) {
-                k.Unsharp(kind.amount);
-            }
-        }
-        Kernel cpp = kind.n == 3 ? gaussian3x3s_cpp : kind.n == 5 ? gaussian5x5s_cpp : gaussian7x7s_cpp;
-        for (const Picture& src : pictures) {
-            Picture input = src;
-            Picture fast(src.width, src.height, src.stride - src.width * 4, 0xEE);
-            Picture plain = fast;
-            gaussian(fast.bits(), input.bits(), src.width, src.height, src.stride, k);
-            cpp(plain.bits(), input.bits(), src.width, src.height, src.stride, k);
-            ASSERT_EQ(fast.bytes, plain.bytes) << kind.name << " on " << src.width << "x" << src.height;
-        }
+        kind.Into(k);
+        zel::imaging::filter::test::ExpectSame(gaussian, zel::imaging::filter::test::PlainConvolution(kind.n), k,
+                                               pictures, kind.name);
     }
 }
 
@@ -361,8 +342,7 @@ TEST(ImagingConvolutionCertified, KernelsThatAreNoProductStillMatch)
             Picture input = src;
             Picture fast(70, 12), plain(70, 12);
             gaussian(fast.bits(), input.bits(), 70, 12, src.stride, k);
-            (n == 3 ? gaussian3x3s_cpp : n == 5 ? gaussian5x5s_cpp : gaussian7x7s_cpp)(plain.bits(), input.bits(), 70,
-                                                                                        12, src.stride, k);
+            zel::imaging::filter::test::PlainConvolution(n)(plain.bits(), input.bits(), 70, 12, src.stride, k);
             ASSERT_EQ(fast.bytes, plain.bytes) << n << " variant " << variant;
         }
     }

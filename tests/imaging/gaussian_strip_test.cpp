@@ -5,6 +5,7 @@
 #include "imaging/filter/gaussian.h"
 #include "imaging/filter/matrix.h"
 #include "imaging/filter/simd.h"
+#include "tests/imaging/kernels.h"
 #include "tests/imaging/picture.h"
 
 using namespace zel::imaging::filter;
@@ -60,8 +61,8 @@ TEST(ImagingGaussianStrips, WidePicturesMatchThePlainFormAcrossEverySeamAtEveryW
             const Picture src = Mixed(w, kind.n + 2, w * 7 + kind.n);
             Picture input = src;
             Picture plain(w, src.height, src.stride - w * 4, 0xEE);
-            (kind.n == 3 ? gaussian3x3s_cpp : kind.n == 5 ? gaussian5x5s_cpp : gaussian7x7s_cpp)(
-                plain.bits(), input.bits(), w, src.height, src.stride, k);
+            zel::imaging::filter::test::PlainConvolution(kind.n)(plain.bits(), input.bits(), w, src.height,
+                                                                 src.stride, k);
             for (Simd level : {Simd::Sse2, Simd::Avx2, Simd::Avx512}) {
                 if (static_cast<int>(level) > static_cast<int>(detail::Hardware())) {
                     continue;  // this processor lacks these vector instructions

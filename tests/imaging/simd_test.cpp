@@ -8,10 +8,14 @@
 #include "imaging/filter/median.h"
 #include "imaging/filter/monotone.h"
 #include "imaging/filter/simd.h"
+#include "tests/imaging/kernels.h"
 #include "tests/imaging/picture.h"
 
 using namespace zel::imaging::filter;
 using detail::Simd;
+using zel::imaging::filter::test::ExpectSame;
+using zel::imaging::filter::test::KernelKind;
+using zel::imaging::filter::test::PlainConvolution;
 
 namespace {
 
@@ -58,53 +62,19 @@ std::vector<Picture> Pictures()
     return pictures;
 }
 
-using Convolution = void (*)(unsigned char*, unsigned char*, int, int, int, const matrix&);
-
-Convolution Plain(int n)
-{
-    return n == 3 ? gaussian3x3s_cpp : n == 5 ? gaussian5x5s_cpp : gaussian7x7s_cpp;
-}
-
-void ExpectSame(Convolution fast, Convolution plain, const matrix& k, const std::vector<Picture>& pictures,
-                const std::string& what)
-{
-    for (const Picture& src : pictures) {
-        Picture input = src;
-        Picture a(src.width, src.height, src.stride - src.width * 4, 0xEE);
-        Picture b = a;
-        fast(a.bits(), input.bits(), src.width, src.height, src.stride, k);
-        plain(b.bits(), input.bits(), src.width, src.height, src.stride, k);
-        ASSERT_EQ(a.bytes, b.bytes) << what << " on " << src.width << "x" << src.height;
-        ASSERT_EQ(input.bytes, src.bytes) << what << " changed its source";
-    }
-}
-
 TEST_P(ImagingSimd, ConvolutionsMatchThePlainFormToTheBit)
 {
     const std::vector<Picture> pictures = Pictures();
-    struct Kind {
-        const char* name;
-        int n;
-        float sigma;
-        float amount;  // 0: plain Gaussian, < 0: box
-    };
-    const Kind kinds[] = {
+    const KernelKind kinds[] = {
         {"gauss3", 3, 1.0f, 0},     {"gauss5", 5, 1.0f, 0},       {"gauss7", 7, 1.0f, 0},
         {"gauss7 wide", 7, 30.0f, 0}, {"gauss5 narrow", 5, 0.4f, 0}, {"unsharp3", 3, 1.0f, 1.0f},
         {"unsharp5", 5, 1.0f, 1.0f}, {"unsharp7 strong", 7, 2.0f, 4.0f}, {"box3", 3, 0, -1},
         {"box5", 5, 0, -1},          {"box7", 7, 0, -1},
     };
-    for (const Kind& kind : kinds) {
+    for (const KernelKind& kind : kinds) {
         matrix k;
-        if (kind.amount < 0) {
-            k.Median(kind.n);
-        } else {
-            k.Gaussian(kind.n, kind.sigma);
-            if (kind.amount > 0) {
-                k.Unsharp(kind.amount);
-            }
-        }
-        ExpectSame(gaussian, Plain(kind.n), k, pictures, kind.name);
+        kind.Into(k);
+        ExpectSame(gaussian, PlainConvolution(kind.n), k, pictures, kind.name);
     }
 }
 
@@ -121,7 +91,7 @@ TEST_P(ImagingSimd, KernelsThatAreNoProductMatchThePlainForm)
                 k.Set(i, j, coefficient(gen));
             }
         }
-        ExpectSame(gaussian, Plain(n), k, pictures, "random " + std::to_string(n));
+        ExpectSame(gaussian, PlainConvolution(n), k, pictures, "random " + std::to_string(n));
     }
     // The fixed 3 x 3 form takes the first nine coefficients of a larger kernel.
     matrix big;

@@ -76,13 +76,13 @@ inline fs::path SourceRoot()
     return {};
 }
 
-class TestEnvironment : public IEnvironment {
+// An environment (the interface's own, or a library's concrete one) whose documents root and
+// program folder are the test's.
+template <class Base>
+class PlacedEnvironment : public Base {
 public:
-    TestEnvironment(fs::path documents, fs::path program)
+    PlacedEnvironment(fs::path documents, fs::path program)
         : mDocuments(std::move(documents)), mProgram(std::move(program)) {}
-
-    // The language holder, for tests that put a language object in by hand.
-    void SetLanguage(ILanguage* language) { mLanguage = language; }
 
 protected:
     tools::string _DocumentsRoot() const override { return Wide(mDocuments.string()); }
@@ -91,6 +91,14 @@ protected:
 private:
     fs::path mDocuments;
     fs::path mProgram;
+};
+
+class TestEnvironment : public PlacedEnvironment<IEnvironment> {
+public:
+    using PlacedEnvironment::PlacedEnvironment;
+
+    // The language holder, for tests that put a language object in by hand.
+    void SetLanguage(ILanguage* language) { mLanguage = language; }
 };
 
 // A root folder with "Documents" and "Program" (upper case kept on purpose) below it.

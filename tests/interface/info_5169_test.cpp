@@ -32,6 +32,14 @@ protected:
         return static_cast<I5169FileInfo*>(mRoot[0]);
     }
 
+    // Makes the node a folder of the name below the parent, as a listing would.
+    static void MakeFolder(IBaseInfo& node, const wchar_t* name, IBaseInfo* parent)
+    {
+        node.Name(string(name));
+        node.Folder(true);
+        node.Parent(parent);
+    }
+
     std::shared_ptr<FakeTelegram> mTelegram = std::make_shared<FakeTelegram>();
     I5169RootInfo mRoot{mTelegram, false};
 };
@@ -138,13 +146,9 @@ TEST_F(Info5169, HostileAndShortRecordsNeverBecomeNodes)
     // A node that already carries a refused name (made by hand, say) asks for nothing, nor
     // does anything below it.
     I5169FileInfo bad(mTelegram);
-    bad.Name(string(L".."));
-    bad.Folder(true);
-    bad.Parent(Public());
+    MakeFolder(bad, L"..", Public());
     I5169FileInfo below(mTelegram);
-    below.Name(string(L"x"));
-    below.Folder(true);
-    below.Parent(&bad);
+    MakeFolder(below, L"x", &bad);
     below.HasChildren(true);
     mTelegram->mAnswers[L"DIR,Public/../x/"] = L"0,leak.jpg,d,1|";
     const size_t sent = mTelegram->Sent().size();
@@ -204,9 +208,7 @@ TEST_F(Info5169, AListingCopyKeepsThePathAndThePlainNameCheck)
     mTelegram->mAnswers[L"DIRFOLDER,Public/sub/"] = L"1,deep,d,0|";
     mTelegram->mAnswers[L"DIR,Public/sub/"] = L"1,deep,d,0|0,c.jpg,d,3|";
     auto sub = std::make_unique<I5169FileInfo>(mTelegram);
-    sub->Name(string(L"sub"));
-    sub->Folder(true);
-    sub->Parent(Public());
+    MakeFolder(*sub, L"sub", Public());
     std::unique_ptr<IBaseInfo> copy = sub->ListingCopy();
     ASSERT_NE(nullptr, copy);
     sub.reset();
@@ -227,13 +229,9 @@ TEST_F(Info5169, AListingCopyKeepsThePathAndThePlainNameCheck)
     EXPECT_TRUE(copy->HasChildren());
 
     I5169FileInfo bad(mTelegram);
-    bad.Name(string(L".."));
-    bad.Folder(true);
-    bad.Parent(Public());
+    MakeFolder(bad, L"..", Public());
     I5169FileInfo below(mTelegram);
-    below.Name(string(L"x"));
-    below.Folder(true);
-    below.Parent(&bad);
+    MakeFolder(below, L"x", &bad);
     mTelegram->mAnswers[L"DIR,Public/../x/"] = L"0,leak.jpg,d,1|";
     const size_t sent = mTelegram->Sent().size();
     IBaseInfo::node_set nodes;

@@ -7,25 +7,24 @@
 
 #include <sys/stat.h>
 
-#include <QAbstractButton>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPointer>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstring>
 #include <vector>
 
 #include "interface/IImageFile.h"
 #include "interface/IMetaData.h"
+#include "tests/fakes/ModalAnswerer.h"
 #include "tests/measure/CameraViewWorld.h"
 
 namespace {
 
 using zel::measure::main::CameraView;
 using zel::test::CameraViewWorld;
+using zel::test::ModalAnswerer;
 using zel::tools::direct2d::sizef;
 
 TEST(CameraViewSave, TheFormatGivesTheExtensionAndTheQuality)
@@ -92,30 +91,22 @@ Saved ReadBack(const QString& path)
 // Answers the next message box with the given button and keeps its text and icon.
 class BoxAnswer {
 public:
-    explicit BoxAnswer(QMessageBox::StandardButton answer) : mAnswer(answer)
+    explicit BoxAnswer(QMessageBox::StandardButton answer)
     {
-        mTimer.setInterval(10);
-        QObject::connect(&mTimer, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
+        mAnswerer.Then([this, answer](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box)
                 return;
-            mTimer.stop();
             mText = box->text();
             mIcon = box->icon();
-            QPointer<QMessageBox> guard(box);
-            QTimer::singleShot(0, [this, guard] {
-                if (guard)
-                    guard->button(mAnswer)->click();
-            });
+            ModalAnswerer::Press(box, answer);
         });
-        mTimer.start();
     }
     QString mText;
     QMessageBox::Icon mIcon = QMessageBox::NoIcon;
 
 private:
-    QMessageBox::StandardButton mAnswer;
-    QTimer mTimer;
+    ModalAnswerer mAnswerer;
 };
 
 class GuiCameraViewSave : public ::testing::Test {
@@ -252,32 +243,18 @@ TEST_F(GuiCameraViewSave, TheSaveDialogsReplaceQuestionIsNotAskedAgain)
     // The dialog is accepted with the name it came up with (the open picture's); each question
     // after it is answered Yes.
     QStringList questions, chosen;
-    QTimer answers;
-    answers.setInterval(10);
-    QObject::connect(&answers, &QTimer::timeout, [&] {
-        QWidget* top = QApplication::activeModalWidget();
-        if (!top || !top->isVisible() || top->property("answered").toBool())
-            return;
-        top->setProperty("answered", true);
+    ModalAnswerer answers;
+    answers.Always([&](QWidget* top) {
         if (auto* box = qobject_cast<QMessageBox*>(top)) {
             questions << box->text();
-            QPointer<QMessageBox> guard(box);
-            QTimer::singleShot(0, [guard] {
-                if (guard)
-                    guard->button(QMessageBox::Yes)->click();
-            });
+            ModalAnswerer::Press(box, QMessageBox::Yes);
         } else if (auto* dialog = qobject_cast<QFileDialog*>(top)) {
             chosen = dialog->selectedFiles();
-            QPointer<QFileDialog> guard(dialog);
-            QTimer::singleShot(0, [guard] {
-                if (guard)
-                    static_cast<QDialog*>(guard.data())->accept();
-            });
+            static_cast<QDialog*>(dialog)->accept();
         }
     });
-    answers.start();
     EXPECT_TRUE(world.Camera().SaveImageAs());
-    answers.stop();
+    answers.Stop();
     EXPECT_EQ(chosen, QStringList{path});
     EXPECT_EQ(questions.size(), 1) << questions.join(" / ").toStdString();
     EXPECT_NE(inode(), before) << "the picture was not replaced";

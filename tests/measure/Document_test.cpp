@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "measure/main/ChildFrame.h"
 #include "measure/main/Document.h"
@@ -19,6 +20,7 @@
 #include "measure/main/MainFrame.h"
 #include "measure/wizard/About.h"
 #include "tests/fakes/FakeCameraView.h"
+#include "tests/fakes/ModalAnswerer.h"
 #include "tests/fakes/NullShapeController.h"
 #include "tests/fakes/TestApplication.h"
 #include "tests/measure/StartupApplication.h"
@@ -165,15 +167,13 @@ TEST(GuiDocumentOpening, ClosingTheMainFrameAsksEachChangedDocumentFirst)
 
     QMessageBox::StandardButton answer = QMessageBox::Cancel;
     int asked = 0;
-    QTimer closer;
-    closer.setInterval(10);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+    ModalAnswerer closer;
+    closer.Always([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             ++asked;
-            box->button(answer)->click();
+            ModalAnswerer::Press(box, answer);
         }
     });
-    closer.start();
 
     EXPECT_FALSE(frame->close());
     EXPECT_EQ(asked, 1);
@@ -222,24 +222,21 @@ protected:
         mDocument->SetView(mView.get());
         mCamera.mController = &mController;
         mView->SetCameraView(&mCamera);
-        mCloser.setInterval(10);
-        QObject::connect(&mCloser, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        mCloser.emplace();
+        mCloser->Always([this](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 mQuestions << box->text();
-                if (QAbstractButton* button = box->button(QMessageBox::StandardButton(mAnswer)))
-                    button->click();
-                else
-                    box->reject();
+                ModalAnswerer::Answer(box, QMessageBox::StandardButton(mAnswer));
             }
         });
-        mCloser.start();
     }
 
     std::unique_ptr<Document> mDocument;
     std::unique_ptr<ImageView> mView;
     fakes::FakeCameraView mCamera;
     ShapesController mController;
-    QTimer mCloser;
+    // Made once the application stands: its timer needs the application's event loop.
+    std::optional<ModalAnswerer> mCloser;
     QStringList mQuestions;
     int mAnswer = QMessageBox::Cancel;
 };

@@ -18,6 +18,7 @@
 #include "control/window/Wait.h"
 #include "measure/main/FileJob.h"
 #include "tests/fakes/TestApplication.h"
+#include "tests/fakes/TickGate.h"
 #include "tools/exception.h"
 #include "tools/thread/event.h"
 
@@ -61,16 +62,10 @@ protected:
 
 TEST_F(GuiFileJobThreads, TheGuiThreadGoesOnWithItsEventsWhileTheWorkRuns)
 {
+    // The work waits for the GUI thread's third tick.
     tools::thread::event gate;
-    int ticks = 0;
-    QTimer timer;
-    timer.setInterval(1);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        // The work waits for the GUI thread's third tick.
-        if (++ticks == 3)
-            gate.Set();
-    });
-    timer.start();
+    TickGate timer(gate);
+    const int& ticks = timer.mTicks;
     std::thread::id ran;
     bool waited = false;
     const FileJob::eEnd end = FileJob::Run(L"処理中", FileJob::eCancel::Finish, [&](const std::atomic<bool>&) {

@@ -46,15 +46,12 @@ TEST_P(GuiCountDialogs, OneDialogStandsAndTheShutDownRunsWhole)
 {
     if (!OwnProcess())
         return;
-    const fs::path home(qgetenv("HOME").toStdString());
-    const fs::path picture = home / "counts.png";
     QImage image(64, 48, QImage::Format_RGB32);
     image.fill(qRgb(200, 200, 200));
-    ASSERT_TRUE(image.save(QString::fromStdString(picture.string()), "PNG"));
-    mApplication = std::make_unique<TestApplication>();
-    ASSERT_TRUE(mApplication->InitInstance());
-    ASSERT_TRUE(mApplication->OpenDocumentFile(QString::fromStdString(picture.string())));
-    mView = qobject_cast<ImageView*>(mApplication->ActiveView());
+    const fs::path picture = HomePicture("counts.png", image);
+    ASSERT_FALSE(picture.empty());
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(OpenPicture(picture));
     ASSERT_NE(mView, nullptr);
     measure::main::MainFrame* frame = mApplication->MainWindow();
 
@@ -100,17 +97,15 @@ TEST_F(GuiCountDialogPlace, BesideThePictureThenWhereTheUserPutIt)
 {
     if (!OwnProcess())
         return;
-    const fs::path picture = fs::path(qgetenv("HOME").toStdString()) / "counts.png";
     QImage image(640, 480, QImage::Format_RGB32);
     image.fill(qRgb(200, 200, 200));
-    ASSERT_TRUE(image.save(QString::fromStdString(picture.string()), "PNG"));
-    mApplication = std::make_unique<TestApplication>();
-    ASSERT_TRUE(mApplication->InitInstance());
+    const fs::path picture = HomePicture("counts.png", image);
+    ASSERT_FALSE(picture.empty());
+    ASSERT_TRUE(Start());
     measure::main::MainFrame* frame = mApplication->MainWindow();
     frame->resize(1400, 900);
     frame->show();
-    ASSERT_TRUE(mApplication->OpenDocumentFile(QString::fromStdString(picture.string())));
-    mView = qobject_cast<ImageView*>(mApplication->ActiveView());
+    ASSERT_TRUE(OpenPicture(picture));
     ASSERT_NE(mView, nullptr);
     QCoreApplication::processEvents();
     QWidget* window = mView->CameraView()->View();

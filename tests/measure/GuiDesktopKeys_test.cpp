@@ -194,8 +194,7 @@ TEST_F(GuiDesktopKeys, APictureTooLargeToLoadIsToldAsTooLarge)
     file.write(bytes);
     file.close();
     ASSERT_EQ(QImageReader(path).size(), QSize(20000, 20000));
-    mApplication = std::make_unique<TestApplication>();
-    ASSERT_TRUE(mApplication->InitInstance());
+    ASSERT_TRUE(Start());
     EXPECT_EQ(mApplication->OpenDocumentFile(path), nullptr);
     EXPECT_EQ(mApplication->mMessages, std::vector<std::wstring>{L"画像が大きすぎます"});
 }

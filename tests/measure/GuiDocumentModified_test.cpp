@@ -19,6 +19,7 @@
 #include "measure/main/Document.h"
 #include "measure/main/ImageView.h"
 #include "measure/main/MainFrame.h"
+#include "tests/fakes/ModalAnswerer.h"
 #include "tests/measure/StartupApplication.h"
 
 namespace zel::test {
@@ -45,18 +46,10 @@ class GuiDocumentModified : public ProgramTest {
 protected:
     bool Open()
     {
-        const fs::path picture = fs::path(qgetenv("HOME").toStdString()) / "processed.png";
-        QImage image(64, 48, QImage::Format_RGB32);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                image.setPixel(x, y, qRgb(x * 4, y * 5, 90));
-        if (!image.save(QString::fromStdString(picture.string()), "PNG"))
+        const fs::path picture = HomePicture("processed.png", Graded(64, 48));
+        if (picture.empty() || !Start())
             return false;
-        mApplication = std::make_unique<TestApplication>();
-        if (!mApplication->InitInstance())
-            return false;
-        mDocument = mApplication->OpenDocumentFile(QString::fromStdString(picture.string()));
-        mView = qobject_cast<ImageView*>(mApplication->ActiveView());
+        mDocument = OpenPicture(picture);
         return mDocument && mView;
     }
 
@@ -64,17 +57,15 @@ protected:
     void RunWithOk(unsigned id)
     {
         bool pressed = false;
-        QTimer presser;
-        presser.setInterval(20);
-        QObject::connect(&presser, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ModalAnswerer presser;
+        presser.Always([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QDialog*>(modal);
             auto* ok = dialog ? dialog->findChild<QPushButton*>("1") : nullptr;
             if (ok && ok->isVisible() && !pressed) {
                 pressed = true;
                 ok->click();
             }
         });
-        presser.start();
         ASSERT_TRUE(mView->OnCommand(id));
         EXPECT_TRUE(pressed) << id;
     }
@@ -110,15 +101,13 @@ TEST_F(GuiDocumentModified, TheOkOfEachImagingDialogMarksTheDocumentAndClosingAs
 
     // Closing the changed picture asks; Cancel keeps it open.
     int asked = 0;
-    QTimer answerer;
-    answerer.setInterval(10);
-    QObject::connect(&answerer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+    ModalAnswerer answerer;
+    answerer.Always([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             ++asked;
-            box->button(QMessageBox::Cancel)->click();
+            ModalAnswerer::Press(box, QMessageBox::Cancel);
         }
     });
-    answerer.start();
     EXPECT_FALSE(Frame()->close());
     EXPECT_EQ(asked, 1);
 }

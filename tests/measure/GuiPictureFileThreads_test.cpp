@@ -12,7 +12,6 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -30,6 +29,8 @@
 #include "measure/main/FileJob.h"
 #include "measure/main/ImageView.h"
 #include "measure/main/MainFrame.h"
+#include "tests/fakes/ModalAnswerer.h"
+#include "tests/fakes/TickGate.h"
 #include "tests/measure/StartupApplication.h"
 #include "tools/thread/event.h"
 
@@ -51,28 +52,13 @@ protected:
 
     QString Home() const { return QString::fromLocal8Bit(qgetenv("HOME")); }
 
-    QString WritePicture(const QString& name)
+    QString WritePicture(const char* name)
     {
-        const QString path = Home() + u'/' + name;
-        QImage image(64, 48, QImage::Format_RGB32);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                image.setPixel(x, y, qRgb(x * 4, y * 5, 90));
-        return image.save(path) ? path : QString();
+        const fs::path path = HomePicture(name, Graded(64, 48));
+        return path.empty() ? QString() : QString::fromStdString(path.string());
     }
 
-    bool Start()
-    {
-        mApplication = std::make_unique<TestApplication>();
-        return mApplication->InitInstance();
-    }
-
-    Document* Open(const QString& path)
-    {
-        Document* document = mApplication->OpenDocumentFile(path);
-        mView = qobject_cast<ImageView*>(mApplication->ActiveView());
-        return document;
-    }
+    Document* Open(const QString& path) { return OpenPicture(path); }
 
     int Frames() const { return int(mApplication->MainWindow()->MdiArea()->subWindowList().size()); }
 
@@ -100,16 +86,10 @@ TEST_F(GuiPictureFileThreads, TheWindowAnswersDuringAnOpenAndACancelledOpenLeave
     // The decode waits until the GUI thread has come round to its timer three times.
     tools::thread::event gate;
     FileJob::SetHook([&gate](const std::atomic<bool>&) { gate.Wait(20000); });
-    int ticks = 0;
-    QTimer timer;
-    timer.setInterval(1);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (++ticks == 3)
-            gate.Set();
-    });
-    timer.start();
+    TickGate timer(gate);
+    const int& ticks = timer.mTicks;
     ASSERT_NE(Open(first), nullptr);
-    timer.stop();
+    timer.Stop();
     EXPECT_GE(ticks, 3);
     ASSERT_EQ(1, Frames());
 
@@ -153,38 +133,19 @@ TEST_F(GuiPictureFileThreads, AFailedSaveSaysWhyAndTheDocumentStaysChanged)
         ASSERT_TRUE(QDir().mkpath(target + QLatin1String(extension)));
 
     QString told;
-    QTimer answers;
-    answers.setInterval(10);
-    QObject::connect(&answers, &QTimer::timeout, [&] {
-        QWidget* top = QApplication::activeModalWidget();
-        if (!top || !top->isVisible() || top->property("answered").toBool())
-            return;
-        top->setProperty("answered", true);
+    ModalAnswerer answers;
+    answers.Always([&](QWidget* top) {
         if (auto* dialog = qobject_cast<QFileDialog*>(top)) {
-            QPointer<QFileDialog> guard(dialog);
-            QTimer::singleShot(0, [guard, target] {
-                if (!guard)
-                    return;
-                guard->selectFile(target);
-                static_cast<QDialog*>(guard.data())->accept();
-            });
+            dialog->selectFile(target);
+            static_cast<QDialog*>(dialog)->accept();
         } else if (auto* box = qobject_cast<QMessageBox*>(top)) {
             told = box->text();
-            QPointer<QMessageBox> guard(box);
-            QTimer::singleShot(0, [guard] {
-                if (!guard)
-                    return;
-                if (QAbstractButton* ok = guard->button(QMessageBox::Ok))
-                    ok->click();
-                else
-                    guard->reject();
-            });
+            ModalAnswerer::Answer(box, QMessageBox::Ok);
         }
     });
-    answers.start();
     ASSERT_NE(mView, nullptr);
     EXPECT_FALSE(mView->Camera().SaveAs(target, 1, tools::direct2d::sizef()));
-    answers.stop();
+    answers.Stop();
     // The user is told what refused: the file named and the system's reason.
     EXPECT_TRUE(told.contains(target)) << told.toStdString();
     EXPECT_TRUE(document->IsModified());

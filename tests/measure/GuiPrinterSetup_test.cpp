@@ -8,7 +8,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +15,7 @@
 #include "measure/main/ImageView.h"
 #include "measure/main/MainFrame.h"
 #include "measure/wizard/Application.h"
+#include "tests/fakes/ModalAnswerer.h"
 #include "tests/measure/StartupApplication.h"
 
 namespace zel::test {
@@ -29,14 +29,7 @@ TEST_F(GuiPrinterSetup, IsOfferedAndTheNextPrintUsesWhatWasChosen)
 {
     if (!OwnProcess())
         return;
-    const fs::path picture = fs::path(qgetenv("HOME").toStdString()) / "print.png";
-    QImage image(32, 24, QImage::Format_RGB32);
-    image.fill(qRgb(120, 60, 30));
-    ASSERT_TRUE(image.save(QString::fromStdString(picture.string()), "PNG"));
-    mApplication = std::make_unique<TestApplication>();
-    ASSERT_TRUE(mApplication->InitInstance());
-    ASSERT_TRUE(mApplication->OpenDocumentFile(QString::fromStdString(picture.string())));
-    mView = qobject_cast<ImageView*>(mApplication->ActiveView());
+    ASSERT_TRUE(StartWithPicture("print.png", 32, 24));
     ASSERT_NE(mView, nullptr);
     measure::main::MainFrame* frame = mApplication->MainWindow();
 
@@ -48,17 +41,15 @@ TEST_F(GuiPrinterSetup, IsOfferedAndTheNextPrintUsesWhatWasChosen)
     QPrinter& printer = measure::wizard::Application::Printer();
     printer.setPageOrientation(QPageLayout::Portrait);
     QPrinter* setUp = nullptr;
-    QTimer answer;
-    answer.setInterval(20);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget())) {
+    ModalAnswerer answer;
+    answer.Always([&](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QPageSetupDialog*>(modal)) {
             setUp = dialog->printer();
             dialog->reject();
         }
     });
-    answer.start();
     ASSERT_TRUE(frame->OnCommand(57606));
-    answer.stop();
+    answer.Stop();
     if (QPrinterInfo::availablePrinters().isEmpty()) {
         // Nothing to set up: that is said, and the prints go to a file.
         EXPECT_EQ(setUp, nullptr);
@@ -72,16 +63,14 @@ TEST_F(GuiPrinterSetup, IsOfferedAndTheNextPrintUsesWhatWasChosen)
 
     QPrinter* printed = nullptr;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
-    QTimer cancel;
-    cancel.setInterval(20);
-    QObject::connect(&cancel, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+    ModalAnswerer cancel;
+    cancel.Always([&](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {
             printed = dialog->printer();
             orientation = printed->pageLayout().orientation();
             dialog->reject();
         }
     });
-    cancel.start();
     mView->OnCommand(ImageView::kFilePrint);
     EXPECT_EQ(printed, &printer);
     EXPECT_EQ(orientation, QPageLayout::Landscape);

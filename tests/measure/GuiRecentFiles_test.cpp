@@ -64,8 +64,7 @@ TEST_F(GuiRecentFiles, TheOpenMenuShowsTheFilesNewestFirstAndOpensTheChosenOne)
 {
     if (!OwnProcess())
         return;
-    mApplication = std::make_unique<TestApplication>();
-    ASSERT_TRUE(mApplication->InitInstance());
+    ASSERT_TRUE(Start());
     EXPECT_EQ(Shown(), QStringList({control::Lookup(L"最近使ったファイル"), control::Lookup(L"(なし)")}));
 
     const QString first = Picture("first.png");
@@ -88,8 +87,7 @@ TEST_F(GuiRecentFiles, AFileThatIsGoneIsRefusedAndLeavesTheList)
 {
     if (!OwnProcess())
         return;
-    mApplication = std::make_unique<TestApplication>();
-    ASSERT_TRUE(mApplication->InitInstance());
+    ASSERT_TRUE(Start());
     const QString kept = Picture("kept.png");
     const QString gone = Picture("gone.png");
     ASSERT_TRUE(mApplication->OpenDocumentFile(kept));

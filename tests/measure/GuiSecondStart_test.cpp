@@ -124,8 +124,7 @@ TEST_F(GuiSecondStart, ThePathOpensAsTheUserOpensItAndWhatIsNoPathIsDropped)
 {
     if (!OwnProcess())
         return;
-    mApplication = std::make_unique<TestApplication>();
-    ASSERT_TRUE(mApplication->InitInstance());
+    ASSERT_TRUE(Start());
     const QString picture = Picture("handed.png");
 
     // What is no path is dropped without a word; the refusal of a file that is no picture

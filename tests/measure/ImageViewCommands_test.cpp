@@ -393,15 +393,13 @@ TEST_F(GuiImageViewCommands, RemovingAllAsksFirstAndNoLeavesEverything)
     EXPECT_TRUE(State(418).enabled);
     QMessageBox::StandardButton answer = QMessageBox::No;
     QString asked;
-    QTimer answerer;
-    answerer.setInterval(10);
-    QObject::connect(&answerer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+    ModalAnswerer answerer;
+    answerer.Always([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             asked = box->text();
-            box->button(answer)->click();
+            ModalAnswerer::Press(box, answer);
         }
     });
-    answerer.start();
 
     Run(418);
     EXPECT_EQ(asked, Q("すべての図形を削除します。よろしいですか？"));

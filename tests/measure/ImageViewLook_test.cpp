@@ -120,13 +120,11 @@ TEST_F(GlImageViewLook, ALengthACircleAndAnAreaDrawnByMouseAtFitAt400AndTurned)
 {
     if (!OwnProcess())
         return;
-    const fs::path picture = fs::path(qgetenv("HOME").toStdString()) / "grains.png";
-    ASSERT_TRUE(Micrograph(1600, 1200).save(QString::fromStdString(picture.string()), "PNG"));
-    mApplication = std::make_unique<TestApplication>();
-    ASSERT_TRUE(mApplication->InitInstance());
+    const fs::path picture = HomePicture("grains.png", Micrograph(1600, 1200));
+    ASSERT_FALSE(picture.empty());
+    ASSERT_TRUE(Start());
     mApplication->MainWindow()->showMaximized();
-    ASSERT_TRUE(mApplication->OpenDocumentFile(QString::fromStdString(picture.string())));
-    mView = qobject_cast<ImageView*>(mApplication->ActiveView());
+    ASSERT_TRUE(OpenPicture(picture));
     ASSERT_NE(mView, nullptr);
     ICameraView* camera = mView->CameraView();
     ASSERT_NE(camera, nullptr);

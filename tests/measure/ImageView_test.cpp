@@ -40,6 +40,7 @@
 #include "measure/main/MainFrame.h"
 #include "tests/fakes/FakeCameraView.h"
 #include "tests/fakes/FakeShapeRenderer.h"
+#include "tests/fakes/ModalAnswerer.h"
 #include "tests/fakes/NullShapeController.h"
 #include "tests/measure/MainFrameFixture.h"
 #include "tests/measure/StartupApplication.h"
@@ -124,23 +125,18 @@ class BoxAnswerer {
 public:
     BoxAnswerer()
     {
-        mTimer.setInterval(10);
-        QObject::connect(&mTimer, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        mAnswerer.Always([this](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 mTexts << box->text();
-                if (QAbstractButton* button = box->button(mAnswer))
-                    button->click();
-                else
-                    box->reject();
+                ModalAnswerer::Answer(box, mAnswer);
             }
         });
-        mTimer.start();
     }
     QStringList mTexts;
     QMessageBox::StandardButton mAnswer = QMessageBox::Cancel;
 
 private:
-    QTimer mTimer;
+    ModalAnswerer mAnswerer;
 };
 
 TEST(ImageViewMenus, TheMenuFollowsTheControllersStateAndSelection)

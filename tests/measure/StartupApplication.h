@@ -117,19 +117,50 @@ protected:
     // home folder under `name`; false when a step fails. Sets the view and its controller.
     bool StartWithPicture(const char* name, int width, int height)
     {
-        const fs::path picture = fs::path(qgetenv("HOME").toStdString()) / name;
         QImage image(width, height, QImage::Format_RGB32);
         image.fill(qRgb(90, 120, 40));
-        if (!image.save(QString::fromStdString(picture.string()), "PNG"))
+        const fs::path picture = HomePicture(name, image);
+        if (picture.empty() || !Start())
             return false;
+        return OpenPicture(picture) && mController != nullptr;
+    }
+
+    // A picture in which neighbouring pixels differ, so that any processing shows.
+    static QImage Graded(int width, int height)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb(x * 4, y * 5, 90));
+        return image;
+    }
+
+    // The picture saved as a PNG in the home folder under `name`; empty when it cannot be.
+    static fs::path HomePicture(const char* name, const QImage& image)
+    {
+        const fs::path picture = fs::path(qgetenv("HOME").toStdString()) / name;
+        return image.save(QString::fromStdString(picture.string()), "PNG") ? picture : fs::path();
+    }
+
+    // Starts the program without a picture.
+    bool Start()
+    {
         mApplication = std::make_unique<TestApplication>();
-        if (!mApplication->InitInstance())
-            return false;
-        if (!mApplication->OpenDocumentFile(QString::fromStdString(picture.string())))
-            return false;
+        return mApplication->InitInstance();
+    }
+
+    // Opens the picture in the started program; sets the view it shows in and the view's
+    // controller. The picture's document, or null when it did not open.
+    measure::main::Document* OpenPicture(const QString& picture)
+    {
+        measure::main::Document* document = mApplication->OpenDocumentFile(picture);
         mView = qobject_cast<measure::main::ImageView*>(mApplication->ActiveView());
         mController = mView && mView->CameraView() ? mView->CameraView()->ShapeController() : nullptr;
-        return mController != nullptr;
+        return document;
+    }
+    measure::main::Document* OpenPicture(const fs::path& picture)
+    {
+        return OpenPicture(QString::fromStdString(picture.string()));
     }
 
     std::unique_ptr<TestApplication> mApplication;

@@ -104,9 +104,7 @@ TEST_F(MeasureAngle, IsHitOnItsArmsAndStoresItsModeAndLargeFlag)
     EXPECT_EQ(angle->HitTest(plain(70, 70)), nullptr);
 
     archive::Archive archive;
-    angle->Save(archive);
-    uint32_t type = 0;
-    archive.Read(type);
+    const uint32_t type = SavedType(*angle, archive);
     EXPECT_EQ(type, static_cast<uint32_t>(IShape::eMeasureAngle));
     mSetting.AngleMode() = 4;
     mSetting.AngleLarge() = false;

@@ -18,10 +18,7 @@ protected:
     // of 10 x 10 pixels at (10, 10), not yet calculated.
     ACount::Child* OneParticle(ACount*& count)
     {
-        count = new ACount(At(0, 0), IShape::eMeasureACount);
-        mPlane->Add(count);
-        count->Plot(0, At(0, 0));
-        count->Plot(1, At(150, 90));
+        count = PlottedCount(0, 0, 150, 90);
         auto* child = static_cast<ACount::Child*>(count->_CreateChild());
         count->Children().Add(child);
         child->Parent(mPlane.get());

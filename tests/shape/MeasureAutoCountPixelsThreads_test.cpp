@@ -31,10 +31,7 @@ protected:
     // A count dragged from a to b (view pixels) at the view's zoom, counted to its end.
     ACount* Counted(float ax, float ay, float bx, float by)
     {
-        auto* count = new ACount(At(ax, ay), IShape::eMeasureACount);
-        mPlane->Add(count);
-        count->Plot(0, At(ax, ay));
-        count->Plot(1, At(bx, by));
+        auto* count = PlottedCount(ax, ay, bx, by);
         EXPECT_EQ(count, count->EndCreate());
         count->EndMove(ZoomParameter(mView.mPresenter.mZoom));
         Finish(count);

@@ -50,10 +50,7 @@ protected:
     // A count dragged from a to b and released, as the controller ends the creating drag.
     ACount* Drag(float ax, float ay, float bx, float by)
     {
-        auto* count = new ACount(At(ax, ay), IShape::eMeasureACount);
-        mPlane->Add(count);
-        count->Plot(0, At(ax, ay));
-        count->Plot(1, At(bx, by));
+        auto* count = PlottedCount(ax, ay, bx, by);
         EXPECT_EQ(count, count->EndCreate());
         count->EndMove(Parameter());
         Unpainted(count);
@@ -62,10 +59,7 @@ protected:
     // A click: the whole picture is counted.
     ACount* ClickCount(float x, float y)
     {
-        auto* count = new ACount(At(x, y), IShape::eMeasureACount);
-        mPlane->Add(count);
-        count->Plot(0, At(x, y));
-        count->Plot(1, At(x, y));
+        auto* count = PlottedCount(x, y, x, y);
         EXPECT_EQ(count, count->EndCreate());
         Unpainted(count);
         return count;

@@ -26,11 +26,7 @@ protected:
     // A count whose two corners were plotted at a and b, not counted.
     ACount* Rectangle(float ax, float ay, float bx, float by, IShape::eType type = IShape::eMeasureACount)
     {
-        auto* count = new ACount(At(ax, ay), type);
-        mPlane->Add(count);
-        count->Plot(0, At(ax, ay));
-        count->Plot(1, At(bx, by));
-        return count;
+        return PlottedCount(ax, ay, bx, by, type);
     }
     // A particle of the count with the given area and contour (view pixels at the view's zoom).
     ACount::Child* Particle(ACount* count, int area, std::initializer_list<std::pair<double, double>> contour = {})
@@ -42,6 +38,18 @@ protected:
         for (const auto& p : contour)
             child->Points().Add(measure::pointd(p.first, p.second, mView.mPresenter.mZoom, 0, 0));
         return child;
+    }
+
+    // A count over the picture's top-left quarter holding particles of 10, 20 and 30 pixels;
+    // the middle one.
+    ACount::Child* TenTwentyThirty(ACount*& count)
+    {
+        Show(Picture(200, 100, kBlack));
+        count = Rectangle(0, 0, 100, 50);
+        Particle(count, 10);
+        ACount::Child* twenty = Particle(count, 20);
+        Particle(count, 30);
+        return twenty;
     }
 };
 
@@ -75,11 +83,8 @@ TEST_F(MeasureAutoCount, APerimeterLeavesTheClosingSideOut)
 
 TEST_F(MeasureAutoCount, RemovingUpToASizeRaisesTheMinimum)
 {
-    Show(Picture(200, 100, kBlack));
-    ACount* count = Rectangle(0, 0, 100, 50);
-    Particle(count, 10);
-    ACount::Child* twenty = Particle(count, 20);
-    Particle(count, 30);
+    ACount* count = nullptr;
+    ACount::Child* twenty = TenTwentyThirty(count);
     count->RemoveChildrenByArea(twenty, false);
     ASSERT_EQ(1, count->Children().Size());
     EXPECT_EQ(30, static_cast<ACount::Child*>(count->Children()[0])->Area());
@@ -98,11 +103,8 @@ TEST_F(MeasureAutoCount, RemovingUpToASizeRaisesTheMinimum)
 
 TEST_F(MeasureAutoCount, RemovingFromASizeOnKeepsTheSmallerOnes)
 {
-    Show(Picture(200, 100, kBlack));
-    ACount* count = Rectangle(0, 0, 100, 50);
-    Particle(count, 10);
-    ACount::Child* twenty = Particle(count, 20);
-    Particle(count, 30);
+    ACount* count = nullptr;
+    ACount::Child* twenty = TenTwentyThirty(count);
     count->RemoveChildrenByArea(twenty, true);
     ASSERT_EQ(1, count->Children().Size());
     EXPECT_EQ(10, count->TotalArea());

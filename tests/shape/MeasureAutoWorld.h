@@ -1,13 +1,14 @@
 #pragma once
 
-// Pictures drawn by the tests for the automatic measurements, and a measurement view at zoom 1
-// that shows them.
+// Pictures drawn by the tests for the automatic measurements, a measurement view at zoom 1
+// that shows them, and the count plotted on it.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <cstdint>
 
+#include "shape/measure/ACount.h"
 #include "tests/shape/MeasureWorld.h"
 #include "tools/direct2d/wic.h"
 
@@ -68,6 +69,17 @@ protected:
     {
         mView.mImage = picture;
         mView.mPresenter.mImageSize = tools::graphic::pointd(picture.Width(), picture.Height());
+    }
+
+    // A count made at a and put on the plane, its two corners plotted at a and b (view
+    // pixels), not yet ended.
+    measure::ACount* PlottedCount(float ax, float ay, float bx, float by, IShape::eType type = IShape::eMeasureACount)
+    {
+        auto* count = new measure::ACount(At(ax, ay), type);
+        mPlane->Add(count);
+        count->Plot(0, At(ax, ay));
+        count->Plot(1, At(bx, by));
+        return count;
     }
 
     // Runs the GUI thread's events until done() holds or the time is up; true when it holds.

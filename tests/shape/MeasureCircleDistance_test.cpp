@@ -123,9 +123,7 @@ TEST_F(MeasureCircleDistance, StoresItsFlagsAndMarkers)
     mSetting.CircleDistanceDrawCenter() = false;
     CircleDistance source(At(0, 0));
     archive::Archive archive;
-    source.Save(archive);
-    uint32_t type = 0;
-    archive.Read(type);
+    const uint32_t type = SavedType(source, archive);
     EXPECT_EQ(type, static_cast<uint32_t>(IShape::eMeasureCircleDistance));
     mSetting.CircleDistanceCtoC() = true;
     mSetting.CircleDistanceDrawCenter() = true;

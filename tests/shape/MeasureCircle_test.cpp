@@ -178,9 +178,7 @@ TEST_F(MeasureCircle, AnArcStoresItsCloseFlag)
     mSetting.ArcClose() = false;
     Arc source(At(0, 0));
     archive::Archive archive;
-    source.Save(archive);
-    uint32_t type = 0;
-    archive.Read(type);
+    const uint32_t type = SavedType(source, archive);
     EXPECT_EQ(type, static_cast<uint32_t>(IShape::eMeasureArc));
     mSetting.ArcClose() = true;
     Arc copy(At(0, 0));

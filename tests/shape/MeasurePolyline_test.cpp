@@ -205,9 +205,7 @@ TEST_F(MeasurePolyline, TheAreaIsAlwaysClosedAndTheCloseFlagIsStored)
     EXPECT_FALSE(line->IsClose());
 
     archive::Archive archive;
-    line->Save(archive);
-    uint32_t type = 0;
-    archive.Read(type);
+    const uint32_t type = SavedType(*line, archive);
     EXPECT_EQ(type, static_cast<uint32_t>(IShape::eMeasurePolyline));
     Polyline* copy = Make({{0, 0}});
     ASSERT_TRUE(copy->IsClose());

@@ -1,13 +1,16 @@
 #pragma once
 
 // What the tests of the circle, arc, angle, circle-distance, XY-distance, polyline and area
-// measurements share: readable points in failure messages, and the plotting of a whole
-// figure through a measurement's own Plot as the controller drives it.
+// measurements share: readable points in failure messages, the plotting of a whole figure
+// through a measurement's own Plot as the controller drives it, and the type a saved shape
+// is stored under.
 
+#include <cstdint>
 #include <initializer_list>
 #include <ostream>
 #include <vector>
 
+#include "shape/archive/Archive.h"
 #include "tests/shape/MeasureWorld.h"
 #include "tools/graphic/pointd.h"
 
@@ -41,6 +44,17 @@ protected:
             Manager().Update(mPlane.get(), true);
         }
         return shape;
+    }
+
+    // Saves the shape and reads back the type its record starts with, as a load reads it
+    // before it makes the shape.
+    template <class T>
+    static uint32_t SavedType(const T& shape, archive::Archive& archive)
+    {
+        shape.Save(archive);
+        uint32_t type = 0;
+        archive.Read(type);
+        return type;
     }
 };
 

@@ -333,6 +333,30 @@ void PutLittle32(QByteArray& b, qsizetype at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (8 * i));
 }
 
+// Makes the file's EXIF directory entry of the tag, of the type and count it was written
+// with, claim 0x00100000 values, in whichever byte order the writer chose.
+void OverstateCount(const QString& path, uint16_t tag, uint16_t type, uint32_t count) {
+    QByteArray bytes = ReadAll(path);
+    QByteArray little(8, '\0'), big(8, '\0');
+    for (int i = 0; i < 2; ++i) {
+        little[i] = char(tag >> (8 * i));
+        little[2 + i] = char(type >> (8 * i));
+        big[1 - i] = char(tag >> (8 * i));
+        big[3 - i] = char(type >> (8 * i));
+    }
+    PutLittle32(little, 4, count);
+    PutBig32(big, 4, count);
+    qsizetype at = bytes.indexOf(little);
+    if (at >= 0) {
+        PutLittle32(bytes, at + 4, 0x00100000);
+    } else {
+        at = bytes.indexOf(big);
+        ASSERT_GE(at, 0);
+        PutBig32(bytes, at + 4, 0x00100000);
+    }
+    WriteAll(path, bytes);
+}
+
 }  // namespace
 
 TEST_F(WicFiles, PicturesDeclaringAnAbsurdSizeAreRefused) {
@@ -367,19 +391,8 @@ TEST_F(WicFiles, AMakerBlockShorterThanItClaimsIsRefused) {
         SCOPED_TRACE(name);
         const QString path = Path(name);
         source.Save(W(path).c_str(), 1.0f, &metadata);
-        QByteArray bytes = ReadAll(path);
         // The maker note's directory entry: tag 0x927c, type 7 (undefined), count 300.
-        const QByteArray little("\x7c\x92\x07\x00\x2c\x01\x00\x00", 8);
-        const QByteArray big("\x92\x7c\x00\x07\x00\x00\x01\x2c", 8);
-        qsizetype at = bytes.indexOf(little);
-        if (at >= 0) {
-            PutLittle32(bytes, at + 4, 0x00100000);
-        } else {
-            at = bytes.indexOf(big);
-            ASSERT_GE(at, 0);
-            PutBig32(bytes, at + 4, 0x00100000);
-        }
-        WriteAll(path, bytes);
+        ASSERT_NO_FATAL_FAILURE(OverstateCount(path, 0x927c, 7, 300));
 
         wic picture;
         wic::exif read;
@@ -544,19 +557,8 @@ TEST_F(WicFiles, DamageOutsideTheMakerBlockOnlyLosesThoseTags) {
     const wic::exif metadata = Metadata(block);
     const QString path = Path("model.jpg");
     source.Save(W(path).c_str(), 1.0f, &metadata);
-    QByteArray bytes = ReadAll(path);
     // The camera model's entry: tag 0x0110, type 2 (text), count 7 ("QTV-07" and a zero).
-    const QByteArray little("\x10\x01\x02\x00\x07\x00\x00\x00", 8);
-    const QByteArray big("\x01\x10\x00\x02\x00\x00\x00\x07", 8);
-    qsizetype at = bytes.indexOf(little);
-    if (at >= 0) {
-        PutLittle32(bytes, at + 4, 0x00100000);
-    } else {
-        at = bytes.indexOf(big);
-        ASSERT_GE(at, 0);
-        PutBig32(bytes, at + 4, 0x00100000);
-    }
-    WriteAll(path, bytes);
+    ASSERT_NO_FATAL_FAILURE(OverstateCount(path, 0x0110, 2, 7));
 
     wic picture;
     wic::exif read;
