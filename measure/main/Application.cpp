@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QTimer>
@@ -47,6 +48,14 @@
 namespace zel::measure::main {
 
 namespace {
+
+// Views being set up by an open, not yet among the frame's documents (GUI thread).
+int gSettingUp = 0;
+
+// One turn of the GUI thread's event loop between two steps of a long piece of its work:
+// paints, timers and the workers' queued calls are served; user input waits for the end of
+// the work (it is not lost), as it does while a picture is decoded.
+void NextTurn() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 IEnvironment* Environment() { return IEnvironment::Instance(); }
 
@@ -426,7 +435,7 @@ Document* Application::OpenDocumentFile(const QString& path)
     MainFrame* frame = MainWindow();
     if (!frame || !frame->MdiArea())
         return nullptr;
-    if (frame->Documents().size() >= size_t(kMaxDocuments)) {
+    if (frame->Documents().size() + size_t(gSettingUp) >= size_t(kMaxDocuments)) {
         _Message(L"これ以上開けません");
         return nullptr;
     }
@@ -450,20 +459,35 @@ Document* Application::OpenDocumentFile(const QString& path)
         _Message(L"ファイルが壊れています");
         return nullptr;
     }
-    // Another open may have ended while this one was decoded.
-    if (frame->Documents().size() >= size_t(kMaxDocuments)) {
+    // Another open may have ended while this one was decoded, or be setting up its view.
+    if (frame->Documents().size() + size_t(gSettingUp) >= size_t(kMaxDocuments)) {
         _Message(L"これ以上開けません");
         return nullptr;
     }
+
+    // The view is set up in steps, each on a turn of the event loop of its own, so that the
+    // GUI thread goes on serving its paints and timers after the decode too: first the view
+    // and its scene, calibration and controller; then its frame, shown whole in one step
+    // (the lists, the maximised frame, its activation); last what nothing on screen waits
+    // for. The frame is closed under none of them, and user input waits for the end.
+    const FileJob::Hold settingUp;
+    const QPointer<MainFrame> owner(frame);
+    ++gSettingUp;
     auto* document = new Document(file);
     auto* view = new ImageView(document);
     document->SetView(view);
+    // The overlays are placed once the view has the size of its shown frame.
+    view->Camera().HoldDeferredSetup();
     const bool loaded = view->Load(*decoded);
     decoded.reset();
-    if (!loaded) {
+    if (loaded)
+        NextTurn();
+    --gSettingUp;
+    if (!loaded || !owner) {
         delete view;
         delete document;
-        _Message(L"ファイルが壊れています");
+        if (!loaded)
+            _Message(L"ファイルが壊れています");
         return nullptr;
     }
     auto* child = new ChildFrame(document, view, frame);
@@ -471,8 +495,14 @@ Document* Application::OpenDocumentFile(const QString& path)
     document->OnDocumentEvent(Document::eAfterOpenDocument, frame);
     child->showMaximized();
     frame->MdiArea()->setActiveSubWindow(child);
-    AddToRecentFileList(document->Path());
-    return document;
+    // Nothing closes the frame while the set-up holds the job; the pointers only make sure.
+    const QPointer<Document> opened(document);
+    const QPointer<ImageView> shown(view);
+    NextTurn();
+    if (shown)
+        shown->Camera().ReleaseDeferredSetup();
+    AddToRecentFileList(file);
+    return opened.data();
 }
 
 bool Application::OnCommand(unsigned id)
