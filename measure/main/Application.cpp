@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <clocale>
+#include <exception>
 #include <memory>
 #include <new>
 
@@ -441,21 +442,40 @@ Document* Application::OpenDocumentFile(const QString& path)
     }
 
     // A picture whose pixels would not fit is told as such, not as a damaged file.
-    if (const QSize declared = QImageReader(path).size();
-        declared.isValid() && int64_t(declared.width()) * declared.height() * 4 > tools::direct2d::wic::kMaxBytes) {
+    const QSize declared = QImageReader(path).size();
+    if (declared.isValid() && int64_t(declared.width()) * declared.height() * 4 > tools::direct2d::wic::kMaxBytes) {
         _Message(L"画像が大きすぎます");
         return nullptr;
     }
 
     // Decoded on a worker: a large picture takes a second or more, in which the window goes on
-    // drawing and answering. A cancelled open leaves nothing behind; the picture decoded after
-    // all goes with the worker's job.
+    // drawing and answering. The navigator's reduced copy is made there too, from pixels no
+    // other thread sees yet, for the pane's present size. A cancelled open leaves nothing
+    // behind; the picture decoded after all goes with the worker's job.
     const QString file = info.absoluteFilePath();
-    auto decoded = std::make_shared<IImageFile>();
-    const auto decode = [decoded, name = file.toStdWString()](const std::atomic<bool>&) { decoded->Load(name.c_str()); };
+    struct Decoded {
+        IImageFile file;
+        tools::direct2d::wic overview;
+        qint64 key = 0;  // of the pixels the overview was made from
+    };
+    auto decoded = std::make_shared<Decoded>();
+    IZoomNavi* navigator = frame->ZoomNavi();
+    const QSize overview = navigator && declared.isValid() ? navigator->OverviewSize(declared) : QSize();
+    const auto decode = [decoded, overview, declared, name = file.toStdWString()](const std::atomic<bool>&) {
+        decoded->file.Load(name.c_str());
+        const tools::direct2d::wic& picture = decoded->file.Image();
+        if (overview.isEmpty() || picture.IsEmpty() || QSize(picture.Width(), picture.Height()) != declared)
+            return;
+        try {
+            decoded->overview = picture.Overview(overview.width(), overview.height());
+            decoded->key = picture.Image()->cacheKey();
+        } catch (const std::exception&) {
+            decoded->overview.Release();  // the navigator makes its own
+        }
+    };
     if (FileJob::Run(L"画像を開いています", FileJob::eCancel::Drop, decode) == FileJob::eEnd::Cancelled)
         return nullptr;
-    if (decoded->Image().IsEmpty()) {
+    if (decoded->file.Image().IsEmpty()) {
         _Message(L"ファイルが壊れています");
         return nullptr;
     }
@@ -478,7 +498,9 @@ Document* Application::OpenDocumentFile(const QString& path)
     document->SetView(view);
     // The overlays are placed once the view has the size of its shown frame.
     view->Camera().HoldDeferredSetup();
-    const bool loaded = view->Load(*decoded);
+    const bool loaded = view->Load(decoded->file);
+    if (loaded && navigator && frame->ZoomNavi() == navigator && !decoded->overview.IsEmpty())
+        navigator->Overview(decoded->overview, decoded->key, declared);
     decoded.reset();
     if (loaded)
         NextTurn();
