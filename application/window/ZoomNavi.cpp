@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <exception>
-#include <vector>
 
 #include <QPainter>
 
@@ -13,44 +11,6 @@
 #include "interface/IPresenterEvent.h"
 
 namespace zel::application::window {
-
-namespace {
-
-// The overview of a picture at `size`. A smooth reduction reads every pixel of the picture and
-// first converts a straight-alpha one whole (seconds and 200 MB for 7000 x 7000, on the GUI
-// thread); the overview takes the pixel at the centre of every few, down to twice its size
-// (each one a read from another part of the picture, so their number is what it costs), then
-// reduces those smoothly.
-QImage Sampled(const QImage& picture, const QSize& size)
-{
-    if (picture.depth() != 32)
-        return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    QImage out(size, picture.format());
-    if (out.isNull())
-        return out;
-    const int w = picture.width();
-    const int h = picture.height();
-    std::vector<int> columns(static_cast<size_t>(size.width()));
-    for (int x = 0; x < size.width(); ++x)
-        columns[static_cast<size_t>(x)] = static_cast<int>((int64_t(2 * x + 1) * w) / (2 * int64_t(size.width())));
-    for (int y = 0; y < size.height(); ++y) {
-        const int from = static_cast<int>((int64_t(2 * y + 1) * h) / (2 * int64_t(size.height())));
-        const auto* source = reinterpret_cast<const uint32_t*>(picture.constScanLine(from));
-        auto* target = reinterpret_cast<uint32_t*>(out.scanLine(y));
-        for (int x = 0; x < size.width(); ++x)
-            target[x] = source[columns[static_cast<size_t>(x)]];
-    }
-    return out;
-}
-
-QImage Reduced(const QImage& picture, const QSize& size)
-{
-    const QSize coarse = (size * 2).boundedTo(picture.size());
-    const QImage sampled = coarse == picture.size() ? picture : Sampled(picture, coarse);
-    return sampled.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
-}  // namespace
 
 ZoomNavi::ZoomNavi(QWidget* parent) : QWidget(parent)
 {
@@ -104,13 +64,31 @@ void ZoomNavi::Update()
         try {
             if (reduced == mPictureSize)
                 mPicture = shown.Clone();
-            else if (!reduced.isEmpty())
-                mPicture = tools::direct2d::wic::FromImage(Reduced(*shown.Image(), reduced));
+            else if (!reduced.isEmpty() && key == mPreparedKey && mPreparedSize == mPictureSize &&
+                     QSize(mPrepared.Width(), mPrepared.Height()) == reduced) {
+                mPicture = mPrepared;
+                mPrepared.Release();
+                mPreparedKey = 0;
+            } else if (!reduced.isEmpty())
+                mPicture = shown.Overview(reduced.width(), reduced.height());
             mSourceKey = key;
         } catch (const std::exception&) {
             mPicture.Release();  // the frame is still drawn over the empty area
         }
     }
+}
+
+QSize ZoomNavi::OverviewSize(const QSize& picture) const
+{
+    const QSize reduced = _ReducedSize(picture);
+    return reduced == picture ? QSize() : reduced;
+}
+
+void ZoomNavi::Overview(const tools::direct2d::wic& overview, qint64 sourceKey, const QSize& source)
+{
+    mPrepared = overview;
+    mPreparedKey = overview.IsEmpty() ? 0 : sourceKey;
+    mPreparedSize = source;
 }
 
 void ZoomNavi::resizeEvent(QResizeEvent* event)

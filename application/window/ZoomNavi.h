@@ -5,7 +5,8 @@
 // picture the view shows. The rectangle comes from the view's presenter as event 500 on the
 // event bus; the picture is taken when Update() is called, as a reduced copy no larger than
 // the pane (a full-size copy of a 7000 x 7000 picture would hold 196 MB to draw a few hundred
-// pixels); it is taken again when the pane grows past it.
+// pixels); it is taken again when the pane grows past it. An open hands it the copy made on
+// its worker beforehand, so that the GUI thread does not reduce the new picture itself.
 //
 // Threads: the window lives on the GUI thread. Event 500 arrives on the sender's thread under
 // the bus lock: _Receive only stores the rectangle (under mLock) and asks for a repaint by a
@@ -37,6 +38,8 @@ public:
     // The picture becomes a reduced copy of the active view's, fitted into the pane (empty
     // without an active view); draws nothing.
     void Update() override;
+    QSize OverviewSize(const QSize& picture) const override;
+    void Overview(const tools::direct2d::wic& overview, qint64 sourceKey, const QSize& source) override;
 
     // ICommunicator
     tools::string InterfaceName() override { return tools::string(L"ZoomNavi"); }
@@ -68,6 +71,11 @@ private:
     tools::direct2d::wic mPicture;
     QSize mPictureSize;
     qint64 mSourceKey = 0;  // the Qt picture mPicture was reduced from (0: none)
+    // A copy made elsewhere, the key of the pixels it was made from and their size; kept
+    // until an Update shows those pixels.
+    tools::direct2d::wic mPrepared;
+    qint64 mPreparedKey = 0;
+    QSize mPreparedSize;
     mutable std::mutex mLock;  // guards mVisible
     tools::direct2d::rectf mVisible;
 };

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QTimer>
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <clocale>
+#include <exception>
 #include <memory>
 #include <new>
 
@@ -47,6 +49,14 @@
 namespace zel::measure::main {
 
 namespace {
+
+// Views being set up by an open, not yet among the frame's documents (GUI thread).
+int gSettingUp = 0;
+
+// One turn of the GUI thread's event loop between two steps of a long piece of its work:
+// paints, timers and the workers' queued calls are served; user input waits for the end of
+// the work (it is not lost), as it does while a picture is decoded.
+void NextTurn() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 IEnvironment* Environment() { return IEnvironment::Instance(); }
 
@@ -426,44 +436,80 @@ Document* Application::OpenDocumentFile(const QString& path)
     MainFrame* frame = MainWindow();
     if (!frame || !frame->MdiArea())
         return nullptr;
-    if (frame->Documents().size() >= size_t(kMaxDocuments)) {
+    if (frame->Documents().size() + size_t(gSettingUp) >= size_t(kMaxDocuments)) {
         _Message(L"これ以上開けません");
         return nullptr;
     }
 
     // A picture whose pixels would not fit is told as such, not as a damaged file.
-    if (const QSize declared = QImageReader(path).size();
-        declared.isValid() && int64_t(declared.width()) * declared.height() * 4 > tools::direct2d::wic::kMaxBytes) {
+    const QSize declared = QImageReader(path).size();
+    if (declared.isValid() && int64_t(declared.width()) * declared.height() * 4 > tools::direct2d::wic::kMaxBytes) {
         _Message(L"画像が大きすぎます");
         return nullptr;
     }
 
     // Decoded on a worker: a large picture takes a second or more, in which the window goes on
-    // drawing and answering. A cancelled open leaves nothing behind; the picture decoded after
-    // all goes with the worker's job.
+    // drawing and answering. The navigator's reduced copy is made there too, from pixels no
+    // other thread sees yet, for the pane's present size. A cancelled open leaves nothing
+    // behind; the picture decoded after all goes with the worker's job.
     const QString file = info.absoluteFilePath();
-    auto decoded = std::make_shared<IImageFile>();
-    const auto decode = [decoded, name = file.toStdWString()](const std::atomic<bool>&) { decoded->Load(name.c_str()); };
+    struct Decoded {
+        IImageFile file;
+        tools::direct2d::wic overview;
+        qint64 key = 0;  // of the pixels the overview was made from
+    };
+    auto decoded = std::make_shared<Decoded>();
+    IZoomNavi* navigator = frame->ZoomNavi();
+    const QSize overview = navigator && declared.isValid() ? navigator->OverviewSize(declared) : QSize();
+    const auto decode = [decoded, overview, declared, name = file.toStdWString()](const std::atomic<bool>&) {
+        decoded->file.Load(name.c_str());
+        const tools::direct2d::wic& picture = decoded->file.Image();
+        if (overview.isEmpty() || picture.IsEmpty() || QSize(picture.Width(), picture.Height()) != declared)
+            return;
+        try {
+            decoded->overview = picture.Overview(overview.width(), overview.height());
+            decoded->key = picture.Image()->cacheKey();
+        } catch (const std::exception&) {
+            decoded->overview.Release();  // the navigator makes its own
+        }
+    };
     if (FileJob::Run(L"画像を開いています", FileJob::eCancel::Drop, decode) == FileJob::eEnd::Cancelled)
         return nullptr;
-    if (decoded->Image().IsEmpty()) {
+    if (decoded->file.Image().IsEmpty()) {
         _Message(L"ファイルが壊れています");
         return nullptr;
     }
-    // Another open may have ended while this one was decoded.
-    if (frame->Documents().size() >= size_t(kMaxDocuments)) {
+    // Another open may have ended while this one was decoded, or be setting up its view.
+    if (frame->Documents().size() + size_t(gSettingUp) >= size_t(kMaxDocuments)) {
         _Message(L"これ以上開けません");
         return nullptr;
     }
+
+    // The view is set up in steps, each on a turn of the event loop of its own, so that the
+    // GUI thread goes on serving its paints and timers after the decode too: first the view
+    // and its scene, calibration and controller; then its frame, shown whole in one step
+    // (the lists, the maximised frame, its activation); last what nothing on screen waits
+    // for. The frame is closed under none of them, and user input waits for the end.
+    const FileJob::Hold settingUp;
+    const QPointer<MainFrame> owner(frame);
+    ++gSettingUp;
     auto* document = new Document(file);
     auto* view = new ImageView(document);
     document->SetView(view);
-    const bool loaded = view->Load(*decoded);
+    // The overlays are placed once the view has the size of its shown frame.
+    view->Camera().HoldDeferredSetup();
+    const bool loaded = view->Load(decoded->file);
+    if (loaded && navigator && frame->ZoomNavi() == navigator && !decoded->overview.IsEmpty())
+        navigator->Overview(decoded->overview, decoded->key, declared);
     decoded.reset();
-    if (!loaded) {
+    if (loaded)
+        NextTurn();
+    --gSettingUp;
+    if (!loaded || !owner) {
         delete view;
         delete document;
-        _Message(L"ファイルが壊れています");
+        if (!loaded)
+            _Message(L"ファイルが壊れています");
         return nullptr;
     }
     auto* child = new ChildFrame(document, view, frame);
@@ -471,8 +517,14 @@ Document* Application::OpenDocumentFile(const QString& path)
     document->OnDocumentEvent(Document::eAfterOpenDocument, frame);
     child->showMaximized();
     frame->MdiArea()->setActiveSubWindow(child);
-    AddToRecentFileList(document->Path());
-    return document;
+    // Nothing closes the frame while the set-up holds the job; the pointers only make sure.
+    const QPointer<Document> opened(document);
+    const QPointer<ImageView> shown(view);
+    NextTurn();
+    if (shown)
+        shown->Camera().ReleaseDeferredSetup();
+    AddToRecentFileList(file);
+    return opened.data();
 }
 
 bool Application::OnCommand(unsigned id)

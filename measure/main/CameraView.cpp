@@ -113,6 +113,18 @@ void CameraView::Initialize()
 
     auto* shapes = new tools::thread::worker(mThreads, L"RenderShape");
     shapes->Begin(tools::thread::worker::functionT<CameraView>(this, &CameraView::_RenderShape));
+    if (mHoldSetup)
+        mSetupWaiting = true;
+    else
+        tools::thread::PostEvent(this, new QEvent(DeferredSetupType()));
+}
+
+void CameraView::ReleaseDeferredSetup()
+{
+    mHoldSetup = false;
+    if (!mSetupWaiting)
+        return;
+    mSetupWaiting = false;
     tools::thread::PostEvent(this, new QEvent(DeferredSetupType()));
 }
 

@@ -83,6 +83,11 @@ public:
         mImageFile = file;
         mDecoded = true;
     }
+    // The deferred set-up places the overlays for the view's size: an open that shows the
+    // view's frame some turns of the event loop after Create holds it back until then.
+    // Hold before Create; Release posts it if it was held back (GUI thread).
+    void HoldDeferredSetup() { mHoldSetup = true; }
+    void ReleaseDeferredSetup();
     // Teardown: both threads ended and joined (the device released as "Render" ends), then
     // the controller terminated and the calibration handed back. Harmless twice.
     void Terminate() override;
@@ -238,6 +243,8 @@ private:
     std::atomic<uint32_t> mDirty{0};
     bool mTerminated = false;
     bool mDecoded = false;  // the picture came decoded: set-up does not read the file
+    bool mHoldSetup = false;     // the deferred set-up waits for ReleaseDeferredSetup
+    bool mSetupWaiting = false;  // and Initialize has asked for it
     tools::direct2d::sizef mRealSize;  // what RealSize hands out
     struct EdgePlanes;
     std::unique_ptr<EdgePlanes> mEdgePlanes;  // the shown picture's planes for edge snap

@@ -57,8 +57,15 @@ void ChildFrame::closeEvent(QCloseEvent* event)
 
 void ChildFrame::_OnStateChanged(Qt::WindowStates before, Qt::WindowStates now)
 {
-    if (!(now & Qt::WindowActive) || (before & Qt::WindowActive))
+    if (!(now & Qt::WindowActive)) {
+        mActivated = false;
         return;
+    }
+    // Told once per activation: each telling updates the navigator, the properties window,
+    // the ribbon and both lists.
+    if ((before & Qt::WindowActive) || mActivated)
+        return;
+    mActivated = true;
     MainFrame* frame = _MainFrame();
     // The navigator, the properties window and the ribbon follow the view that became active.
     if (auto* view = qobject_cast<ImageView*>(widget()); view && frame)

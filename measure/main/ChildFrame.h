@@ -42,6 +42,9 @@ private:
     Document* mDocument;
     QPointer<QObject> mMainFrame;
     bool mLocked = false;
+    // The frame's activation has been told and it has not lost its active state since: the
+    // sub-window tells a maximise of an active frame as a fresh activation.
+    bool mActivated = false;
 };
 
 }  // namespace zel::measure::main

@@ -198,6 +198,18 @@ FileJob::eEnd FileJob::Run(const wchar_t* caption, eCancel kind, Work work, std:
 
 bool FileJob::Busy() { return gRunning > 0; }
 
+FileJob::Hold::Hold()
+{
+    ++gRunning;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+FileJob::Hold::~Hold()
+{
+    QApplication::restoreOverrideCursor();
+    LeaveRun();
+}
+
 void FileJob::WhenIdle(std::function<void()> then)
 {
     if (gRunning > 0)

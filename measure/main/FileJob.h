@@ -50,8 +50,18 @@ public:
 
     // A Run is in progress (GUI thread).
     static bool Busy();
+    // While it lives (GUI thread) it counts as a Run in progress and keeps the wait cursor:
+    // the GUI thread's own end of a job that goes on over several turns of the event loop
+    // (an opened picture's view set up after the decode) is not closed under either.
+    class Hold {
+    public:
+        Hold();
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+    };
     // Runs `then` on the GUI thread as soon as no Run is in progress: queued after the
-    // outermost Run has returned to its caller, or queued at once when none runs.
+    // outermost Run (or Hold) has ended, or queued at once when none runs.
     static void WhenIdle(std::function<void()> then);
     // Joins every job's worker, those of dropped jobs included. The program's end.
     static void EndAll();

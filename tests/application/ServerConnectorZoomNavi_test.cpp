@@ -180,4 +180,54 @@ TEST_F(GuiZoomNavi, TheSamePictureAgainKeepsItsCopyAndAChangedOneIsReducedAnew)
     application->Terminate();
 }
 
+// An open hands the navigator the reduced copy it made on its worker: the navigator takes it
+// only for the very pixels it was made from, at the size the pane wants now, and else reduces
+// the picture itself.
+TEST(GuiZoomNavi, ACopyMadeElsewhereIsTakenOnlyForThePixelsAndTheSizeItWasMadeFor)
+{
+    zel::fakes::TestApplication();
+    auto* application = new zel::fakes::FakeApplication;
+    struct Case {
+        const char* name;
+        std::function<void(QImage& picture, ZoomNavi& navi)> after;  // what changes after it was made
+        bool otherPixels;  // made from another picture
+        bool taken;
+    };
+    const Case cases[] = {
+        {"made for these pixels", [](QImage&, ZoomNavi&) {}, false, true},
+        {"made from another picture", [](QImage&, ZoomNavi&) {}, true, false},
+        {"the pixels changed since", [](QImage& picture, ZoomNavi&) { picture.fill(QColor(200, 0, 0)); }, false, false},
+        {"the pane grew since", [](QImage&, ZoomNavi& navi) { navi.resize(300, 200); }, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage red(1200, 800, QImage::Format_ARGB32);
+        red.fill(QColor(200, 0, 0));
+        zel::fakes::FakeCameraView camera;
+        camera.mImage = zel::tools::direct2d::wic::FromImage(red);
+        application->mActiveCameraView = &camera;
+        ZoomNavi navi;
+        navi.resize(150, 100);
+        const QSize size = navi.OverviewSize(QSize(1200, 800));
+        ASSERT_EQ(QSize(150, 100), size);
+        // Blue, so that what is drawn tells which copy it is.
+        QImage blue(size, QImage::Format_ARGB32);
+        blue.fill(QColor(0, 0, 200));
+        const QImage other(4, 4, QImage::Format_ARGB32);
+        const qint64 key = c.otherPixels ? other.cacheKey() : camera.mImage.Image()->cacheKey();
+        navi.Overview(zel::tools::direct2d::wic::FromImage(blue), key, QSize(1200, 800));
+        c.after(*camera.mImage.Image(), navi);
+        navi.Update();
+        ASSERT_FALSE(navi.Picture().IsEmpty());
+        EXPECT_EQ(c.taken ? QColor(0, 0, 200) : QColor(200, 0, 0), navi.Picture().Image()->pixelColor(10, 10));
+        EXPECT_EQ(navi.OverviewSize(QSize(1200, 800)), QSize(navi.Picture().Width(), navi.Picture().Height()));
+        application->mActiveCameraView = nullptr;
+    }
+    // A picture the pane shows whole needs no copy.
+    ZoomNavi navi;
+    navi.resize(150, 100);
+    EXPECT_TRUE(navi.OverviewSize(QSize(120, 80)).isEmpty());
+    application->Terminate();
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 // The running program while a picture is opened or saved off the GUI thread: the window keeps
-// answering during an open, a cancelled open leaves no document, a failed save says why and
-// leaves the document changed, and closing the program during a save waits for the save,
-// which leaves the file whole. The work is held on its worker by the test's hook, so small
+// answering during an open, the decode and the view's set-up after it alike, and shows the
+// opened picture's frame only whole; a cancelled open leaves no document, a failed save says
+// why and leaves the document changed, and closing the program during a save waits for the
+// save, which leaves the file whole. The work is held on its worker by the test's hook, so small
 // pictures stand in for large ones. Each test runs in a process of its own.
 
 #include <QAbstractButton>
@@ -11,18 +12,22 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "control/window/Wait.h"
 #include "measure/main/Document.h"
@@ -116,6 +121,99 @@ TEST_F(GuiPictureFileThreads, TheWindowAnswersDuringAnOpenAndACancelledOpenLeave
     EXPECT_EQ(size_t(1), mApplication->MainWindow()->Documents().size());
     EXPECT_TRUE(mApplication->mMessages.empty());
     EXPECT_TRUE(mApplication->MainWindow()->isEnabled());
+}
+
+TEST_F(GuiPictureFileThreads, TheWindowAnswersWhileTheViewIsSetUpAndShowsItsFrameWhole)
+{
+    if (!OwnProcess())
+        return;
+    const QString picture = WritePicture("first.png");
+    ASSERT_TRUE(Start());
+    measure::main::MainFrame* frame = mApplication->MainWindow();
+    QMdiArea* area = frame->MdiArea();
+    const auto made = [] {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* view = qobject_cast<ImageView*>(widget))
+                return view;
+        return static_cast<ImageView*>(nullptr);
+    };
+    // Whatever may be drawn while the frame stands is the whole window: the frame maximised
+    // and active, its view the active one, the title naming its picture.
+    const auto whole = [&] {
+        const QList<QMdiSubWindow*> frames = area->subWindowList();
+        return frames.size() == 1 && frames.front()->isVisible() && frames.front()->isMaximized() &&
+               area->activeSubWindow() == frames.front() && mApplication->ActiveView() == made() &&
+               frame->windowTitle().startsWith(QStringLiteral("first.png - "));
+    };
+
+    // Each time the GUI thread comes round to its timer after the decode, what it finds: the
+    // view made and no frame yet, or the frame shown; and whether that frame can be closed
+    // under the set-up (it must not: the open goes on with its document).
+    enum Seen { kViewMade = 1, kFrameShown = 2 };
+    std::vector<int> seen;
+    bool opening = true;
+    bool halfMade = false;
+    bool closedUnder = false;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!opening || !made())
+            return;
+        if (area->subWindowList().isEmpty()) {
+            seen.push_back(kViewMade);
+            return;
+        }
+        if (seen.empty() || seen.back() != kFrameShown)
+            closedUnder = closedUnder || area->subWindowList().front()->close();
+        seen.push_back(kFrameShown);
+        halfMade = halfMade || !whole();
+    });
+    // The view's deferred set-up places the overlays for the view's size: it comes once the
+    // frame is shown. It is the event WM_APP+2 the view posts to its camera window.
+    bool setUpEarly = false;
+    int setUps = 0;
+    class DeferredSetUp : public QObject {
+    public:
+        explicit DeferredSetUp(std::function<void()> seen) : mSeen(std::move(seen)) {}
+        bool eventFilter(QObject* receiver, QEvent* event) override
+        {
+            if (event->type() == QEvent::Type(QEvent::User + 0x8000 + 2) && qobject_cast<QWidget*>(receiver))
+                mSeen();
+            return false;
+        }
+
+    private:
+        std::function<void()> mSeen;
+    } filter([&] {
+        ++setUps;
+        setUpEarly = setUpEarly || !whole();
+    });
+    qApp->installEventFilter(&filter);
+    timer.start();
+    Document* document = Open(picture);
+    opening = false;
+    timer.stop();
+    ASSERT_NE(document, nullptr);
+    for (int i = 0; i < 20 && setUps == 0; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    qApp->removeEventFilter(&filter);
+
+    ASSERT_FALSE(seen.empty()) << "the GUI thread did not come round while the view was set up";
+    EXPECT_EQ(kViewMade, seen.front());
+    EXPECT_EQ(kFrameShown, seen.back());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_FALSE(halfMade);
+    EXPECT_FALSE(closedUnder);
+    EXPECT_EQ(1, setUps);
+    EXPECT_FALSE(setUpEarly);
+    // And whole at the end, with the document listed once and remembered.
+    EXPECT_TRUE(whole());
+    EXPECT_EQ(mView, made());
+    ASSERT_EQ(size_t(1), frame->Documents().size());
+    EXPECT_EQ(document, frame->Documents().front());
+    EXPECT_EQ(picture, mApplication->RecentFileList().value(0));
+    EXPECT_FALSE(FileJob::Busy());
+    EXPECT_TRUE(mApplication->mMessages.empty());
 }
 
 TEST_F(GuiPictureFileThreads, AFailedSaveSaysWhyAndTheDocumentStaysChanged)

@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "tools/direct2d/pictureblock.h"
 #include "tools/direct2d/target.h"
@@ -156,6 +158,26 @@ QImage Adopted(QImage decoded, std::unique_ptr<pictureblock> block, bool opaque)
     image.setDotsPerMeterX(kDotsPerMeter);
     image.setDotsPerMeterY(kDotsPerMeter);
     return image;
+}
+
+// The pixel at the centre of every few of a 32-bit picture, at `size`: each one a read from
+// another part of the picture, so their number is what it costs.
+QImage Sampled(const QImage& picture, const QSize& size) {
+    if (picture.depth() != 32) return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QImage out(size, picture.format());
+    if (out.isNull()) return out;
+    const int w = picture.width();
+    const int h = picture.height();
+    std::vector<int> columns(static_cast<size_t>(size.width()));
+    for (int x = 0; x < size.width(); ++x)
+        columns[static_cast<size_t>(x)] = static_cast<int>((int64_t(2 * x + 1) * w) / (2 * int64_t(size.width())));
+    for (int y = 0; y < size.height(); ++y) {
+        const int from = static_cast<int>((int64_t(2 * y + 1) * h) / (2 * int64_t(size.height())));
+        const auto* source = reinterpret_cast<const uint32_t*>(picture.constScanLine(from));
+        auto* target = reinterpret_cast<uint32_t*>(out.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) target[x] = source[columns[static_cast<size_t>(x)]];
+    }
+    return out;
 }
 
 QByteArray ReadFile(const QString& file, const char* what) {
@@ -378,6 +400,14 @@ target wic::CreateRenderTarget() const {
     b->device = mImage.get();
     b->area = QRectF(0, 0, mImage->width(), mImage->height());
     return target(std::move(b));
+}
+
+wic wic::Overview(int width, int height) const {
+    if (!mImage || width < 1 || height < 1) return {};
+    const QSize size = QSize(width, height).boundedTo(mImage->size());
+    const QSize coarse = (size * 2).boundedTo(mImage->size());
+    const QImage sampled = coarse == mImage->size() ? *mImage : Sampled(*mImage, coarse);
+    return FromImage(sampled.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 wic wic::FromImage(const QImage& image) {

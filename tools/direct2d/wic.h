@@ -58,6 +58,11 @@ public:
     wic Clone() const;
     // A new picture of the given size, smoothly resampled.
     wic Scale(float width, float height) const;
+    // A reduced copy of the given size (at most the picture's own) for an overview of a
+    // large picture: the pixel at the centre of every few, down to twice the size, reduced
+    // smoothly from there. A smooth reduction of the whole would read every pixel of it.
+    // Empty for an empty picture or size. Any thread, while no thread writes the picture.
+    wic Overview(int width, int height) const;
     sizef Size() const;
     int Width() const;
     int Height() const;
