@@ -3,8 +3,11 @@
 // second of a continuous drag and of a continuous wheel (items_per_second), with the process's
 // CPU time per frame (cpu_ms_per_frame: the work, whatever else shares the core); first_frame:
 // from handing the picture to a new window until its first frame is on screen, and full_ms
-// until the whole picture is on the device at full resolution; the window's memory is the
-// growth of the resident set while the first window is open with its picture complete (MiB).
+// until the picture is on the device at the detail its fitted view shows; the window's memory
+// is the growth of the resident set while the first window is open and fitted (MiB).
+// A large picture's bands go to the device as frames first show them: pan and zoom go over
+// their path once before they are timed, so that the figures are those of a view whose bands
+// are up (the first pass over a path also sends them; cold_ms is its time).
 // zoom_at: frames per second at one zoom, standing still.
 // For the figures of a program's first open, run BM_FirstFrame alone
 // (--benchmark_filter=FirstFrame): first_open_ms and first_open_full_ms.
@@ -113,7 +116,7 @@ struct View {
         window->Create(QRect(0, 0, 1280, 800), parent.get(), QStringLiteral("Direct3D"));
         parent->show();
     }
-    // Waits until the picture is on the device at full resolution.
+    // Waits until the picture is on the device at the detail the view shows.
     void WaitComplete()
     {
         Frame();
@@ -150,6 +153,14 @@ void BM_Pan(benchmark::State& state)
     view.WaitComplete();
     view.window->Zoom(1.0);  // 7000 x 7000 at one pixel a pixel: far more than the window
     view.Frame();
+    // Over the path once, in strides of 20 steps: to the far end of the drag and back.
+    const auto cold = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) {
+        const double d = i < 10 ? 160.0 : -160.0;
+        view.window->Presenter().Move(d, d / 2.0);
+        view.WaitComplete();
+    }
+    state.counters["cold_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - cold).count();
     double step = 8.0;
     int n = 0;
     const double cpu = ProcessCpuMs();
@@ -171,6 +182,13 @@ void BM_Zoom(benchmark::State& state)
     view.WaitShown();
     view.WaitComplete();
     const tools::graphic::pointd at(700.0, 350.0);
+    // In and out once, as timed below, from the fit back to it.
+    const auto cold = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) {
+        view.window->Presenter().Zoom(i < 10, at);
+        view.WaitComplete();
+    }
+    state.counters["cold_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - cold).count();
     int n = 0;
     const double cpu = ProcessCpuMs();
     for (auto _ : state) {
@@ -193,7 +211,7 @@ void BM_ZoomAt(benchmark::State& state)
     view.WaitComplete();
     if (state.range(0) > 0)
         view.window->Zoom(double(state.range(0)) / 100.0);
-    view.Frame();
+    view.WaitComplete();
     const double cpu = ProcessCpuMs();
     for (auto _ : state)
         view.Frame();

@@ -291,9 +291,14 @@ void texture2d::_SendBand(direct3d& device, piece& p, const span& s)
     mResident += _Bytes(s);
 }
 
-void texture2d::_Evict(direct3d& device)
+unsigned int texture2d::_Evict(direct3d& device, size_t room, const span& like)
 {
-    while (mResident > mBudget) {
+    // A band that goes leaves its texture to the one that comes where both are of one size:
+    // its storage is written over instead of freed and made anew, which on this system costs
+    // far more than the copy itself (every page of fresh memory faults on first write).
+    unsigned int kept = 0;
+    const size_t width = static_cast<size_t>((mWidth + like.factor - 1) / like.factor);
+    while (mResident + room > mBudget) {
         // The least recently shown band not shown by the frame under way.
         piece* oldest = nullptr;
         span* oldestSpan = nullptr;
@@ -307,16 +312,25 @@ void texture2d::_Evict(direct3d& device)
         look(mPieces, mPieceSpans);
         look(mLevels, mLevelSpans);
         if (!oldest)
-            return;  // what the frame shows stays, budget or not
-        _DeleteTexture(device, oldest->id);
+            break;  // what the frame shows stays, budget or not
+        const size_t oldWidth = static_cast<size_t>((mWidth + oldestSpan->factor - 1) / oldestSpan->factor);
+        if (kept == 0 && oldWidth == width && oldestSpan->to - oldestSpan->from == like.to - like.from) {
+            kept = oldest->id;
+            oldest->id = 0;
+        } else {
+            _DeleteTexture(device, oldest->id);
+        }
         mResident -= _Bytes(*oldestSpan);
     }
+    return kept;
 }
 
 void texture2d::_Bring(direct3d& device, const copy& c, size_t i)
 {
-    _SendBand(device, _Piece(c, i), _Span(c, i));
-    _Evict(device);
+    const span& s = _Span(c, i);
+    piece& p = _Piece(c, i);
+    p.id = _Evict(device, _Bytes(s), s);
+    _SendBand(device, p, s);
 }
 
 const texture2d::copy* texture2d::_CopyAt(double zoom) const
@@ -392,13 +406,13 @@ std::vector<texture2d::piece> texture2d::Prepare(direct3d& device, double zoom, 
     mWantedEnd = end;
     QElapsedTimer timer;
     timer.start();
-    bool sent = false;
+    int sent = 0;
     for (size_t i = first; i < end; ++i)
         _Span(*c, i).shown = mFrame;
     for (size_t i = first; i < end; ++i) {
-        if (_Piece(*c, i).id == 0 && (!sent || timer.elapsed() < budgetMs)) {
+        if (_Piece(*c, i).id == 0 && (sent < kLeastBands || timer.elapsed() < budgetMs)) {
             _Bring(device, *c, i);
-            sent = true;
+            ++sent;
         }
         const piece& p = _Piece(*c, i);
         if (p.id != 0) {

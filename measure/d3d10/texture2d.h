@@ -56,10 +56,13 @@ public:
     // The largest reduction factor Reduce takes: the sums of a block's rows must fit 16 bits.
     static constexpr int kMaxFactor = 256;
     // The bytes of bands a picture keeps on the device by default: a 1280 x 800 view of a
-    // 7000-pixel-wide picture needs 48 MiB of full-resolution bands at a zoom just above 1/2
-    // and 24 MiB of the half copy's at a third, so zooming in and out over one place sends
-    // nothing twice.
-    static constexpr size_t kResidentBytes = 80u * 1024u * 1024u;
+    // 7000-pixel-wide picture needs 48 MiB of full-resolution bands at a zoom just above 1/2,
+    // 24 MiB of the half copy's at a third and 12 MiB of the quarter's at a fifth, so zooming
+    // in and out over one place sends nothing twice.
+    static constexpr size_t kResidentBytes = 96u * 1024u * 1024u;
+    // The bands a frame sends whatever they take: a step of a pan or a zoom seldom shows more
+    // new ones, so it shows them in its own frame even on a busy machine.
+    static constexpr int kLeastBands = 4;
 
     texture2d() = default;
     texture2d(const texture2d&) = delete;
@@ -87,7 +90,7 @@ public:
 
     // What a frame at a zoom (window pixels per picture pixel) draws of the picture's rows
     // [top, bottom) (fractions): the bands of the copy that serves the zoom, sent first where
-    // they are not on the device yet, for about budgetMs milliseconds (at least one band); a
+    // they are not on the device yet, for about budgetMs milliseconds (at least kLeastBands); a
     // band left unsent is stood in for by the coarsest copy over its rows, and waiting tells
     // that some were. A picture sent whole is its one piece.
     std::vector<piece> Prepare(direct3d& device, double zoom, float top, float bottom, int budgetMs,
@@ -155,9 +158,13 @@ private:
     QImage _Rows(int from, int to) const;
     // Makes one band's texels from the picture and sends them.
     void _SendBand(direct3d& device, piece& p, const span& s);
-    // Sends band i of the copy, then lets the least recently shown go while past the budget.
+    // Sends band i of the copy, letting the least recently shown go first while the budget
+    // has no room for it.
     void _Bring(direct3d& device, const copy& c, size_t i);
-    void _Evict(direct3d& device);
+    // Lets bands go until room bytes fit the budget (never one the frame under way shows);
+    // the texture of one of them of the same size as like's is kept and handed back (0 for
+    // none).
+    unsigned int _Evict(direct3d& device, size_t room, const span& like);
     piece& _Piece(const copy& c, size_t i) { return c.factor == 1 ? mPieces[c.first + i] : mLevels[c.first + i]; }
     span& _Span(const copy& c, size_t i) { return c.factor == 1 ? mPieceSpans[c.first + i] : mLevelSpans[c.first + i]; }
     const copy* _CopyAt(double zoom) const;
