@@ -166,6 +166,7 @@ void layer::Draw(direct3d& device, shader& program, const QMatrix4x4& world, con
     bool waiting = false;
     const std::vector<texture2d::piece> shown = mTexture.Prepare(device, a.zoom, top, bottom, kSendBudgetMs, &waiting);
     mUploading.store(waiting);
+    mDeviceBytes.store(mTexture.ResidentBytes());
     if (shown.empty() || !mQuad.Create(device, width, height, shown))
         return;
     if (rewriteQuad || !mQuad.WrittenFor(a.mirrorHorizontal, a.mirrorVertical))
@@ -200,6 +201,7 @@ bool layer::Upload(direct3d& device, int budgetMs)
         return false;
     const bool more = mTexture.Fill(device, budgetMs);
     mUploading.store(more);
+    mDeviceBytes.store(mTexture.ResidentBytes());
     return true;
 }
 
@@ -224,6 +226,7 @@ void layer::ReleaseDevice(direct3d& device)
     mTexture.Release(device);
     mQuad.Release(device);
     mUploading.store(false);
+    mDeviceBytes.store(0);
     std::lock_guard<tools::thread::critical> lock(mLock);
     mPending = true;
 }

@@ -123,8 +123,9 @@ public:
     // Whether the last frame drew some of the picture from a coarser copy than its zoom
     // wants, the bands not on the device yet; any thread.
     bool Uploading() const { return mUploading.load(); }
-    // Render thread (or any once the render thread is idle): the picture on the device.
-    const texture2d& Texture() const { return mTexture; }
+    // The bytes of the picture's bands on the device after the last frame (its coarsest copy
+    // not counted); any thread.
+    size_t DeviceBytes() const { return mDeviceBytes.load(); }
     // Any thread that composes without a device: draws the front buffer with the placement.
     void Compose(QPainter& painter, double vw, double vh, const attribute& a);
     // Render thread: the device side goes.
@@ -140,6 +141,7 @@ private:
     QMatrix4x4 mWorld;
     bool mStaged = false;
     std::atomic<bool> mUploading{false};
+    std::atomic<size_t> mDeviceBytes{0};
     texture2d mTexture;
     vertex4 mQuad;         // the pieces the last frame drew
 };
