@@ -45,7 +45,7 @@ class presenter : public IPresenter, public ICommunicator {
 public:
     static constexpr int kLayers = kViewLayers;
     static constexpr double kZoomStep = 0.1;
-    // How long one step of a staged upload may hold the render thread.
+    // How long the render thread may send, after a frame, the bands it drew coarser.
     static constexpr int kUploadBudgetMs = 25;
 
     presenter();
