@@ -3,29 +3,27 @@
 // second of a continuous drag and of a continuous wheel (items_per_second), with the process's
 // CPU time per frame (cpu_ms_per_frame: the work, whatever else shares the core); first_frame:
 // from handing the picture to a new window until its first frame is on screen, and full_ms
-// until the whole picture is on the device at full resolution; the window's memory is the
-// growth of the resident set while the first window is open with its picture complete (MiB).
+// until the picture is on the device at the detail its fitted view shows; the window's memory
+// is the growth of the resident set while the first window is open and fitted (MiB).
+// A large picture's bands go to the device as frames first show them: pan and zoom go over
+// their path once before they are timed, so that the figures are those of a view whose bands
+// are up (the first pass over a path also sends them; cold_ms is its time).
 // zoom_at: frames per second at one zoom, standing still.
 // For the figures of a program's first open, run BM_FirstFrame alone
 // (--benchmark_filter=FirstFrame): first_open_ms and first_open_full_ms.
 // Route: OpenGL when the display has a context (xvfb-run with Mesa), else the raster one; the
 // route is named in the label. Run with QT_QPA_PLATFORM=xcb under xvfb-run, taskset -c 7.
-// BM_BarePan and BM_BareZoom are the ceiling: a bare QOpenGLWindow of the same size drawing the
-// same picture as one textured quad (no blending, one texture, the GUI thread drawing), moved
-// and scaled as the view is; the view's frame rate over theirs is the ratio to watch.
+// BM_BarePan and BM_BareZoom are the ceiling: the same view, render thread, device, program
+// and texture path, with the picture sent whole as one texture and drawn as one opaque quad
+// (no bands, no reduced copies, no blending; the other layers are empty and drawn not at all),
+// moved and scaled as the view is; the view's frame rate over theirs is the ratio to watch.
+// Run them interleaved with the view's (--benchmark_filter='Pan/|Zoom/'), and medians of a few
+// repetitions.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
-#include <QMatrix4x4>
-#include <QOpenGLBuffer>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
-#include <QOpenGLShaderProgram>
-#include <QOpenGLTexture>
-#include <QOpenGLVertexArrayObject>
-#include <QOpenGLWindow>
 #include <QWidget>
 
 #include <chrono>
@@ -100,12 +98,14 @@ double ResidentMiB()
 }
 
 struct View {
-    View()
+    // whole: the picture goes to the device as one texture, drawn as one quad (the ceiling).
+    explicit View(bool whole = false)
     {
         App();
         parent = std::make_unique<QWidget>();
         parent->resize(1280, 800);
         window = new d3d10::orthograph::window;
+        window->Presenter().Layer(0).Staged(!whole);
         window->ImageFile() = IImageFile(Picture(), nullptr);
     }
     void Open()
@@ -113,7 +113,7 @@ struct View {
         window->Create(QRect(0, 0, 1280, 800), parent.get(), QStringLiteral("Direct3D"));
         parent->show();
     }
-    // Waits until the picture is on the device at full resolution.
+    // Waits until the picture is on the device at the detail the view shows.
     void WaitComplete()
     {
         Frame();
@@ -142,14 +142,22 @@ struct View {
     d3d10::orthograph::window* window = nullptr;  // owned by parent
 };
 
-void BM_Pan(benchmark::State& state)
+void Pan(benchmark::State& state, bool whole)
 {
-    View view;
+    View view(whole);
     view.Open();
     view.WaitShown();
     view.WaitComplete();
     view.window->Zoom(1.0);  // 7000 x 7000 at one pixel a pixel: far more than the window
     view.Frame();
+    // Over the path once, in strides of 20 steps: to the far end of the drag and back.
+    const auto cold = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) {
+        const double d = i < 10 ? 160.0 : -160.0;
+        view.window->Presenter().Move(d, d / 2.0);
+        view.WaitComplete();
+    }
+    state.counters["cold_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - cold).count();
     double step = 8.0;
     int n = 0;
     const double cpu = ProcessCpuMs();
@@ -162,15 +170,21 @@ void BM_Pan(benchmark::State& state)
     CountFrames(state, cpu);
     state.SetLabel(view.Route());
 }
-BENCHMARK(BM_Pan)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
-void BM_Zoom(benchmark::State& state)
+void Zoom(benchmark::State& state, bool whole)
 {
-    View view;
+    View view(whole);
     view.Open();
     view.WaitShown();
     view.WaitComplete();
     const tools::graphic::pointd at(700.0, 350.0);
+    // In and out once, as timed below, from the fit back to it.
+    const auto cold = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) {
+        view.window->Presenter().Zoom(i < 10, at);
+        view.WaitComplete();
+    }
+    state.counters["cold_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - cold).count();
     int n = 0;
     const double cpu = ProcessCpuMs();
     for (auto _ : state) {
@@ -181,7 +195,16 @@ void BM_Zoom(benchmark::State& state)
     CountFrames(state, cpu);
     state.SetLabel(view.Route());
 }
+
+void BM_Pan(benchmark::State& state) { Pan(state, false); }
+void BM_BarePan(benchmark::State& state) { Pan(state, true); }
+void BM_Zoom(benchmark::State& state) { Zoom(state, false); }
+void BM_BareZoom(benchmark::State& state) { Zoom(state, true); }
+// Each view beside its ceiling, so that both meet the same machine.
+BENCHMARK(BM_Pan)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_BarePan)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_Zoom)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_BareZoom)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 // Frames per second at one zoom (percent; 0 is the fit), the view standing still: shows which
 // zooms the continuous wheel of BM_Zoom spends its time on.
@@ -193,7 +216,7 @@ void BM_ZoomAt(benchmark::State& state)
     view.WaitComplete();
     if (state.range(0) > 0)
         view.window->Zoom(double(state.range(0)) / 100.0);
-    view.Frame();
+    view.WaitComplete();
     const double cpu = ProcessCpuMs();
     for (auto _ : state)
         view.Frame();
@@ -202,143 +225,6 @@ void BM_ZoomAt(benchmark::State& state)
 }
 BENCHMARK(BM_ZoomAt)->Arg(0)->Arg(20)->Arg(25)->Arg(33)->Arg(50)->Arg(75)->Arg(100)->Arg(200)
     ->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
-
-// One textured quad of the picture, drawn by the window's own GUI-thread paint.
-class BareQuad : public QOpenGLWindow {
-public:
-    BareQuad()
-    {
-        QSurfaceFormat format;
-        format.setVersion(3, 3);
-        format.setProfile(QSurfaceFormat::CoreProfile);
-        format.setSwapInterval(0);
-        setFormat(format);
-        connect(this, &QOpenGLWindow::frameSwapped, this, [this] { ++frames; });
-    }
-    ~BareQuad() override
-    {
-        makeCurrent();
-        texture.reset();
-        buffer.destroy();
-        vao.destroy();
-        doneCurrent();
-    }
-    // Picture pixels per window pixel and the picture pixel at the window's centre.
-    double zoom = 1.0;
-    double centreX = 3500.0, centreY = 3500.0;
-    uint64_t frames = 0;
-
-protected:
-    void initializeGL() override
-    {
-        program.addShaderFromSourceCode(QOpenGLShader::Vertex, R"(#version 330 core
-            layout(location = 0) in vec2 position;
-            layout(location = 1) in vec2 uv;
-            uniform mat4 world;
-            out vec2 texcoord;
-            void main() { gl_Position = world * vec4(position, 0.0, 1.0); texcoord = uv; })");
-        program.addShaderFromSourceCode(QOpenGLShader::Fragment, R"(#version 330 core
-            uniform sampler2D picture;
-            in vec2 texcoord;
-            out vec4 colour;
-            void main() { colour = texture(picture, texcoord); })");
-        program.link();
-        const QImage& image = *Picture().Image();
-        texture = std::make_unique<QOpenGLTexture>(image.convertToFormat(QImage::Format_RGBA8888),
-                                                   QOpenGLTexture::DontGenerateMipMaps);
-        texture->setMinMagFilters(QOpenGLTexture::Linear, QOpenGLTexture::Linear);
-        const float w = float(image.width()), h = float(image.height());
-        const float quad[] = {0, 0, 0, 0, w, 0, 1, 0, 0, h, 0, 1, w, h, 1, 1};
-        vao.create();
-        vao.bind();
-        buffer.create();
-        buffer.bind();
-        buffer.allocate(quad, sizeof quad);
-        auto* gl = context()->functions();
-        gl->glEnableVertexAttribArray(0);
-        gl->glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
-        gl->glEnableVertexAttribArray(1);
-        gl->glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
-                                  reinterpret_cast<void*>(2 * sizeof(float)));
-    }
-    void paintGL() override
-    {
-        auto* gl = context()->functions();
-        gl->glClearColor(0, 0, 0, 1);
-        gl->glClear(GL_COLOR_BUFFER_BIT);
-        QMatrix4x4 world;
-        const double halfW = width() / 2.0 * zoom, halfH = height() / 2.0 * zoom;
-        world.ortho(float(centreX - halfW), float(centreX + halfW), float(centreY + halfH), float(centreY - halfH),
-                    -1.0f, 1.0f);
-        program.bind();
-        program.setUniformValue("world", world);
-        program.setUniformValue("picture", 0);
-        texture->bind(0);
-        vao.bind();
-        gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    }
-
-private:
-    QOpenGLShaderProgram program;
-    std::unique_ptr<QOpenGLTexture> texture;
-    QOpenGLBuffer buffer;
-    QOpenGLVertexArrayObject vao;
-};
-
-struct Bare {
-    Bare()
-    {
-        App();
-        window.resize(1280, 800);
-        window.show();
-        for (int i = 0; i < 500 && !window.isExposed(); ++i) {
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(2ms);
-        }
-        Frame();
-    }
-    void Frame()
-    {
-        const uint64_t before = window.frames;
-        window.update();
-        while (window.frames == before)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    BareQuad window;
-};
-
-void BM_BarePan(benchmark::State& state)
-{
-    Bare bare;
-    bare.window.zoom = 1.0;
-    double step = 8.0;
-    int n = 0;
-    for (auto _ : state) {
-        if (++n % 200 == 0)
-            step = -step;
-        bare.window.centreX -= step;
-        bare.window.centreY -= step / 2.0;
-        bare.Frame();
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_BarePan)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
-
-void BM_BareZoom(benchmark::State& state)
-{
-    Bare bare;
-    // From the fit, in by ten wheel steps of 0.1 window pixels a picture pixel and out again,
-    // as BM_Zoom.
-    const double fit = 800.0 / 7000.0;
-    int n = 0;
-    for (auto _ : state) {
-        const int step = n++ % 20;
-        bare.window.zoom = 1.0 / (fit + 0.1 * (step < 10 ? step : 20 - step));
-        bare.Frame();
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_BareZoom)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 void BM_FirstFrame(benchmark::State& state)
 {

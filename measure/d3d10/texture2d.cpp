@@ -4,7 +4,9 @@
 #include <QOpenGLFunctions_3_3_Core>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "measure/d3d10/direct3d.h"
 
@@ -25,6 +27,8 @@ QImage texture2d::Reduce(const QImage& picture, int factor)
     if (out.isNull())
         return out;
     const bool straight = picture.format() == QImage::Format_ARGB32;
+    const uint32_t whole = std::has_single_bit(static_cast<unsigned>(f)) ? static_cast<uint32_t>(f * f) : 0u;
+    const int shift = std::countr_zero(static_cast<unsigned>(f * f));
     // Byte sums of a block's rows, channel by channel: a block has at most 256 rows of 255.
     std::vector<uint16_t> column(static_cast<size_t>(w) * 4);
     for (int ry = 0; ry < rh; ++ry) {
@@ -73,18 +77,26 @@ QImage texture2d::Reduce(const QImage& picture, int factor)
                 }
             }
             uint32_t p = 0;
-            for (int c = 0; c < 4; ++c)
-                p |= ((s[c] + n / 2) / n) << (8 * c);
+            if (n == whole) {
+                // A whole block of a power-of-two factor: its mean is a shift.
+                for (int c = 0; c < 4; ++c)
+                    p |= ((s[c] + n / 2) >> shift) << (8 * c);
+            } else {
+                for (int c = 0; c < 4; ++c)
+                    p |= ((s[c] + n / 2) / n) << (8 * c);
+            }
             target[rx] = p;
         }
     }
     return out;
 }
 
-void texture2d::_Layout(int width, int height)
+void texture2d::_Layout(int factor, std::vector<piece>& pieces, std::vector<span>& spans)
 {
-    mPieces.clear();
-    const float h = static_cast<float>(height);
+    const int width = (mWidth + factor - 1) / factor;
+    const int height = (mHeight + factor - 1) / factor;
+    const float h = static_cast<float>(mHeight);
+    const float f = static_cast<float>(factor);
     const int rows = BandRows(width);
     for (int y0 = 0; y0 < height; y0 += rows) {
         const int y1 = std::min(height, y0 + rows);
@@ -93,15 +105,16 @@ void texture2d::_Layout(int width, int height)
         const int t0 = std::max(0, y0 - 1);
         const int t1 = std::min(height, y1 + 1);
         piece p;
-        p.top = static_cast<float>(y0) / h;
-        p.bottom = static_cast<float>(y1) / h;
-        p.texTop = static_cast<float>(t0) / h;
-        p.texHeight = static_cast<float>(t1 - t0) / h;
-        p.texWidth = 1.0f;
-        mPieces.push_back(p);
+        p.top = static_cast<float>(y0) * f / h;
+        p.bottom = static_cast<float>(std::min(mHeight, y1 * factor)) / h;
+        p.texTop = static_cast<float>(t0) * f / h;
+        p.texHeight = static_cast<float>(t1 - t0) * f / h;
+        // A copy's last texel column reaches past the picture's right edge where its width
+        // is no multiple of the factor.
+        p.texWidth = static_cast<float>(width * factor) / static_cast<float>(mWidth);
+        pieces.push_back(p);
+        spans.push_back(span{factor, t0, t1, 0});
     }
-    mWidth = width;
-    mHeight = height;
 }
 
 void texture2d::_Send(direct3d& device, unsigned int& id, const QImage& image, int y, int rows, int at,
@@ -144,6 +157,28 @@ void texture2d::_DeleteTexture(direct3d& device, unsigned int& id)
     id = 0;
 }
 
+void texture2d::_DeleteBands(direct3d& device)
+{
+    if (mWhole)
+        return;
+    for (piece& p : mPieces)
+        _DeleteTexture(device, p.id);
+    for (piece& p : mLevels)
+        _DeleteTexture(device, p.id);
+    mResident = 0;
+}
+
+QImage texture2d::_Rows(int from, int to) const
+{
+    const QImage rows(mSource.constScanLine(from), mSource.width(), to - from,
+                      static_cast<qsizetype>(mSource.bytesPerLine()), mSource.format());
+    const QImage::Format format = mSource.format();
+    if (format == QImage::Format_ARGB32 || format == QImage::Format_ARGB32_Premultiplied ||
+        format == QImage::Format_RGB32)
+        return rows;
+    return rows.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 bool texture2d::Begin(direct3d& device, const tools::direct2d::wic& picture, bool staged)
 {
     const QImage* image = picture.Image();
@@ -160,103 +195,163 @@ bool texture2d::Begin(direct3d& device, const QImage& picture, bool staged)
     // Bands need only the width to fit the device; a picture sent whole needs both sides.
     if (limit > 0 && (source.width() > limit || (!staged && source.height() > limit)))
         source = source.scaled(limit, limit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    if (source.format() != QImage::Format_ARGB32 && source.format() != QImage::Format_ARGB32_Premultiplied &&
-        source.format() != QImage::Format_RGB32)
-        source = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    mPremultiplied = source.format() == QImage::Format_ARGB32_Premultiplied;
+    const QImage::Format format = source.format();
+    const bool wide = format == QImage::Format_ARGB32 || format == QImage::Format_ARGB32_Premultiplied ||
+                      format == QImage::Format_RGB32;
+    mPremultiplied = !wide || format == QImage::Format_ARGB32_Premultiplied;
 
     const int w = source.width();
     const int h = source.height();
     const bool stage = staged && std::max(w, h) > kReducedSide;
-    const size_t wanted = stage ? static_cast<size_t>((h + BandRows(w) - 1) / BandRows(w)) : 1;
-    if (w != mWidth || h != mHeight || mPieces.size() != wanted) {
-        Release(device);
-        if (stage) {
-            _Layout(w, h);
-        } else {
-            mPieces.assign(1, piece());
-            mWidth = w;
-            mHeight = h;
-        }
-    }
-    mNext = 0;
     if (!stage) {
-        _DeleteTexture(device, mReduced.id);
-        _DeleteLevels(device, 0);
-        mFactor = 1;
+        // Sent whole: one texture, made anew only when the size changed.
+        if (!mWhole || w != mWidth || h != mHeight)
+            Release(device);
+        if (!wide)
+            source = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        mWhole = true;
+        mWidth = w;
+        mHeight = h;
+        mPieces.resize(1);
+        mPieceSpans.assign(1, span{1, 0, h, 0});
         _Send(device, mPieces[0].id, source, 0, h);
-        mNext = 1;
-        mSource = QImage();
         return true;
     }
     int factor = 2;
     while (factor < kMaxFactor && (std::max(w, h) + factor - 1) / factor > kReducedSide)
         factor *= 2;
-    const QImage reduced = Reduce(source, factor);
-    if (factor != mFactor)
-        _DeleteTexture(device, mReduced.id);
-    mFactor = factor;
-    const unsigned int reducedId = mReduced.id;
-    mReduced = _ReducedPiece(factor);
-    mReduced.id = reducedId;
-    _Send(device, mReduced.id, reduced, 0, reduced.height());
-
-    // The finer copies are made and filled band by band in Step.
-    size_t levels = 0;
-    for (int f = 2; f < factor && f <= kLevelFactor; f *= 2)
-        ++levels;
-    if (levels != mLevels.size())
-        _DeleteLevels(device, levels);
-    for (size_t i = 0; i < mLevels.size(); ++i) {
-        const unsigned int id = mLevels[i].id;
-        mLevels[i] = _ReducedPiece(2 << i);
-        mLevels[i].id = id;
+    // The bands of the picture before go; the coarsest copy's texture is written anew where
+    // the size stays.
+    _DeleteBands(device);
+    if (mWhole || w != mWidth || h != mHeight || factor != mFactor) {
+        Release(device);
+        mWidth = w;
+        mHeight = h;
+        mFactor = factor;
+        mPieces.clear();
+        mPieceSpans.clear();
+        mLevels.clear();
+        mLevelSpans.clear();
+        mCopies.clear();
+        _Layout(1, mPieces, mPieceSpans);
+        mCopies.push_back(copy{1, 0, mPieces.size()});
+        for (int f = 2; f < factor && f <= kLevelFactor; f *= 2) {
+            // A copy the device cannot hold is left out; the zooms it would serve draw the next
+            // finer one.
+            if (limit > 0 && (w + f - 1) / f > limit)
+                continue;
+            const size_t first = mLevels.size();
+            _Layout(f, mLevels, mLevelSpans);
+            mCopies.push_back(copy{f, first, mLevels.size() - first});
+        }
     }
-    mLevelRows = 0;
+    mWhole = false;
+    mWanted = -1;
     mSource = source;
+
+    // The one pass over the whole picture: its coarsest copy, reduced a stretch of rows at a
+    // time so that a picture of another format is never converted whole.
+    const int rw = (w + factor - 1) / factor;
+    const int rh = (h + factor - 1) / factor;
+    QImage reduced(rw, rh, wide ? format : QImage::Format_ARGB32_Premultiplied);
+    if (reduced.isNull())
+        return false;
+    const int stretch = std::max(1, BandRows(w) / factor) * factor;
+    for (int y = 0; y < h; y += stretch) {
+        const QImage part = Reduce(_Rows(y, std::min(h, y + stretch)), factor);
+        for (int r = 0; r < part.height(); ++r)
+            std::memcpy(reduced.scanLine(y / factor + r), part.constScanLine(r), static_cast<size_t>(rw) * 4);
+    }
+    const unsigned int reducedId = mReduced.id;
+    mReduced = piece();
+    mReduced.texHeight = static_cast<float>(rh * factor) / static_cast<float>(h);
+    mReduced.texWidth = static_cast<float>(rw * factor) / static_cast<float>(w);
+    mReduced.id = reducedId;
+    _Send(device, mReduced.id, reduced, 0, rh);
     return true;
 }
 
-void texture2d::_DeleteLevels(direct3d& device, size_t count)
+size_t texture2d::_Bytes(const span& s) const
 {
-    for (piece& level : mLevels)
-        _DeleteTexture(device, level.id);
-    mLevels.assign(count, piece());
+    const size_t width = static_cast<size_t>((mWidth + s.factor - 1) / s.factor);
+    return width * static_cast<size_t>(s.to - s.from) * 4u;
 }
 
-texture2d::piece texture2d::_ReducedPiece(int factor) const
+void texture2d::_SendBand(direct3d& device, piece& p, const span& s)
 {
-    piece p;
-    p.top = 0.0f;
-    p.bottom = 1.0f;
-    p.texTop = 0.0f;
-    p.texHeight = static_cast<float>((mHeight + factor - 1) / factor * factor) / static_cast<float>(mHeight);
-    p.texWidth = static_cast<float>((mWidth + factor - 1) / factor * factor) / static_cast<float>(mWidth);
-    return p;
-}
-
-void texture2d::_SendLevels(direct3d& device, int end)
-{
-    if (mLevels.empty() || end <= mLevelRows || mSource.isNull())
-        return;
-    const int limit = device.MaxTextureSize();
-    // Each copy is the one before halved: the rows start on a multiple of the coarsest
-    // factor, so every copy's texel rows begin with them.
-    QImage rows(mSource.constScanLine(mLevelRows), mSource.width(), end - mLevelRows,
-                static_cast<qsizetype>(mSource.bytesPerLine()), mSource.format());
-    int factor = 1;
-    for (piece& level : mLevels) {
-        factor *= 2;
-        rows = Reduce(rows, 2);
-        const int width = (mWidth + factor - 1) / factor;
-        const int height = (mHeight + factor - 1) / factor;
-        // A copy the device cannot hold is left out; the zooms it would serve draw the next
-        // finer one.
-        if (limit > 0 && (width > limit || height > limit))
-            continue;
-        _Send(device, level.id, rows, 0, rows.height(), mLevelRows / factor, height);
+    const int from = s.from * s.factor;
+    const int to = std::min(mHeight, s.to * s.factor);
+    const QImage rows = _Rows(from, to);
+    if (s.factor == 1) {
+        _Send(device, p.id, rows, 0, rows.height());
+    } else {
+        const QImage reduced = Reduce(rows, s.factor);
+        _Send(device, p.id, reduced, 0, reduced.height());
     }
-    mLevelRows = end;
+    mResident += _Bytes(s);
+}
+
+unsigned int texture2d::_Evict(direct3d& device, size_t room, const span& like)
+{
+    // A band that goes leaves its texture to the one that comes where both are of one size:
+    // its storage is written over instead of freed and made anew, which on this system costs
+    // far more than the copy itself (every page of fresh memory faults on first write).
+    unsigned int kept = 0;
+    const size_t width = static_cast<size_t>((mWidth + like.factor - 1) / like.factor);
+    while (mResident + room > mBudget) {
+        // The least recently shown band not shown by the frame under way.
+        piece* oldest = nullptr;
+        span* oldestSpan = nullptr;
+        const auto look = [&](std::vector<piece>& pieces, std::vector<span>& spans) {
+            for (size_t i = 0; i < pieces.size(); ++i)
+                if (pieces[i].id != 0 && spans[i].shown < mFrame && (!oldestSpan || spans[i].shown < oldestSpan->shown)) {
+                    oldest = &pieces[i];
+                    oldestSpan = &spans[i];
+                }
+        };
+        look(mPieces, mPieceSpans);
+        look(mLevels, mLevelSpans);
+        if (!oldest)
+            break;  // what the frame shows stays, budget or not
+        const size_t oldWidth = static_cast<size_t>((mWidth + oldestSpan->factor - 1) / oldestSpan->factor);
+        if (kept == 0 && oldWidth == width && oldestSpan->to - oldestSpan->from == like.to - like.from) {
+            kept = oldest->id;
+            oldest->id = 0;
+        } else {
+            _DeleteTexture(device, oldest->id);
+        }
+        mResident -= _Bytes(*oldestSpan);
+    }
+    return kept;
+}
+
+void texture2d::_Bring(direct3d& device, const copy& c, size_t i)
+{
+    const span& s = _Span(c, i);
+    piece& p = _Piece(c, i);
+    p.id = _Evict(device, _Bytes(s), s);
+    _SendBand(device, p, s);
+}
+
+const texture2d::copy* texture2d::_CopyAt(double zoom) const
+{
+    const copy* shown = nullptr;
+    for (const copy& c : mCopies)
+        if (c.count > 0 && zoom * c.factor <= 1.0)
+            shown = &c;
+    if (!shown && !mCopies.empty() && zoom * mFactor > 1.0)
+        shown = &mCopies[0];
+    return shown;
+}
+
+int texture2d::FactorAt(double zoom) const
+{
+    if (mWhole || mReduced.id == 0)
+        return 1;
+    if (zoom * mFactor <= 1.0)
+        return mFactor;
+    const copy* c = _CopyAt(zoom);
+    return c ? c->factor : mFactor;
 }
 
 const texture2d::piece* texture2d::ShownAt(double zoom) const
@@ -265,35 +360,123 @@ const texture2d::piece* texture2d::ShownAt(double zoom) const
         return nullptr;
     if (!Complete() || zoom * mFactor <= 1.0)
         return &mReduced;
-    const piece* shown = nullptr;
-    int factor = 1;
-    for (const piece& level : mLevels) {
-        factor *= 2;
-        if (level.id != 0 && zoom * factor <= 1.0)
-            shown = &level;
+    const copy* c = _CopyAt(zoom);
+    if (!c || c->factor == 1)
+        return nullptr;
+    return &mLevels[c->first];
+}
+
+bool texture2d::Complete() const
+{
+    if (mPieces.empty())
+        return false;
+    const auto up = [](const piece& p) { return p.id != 0; };
+    return std::all_of(mPieces.begin(), mPieces.end(), up) && std::all_of(mLevels.begin(), mLevels.end(), up);
+}
+
+std::vector<texture2d::piece> texture2d::Prepare(direct3d& device, double zoom, float top, float bottom,
+                                                 int budgetMs, bool* waiting)
+{
+    if (waiting)
+        *waiting = false;
+    mWanted = -1;
+    if (mWhole)
+        return mPieces;
+    if (mReduced.id == 0 || mSource.isNull() || !device.Functions())
+        return {};
+    ++mFrame;
+    const int factor = FactorAt(zoom);
+    if (factor == mFactor)
+        return {mReduced};
+    const copy* c = _CopyAt(zoom);
+    // The bands whose shown rows meet [top, bottom).
+    size_t first = c->count, end = 0;
+    for (size_t i = 0; i < c->count; ++i) {
+        const piece& p = _Piece(*c, i);
+        if (p.bottom > top && p.top < bottom) {
+            first = std::min(first, i);
+            end = i + 1;
+        }
+    }
+    std::vector<piece> shown;
+    if (first >= end)
+        return shown;
+    mWanted = static_cast<int>(c - mCopies.data());
+    mWantedFirst = first;
+    mWantedEnd = end;
+    QElapsedTimer timer;
+    timer.start();
+    int sent = 0;
+    for (size_t i = first; i < end; ++i)
+        _Span(*c, i).shown = mFrame;
+    for (size_t i = first; i < end; ++i) {
+        if (_Piece(*c, i).id == 0 && (sent < kLeastBands || timer.elapsed() < budgetMs)) {
+            _Bring(device, *c, i);
+            ++sent;
+        }
+        const piece& p = _Piece(*c, i);
+        if (p.id != 0) {
+            shown.push_back(p);
+            continue;
+        }
+        // Not on the device yet: the coarsest copy shows its rows meanwhile.
+        piece stand = mReduced;
+        stand.top = p.top;
+        stand.bottom = p.bottom;
+        shown.push_back(stand);
+        if (waiting)
+            *waiting = true;
     }
     return shown;
 }
 
+bool texture2d::Fill(direct3d& device, int budgetMs)
+{
+    if (mWanted < 0 || mWanted >= static_cast<int>(mCopies.size()) || mSource.isNull() || !device.Functions())
+        return false;
+    const copy c = mCopies[static_cast<size_t>(mWanted)];
+    QElapsedTimer timer;
+    timer.start();
+    bool sent = false;
+    bool missing = false;
+    for (size_t i = mWantedFirst; i < mWantedEnd && i < c.count; ++i) {
+        if (_Piece(c, i).id != 0)
+            continue;
+        if (sent && timer.elapsed() >= budgetMs) {
+            missing = true;
+            continue;
+        }
+        _Bring(device, c, i);
+        sent = true;
+    }
+    if (!missing)
+        mWanted = -1;
+    return missing;
+}
+
 bool texture2d::Step(direct3d& device, int budgetMs)
 {
-    if (Complete() || mSource.isNull() || !device.Functions())
+    if (mWhole || mSource.isNull() || !device.Functions() || mPieces.empty())
         return Complete();
     QElapsedTimer timer;
     timer.start();
-    const float h = static_cast<float>(mHeight);
-    const int align = 1 << mLevels.size();
     do {
-        piece& p = mPieces[mNext];
-        const int y = static_cast<int>(p.texTop * h + 0.5f);
-        const int rows = static_cast<int>(p.texHeight * h + 0.5f);
-        _Send(device, p.id, mSource, y, rows);
-        ++mNext;
-        const int shown = static_cast<int>(p.bottom * h + 0.5f);
-        _SendLevels(device, Complete() ? mHeight : shown / align * align);
+        size_t next = 0;
+        while (next < mPieces.size() && mPieces[next].id != 0)
+            ++next;
+        bool sent = next < mPieces.size();
+        if (sent)
+            _SendBand(device, mPieces[next], mPieceSpans[next]);
+        // The finer copies' bands whose rows the bands sent so far hold.
+        const int rows = next + 1 >= mPieces.size() ? mHeight : mPieceSpans[next + 1].from;
+        for (size_t i = 0; i < mLevels.size(); ++i)
+            if (mLevels[i].id == 0 && std::min(mHeight, mLevelSpans[i].to * mLevelSpans[i].factor) <= rows) {
+                _SendBand(device, mLevels[i], mLevelSpans[i]);
+                sent = true;
+            }
+        if (!sent)
+            break;
     } while (!Complete() && timer.elapsed() < budgetMs);
-    if (Complete())
-        mSource = QImage();
     return Complete();
 }
 
@@ -306,14 +489,20 @@ void texture2d::Release(direct3d& device)
 {
     for (piece& p : mPieces)
         _DeleteTexture(device, p.id);
+    for (piece& p : mLevels)
+        _DeleteTexture(device, p.id);
     mPieces.clear();
+    mPieceSpans.clear();
+    mLevels.clear();
+    mLevelSpans.clear();
+    mCopies.clear();
     _DeleteTexture(device, mReduced.id);
-    _DeleteLevels(device, 0);
-    mLevelRows = 0;
-    mNext = 0;
+    mResident = 0;
     mFactor = 1;
     mWidth = 0;
     mHeight = 0;
+    mWhole = false;
+    mWanted = -1;
     mSource = QImage();
 }
 

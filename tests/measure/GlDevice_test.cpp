@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "measure/d3d10/direct3d.h"
@@ -217,6 +218,119 @@ TEST_F(GlDevice, ALargePictureGetsCopiesOfHalfAndAQuarterOfItsSides)
     EXPECT_TRUE(texture.IsEmpty());
     EXPECT_TRUE(texture.Levels().empty());
     EXPECT_EQ(nullptr, texture.ShownAt(0.1));
+}
+
+// 2100 x 2495: five bands of 499 rows at full resolution, the middle three of one size. Each
+// row's pixels tell the row, so a band holding another band's rows shows.
+struct BandedPicture {
+    static constexpr int kWidth = 2100;
+    const int rows = zel::d3d10::texture2d::BandRows(kWidth);
+    const int height = 5 * rows;
+    QImage image;
+    zel::tools::direct2d::wic picture;
+
+    BandedPicture() : image(kWidth, height, QImage::Format_RGB32)
+    {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                reinterpret_cast<QRgb*>(image.scanLine(y))[x] = qRgb(y & 0xFF, (y >> 8) & 0xFF, x & 0xFF);
+        picture = zel::tools::direct2d::wic::FromImage(image);
+    }
+    // The picture's rows of band i, as fractions of its height, a little inside the band.
+    std::pair<float, float> Rows(int first, int last) const
+    {
+        return {float(first * rows + 2) / float(height), float((last + 1) * rows - 2) / float(height)};
+    }
+};
+
+// Which bands a frame shows and, after it, which are on the device: the bands come as frames
+// show them, and past a budget of two middle bands the least recently shown go first; what
+// one frame shows stays whatever the budget.
+TEST_F(GlDevice, ALargePictureKeepsOnTheDeviceOnlyTheBandsRecentlyShown)
+{
+    using zel::d3d10::texture2d;
+    const BandedPicture banded;
+    texture2d texture;
+    ASSERT_TRUE(texture.Begin(device, banded.picture, true));
+    const size_t band = size_t(BandedPicture::kWidth) * size_t(banded.rows + 2) * 4u;
+    texture.Budget(2 * band);
+
+    // A fitted view shows the coarsest copy alone and sends nothing.
+    bool waiting = true;
+    std::vector<texture2d::piece> shown = texture.Prepare(device, 0.2, 0.0f, 1.0f, 100, &waiting);
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ(texture.Reduced()->id, shown[0].id);
+    EXPECT_FALSE(waiting);
+    EXPECT_EQ(0u, texture.ResidentBytes());
+
+    const struct {
+        int first, last;              // bands the frame shows
+        std::vector<int> up;          // bands on the device after it
+    } frames[] = {
+        {1, 1, {1}},
+        {2, 2, {1, 2}},
+        {3, 3, {2, 3}},     // 1 goes; 3 takes its texture
+        {2, 2, {2, 3}},
+        {1, 1, {1, 2}},     // 3, shown before 2, goes
+        {1, 3, {1, 2, 3}},  // one frame's own bands stay past the budget
+        {3, 3, {1, 2, 3}},
+    };
+    QOpenGLFunctions_3_3_Core* gl = device.Functions();
+    for (const auto& f : frames) {
+        const auto [top, bottom] = banded.Rows(f.first, f.last);
+        shown = texture.Prepare(device, 1.0, top, bottom, 100, &waiting);
+        EXPECT_FALSE(waiting) << f.first;
+        ASSERT_EQ(size_t(f.last - f.first + 1), shown.size()) << f.first;
+        std::vector<int> up;
+        for (int i = 0; i < 5; ++i)
+            if (texture.Pieces()[size_t(i)].id != 0)
+                up.push_back(i);
+        EXPECT_EQ(f.up, up) << "frame of bands " << f.first << " to " << f.last;
+        for (int i = f.first; i <= f.last; ++i) {
+            const texture2d::piece& p = shown[size_t(i - f.first)];
+            EXPECT_EQ(texture.Pieces()[size_t(i)].id, p.id) << i;
+            // The texture holds the band's own rows, one above and one below.
+            const QImage texels = Texels(gl, p.id);
+            for (const int row : {0, texels.height() - 1})
+                EXPECT_EQ(banded.image.pixel(5, i * banded.rows - 1 + row), texels.pixel(5, row) | 0xFF000000u)
+                    << "band " << i << " row " << row;
+        }
+    }
+    EXPECT_EQ(3 * band, texture.ResidentBytes());
+    texture.Release(device);
+    EXPECT_EQ(0u, texture.ResidentBytes());
+}
+
+// A frame that shows more new bands than it may send in its time draws the rest from the
+// coarsest copy over their rows, and Fill sends them for the next.
+TEST_F(GlDevice, ABandNotSentYetIsDrawnFromTheCoarsestCopy)
+{
+    using zel::d3d10::texture2d;
+    const BandedPicture banded;
+    texture2d texture;
+    ASSERT_TRUE(texture.Begin(device, banded.picture, true));
+    bool waiting = false;
+    std::vector<texture2d::piece> shown = texture.Prepare(device, 1.0, 0.0f, 1.0f, 0, &waiting);
+    EXPECT_TRUE(waiting);
+    ASSERT_EQ(5u, shown.size());
+    for (int i = 0; i < 5; ++i) {
+        const texture2d::piece& band = texture.Pieces()[size_t(i)];
+        EXPECT_FLOAT_EQ(band.top, shown[size_t(i)].top) << i;
+        EXPECT_FLOAT_EQ(band.bottom, shown[size_t(i)].bottom) << i;
+        if (i < texture2d::kLeastBands) {
+            EXPECT_EQ(band.id, shown[size_t(i)].id) << i;
+        } else {
+            EXPECT_EQ(0u, band.id) << i;
+            EXPECT_EQ(texture.Reduced()->id, shown[size_t(i)].id) << i;
+            EXPECT_FLOAT_EQ(texture.Reduced()->texHeight, shown[size_t(i)].texHeight) << i;
+        }
+    }
+    EXPECT_FALSE(texture.Fill(device, 0));
+    shown = texture.Prepare(device, 1.0, 0.0f, 1.0f, 0, &waiting);
+    EXPECT_FALSE(waiting);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(texture.Pieces()[size_t(i)].id, shown[size_t(i)].id) << i;
+    texture.Release(device);
 }
 
 }  // namespace

@@ -439,4 +439,40 @@ INSTANTIATE_TEST_SUITE_P(GlZooms, GlOrthoViewMinified, ::testing::Values(
     GridCase{"Double", 2.0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The device holds of a large picture what its frames show: a fitted view its coarsest copy
+// alone, a zoom the bands of the copy that serves it which the window meets (240 window rows
+// meet at most two bands of 249 picture rows at a zoom of 1, or of 499 rows of the half copy
+// at a zoom of 1/2), and each frame shows the detail of its zoom at once.
+TEST(GlOrthoViewBands, TheDeviceHoldsOnlyTheBandsTheFramesShow)
+{
+    SceneWindow w(window::eRoute::Automatic, Grid());
+    ASSERT_TRUE(w.view->IsOpenGL());
+    w.view->Grab();
+    ASSERT_TRUE(WaitUploaded(*w.view));
+    const zel::d3d10::orthograph::layer& picture = w.view->Presenter().Layer(0);
+    EXPECT_EQ(0u, picture.DeviceBytes());
+
+    const size_t full = 4200u * size_t(texture2d::BandRows(4200) + 2) * 4u;
+    const size_t half = 2100u * size_t(texture2d::BandRows(2100) + 2) * 4u;
+    const struct {
+        double zoom;
+        size_t most;  // bytes on the device after the frame, at most
+    } steps[] = {{1.0, 2 * full}, {0.5, 2 * full + 2 * half}};
+    for (const auto& s : steps) {
+        w.view->Zoom(s.zoom);
+        const QImage frame = w.view->Grab();
+        ASSERT_EQ(QSize(320, 240), frame.size());
+        EXPECT_GT(picture.DeviceBytes(), 0u) << s.zoom;
+        EXPECT_LE(picture.DeviceBytes(), s.most) << s.zoom;
+        EXPECT_FALSE(w.view->Presenter().Uploading()) << s.zoom;
+        // At a zoom of 1 the grid's own points; at 1/2 each window pixel the mean of four
+        // pixels, one in four rows and columns white: a quarter or none.
+        int brightest = 0;
+        for (int y = 20; y < 220; ++y)
+            for (int x = 20; x < 300; ++x)
+                brightest = std::max(brightest, qGreen(frame.pixel(x, y)));
+        EXPECT_GE(brightest, s.zoom == 1.0 ? 250 : 60) << s.zoom;
+    }
+}
+
 }  // namespace

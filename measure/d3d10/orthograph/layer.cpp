@@ -2,7 +2,9 @@
 
 #include <QOpenGLFunctions_3_3_Core>
 #include <QPainter>
+#include <QPolygonF>
 
+#include <algorithm>
 #include <mutex>
 
 #include "measure/d3d10/direct3d.h"
@@ -147,18 +149,28 @@ void layer::Draw(direct3d& device, shader& program, const QMatrix4x4& world, con
     }
     front = QImage();
     const bool opaque = mOpaque;
-    mUploading.store(!mTexture.IsEmpty() && !mTexture.Complete());
-    if (mTexture.IsEmpty())
+    if (mTexture.IsEmpty()) {
+        mUploading.store(false);
         return;
-    const texture2d::piece* reduced = mTexture.ShownAt(a.zoom);
-    const bool coarse = reduced != nullptr;
-    vertex4& quad = coarse ? mReducedQuad : mQuad;
-    const bool made = coarse ? quad.Create(device, width, height, std::vector<texture2d::piece>(1, *reduced))
-                             : quad.Create(device, width, height, mTexture.Pieces());
-    if (!made)
+    }
+    // The picture's rows the window shows, from its corners taken back into the picture.
+    float top = 0.0f, bottom = 1.0f;
+    bool invertible = false;
+    const QTransform back = Transform(a, device.Width(), device.Height(), width, height).inverted(&invertible);
+    if (invertible && height > 0.0f) {
+        const QPolygonF corners = back.map(QPolygonF(QRectF(0.0, 0.0, device.Width(), device.Height())));
+        const QRectF box = corners.boundingRect();
+        top = static_cast<float>(std::clamp(box.top() / height, 0.0, 1.0));
+        bottom = static_cast<float>(std::clamp(box.bottom() / height, 0.0, 1.0));
+    }
+    bool waiting = false;
+    const std::vector<texture2d::piece> shown = mTexture.Prepare(device, a.zoom, top, bottom, kSendBudgetMs, &waiting);
+    mUploading.store(waiting);
+    mDeviceBytes.store(mTexture.ResidentBytes());
+    if (shown.empty() || !mQuad.Create(device, width, height, shown))
         return;
-    if (rewriteQuad || !quad.WrittenFor(a.mirrorHorizontal, a.mirrorVertical))
-        quad.Write(device, a.mirrorHorizontal, a.mirrorVertical);
+    if (rewriteQuad || !mQuad.WrittenFor(a.mirrorHorizontal, a.mirrorVertical))
+        mQuad.Write(device, a.mirrorHorizontal, a.mirrorVertical);
     // An opaque layer drawn at full opacity replaces what lies under it: source x 1 + target
     // x 0 is the source itself, so blending would only cost the renderer a read of every
     // target pixel it covers.
@@ -174,25 +186,23 @@ void layer::Draw(direct3d& device, shader& program, const QMatrix4x4& world, con
                 gl->glEnable(GL_BLEND);
         }
     } restore{replace ? gl : nullptr};
-    if (coarse) {
-        program.Apply(world, static_cast<float>(a.opacity), reduced->id, mTexture.Premultiplied());
-        quad.Draw(device, 0);
-        return;
-    }
-    const std::vector<texture2d::piece>& pieces = mTexture.Pieces();
-    program.Apply(world, static_cast<float>(a.opacity), pieces[0].id, mTexture.Premultiplied());
-    for (size_t i = 0; i < pieces.size(); ++i) {
+    program.Apply(world, static_cast<float>(a.opacity), shown[0].id, mTexture.Premultiplied());
+    for (size_t i = 0; i < shown.size(); ++i) {
         if (i > 0)
-            program.Texture(pieces[i].id);
-        quad.Draw(device, i);
+            program.Texture(shown[i].id);
+        mQuad.Draw(device, i);
     }
 }
 
 bool layer::Upload(direct3d& device, int budgetMs)
 {
-    const bool more = !mTexture.IsEmpty() && !mTexture.Step(device, budgetMs);
+    // What the last frame stood in for; the next frame draws what was sent.
+    if (!mUploading.load())
+        return false;
+    const bool more = mTexture.Fill(device, budgetMs);
     mUploading.store(more);
-    return more;
+    mDeviceBytes.store(mTexture.ResidentBytes());
+    return true;
 }
 
 void layer::Compose(QPainter& painter, double vw, double vh, const attribute& a)
@@ -215,8 +225,8 @@ void layer::ReleaseDevice(direct3d& device)
 {
     mTexture.Release(device);
     mQuad.Release(device);
-    mReducedQuad.Release(device);
     mUploading.store(false);
+    mDeviceBytes.store(0);
     std::lock_guard<tools::thread::critical> lock(mLock);
     mPending = true;
 }

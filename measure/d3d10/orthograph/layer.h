@@ -104,18 +104,28 @@ public:
     QMatrix4x4& Matrix() { return mWorld; }
 
     // Whether a large front buffer goes to the device in stages (the picture layer's does):
-    // its first frame shows a reduced copy, the rest follows through Upload.
+    // its first frame shows its coarsest copy; the bands a frame shows go up as it is drawn.
     void Staged(bool on) { mStaged = on; }
+    // How long one frame may spend sending the bands it shows before it draws the rest from
+    // the coarsest copy: long enough for a screenful at the largest zoom a copy serves (about
+    // a dozen bands), so that a zoom or a pan shows its detail in its own frame, without a
+    // coarse frame first.
+    static constexpr int kSendBudgetMs = 100;
     // Render thread: uploads a changed front buffer, rewrites the quad when asked and draws.
-    // While a staged upload is under way the reduced copy is drawn; afterwards, at zooms up to
-    // 1/2, the coarsest reduced copy that holds as much detail as the screen shows.
+    // A staged picture is drawn from the copy that serves the zoom (its coarsest at the zooms
+    // it holds a texel a window pixel for), in the bands of it the window shows, sent first
+    // where they are not on the device.
     void Draw(direct3d& device, shader& program, const QMatrix4x4& world, const attribute& a,
               bool rewriteQuad);
-    // Render thread: sends more of a staged upload for about budgetMs milliseconds. True while
-    // some of it remains.
+    // Render thread, after a frame: sends for about budgetMs milliseconds the bands the frame
+    // had to draw from the coarsest copy. True when it did (the next frame draws them).
     bool Upload(direct3d& device, int budgetMs);
-    // Whether a staged upload is under way; any thread.
+    // Whether the last frame drew some of the picture from a coarser copy than its zoom
+    // wants, the bands not on the device yet; any thread.
     bool Uploading() const { return mUploading.load(); }
+    // The bytes of the picture's bands on the device after the last frame (its coarsest copy
+    // not counted); any thread.
+    size_t DeviceBytes() const { return mDeviceBytes.load(); }
     // Any thread that composes without a device: draws the front buffer with the placement.
     void Compose(QPainter& painter, double vw, double vh, const attribute& a);
     // Render thread: the device side goes.
@@ -131,9 +141,9 @@ private:
     QMatrix4x4 mWorld;
     bool mStaged = false;
     std::atomic<bool> mUploading{false};
+    std::atomic<size_t> mDeviceBytes{0};
     texture2d mTexture;
-    vertex4 mQuad;         // the full-resolution pieces
-    vertex4 mReducedQuad;  // whichever reduced copy is drawn
+    vertex4 mQuad;         // the pieces the last frame drew
 };
 
 }  // namespace zel::d3d10::orthograph

@@ -45,7 +45,7 @@ class presenter : public IPresenter, public ICommunicator {
 public:
     static constexpr int kLayers = kViewLayers;
     static constexpr double kZoomStep = 0.1;
-    // How long one step of a staged upload may hold the render thread.
+    // How long the render thread may send, after a frame, the bands it drew coarser.
     static constexpr int kUploadBudgetMs = 25;
 
     presenter();
@@ -87,10 +87,11 @@ public:
     // Render thread, with the device's context current and the back buffer bound: composes
     // the layers through the program.
     void Draw(direct3d& device, shader& program);
-    // Render thread, after a frame is shown: sends more of a large picture that goes to the
-    // device in stages. True while some of it remains (the caller asks for another frame).
+    // Render thread, after a frame is shown: sends more of the bands of a large picture that
+    // the frame drew from a coarser copy. True when it did (the caller asks for another frame).
     bool Upload(direct3d& device);
-    // Whether the picture is still on its way to the device; any thread.
+    // Whether the last frame still drew some of the picture coarser than its zoom wants, its
+    // bands on their way to the device; any thread.
     bool Uploading() const { return mLayers[0]->Uploading(); }
     // The same composition drawn with a painter on a target of the window's size.
     void Compose(QPainter& painter);
