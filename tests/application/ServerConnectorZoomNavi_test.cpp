@@ -183,10 +183,9 @@ TEST_F(GuiZoomNavi, TheSamePictureAgainKeepsItsCopyAndAChangedOneIsReducedAnew)
 // An open hands the navigator the reduced copy it made on its worker: the navigator takes it
 // only for the very pixels it was made from, at the size the pane wants now, and else reduces
 // the picture itself.
-TEST(GuiZoomNavi, ACopyMadeElsewhereIsTakenOnlyForThePixelsAndTheSizeItWasMadeFor)
+TEST_F(GuiZoomNavi, ACopyMadeElsewhereIsTakenOnlyForThePixelsAndTheSizeItWasMadeFor)
 {
-    zel::fakes::TestApplication();
-    auto* application = new zel::fakes::FakeApplication;
+    zel::fakes::FakeApplication* application = mApplication;
     struct Case {
         const char* name;
         std::function<void(QImage& picture, ZoomNavi& navi)> after;  // what changes after it was made
