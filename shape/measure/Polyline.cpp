@@ -38,13 +38,21 @@ constexpr float kCountLimit = 1000.0f;
 
 }  // namespace
 
+// The option record reaches mClose: it is made as the base is, once the constructor runs (a
+// delegating constructor's arguments come before the object exists).
 Polyline::Polyline(const ability::IPlot::Param& param)
-    : Polyline(IShape::eMeasurePolyline, new IPolylineOption(mClose), DefaultClose(), param)
+    : PointDragShape(IShape::eMeasurePolyline, new IPolylineOption(mClose))
 {
+    _Begin(DefaultClose(), param);
 }
 
 Polyline::Polyline(IShape::eType type, IRectProperty* property, bool close, const ability::IPlot::Param& param)
     : PointDragShape(type, property)
+{
+    _Begin(close, param);
+}
+
+void Polyline::_Begin(bool close, const ability::IPlot::Param& param)
 {
     mClose = close;
     _PlotFirst(param, 1);

@@ -57,6 +57,10 @@ protected:
     tools::container::array<int> mPressMarks;  // point count at each press during creation
     bool mPressed = false;
     bool mDragged = false;
+
+private:
+    // The first point, the closing rule and the results, for both constructors.
+    void _Begin(bool close, const ability::IPlot::Param& param);
 };
 
 }  // namespace zel::shape::measure
