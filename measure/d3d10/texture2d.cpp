@@ -12,6 +12,14 @@
 
 namespace zel::d3d10 {
 
+namespace {
+
+// Texels along a side of `side` pixels in a copy reduced by factor: a last, partial block
+// counts whole.
+int ReducedSide(int side, int factor) { return (side + factor - 1) / factor; }
+
+}  // namespace
+
 texture2d::~texture2d() { Q_ASSERT(IsEmpty()); }
 
 int texture2d::BandRows(int width) { return std::max(1, kBandBytes / (4 * std::max(width, 1))); }
@@ -21,8 +29,8 @@ QImage texture2d::Reduce(const QImage& picture, int factor)
     const int w = picture.width();
     const int h = picture.height();
     const int f = std::clamp(factor, 1, kMaxFactor);
-    const int rw = (w + f - 1) / f;
-    const int rh = (h + f - 1) / f;
+    const int rw = ReducedSide(w, f);
+    const int rh = ReducedSide(h, f);
     QImage out(rw, rh, picture.format());
     if (out.isNull())
         return out;
@@ -93,8 +101,8 @@ QImage texture2d::Reduce(const QImage& picture, int factor)
 
 void texture2d::_Layout(int factor, std::vector<piece>& pieces, std::vector<span>& spans)
 {
-    const int width = (mWidth + factor - 1) / factor;
-    const int height = (mHeight + factor - 1) / factor;
+    const int width = ReducedSide(mWidth, factor);
+    const int height = ReducedSide(mHeight, factor);
     const float h = static_cast<float>(mHeight);
     const float f = static_cast<float>(factor);
     const int rows = BandRows(width);
@@ -218,7 +226,7 @@ bool texture2d::Begin(direct3d& device, const QImage& picture, bool staged)
         return true;
     }
     int factor = 2;
-    while (factor < kMaxFactor && (std::max(w, h) + factor - 1) / factor > kReducedSide)
+    while (factor < kMaxFactor && ReducedSide(std::max(w, h), factor) > kReducedSide)
         factor *= 2;
     // The bands of the picture before go; the coarsest copy's texture is written anew where
     // the size stays.
@@ -238,7 +246,7 @@ bool texture2d::Begin(direct3d& device, const QImage& picture, bool staged)
         for (int f = 2; f < factor && f <= kLevelFactor; f *= 2) {
             // A copy the device cannot hold is left out; the zooms it would serve draw the next
             // finer one.
-            if (limit > 0 && (w + f - 1) / f > limit)
+            if (limit > 0 && ReducedSide(w, f) > limit)
                 continue;
             const size_t first = mLevels.size();
             _Layout(f, mLevels, mLevelSpans);
@@ -251,8 +259,8 @@ bool texture2d::Begin(direct3d& device, const QImage& picture, bool staged)
 
     // The one pass over the whole picture: its coarsest copy, reduced a stretch of rows at a
     // time so that a picture of another format is never converted whole.
-    const int rw = (w + factor - 1) / factor;
-    const int rh = (h + factor - 1) / factor;
+    const int rw = ReducedSide(w, factor);
+    const int rh = ReducedSide(h, factor);
     QImage reduced(rw, rh, wide ? format : QImage::Format_ARGB32_Premultiplied);
     if (reduced.isNull())
         return false;
@@ -273,7 +281,7 @@ bool texture2d::Begin(direct3d& device, const QImage& picture, bool staged)
 
 size_t texture2d::_Bytes(const span& s) const
 {
-    const size_t width = static_cast<size_t>((mWidth + s.factor - 1) / s.factor);
+    const size_t width = static_cast<size_t>(ReducedSide(mWidth, s.factor));
     return width * static_cast<size_t>(s.to - s.from) * 4u;
 }
 
@@ -297,7 +305,7 @@ unsigned int texture2d::_Evict(direct3d& device, size_t room, const span& like)
     // its storage is written over instead of freed and made anew, which on this system costs
     // far more than the copy itself (every page of fresh memory faults on first write).
     unsigned int kept = 0;
-    const size_t width = static_cast<size_t>((mWidth + like.factor - 1) / like.factor);
+    const size_t width = static_cast<size_t>(ReducedSide(mWidth, like.factor));
     while (mResident + room > mBudget) {
         // The least recently shown band not shown by the frame under way.
         piece* oldest = nullptr;
@@ -313,7 +321,7 @@ unsigned int texture2d::_Evict(direct3d& device, size_t room, const span& like)
         look(mLevels, mLevelSpans);
         if (!oldest)
             break;  // what the frame shows stays, budget or not
-        const size_t oldWidth = static_cast<size_t>((mWidth + oldestSpan->factor - 1) / oldestSpan->factor);
+        const size_t oldWidth = static_cast<size_t>(ReducedSide(mWidth, oldestSpan->factor));
         if (kept == 0 && oldWidth == width && oldestSpan->to - oldestSpan->from == like.to - like.from) {
             kept = oldest->id;
             oldest->id = 0;

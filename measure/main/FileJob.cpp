@@ -130,8 +130,7 @@ FileJob::eEnd FileJob::Run(const wchar_t* caption, eCancel kind, Work work, std:
     }
     const auto delivered = [&receiver] { return receiver.property("finished").toBool(); };
 
-    ++gRunning;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Hold running;
     auto* job = new worker(Threads(), FreeName().c_str());
     const bool begun = job->Begin(worker::function([state](worker&) { Body(state); }));
     if (!begun) {
@@ -191,8 +190,6 @@ FileJob::eEnd FileJob::Run(const wchar_t* caption, eCancel kind, Work work, std:
         if (failure && state->finished)
             *failure = state->failure;
     }
-    QApplication::restoreOverrideCursor();
-    LeaveRun();
     return cancelled ? eEnd::Cancelled : eEnd::Done;
 }
 
