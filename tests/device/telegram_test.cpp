@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -415,6 +416,27 @@ TEST(TelegramThreads, EveryAnswerReachesOnlyItsOwnRequest)
         EXPECT_EQ(device.telegram.Dir(L"Public/", pub, nullptr), ITelegram::eTrue);
         EXPECT_EQ(Names(pub), publicNames);
         EXPECT_EQ(device.telegram.UserAccess(), ITelegram::eFalse);
+    }
+    {
+        SCOPED_TRACE("a listing sent again as a message of its own answers once");
+        Device device;
+        Stock(device.microscope);
+        device.microscope.Again(L"DIR,Public/");
+        device.microscope.Again(L"USERACCESS");
+        ASSERT_TRUE(device.Connect());
+        Nodes pub, sub;
+        EXPECT_EQ(device.telegram.Dir(L"Public/", pub, nullptr), ITelegram::eTrue);
+        EXPECT_EQ(Names(pub), publicNames);
+        // The copy comes with the next listing's answer: both are given up, the listing is
+        // asked again.
+        EXPECT_EQ(device.telegram.Dir(L"Public/sub/", sub, nullptr), ITelegram::eTrue);
+        EXPECT_EQ(Names(sub), std::vector<std::wstring>{L"c.jpg"});
+        // A copy of another kind: the request it crosses is not misled either.
+        EXPECT_EQ(device.telegram.UserAccess(), ITelegram::eFalse);
+        EXPECT_EQ(device.telegram.Current(L"Public/"), ITelegram::eTrue);
+        const auto sent = device.microscope.Commands();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), L"DIR,Public/sub/"), 2);
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), L"DIR,Public/"), 1);
     }
     {
         SCOPED_TRACE("a busy notice is no answer");

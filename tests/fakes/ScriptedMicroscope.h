@@ -30,6 +30,8 @@
 //              command (a device that answers after the client gave up)
 //   Twice      the answer frame goes out again, byte for byte (the same counter), just before
 //              the answer to the next command (a repeat that crosses the next request)
+//   Again      the answer goes out a second time as a message of its own (a new counter),
+//              in one burst with the answer to the next command, just before it
 //   Notice     a text ("BUSY") goes out before the answer
 //   AnswerFirst  GETBACKUP: "TRUE" goes out before the file
 //   LateFile   GETBACKUP / GET: the file is held back and goes out after the answer to the
@@ -129,6 +131,7 @@ public:
     }
     void Late(const std::wstring& command) { _Mark(mLate, command); }
     void Twice(const std::wstring& command) { _Mark(mTwice, command); }
+    void Again(const std::wstring& command) { _Mark(mAgain, command); }
     void AnswerFirst(const std::wstring& command) { _Mark(mAnswerFirst, command); }
     void LateFile(const std::wstring& command) { _Mark(mLateFile, command); }
     void Stall(const std::wstring& command) { _Mark(mStall, command); }
@@ -316,6 +319,19 @@ private:
 
     void _Reply(const std::wstring& text)
     {
+        if (!mCopies.empty()) {
+            bytes burst;
+            for (const std::wstring& copy : mCopies)
+                burst += _TextFrame(copy, device::transceiver::tcpip::Message().Counter());
+            mCopies.clear();
+            burst += _TextFrame(text, device::transceiver::tcpip::Message().Counter());
+            if (mAgain.count(mCurrent))
+                mCopies.push_back(text);
+            _Raw(burst);
+            return;
+        }
+        if (mAgain.count(mCurrent))
+            mCopies.push_back(text);
         if (mLate.count(mCurrent)) {
             mHeld.push_back(text);
             return;
@@ -475,7 +491,8 @@ private:
     std::set<std::wstring> mFolders;
     std::map<std::wstring, std::wstring> mAnswers;
     std::set<std::wstring> mSilent;
-    std::set<std::wstring> mLate, mTwice, mAnswerFirst, mLateFile, mStall, mHold;
+    std::set<std::wstring> mLate, mTwice, mAgain, mAnswerFirst, mLateFile, mStall, mHold;
+    std::vector<std::wstring> mCopies;  // answers of Again commands, to go out once more
     std::vector<std::wstring> mKept;  // commands kept back, in the order they came
     std::map<std::wstring, std::wstring> mNotices, mFileNames;
     std::vector<std::wstring> mHeld;
