@@ -536,6 +536,36 @@ TEST(TelegramThreads, BackupNamesWhatItMissedAndMisplacesNothing)
         EXPECT_EQ(Failures(device), std::vector<std::wstring>{L"Public/a.jpg"});
     }
     {
+        SCOPED_TRACE("a download that never came does not take the backup's file");
+        Device device(100, 500);
+        Stock(device.microscope);
+        device.microscope.Silence(L"GET,Public/a.jpg");
+        device.telegram.FileWait(3000);
+        ASSERT_TRUE(device.Connect());
+        device.telegram.Get(L"Public/a.jpg");
+        ASSERT_TRUE(device.microscope.WaitCommands(1));
+        const auto start = Clock::now();
+        EXPECT_EQ(RunBackup(device, L"Public/", device.Folder()), ITelegram::eTrue);
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2500));
+        EXPECT_EQ(files(device), (std::vector<std::string>{"Public/a.jpg", "Public/sub/c.jpg"}));
+        EXPECT_TRUE(Failures(device).empty());
+    }
+    {
+        SCOPED_TRACE("a device that sends each file late costs an answer's time per file");
+        Device device(100, 400);
+        for (const wchar_t* name : {L"a.jpg", L"b.jpg", L"c.jpg"}) {
+            device.microscope.AddFile(std::wstring(L"Public/") + name, "x");
+            device.microscope.LateFile(std::wstring(L"GETBACKUP,Public/\\") + name);
+        }
+        device.telegram.FileWait(5000);  // the whole wait, for a file under way
+        ASSERT_TRUE(device.Connect());
+        const auto start = Clock::now();
+        EXPECT_EQ(RunBackup(device, L"Public/", device.Folder()), ITelegram::eFalse);
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(4000));
+        EXPECT_EQ(Failures(device), (std::vector<std::wstring>{L"Public/a.jpg", L"Public/b.jpg", L"Public/c.jpg"}));
+        EXPECT_TRUE(files(device).empty());
+    }
+    {
         SCOPED_TRACE("records on another separator");
         Device device;
         Stock(device.microscope);
