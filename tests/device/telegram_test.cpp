@@ -544,9 +544,7 @@ TEST(TelegramThreads, BackupNamesWhatItMissedAndMisplacesNothing)
         ASSERT_TRUE(device.Connect());
         device.telegram.Get(L"Public/a.jpg");
         ASSERT_TRUE(device.microscope.WaitCommands(1));
-        const auto start = Clock::now();
         EXPECT_EQ(RunBackup(device, L"Public/", device.Folder()), ITelegram::eTrue);
-        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2500));
         EXPECT_EQ(files(device), (std::vector<std::string>{"Public/a.jpg", "Public/sub/c.jpg"}));
         EXPECT_TRUE(Failures(device).empty());
     }

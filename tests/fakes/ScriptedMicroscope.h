@@ -319,27 +319,24 @@ private:
 
     void _Reply(const std::wstring& text)
     {
-        if (!mCopies.empty()) {
-            bytes burst;
-            for (const std::wstring& copy : mCopies)
-                burst += _TextFrame(copy, device::transceiver::tcpip::Message().Counter());
-            mCopies.clear();
-            burst += _TextFrame(text, device::transceiver::tcpip::Message().Counter());
-            if (mAgain.count(mCurrent))
-                mCopies.push_back(text);
-            _Raw(burst);
+        if (mLate.count(mCurrent)) {
+            mHeld.push_back(text);  // copies of Again wait for the next answer that goes out
             return;
         }
+        bytes copies;
+        for (const std::wstring& copy : mCopies)
+            copies += _TextFrame(copy, device::transceiver::tcpip::Message().Counter());
+        mCopies.clear();
         if (mAgain.count(mCurrent))
             mCopies.push_back(text);
-        if (mLate.count(mCurrent)) {
-            mHeld.push_back(text);
-            return;
-        }
         if (mTwice.count(mCurrent)) {
             const bytes frame = _TextFrame(text, 77);
-            _Raw(frame);
+            _Raw(copies + frame);
             mHeldRaw += frame;
+            return;
+        }
+        if (!copies.empty()) {
+            _Raw(copies + _TextFrame(text, device::transceiver::tcpip::Message().Counter()));
             return;
         }
         mClient->PostText(text.c_str());
