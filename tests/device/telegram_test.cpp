@@ -439,6 +439,20 @@ TEST(TelegramThreads, EveryAnswerReachesOnlyItsOwnRequest)
         EXPECT_EQ(std::count(sent.begin(), sent.end(), L"DIR,Public/"), 1);
     }
     {
+        SCOPED_TRACE("a request crossed again gives up rather than guess");
+        Device device;
+        Stock(device.microscope);
+        device.microscope.Again(L"DIR,Public/");
+        device.microscope.Again(L"DIR,Public/sub/");
+        ASSERT_TRUE(device.Connect());
+        Nodes pub, sub;
+        EXPECT_EQ(device.telegram.Dir(L"Public/", pub, nullptr), ITelegram::eTrue);
+        EXPECT_EQ(device.telegram.Dir(L"Public/sub/", sub, nullptr), ITelegram::eNoAnswer);
+        EXPECT_EQ(sub.Size(), 0);
+        const auto sent = device.microscope.Commands();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), L"DIR,Public/sub/"), 2);
+    }
+    {
         SCOPED_TRACE("a busy notice is no answer");
         Device device;
         Stock(device.microscope);
