@@ -66,8 +66,8 @@ public:
     bool IsBackup() const override { return mBackup.load(); }
     // Copies the device folder path (ending with "/") into local/<its name>/ and its
     // sub-folders likewise, on the calling worker. Each file is asked for and waited for (see
-    // FileWait()) before the next. eTrue when every file the listings named arrived
-    // whole in its folder; eFalse when the device could not start the backup, a listing did
+    // FileWait()) before the next. eTrue when every file the listings named arrived whole in
+    // its folder; eFalse when the device could not start the backup, a listing did
     // not answer or could not be read, a file failed or did not come, a folder could not be
     // made or the connection went (BackupFailures() names what is missing); eInvalid when cancelled (the cancel event,
     // which is reset, or the worker told to end). Progress goes to window as
@@ -99,9 +99,9 @@ public:
     std::vector<string> BackupFailures() const override;
 
     // How long the backup waits for each file once the device agreed to send it, in
-    // milliseconds: the file must begin within the socket's time-out (an answer's time; the
-    // smaller of the two) and end within FileWait(). From "LOCAL/SERVER/FILEWAIT" when an
-    // environment exists.
+    // milliseconds: the file must begin within the socket's time-out, as an answer would (or
+    // within FileWait() when that is shorter), and end within FileWait(). From
+    // "LOCAL/SERVER/FILEWAIT" when an environment exists.
     int FileWait() const noexcept { return mFileWait.load(); }
     void FileWait(int ms) noexcept { mFileWait.store(ms); }
     static constexpr int kDefaultFileWait = 60000;
