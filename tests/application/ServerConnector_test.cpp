@@ -258,6 +258,23 @@ TEST_F(GuiServerConnectorThreads, UnaskedFilesAreDroppedAndOversizedOnesRefusedA
     EXPECT_FALSE(fs::exists(DocumentFolder() / "temp/thumbnail/big.jpg"));
 }
 
+// The device sends an answer a second time, as a message of its own, with the answer to the
+// next request: the protocol does not say which is which, so that request is asked again,
+// and the log tells of the link out of step.
+TEST_F(GuiServerConnectorThreads, AnAnswerSentTwiceAnswersOnlyItsOwnRequestAndIsLogged)
+{
+    mMicroscope->Answer(L"CURRENT,Public/", L"FALSE");
+    mMicroscope->Again(L"CURRENT,Public/");
+    ModalAnswerer answerer;
+    mConnector->Connect();
+    ASSERT_TRUE(WaitEvents(1));
+    EXPECT_EQ(std::string::npos, LogText().find("Device link out of step"));
+    EXPECT_EQ(ITelegram::eFalse, mConnector->Telegram()->Current(L"Public/"));
+    EXPECT_EQ(ITelegram::eTrue, mConnector->Telegram()->MakeFolder(L"Public/new/"));
+    EXPECT_TRUE(mConnector->IsConnect());
+    EXPECT_NE(std::string::npos, LogText().find("Device link out of step"));
+}
+
 TEST_F(GuiServerConnectorThreads, DeviceTextsAreShownOnTheGuiThreadWithoutHoldingTheLink)
 {
     ModalAnswerer answerer;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -417,6 +418,41 @@ TEST(TelegramThreads, EveryAnswerReachesOnlyItsOwnRequest)
         EXPECT_EQ(device.telegram.UserAccess(), ITelegram::eFalse);
     }
     {
+        SCOPED_TRACE("a listing sent again as a message of its own answers once");
+        Device device;
+        Stock(device.microscope);
+        device.microscope.Again(L"DIR,Public/");
+        device.microscope.Again(L"USERACCESS");
+        ASSERT_TRUE(device.Connect());
+        Nodes pub, sub;
+        EXPECT_EQ(device.telegram.Dir(L"Public/", pub, nullptr), ITelegram::eTrue);
+        EXPECT_EQ(Names(pub), publicNames);
+        // The copy comes with the next listing's answer: both are given up, the listing is
+        // asked again.
+        EXPECT_EQ(device.telegram.Dir(L"Public/sub/", sub, nullptr), ITelegram::eTrue);
+        EXPECT_EQ(Names(sub), std::vector<std::wstring>{L"c.jpg"});
+        // A copy of another kind: the request it crosses is not misled either.
+        EXPECT_EQ(device.telegram.UserAccess(), ITelegram::eFalse);
+        EXPECT_EQ(device.telegram.Current(L"Public/"), ITelegram::eTrue);
+        const auto sent = device.microscope.Commands();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), L"DIR,Public/sub/"), 2);
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), L"DIR,Public/"), 1);
+    }
+    {
+        SCOPED_TRACE("a request crossed again gives up rather than guess");
+        Device device;
+        Stock(device.microscope);
+        device.microscope.Again(L"DIR,Public/");
+        device.microscope.Again(L"DIR,Public/sub/");
+        ASSERT_TRUE(device.Connect());
+        Nodes pub, sub;
+        EXPECT_EQ(device.telegram.Dir(L"Public/", pub, nullptr), ITelegram::eTrue);
+        EXPECT_EQ(device.telegram.Dir(L"Public/sub/", sub, nullptr), ITelegram::eNoAnswer);
+        EXPECT_EQ(sub.Size(), 0);
+        const auto sent = device.microscope.Commands();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), L"DIR,Public/sub/"), 2);
+    }
+    {
         SCOPED_TRACE("a busy notice is no answer");
         Device device;
         Stock(device.microscope);
@@ -512,6 +548,34 @@ TEST(TelegramThreads, BackupNamesWhatItMissedAndMisplacesNothing)
         EXPECT_EQ(RunBackup(device, L"Public/", device.Folder()), ITelegram::eFalse);
         EXPECT_EQ(files(device), (std::vector<std::string>{"Public/b.jpg", "Public/sub/c.jpg"}));
         EXPECT_EQ(Failures(device), std::vector<std::wstring>{L"Public/a.jpg"});
+    }
+    {
+        SCOPED_TRACE("a download that never came does not take the backup's file");
+        Device device(100, 500);
+        Stock(device.microscope);
+        device.microscope.Silence(L"GET,Public/a.jpg");
+        device.telegram.FileWait(3000);
+        ASSERT_TRUE(device.Connect());
+        device.telegram.Get(L"Public/a.jpg");
+        ASSERT_TRUE(device.microscope.WaitCommands(1));
+        EXPECT_EQ(RunBackup(device, L"Public/", device.Folder()), ITelegram::eTrue);
+        EXPECT_EQ(files(device), (std::vector<std::string>{"Public/a.jpg", "Public/sub/c.jpg"}));
+        EXPECT_TRUE(Failures(device).empty());
+    }
+    {
+        SCOPED_TRACE("a device that sends each file late costs an answer's time per file");
+        Device device(100, 400);
+        for (const wchar_t* name : {L"a.jpg", L"b.jpg", L"c.jpg"}) {
+            device.microscope.AddFile(std::wstring(L"Public/") + name, "x");
+            device.microscope.LateFile(std::wstring(L"GETBACKUP,Public/\\") + name);
+        }
+        device.telegram.FileWait(5000);  // the whole wait, for a file under way
+        ASSERT_TRUE(device.Connect());
+        const auto start = Clock::now();
+        EXPECT_EQ(RunBackup(device, L"Public/", device.Folder()), ITelegram::eFalse);
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(4000));
+        EXPECT_EQ(Failures(device), (std::vector<std::wstring>{L"Public/a.jpg", L"Public/b.jpg", L"Public/c.jpg"}));
+        EXPECT_TRUE(files(device).empty());
     }
     {
         SCOPED_TRACE("records on another separator");

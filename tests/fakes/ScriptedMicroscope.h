@@ -30,6 +30,8 @@
 //              command (a device that answers after the client gave up)
 //   Twice      the answer frame goes out again, byte for byte (the same counter), just before
 //              the answer to the next command (a repeat that crosses the next request)
+//   Again      the answer goes out a second time as a message of its own (a new counter),
+//              in one burst with the answer to the next command, just before it
 //   Notice     a text ("BUSY") goes out before the answer
 //   AnswerFirst  GETBACKUP: "TRUE" goes out before the file
 //   LateFile   GETBACKUP / GET: the file is held back and goes out after the answer to the
@@ -129,6 +131,7 @@ public:
     }
     void Late(const std::wstring& command) { _Mark(mLate, command); }
     void Twice(const std::wstring& command) { _Mark(mTwice, command); }
+    void Again(const std::wstring& command) { _Mark(mAgain, command); }
     void AnswerFirst(const std::wstring& command) { _Mark(mAnswerFirst, command); }
     void LateFile(const std::wstring& command) { _Mark(mLateFile, command); }
     void Stall(const std::wstring& command) { _Mark(mStall, command); }
@@ -317,13 +320,23 @@ private:
     void _Reply(const std::wstring& text)
     {
         if (mLate.count(mCurrent)) {
-            mHeld.push_back(text);
+            mHeld.push_back(text);  // copies of Again wait for the next answer that goes out
             return;
         }
+        bytes copies;
+        for (const std::wstring& copy : mCopies)
+            copies += _TextFrame(copy, device::transceiver::tcpip::Message().Counter());
+        mCopies.clear();
+        if (mAgain.count(mCurrent))
+            mCopies.push_back(text);
         if (mTwice.count(mCurrent)) {
             const bytes frame = _TextFrame(text, 77);
-            _Raw(frame);
+            _Raw(copies + frame);
             mHeldRaw += frame;
+            return;
+        }
+        if (!copies.empty()) {
+            _Raw(copies + _TextFrame(text, device::transceiver::tcpip::Message().Counter()));
             return;
         }
         mClient->PostText(text.c_str());
@@ -475,7 +488,8 @@ private:
     std::set<std::wstring> mFolders;
     std::map<std::wstring, std::wstring> mAnswers;
     std::set<std::wstring> mSilent;
-    std::set<std::wstring> mLate, mTwice, mAnswerFirst, mLateFile, mStall, mHold;
+    std::set<std::wstring> mLate, mTwice, mAgain, mAnswerFirst, mLateFile, mStall, mHold;
+    std::vector<std::wstring> mCopies;  // answers of Again commands, to go out once more
     std::vector<std::wstring> mKept;  // commands kept back, in the order they came
     std::map<std::wstring, std::wstring> mNotices, mFileNames;
     std::vector<std::wstring> mHeld;

@@ -294,6 +294,8 @@ bool Client::_CreateThread()
     KeepAlive(fd);
     mCloseEvent.Reset();
     mHaveLast = false;
+    mBurst.clear();
+    mLoggedOutOfStep = false;
     const string receiveName = string::Formatter(L"tcp-recv-%d", fd);
     {
         std::lock_guard lock(mRequestMutex);
@@ -353,43 +355,103 @@ bool Client::SendText(const wchar_t* text, string& reply)
         mRequests.push_back(request);
         mQueue.Push(new item{Message::eText, request->text});
     }
-    receiver->Wait(request->answered, static_cast<unsigned long>(TimeOut() > 0 ? TimeOut() : 0));
-    std::lock_guard lock(mRequestMutex);
-    if (request->done) {
-        reply = request->answer;
-        return true;
+    const auto wait = static_cast<unsigned long>(TimeOut() > 0 ? TimeOut() : 0);
+    bool again = false;  // a request asked again gets a time-out of its own
+    for (;;) {
+        receiver->Wait(request->answered, wait);
+        std::lock_guard lock(mRequestMutex);
+        if (request->done) {
+            reply = request->answer;
+            return true;
+        }
+        if (request->failed)
+            return false;  // its answers are used up: nothing is left to wait for
+        if (request->askedAgain && !again && !receiver->IsEnd()) {
+            again = true;
+            continue;
+        }
+        request->abandoned = true;
+        request->abandonedAt = std::chrono::steady_clock::now();
+        return false;
     }
-    request->abandoned = true;
-    request->abandonedAt = std::chrono::steady_clock::now();
-    return false;
 }
 
-bool Client::_Answer(const string& text)
+bool Client::_TextWaiting(const hold& connection)
 {
-    std::lock_guard lock(mRequestMutex);
-    const auto now = std::chrono::steady_clock::now();
-    const auto late = std::chrono::milliseconds(TimeOut() > 0 ? TimeOut() : 0);
-    while (!mRequests.empty() && mRequests.front()->abandoned && now - mRequests.front()->abandonedAt > late)
-        mRequests.pop_front();
-    // Requests given up on may have lost their answers: the text may belong to one after
-    // them. A request still waiting that it cannot answer is the end: answers keep order.
-    size_t at = 0;
-    for (; at < mRequests.size(); ++at) {
-        if (IsAnswer(mRequests[at]->text, text))
-            break;
-        if (!mRequests[at]->abandoned)
-            return false;
+    unsigned char head[Message::kHeaderSize];
+    const ssize_t n = ::recv(connection->Fd(), head, sizeof head, MSG_PEEK | MSG_DONTWAIT);
+    return n == static_cast<ssize_t>(sizeof head) && Message::Header::Read(head).mType == Message::eText;
+}
+
+void Client::_DispatchBurst()
+{
+    if (mBurst.empty())
+        return;
+    std::vector<string> burst;
+    burst.swap(mBurst);
+    std::vector<string> unmatched;
+    bool logOutOfStep = false;
+    bool crossed = false;
+    {
+        std::lock_guard lock(mRequestMutex);
+        const auto now = std::chrono::steady_clock::now();
+        const auto late = std::chrono::milliseconds(TimeOut() > 0 ? TimeOut() : 0);
+        while (!mRequests.empty() && mRequests.front()->abandoned && now - mRequests.front()->abandonedAt > late)
+            mRequests.pop_front();
+        // Requests given up on may have lost their answers: a text may belong to one after
+        // them. A request still waiting that it cannot answer is the end: answers keep order.
+        // Nothing is handed over until the whole burst is known to be in step.
+        std::vector<std::pair<std::shared_ptr<Request>, string>> given;
+        for (const string& text : burst) {
+            size_t at = 0;
+            for (; at < mRequests.size(); ++at) {
+                if (IsAnswer(mRequests[at]->text, text))
+                    break;
+                if (!mRequests[at]->abandoned) {
+                    at = mRequests.size();
+                    break;
+                }
+            }
+            if (at == mRequests.size()) {
+                unmatched.push_back(text);
+                continue;
+            }
+            given.emplace_back(mRequests[at], text);
+            mRequests.erase(mRequests.begin(), mRequests.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+        }
+        // On a server's connection the peer's texts are its requests: they answer nothing.
+        const bool outOfStep = !unmatched.empty() && !mServer;
+        for (auto& [request, text] : given) {
+            if (request->abandoned)
+                continue;  // a late answer is thrown away
+            if (!outOfStep) {
+                request->answer = text;
+                request->done = true;
+                request->answered.Set();
+            } else if (!request->askedAgain) {
+                request->askedAgain = true;
+                mRequests.push_back(request);
+                mQueue.Push(new item{Message::eText, request->text});
+            } else {
+                request->failed = true;
+                request->answered.Set();
+            }
+        }
+        if (outOfStep && !mLoggedOutOfStep) {
+            mLoggedOutOfStep = true;
+            logOutOfStep = true;
+            crossed = !given.empty();
+        }
     }
-    if (at == mRequests.size())
-        return false;
-    const std::shared_ptr<Request> request = mRequests[at];
-    mRequests.erase(mRequests.begin(), mRequests.begin() + static_cast<std::ptrdiff_t>(at) + 1);
-    if (!request->abandoned) {  // a late answer is thrown away
-        request->answer = text;
-        request->done = true;
-        request->answered.Set();
-    }
-    return true;
+    if (logOutOfStep)
+        if (const IEnvironment* environment = IEnvironment::Instance())
+            environment->Log(crossed ? L"Device link out of step: an answer came that no request waits for; "
+                                       L"the requests it came with are asked again"
+                                     : L"Device link out of step: an answer came that no request waits for; "
+                                       L"it is dropped");
+    if (mReceiver)
+        for (const string& text : unmatched)
+            mReceiver->OnReceiveText(text);
 }
 
 void Client::_EndRequests()
@@ -535,6 +597,10 @@ void Client::_ReceiveThread(worker* w, const hold& connection)
 {
     _Connect(true);
     while (!w->IsEnd()) {
+        // Answers that came back to back are handed over together, once nothing more of
+        // them is already there: a surplus answer is then seen before its neighbour is used.
+        if (!mBurst.empty() && (mBurst.size() >= kLongestBurst || !_TextWaiting(connection)))
+            _DispatchBurst();
         unsigned char head[Message::kHeaderSize] = {};
         if (!_ReceiveAll(w, connection, head, sizeof head, false))
             break;
@@ -547,6 +613,7 @@ void Client::_ReceiveThread(worker* w, const hold& connection)
         if (result == eBroken)
             break;
     }
+    _DispatchBurst();
     w->End();
     Close();
     _Connect(false);
@@ -582,8 +649,13 @@ Client::eReceive Client::_ReceiveText(worker* w, const hold& connection, const M
     mHaveLast = true;
     mLastCounter = header.mCounter;
     mLastText = text;
-    if (!repeated && !IsNotice(text) && _Answer(text))
+    if (!repeated && !IsNotice(text)) {
+        mBurst.push_back(text);
+        // A server's peer sends requests, not answers: nothing to gather.
+        if (mServer)
+            _DispatchBurst();
         return eReceived;
+    }
     if (mReceiver)
         mReceiver->OnReceiveText(text);
     return eReceived;

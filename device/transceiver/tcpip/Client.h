@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "device/transceiver/tcpip/Message.h"
 #include "interface/ICSocket.h"
@@ -62,7 +63,8 @@ public:
     // Sends a text and waits at most TimeOut() for its answer, which becomes reply. False for
     // a null or empty text, without a connection, on time-out or when the connection ends
     // meanwhile; reply is then unchanged. Several requests may wait at once (from different
-    // threads): see IsAnswer for how an answer finds its request.
+    // threads): see IsAnswer and _DispatchBurst for how an answer finds its request. A
+    // request asked again after the link was out of step waits a second time-out.
     bool SendText(const wchar_t* text, tools::string& reply) override;
     // Queues a local file for sending.
     void PostFile(const wchar_t* path) override;
@@ -122,8 +124,15 @@ protected:
     bool _ReceiveAll(worker* w, const hold& connection, void* data, size_t size, bool midFrame = true);
     // Reads and throws away size bytes in chunks.
     bool _Skip(worker* w, const hold& connection, uint64_t size);
-    // Hands a text to the request it answers; false when it answers none.
-    bool _Answer(const tools::string& text);
+    // True when the header of a further text frame has already arrived.
+    static bool _TextWaiting(const hold& connection);
+    // Hands the answers read in one burst (mBurst) to their requests. The protocol does not
+    // say which request an answer is for, only its kind: an answer no request of its kind
+    // waits for means the device sent one too many, and the link is out of step. The answers
+    // the burst gave cannot then be told from the surplus one: their requests are asked
+    // again, once (the burst used up every answer in flight for them), and the unmatched
+    // texts go to the receiver. Said in the log once per connection.
+    void _DispatchBurst();
     // Wakes every waiting request: the connection has ended.
     void _EndRequests();
     void _Refuse(const tools::string& name, IReceiver::eRefusal why);
@@ -147,6 +156,8 @@ protected:
         tools::string answer;
         bool done = false;
         bool abandoned = false;
+        bool askedAgain = false;  // sent a second time after the link was out of step
+        bool failed = false;      // out of step a second time: no answer can be trusted
         std::chrono::steady_clock::time_point abandonedAt;
     };
     std::mutex mRequestMutex;  // guards the members below; taken before the send queue's lock
@@ -157,6 +168,11 @@ protected:
     bool mHaveLast = false;
     uint32_t mLastCounter = 0;
     tools::string mLastText;
+    // Answers read back to back, not yet handed over (receive worker only, outgoing
+    // connections only): no more than kLongestBurst.
+    std::vector<tools::string> mBurst;
+    static constexpr size_t kLongestBurst = 64;
+    bool mLoggedOutOfStep = false;  // receive worker only
     std::set<std::string> mSwept;  // folders cleared of leftovers (receive worker only)
 
     std::atomic<uint64_t> mMaxFileSize{kDefaultMaxFileSize};

@@ -350,14 +350,28 @@ bool Telegram::FileFolder(const wchar_t* name, string& folder)
     const string given(name ? name : L"");
     std::lock_guard lock(mMutex);
     _ExpireFiles();
-    for (FileRequest& request : mFiles)
-        if (request.state == FileRequest::eWaiting && _Matches(request, given)) {
-            request.state = FileRequest::eReceiving;
-            if (request.kind == eFileBackup)
-                folder = request.folder;
-            return true;
+    const auto it = _Claimant(given);
+    if (it == mFiles.end())
+        return false;
+    it->state = FileRequest::eReceiving;
+    if (it->kind == eFileBackup)
+        folder = it->folder;
+    return true;
+}
+
+std::deque<Telegram::FileRequest>::iterator Telegram::_Claimant(const string& name)
+{
+    // A post whose file never came may claim the name for minutes; the backup asks for its
+    // file only after the device agreed to send it, and waits for it right now.
+    auto first = mFiles.end();
+    for (auto it = mFiles.begin(); it != mFiles.end(); ++it)
+        if (it->state == FileRequest::eWaiting && _Matches(*it, name)) {
+            if (it->kind == eFileBackup)
+                return it;
+            if (first == mFiles.end())
+                first = it;
         }
-    return false;
+    return first;
 }
 
 Telegram::eFile Telegram::FileArrived(const wchar_t* name, bool received)
@@ -371,9 +385,7 @@ Telegram::eFile Telegram::FileArrived(const wchar_t* name, bool received)
         return taken && _Matches(request, given);
     });
     if (it == mFiles.end())
-        it = std::find_if(mFiles.begin(), mFiles.end(), [&](const FileRequest& request) {
-            return request.state == FileRequest::eWaiting && _Matches(request, given);
-        });
+        it = _Claimant(given);
     if (it != mFiles.end()) {
         const eFile kind = it->kind;
         if (kind == eFileBackup && it->state != FileRequest::eAbandoned) {
@@ -404,7 +416,14 @@ void Telegram::_Forget(uint64_t id)
 
 Telegram::eAwait Telegram::_Await(uint64_t id, worker* w)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(FileWait());
+    const auto asked = std::chrono::steady_clock::now();
+    const auto end = asked + std::chrono::milliseconds(FileWait());
+    // The device has agreed to send the file: it comes next on the link, so a file that has
+    // not begun within an answer's time will not come (a device that sends each file late
+    // must not cost the whole wait per file).
+    ICSocket* const link = mSocket.load();
+    const int answerTime = link ? link->TimeOut() : ISocket::kDefaultTimeOut;
+    const auto startBy = asked + std::chrono::milliseconds(std::min(answerTime > 0 ? answerTime : 0, FileWait()));
     for (;;) {
         mFileEvent.Reset();
         {
@@ -424,19 +443,20 @@ Telegram::eAwait Telegram::_Await(uint64_t id, worker* w)
             _Forget(id);
             return eNotArrived;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+        bool receiving = false;
+        {
+            std::lock_guard lock(mMutex);
+            for (const FileRequest& request : mFiles)
+                receiving = receiving || (request.id == id && request.state == FileRequest::eReceiving);
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= (receiving ? end : startBy)) {
             // A file that started but never ended holds the link; one that never started is
             // only missing.
-            bool receiving = false;
-            {
-                std::lock_guard lock(mMutex);
-                for (const FileRequest& request : mFiles)
-                    receiving = receiving || (request.id == id && request.state == FileRequest::eReceiving);
-            }
             _Forget(id);
             return receiving ? eStalled : eNotArrived;
         }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>((receiving ? end : startBy) - now);
         // Woken by the file, a cancel, an end request, or now and then to see the connection.
         const unsigned long slice = static_cast<unsigned long>(left.count() < 200 ? left.count() : 200);
         if (w)

@@ -65,9 +65,9 @@ public:
     void GetCalibrationFile() override;
     bool IsBackup() const override { return mBackup.load(); }
     // Copies the device folder path (ending with "/") into local/<its name>/ and its
-    // sub-folders likewise, on the calling worker. Each file is asked for and waited for (at
-    // most FileWait()) before the next. eTrue when every file the listings named arrived
-    // whole in its folder; eFalse when the device could not start the backup, a listing did
+    // sub-folders likewise, on the calling worker. Each file is asked for and waited for (see
+    // FileWait()) before the next. eTrue when every file the listings named arrived whole in
+    // its folder; eFalse when the device could not start the backup, a listing did
     // not answer or could not be read, a file failed or did not come, a folder could not be
     // made or the connection went (BackupFailures() names what is missing); eInvalid when cancelled (the cancel event,
     // which is reset, or the worker told to end). Progress goes to window as
@@ -91,14 +91,17 @@ public:
     // Files are matched with the request that asked for them by name (without regard to
     // case): Get's file has the picture's name, Thumbnail's the picture's name with ".jpg"
     // added, GetCalibrationFile's any name ending in ".cal", a backup file the name of its
-    // listing record. Among requests for the same name the oldest takes the file. A file no
+    // listing record. Among requests for the same name a backup's takes the file, else the
+    // oldest (a post whose file never came keeps its claim for minutes). A file no
     // request waits for is not stored. Called on the socket's receive worker.
     bool FileFolder(const wchar_t* name, string& folder) override;
     eFile FileArrived(const wchar_t* name, bool received) override;
     std::vector<string> BackupFailures() const override;
 
     // How long the backup waits for each file once the device agreed to send it, in
-    // milliseconds. From "LOCAL/SERVER/FILEWAIT" when an environment exists.
+    // milliseconds: the file must begin within the socket's time-out, as an answer would (or
+    // within FileWait() when that is shorter), and end within FileWait(). From
+    // "LOCAL/SERVER/FILEWAIT" when an environment exists.
     int FileWait() const noexcept { return mFileWait.load(); }
     void FileWait(int ms) noexcept { mFileWait.store(ms); }
     static constexpr int kDefaultFileWait = 60000;
@@ -145,6 +148,9 @@ protected:
     // Expects a file; its request's id.
     uint64_t _Expect(eFile kind, const string& name, const string& folder = string());
     bool _Matches(const FileRequest& request, const string& name) const;
+    // The waiting request a file of this name goes to (under mMutex): the backup's, else the
+    // oldest.
+    std::deque<FileRequest>::iterator _Claimant(const string& name);
     // Drops requests of posts that never got their file (under mMutex).
     void _ExpireFiles();
     enum eAwait { eArrived, eNotArrived, eStalled, eStopped };
