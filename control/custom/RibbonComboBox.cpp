@@ -29,7 +29,7 @@ RibbonComboBox::RibbonComboBox(unsigned id, bool hasEdit, int width, const QStri
     if (width > 0)
         mBox->setFixedWidth(width);
     _Field(mBox);
-    connect(mBox, &QComboBox::activated, this, [this] { _Command(); });
+    connect(mBox, &QComboBox::activated, this, [this] { _CommandOnce(); });
     if (QLineEdit* edit = mBox->lineEdit())
         _CommandOnEdit(edit);
 }

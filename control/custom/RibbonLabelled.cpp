@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace zel::control::custom {
 
@@ -37,10 +38,27 @@ void RibbonLabelled::_Field(QWidget* field)
 
 void RibbonLabelled::_CommandOnEdit(QLineEdit* edit)
 {
+    // A completion from a combo's items sets the edit's text and clears its changed mark, so
+    // the mark alone does not tell whether the user entered a value.
+    connect(edit, &QLineEdit::returnPressed, this, [this, edit] {
+        edit->setModified(false);
+        _CommandOnce();
+    });
     connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
         if (!edit->isModified())
             return;
         edit->setModified(false);
+        _CommandOnce();
+    });
+}
+
+void RibbonLabelled::_CommandOnce()
+{
+    if (mCommandQueued)
+        return;
+    mCommandQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        mCommandQueued = false;
         _Command();
     });
 }

@@ -27,12 +27,17 @@ public:
 protected:
     // Puts the field after the label.
     void _Field(QWidget* field);
-    // Runs the command when an edit that changed its text ends (Return, or the focus leaving).
+    // Runs the command on Return in the edit, whatever its text (the value entered may be the
+    // one shown), and when the focus leaves an edit whose text the user changed.
     void _CommandOnEdit(QLineEdit* edit);
+    // Runs the command once for the signals of one user action: Return in a combo's edit is
+    // a return, an edit's end and, when the text names another item, the item's activation.
+    void _CommandOnce();
 
 private:
     QHBoxLayout* mLayout;
     QLabel* mLabel;
+    bool mCommandQueued = false;
 };
 
 }  // namespace zel::control::custom

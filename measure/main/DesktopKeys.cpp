@@ -1,10 +1,13 @@
 #include "measure/main/DesktopKeys.h"
 
 #include <QAction>
+#include <QKeyEvent>
+#include <QMdiArea>
 #include <iterator>
 
 #include "control/custom/CommandIds.h"
 #include "control/custom/CommandTarget.h"
+#include "measure/main/ImageView.h"
 #include "measure/main/MainFrame.h"
 
 namespace zel::measure::main {
@@ -13,8 +16,9 @@ namespace {
 
 using namespace control::command;
 
-// Ctrl+W (Close) is the picture window's own: its system menu closes it with that key, and
-// a second action with the key would make it ambiguous, so that neither ran.
+// Ctrl+W (Close) is the picture window's own while the picture has the focus: its system
+// menu closes it with that key, and a second action with the key would make it ambiguous, so
+// that neither ran. Elsewhere the key reaches the frame unused (FrameKey).
 
 struct Key {
     QKeySequence::StandardKey key;
@@ -27,15 +31,20 @@ struct Key {
 constexpr Key kFrameKeys[] = {
     {QKeySequence::Open, kCmdFileOpen, "Ctrl+O"},
     {QKeySequence::Save, kCmdFileSaveAs, "Ctrl+S"},
+    {QKeySequence::SaveAs, kCmdFileSaveAs, "Ctrl+Shift+S"},
     {QKeySequence::Print, kCmdFilePrint, "Ctrl+P"},
     {QKeySequence::Quit, kCmdExit, "Ctrl+Q"},
+    {QKeySequence::FullScreen, kCmdFullScreen, "F11"},
 };
 
+// The platform's keys for the standard key, and the usual one of a Linux desktop where the
+// theme names another or none (full screen is F11 whatever else a theme adds).
 QList<QKeySequence> KeysOf(const Key& key)
 {
     QList<QKeySequence> keys = QKeySequence::keyBindings(key.key);
-    if (keys.isEmpty())
-        keys << QKeySequence(QString::fromLatin1(key.fallback));
+    const QKeySequence usual(QString::fromLatin1(key.fallback));
+    if (!keys.contains(usual))
+        keys.prepend(usual);
     return keys;
 }
 
@@ -80,6 +89,31 @@ void InstallDesktopKeys(MainFrame& frame)
         QObject::connect(action, &QAction::triggered, &frame, [&frame, command] { Run(frame, command); });
         frame.addAction(action);
     }
+}
+
+bool FrameKey(MainFrame& frame, const QKeyEvent& key)
+{
+    QMdiArea* mdi = frame.MdiArea();
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (mdi && key.matches(QKeySequence::Close)) {
+        // Through the window's close, so a lock or an unsaved picture still has its say.
+        mdi->closeActiveSubWindow();
+        return true;
+    }
+    if (mdi && modifiers == Qt::ControlModifier && (key.key() == Qt::Key_PageDown || key.key() == Qt::Key_PageUp)) {
+        if (key.key() == Qt::Key_PageDown)
+            mdi->activateNextSubWindow();
+        else
+            mdi->activatePreviousSubWindow();
+        return true;
+    }
+    // The picture's keys with Ctrl (copy, paste, zoom, select all) act on the picture in front
+    // from anywhere; its plain keys (Delete, Escape, the arrows, + and -) only while it has
+    // the focus, so that Delete pressed in a list never removes a measurement.
+    if (!(modifiers & Qt::ControlModifier))
+        return false;
+    auto* view = qobject_cast<ImageView*>(frame.ActiveView());
+    return view && view->ViewKey(key);
 }
 
 QKeySequence KeyOfCommand(unsigned id)

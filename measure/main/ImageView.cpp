@@ -514,8 +514,10 @@ bool ImageView::ViewKey(const QKeyEvent& key)
         RunEnabled(kCmdZoomFit);
         return true;
     }
-    if (key.matches(QKeySequence::ZoomIn) || ((key.key() == Qt::Key_Plus || key.key() == Qt::Key_Equal) &&
-                                               (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier)) {
+    // + and = (the key + shares on many keyboards), alone or with Ctrl.
+    if (key.matches(QKeySequence::ZoomIn) ||
+        ((key.key() == Qt::Key_Plus || key.key() == Qt::Key_Equal) &&
+         (modifiers & ~(Qt::ShiftModifier | Qt::ControlModifier)) == Qt::NoModifier)) {
         Camera().ZoomStep(true);
         return true;
     }

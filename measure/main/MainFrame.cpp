@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
@@ -608,6 +609,15 @@ bool MainFrame::SessionMayEnd(bool ask)
     if (ask)
         QMessageBox::warning(this, windowTitle(), control::Lookup(L"MAINFRAME_MSG_LOCKED"));
     return false;
+}
+
+void MainFrame::keyPressEvent(QKeyEvent* event)
+{
+    if (FrameKey(*this, *event)) {
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void MainFrame::closeEvent(QCloseEvent* event)

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLayout>
 #include <QMenu>
 #include <QStyle>
@@ -206,6 +207,50 @@ TEST_F(GuiRibbon, MenuItemsRunTheirCommands)
     EXPECT_EQ(std::vector<unsigned>{31000}, commands);
     lens->RemoveAllSubItems();
     EXPECT_EQ(nullptr, ribbon->FindByID(30000));
+}
+
+// The zoom box: what is typed and entered runs its command whatever item the box chose last
+// (after an open the chosen item is 100 % while the box shows the fitted 39 %), and so does
+// picking an item from the list.
+TEST_F(GuiRibbon, AnEditableComboRunsEveryValueTypedOrPicked)
+{
+    auto* zoom = new RibbonComboBox(358, true, 80, "Zoom");
+    for (const char* text : {"50", "100", "200"})
+        zoom->AddItem(text);
+    ribbon->Category(0)->Panel(0)->Add(zoom);
+    zoom->SelectItem(1);
+    std::vector<unsigned> commands;
+    QObject::connect(ribbon, &RibbonBar::Command, [&](unsigned id) { commands.push_back(id); });
+    QLineEdit* edit = zoom->Box()->lineEdit();
+    ASSERT_NE(nullptr, edit);
+    // Typed as a user types, into the focused box of the active window: the box completes
+    // what is typed from its items only then.
+    ribbon->activateWindow();
+    ASSERT_TRUE(SpinUntil([&] { return ribbon->isActiveWindow(); }, 2000));
+
+    const struct {
+        const char* shown;  // what the view last showed in the box
+        const char* typed;
+    } cases[] = {{"39", "100"}, {"14", "100"}, {"150", "100"}, {"39", "150"}, {"100", "200"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.shown) + " -> " + c.typed);
+        commands.clear();
+        zoom->SetEditText(c.shown);
+        zoom->Box()->setFocus();
+        edit->selectAll();
+        Type(zoom->Box(), QString::fromLatin1(c.typed));
+        Key(zoom->Box(), Qt::Key_Return);
+        ASSERT_TRUE(SpinUntil([&] { return !commands.empty(); }, 2000));
+        EXPECT_EQ(std::vector<unsigned>{358}, commands);
+        EXPECT_EQ(c.typed, zoom->GetEditText());
+    }
+
+    // The item the box already has, picked from its list.
+    commands.clear();
+    zoom->SetEditText("39");
+    emit zoom->Box()->activated(zoom->Box()->currentIndex());
+    ASSERT_TRUE(SpinUntil([&] { return !commands.empty(); }, 2000));
+    EXPECT_EQ(std::vector<unsigned>{358}, commands);
 }
 
 // A combo without an edit part given a value that is none of its items (a transparency of

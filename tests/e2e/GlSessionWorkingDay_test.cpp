@@ -6,6 +6,9 @@
 #include <optional>
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTableView>
 
 #include "control/custom/CommandIds.h"
@@ -206,6 +209,64 @@ TEST_F(GlE2eWorkingDay, TheDesktopsKeysDriveThePictureAsItsRibbonButtonsDo)
     // Ctrl+W closes the picture.
     ASSERT_TRUE(xinput::Key(QStringLiteral("ctrl+w")));
     EXPECT_TRUE(WaitFor([&] { return program.DocumentCount() == 0; }, 3000)) << "Ctrl+W kept the picture";
+    program.Quit();
+}
+
+// The program's keys with the focus in the file list, and after a message box was closed by
+// its button: each goes to the window, not only to the picture's own widget.
+TEST_F(GlE2eWorkingDay, TheProgramsKeysWorkFromTheFileListAndAfterAMessageBox)
+{
+    if (mParent)
+        return;
+    Program& program = *mProgram;
+    program.Browse(PicturesFolder());
+    control::custom::ShellList* files = program.ShellList();
+    files->ReportMode(true);
+    int row = -1;
+    ASSERT_TRUE(WaitFor([&] { return (row = program.Row(QStringLiteral("particles.png"))) >= 0; }));
+    ASSERT_NE(program.OpenShown(PicturesFolder() / "particles.png"), nullptr);
+    ASSERT_NE(program.OpenShown(PicturesFolder() / "stripes.png"), nullptr);
+    QMdiArea* area = program.Frame()->MdiArea();
+    QMdiSubWindow* stripes = area->activeSubWindow();
+
+    // In the file list: Ctrl+PgUp goes to the other picture, Ctrl+W closes it.
+    QTreeView* view = files->ReportView();
+    const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+    view->scrollTo(index);
+    QTest::qWait(300);
+    ASSERT_TRUE(xinput::ClickAt(view->viewport()->mapToGlobal(view->visualRect(index).center())));
+    ASSERT_TRUE(WaitFor([&] { return view->hasFocus(); }, 3000)) << "the click did not focus the file list";
+    ASSERT_TRUE(xinput::Key(QStringLiteral("ctrl+Prior")));
+    EXPECT_TRUE(WaitFor([&] { return area->activeSubWindow() != stripes; }, 3000)) << "Ctrl+PgUp in the file list";
+    ASSERT_TRUE(xinput::Key(QStringLiteral("ctrl+w")));
+    EXPECT_TRUE(WaitFor([&] { return program.DocumentCount() == 1; }, 3000)) << "Ctrl+W in the file list";
+
+    // A message box of the frame's, closed by its button; then Ctrl+O opens the Open dialog,
+    // which Escape closes, and Ctrl+W closes the picture. Each modal window runs its own loop,
+    // so it is answered from the poll, through the server as the user answers it.
+    ModalAnswers answers;
+    answers.Then([](QWidget* top) {
+        auto* box = qobject_cast<QMessageBox*>(top);
+        return box && box->isActiveWindow() && xinput::Click(box->button(QMessageBox::Ok));
+    });
+    QTimer::singleShot(0, program.Frame(), [&] {
+        QMessageBox::information(program.Frame(), QStringLiteral("Measure"), QStringLiteral("A message"));
+    });
+    ASSERT_TRUE(WaitFor([&] { return answers.Done() && Shown<QMessageBox>() == nullptr; }, 10000)) << "the message box stayed";
+    QTest::qWait(300);
+    bool opened = false;
+    answers.Then([&](QWidget* top) {
+        if (!qobject_cast<QFileDialog*>(top) || !top->isActiveWindow())
+            return false;
+        opened = true;
+        Shot("12-open-by-ctrl-o-after-a-message");
+        return xinput::Key(QStringLiteral("Escape"));
+    });
+    ASSERT_TRUE(xinput::Key(QStringLiteral("ctrl+o")));
+    EXPECT_TRUE(WaitFor([&] { return opened && Shown<QFileDialog>() == nullptr; }, 10000)) << "Ctrl+O after a message box";
+    QTest::qWait(300);
+    ASSERT_TRUE(xinput::Key(QStringLiteral("ctrl+w")));
+    EXPECT_TRUE(WaitFor([&] { return program.DocumentCount() == 0; }, 3000)) << "Ctrl+W after a message box";
     program.Quit();
 }
 

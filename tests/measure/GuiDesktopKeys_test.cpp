@@ -24,6 +24,7 @@
 #include "control/custom/RibbonComboBox.h"
 #include "control/custom/RibbonElement.h"
 #include "interface/ICameraView.h"
+#include "interface/IFileList.h"
 #include "interface/IPresenter.h"
 #include "interface/IShapeController.h"
 #include "measure/main/CameraView.h"
@@ -145,7 +146,7 @@ TEST_F(GuiDesktopKeys, TheRibbonsTooltipsNameTheKeysAndTheFrameHasTheFileKeys)
     struct {
         unsigned id;
         const char* key;
-    } cases[] = {{57601, "Ctrl+O"}, {57604, "Ctrl+S"}, {57607, "Ctrl+P"}, {357, "Ctrl+0"}};
+    } cases[] = {{57601, "Ctrl+O"}, {57604, "Ctrl+S"}, {57607, "Ctrl+P"}, {357, "Ctrl+0"}, {133, "F11"}};
     for (const auto& c : cases) {
         control::custom::RibbonElement* element = frame->Ribbon()->FindByID(c.id, true);
         ASSERT_NE(element, nullptr) << c.id;
@@ -156,8 +157,55 @@ TEST_F(GuiDesktopKeys, TheRibbonsTooltipsNameTheKeysAndTheFrameHasTheFileKeys)
     for (QAction* action : frame->actions())
         for (const QKeySequence& key : action->shortcuts())
             keys << key.toString();
-    for (const char* key : {"Ctrl+O", "Ctrl+S", "Ctrl+P", "Ctrl+Q"})
+    for (const char* key : {"Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+P", "Ctrl+Q", "F11"})
         EXPECT_TRUE(keys.contains(QString::fromLatin1(key))) << key << " in " << keys.join(' ').toStdString();
+}
+
+// A key that the focused widget does not use goes up to the frame, as does one pressed with no
+// widget focused (after a message box closed): the frame's keys and the picture's keys with
+// Ctrl work from there; the picture's plain keys do not.
+TEST_F(GuiDesktopKeys, KeysNoFocusedWidgetUsesReachThePictureInFront)
+{
+    if (!OwnProcess())
+        return;
+    ASSERT_TRUE(Open());
+    ImageView* first = mView;
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(qRgb(10, 20, 30));
+    const fs::path second = HomePicture("second.png", image);
+    ASSERT_FALSE(second.empty());
+    ASSERT_NE(OpenPicture(second), nullptr);
+    ImageView* shown = mView;
+    ASSERT_NE(first, shown);
+    measure::main::MainFrame* frame = mApplication->MainWindow();
+    ASSERT_NE(frame->FileList(), nullptr);
+    QWidget* list = frame->FileList()->QueryInterfaceWindow();
+    ASSERT_NE(list, nullptr);
+    const auto press = [](QWidget* at, int key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(at, &event);
+        QCoreApplication::processEvents();
+    };
+
+    press(list, Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(frame->ActiveView(), first) << "Ctrl+PgUp in the file list";
+    press(list, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(frame->ActiveView(), shown) << "Ctrl+PgDn in the file list";
+
+    const double zoom = shown->Camera().Zoom();
+    press(list, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_GT(shown->Camera().Zoom(), zoom) << "Ctrl+= in the file list";
+    const double zoomed = shown->Camera().Zoom();
+    press(frame, Qt::Key_Plus, Qt::NoModifier);
+    EXPECT_EQ(shown->Camera().Zoom(), zoomed) << "a plain key acts on the picture only with the picture focused";
+
+    press(list, Qt::Key_PageUp, Qt::ControlModifier);
+    ASSERT_EQ(frame->ActiveView(), first);
+    press(frame, Qt::Key_W, Qt::ControlModifier);
+    for (int i = 0; i < 10 && frame->Documents().size() != 1; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(frame->Documents().size(), 1u) << "Ctrl+W with no widget focused";
+    EXPECT_EQ(frame->ActiveView(), shown);
 }
 
 TEST_F(GuiDesktopKeys, APictureTooLargeToLoadIsToldAsTooLarge)
