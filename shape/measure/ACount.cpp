@@ -613,7 +613,7 @@ void ACount::_Publish(CountJob::Result& result)
                 child->Points() = particle.contour;
                 child->Area() = particle.area;
                 mTotalArea += particle.area;
-                const QPoint at = particle.seed + result.origin;
+                const QPoint at = particle.anchor + result.origin;
                 child->ResultLabel().SetAnchor(plain(at.x(), at.y()), 1.0, result.stage);
             }
         }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "control/window/Wait.h"
@@ -139,6 +141,62 @@ TEST_F(MeasureAutoCountPixelsThreads, TheRectangleAndItsRatiosHoldAtEveryZoom)
         EXPECT_NEAR(Size(count).y, 50.0, 1e-9);
         EXPECT_NEAR(count->Results()[2]->RawValue(), ratio, 1e-9);
     }
+}
+
+// A C open to the right, with a disc in its concavity on the C's centre of gravity, and a second
+// C with nothing there: each particle is traced from its own pixels, so the first C is counted
+// (not the disc twice) and every particle has its own pixel count.
+TEST_F(MeasureAutoCountPixelsThreads, AParticleWhoseCentreLiesOnAnotherIsCountedItself)
+{
+    const auto c = [](int cx, int cy, int inner, int outer, int gap) {
+        return [=](int x, int y) {
+            const int dx = x - cx, dy = y - cy, d = dx * dx + dy * dy;
+            return d <= outer * outer && d > inner * inner && !(dx > 0 && std::abs(dy) < gap);
+        };
+    };
+    const auto first = c(30, 30, 9, 16, 6);
+    const auto second = c(85, 30, 7, 13, 5);
+    tools::direct2d::wic picture = Picture(120, 60, kBlack);
+    Paint(picture, kWhite, first);
+    Paint(picture, kWhite, second);
+    // The first C's pixel count and centre of gravity, rounded.
+    int area = 0, secondArea = 0;
+    double sx = 0.0, sy = 0.0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 120; ++x) {
+            if (first(x, y))
+                ++area, sx += x, sy += y;
+            secondArea += second(x, y);
+        }
+    const int gx = static_cast<int>(std::lround(sx / area)), gy = static_cast<int>(std::lround(sy / area));
+    ASSERT_FALSE(first(gx, gy)) << "the centre lies in the concavity";
+    const auto disc = [=](int x, int y) { return (x - gx) * (x - gx) + (y - gy) * (y - gy) <= 4; };
+    int discArea = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 120; ++x) {
+            ASSERT_FALSE(disc(x, y) && (first(x + 1, y) || first(x - 1, y) || first(x, y + 1) || first(x, y - 1)));
+            discArea += disc(x, y);
+        }
+    Paint(picture, kWhite, disc);
+    Show(picture);
+
+    ACount* count = Counted(0, 0, 120, 60);
+    std::vector<int> expected = {area, secondArea, discArea};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Areas(count), expected);
+    EXPECT_EQ(count->TotalArea(), area + secondArea + discArea);
+    // The labels stay at the centres of gravity: the C's where the disc's is.
+    const measure::Label* labels[2] = {nullptr, nullptr};
+    for (int i = 0; i < count->Children().Size(); ++i) {
+        auto* child = static_cast<ACount::Child*>(count->Children()[i]);
+        if (child->Area() == area)
+            labels[0] = &child->ResultLabel();
+        if (child->Area() == discArea)
+            labels[1] = &child->ResultLabel();
+    }
+    ASSERT_TRUE(labels[0] && labels[1]);
+    EXPECT_DOUBLE_EQ(labels[0]->Position().x, labels[1]->Position().x);
+    EXPECT_DOUBLE_EQ(labels[0]->Position().y, labels[1]->Position().y);
 }
 
 }  // namespace
