@@ -125,7 +125,8 @@ void CountJob::_ExecThread(tools::thread::worker& worker)
         // The crop is the run's own: it is binarised, then labelled, in place.
         settings.binarization->ExecInPlace(run.crop);
         fzmodule::measure::Labeling labeling(mScratch);
-        const fzmodule::Rect rect{0, 0, run.crop.Width() - 1, run.crop.Height() - 1};
+        const int width = settings.width > 0 ? std::min(settings.width, run.crop.Width()) : run.crop.Width();
+        const fzmodule::Rect rect{0, 0, width - 1, run.crop.Height() - 1};
         if (settings.label && !run.crop.IsEmpty() &&
             labeling.Exec(&run.crop, run.crop, rect, 128, true, std::max(1, settings.limits.usedMin))) {
             run.result.blobs = labeling.Area().Size();

@@ -67,6 +67,9 @@ public:
     // What a run works on besides the crop, taken on the GUI thread when it starts.
     struct Settings {
         QPoint origin;  // the crop's top-left pixel in the picture
+        // The crop's columns counted, from its left; the crop may be wider (the binarisation's
+        // filters want a multiple of 16). 0 counts them all.
+        int width = 0;
         std::unique_ptr<IBinarization> binarization;
         bool label = true;  // false: nothing is labelled, no particle found
         int smooth = 0;
