@@ -191,7 +191,8 @@ void ParallelStripes(benchmark::State& state)
 BENCHMARK(ParallelStripes)->Unit(benchmark::kMillisecond);
 
 // The area of a drawn outline 7000 picture pixels across, counted pixel by pixel (the centres
-// inside): a rectangle on sub-pixel corners (Arg 4) and a star of that size with 20,000 corners.
+// inside): a rectangle on sub-pixel corners (Arg 4) and stars of that size with 1,000 and
+// 20,000 corners, their points 200 pixels in and out.
 void PolygonArea7000(benchmark::State& state)
 {
     const int corners = static_cast<int>(state.range(0));
@@ -214,7 +215,7 @@ void PolygonArea7000(benchmark::State& state)
     }
     state.counters["pixels"] = count;
 }
-BENCHMARK(PolygonArea7000)->Arg(4)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PolygonArea7000)->Arg(4)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
