@@ -1,12 +1,14 @@
 // Times the image searches: region tracing and the many-region search on a 4096 x 3072
 // black-and-white picture with about 3,900 discs (some of them rings), and the parallel line
-// search on a striped 7000 x 7000 picture. With OpenCV present, cv::findContours traces the
+// search on a striped 7000 x 7000 picture; and the pixel count of a drawn area 7000 pixels
+// across. With OpenCV present, cv::findContours traces the
 // same binary picture, single-threaded, for comparison.
 
 #include <benchmark/benchmark.h>
 
 #include <QPoint>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "shape/image/enclosed.h"
 #include "shape/image/multi.h"
 #include "shape/image/parallel.h"
+#include "shape/measure/Polyline.h"
 #include "tools/direct2d/wic.h"
 
 #if MEASURE_BENCH_OPENCV
@@ -186,6 +189,33 @@ void ParallelStripes(benchmark::State& state)
     state.counters["spacing"] = spacing;
 }
 BENCHMARK(ParallelStripes)->Unit(benchmark::kMillisecond);
+
+// The area of a drawn outline 7000 picture pixels across, counted pixel by pixel (the centres
+// inside): a rectangle on sub-pixel corners (Arg 4) and stars of that size with 1,000 and
+// 20,000 corners, their points 200 pixels in and out.
+void PolygonArea7000(benchmark::State& state)
+{
+    const int corners = static_cast<int>(state.range(0));
+    array<zel::tools::graphic::pointd> outline;
+    if (corners == 4) {
+        outline.Add({0.3, 0.6});
+        outline.Add({7000.2, 0.6});
+        outline.Add({7000.2, 6999.8});
+        outline.Add({0.3, 6999.8});
+    } else {
+        for (int i = 0; i < corners; ++i) {
+            const double angle = i * 2.0 * 3.141592653589793 / corners, r = i % 2 ? 3300.0 : 3500.0;
+            outline.Add({3500.0 + r * std::cos(angle), 3500.0 + r * std::sin(angle)});
+        }
+    }
+    int count = 0;
+    for (auto _ : state) {
+        count = zel::shape::measure::Polyline::_CountFilledPixels(outline);
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["pixels"] = count;
+}
+BENCHMARK(PolygonArea7000)->Arg(4)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -272,6 +272,8 @@ Labeling& Labeling::operator=(const Labeling& other)
     mGravityX = other.mGravityX;
     mGravityY = other.mGravityY;
     mArea = other.mArea;
+    mFirstX = other.mFirstX;
+    mFirstY = other.mFirstY;
     return *this;
 }
 
@@ -280,6 +282,8 @@ void Labeling::_Forget()
     mGravityX = tools::container::array<double>();
     mGravityY = tools::container::array<double>();
     mArea = tools::container::array<int>();
+    mFirstX = tools::container::array<int>();
+    mFirstY = tools::container::array<int>();
 }
 
 bool Labeling::Exec(image::Picture32* out, const image::PixelView& in, const Rect& rect,
@@ -448,11 +452,22 @@ bool Labeling::_Exec(Table* filled, Rect& region, const image::PixelView& in, co
         runs::Label(objects, blobs);
         AddHoles(blobs, objects, mMemory);
     }
+    // The runs go column by column, top-down: a blob's first run is the top of its leftmost
+    // column.
+    std::pmr::vector<std::pair<int32_t, int32_t>> first(blobs.size(), {-1, -1}, mMemory);
+    if (!blobs.empty()) {
+        for (const Run& r : objects.runs) {
+            if (first[r.label].first < 0) {
+                first[r.label] = {r.column, r.start};
+            }
+        }
+    }
 
     size_t count = blobs.size();
     for (size_t i = 0; i < count;) {
         if (blobs[i].area < minArea || blobs[i].area > pixels) {
             blobs[i] = blobs[count - 1];
+            first[i] = first[count - 1];
             --count;
         } else {
             ++i;
@@ -468,19 +483,27 @@ bool Labeling::_Exec(Table* filled, Rect& region, const image::PixelView& in, co
     tools::container::array<int> area;
     tools::container::array<double> gravityX;
     tools::container::array<double> gravityY;
+    tools::container::array<int> firstX;
+    tools::container::array<int> firstY;
     area.Size(kept);
     gravityX.Size(kept);
     gravityY.Size(kept);
+    firstX.Size(kept);
+    firstY.Size(kept);
     for (int i = 0; i < kept; ++i) {
         const Blob& b = blobs[index[i]];
         const double a = static_cast<double>(b.area);
         area[i] = static_cast<int>(b.area);
         gravityX[i] = static_cast<double>(b.sumX) / a + region.left;
         gravityY[i] = static_cast<double>(b.sumY) / a + region.top;
+        firstX[i] = first[index[i]].first + region.left;
+        firstY[i] = first[index[i]].second + region.top;
     }
     mArea = area;
     mGravityX = gravityX;
     mGravityY = gravityY;
+    mFirstX = firstX;
+    mFirstY = firstY;
     if (filled != nullptr) {
         *filled = std::move(objects);
     }

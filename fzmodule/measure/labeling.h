@@ -65,6 +65,11 @@ public:
     const tools::container::array<int>& Area() const { return mArea; }
     const tools::container::array<double>& GravityX() const { return mGravityX; }
     const tools::container::array<double>& GravityY() const { return mGravityY; }
+    // A pixel of each blob itself: the top pixel of its leftmost column (the first pixel of its
+    // first run). Its centre of gravity need not lie on it (a C, a crescent, a ring), and may
+    // lie on another blob; a trace started here outlines this blob.
+    const tools::container::array<int>& FirstX() const { return mFirstX; }
+    const tools::container::array<int>& FirstY() const { return mFirstY; }
 
     static constexpr int kMaxBlobs = 30000;
 
@@ -93,6 +98,8 @@ private:
     tools::container::array<double> mGravityX;
     tools::container::array<double> mGravityY;
     tools::container::array<int> mArea;
+    tools::container::array<int> mFirstX;
+    tools::container::array<int> mFirstY;
     std::pmr::memory_resource* mMemory;
 };
 

@@ -154,6 +154,7 @@ void multi::Search(wic& picture, const array<QPoint>& seeds, int level, tools::t
             }
             auto found = std::make_unique<Param>();
             found->seed = seeds[i];
+            found->index = i;
             found->edge = array<QPoint>(0, std::max(1, edge.Size()));  // one block, its exact size
             for (int k = 0; k < edge.Size(); ++k) {
                 found->edge.Add(edge[k] + offset);

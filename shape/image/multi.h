@@ -24,6 +24,7 @@ public:
     // One outline of the queued search.
     struct Param {
         QPoint seed;                                  // as used, after any correction
+        int index = -1;                               // the seed's index in the seed array
         tools::container::array<QPoint> edge{0, 10};  // picture pixels plus the search's offset
     };
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -67,6 +68,38 @@ bool NearLabel(const Label& label, const plain& p, float margin)
         if (algorithm::HitTestLine(p, outline[i], outline[(i + 1) % outline.Size()], margin))
             return true;
     return false;
+}
+
+// The largest area a count of the crop keeps with the ratio: the product in single precision,
+// truncated.
+int UsedMax(const QRect& crop, float ratio)
+{
+    return static_cast<int>(static_cast<float>(crop.width()) * static_cast<float>(crop.height()) * ratio);
+}
+
+// The area limits of a count of the crop, both inclusive. The minimum is the option's, but never
+// above the maximum: a range that holds no area would find nothing without a word.
+CountJob::Limits LimitsOf(const QRect& crop, float ratio, int areaMin)
+{
+    CountJob::Limits limits;
+    limits.usedMax = UsedMax(crop, ratio);
+    limits.usedMin = std::min(areaMin, limits.usedMax);
+    return limits;
+}
+
+// The ratio with which a count of the crop keeps areas up to max and no larger one. Floats do not
+// hit every whole number above 2^24 pixels; there the largest ratio below is taken.
+float RatioFor(const QRect& crop, int max)
+{
+    const double pixels = static_cast<double>(crop.width()) * crop.height();
+    if (pixels <= 0.0)
+        return 1.0f;
+    float ratio = std::min(1.0f, static_cast<float>((max + 0.5) / pixels));
+    for (int i = 0; i < 64 && UsedMax(crop, ratio) < max && ratio < 1.0f; ++i)
+        ratio = std::nextafter(ratio, 2.0f);
+    for (int i = 0; i < 64 && UsedMax(crop, ratio) > max && ratio > 0.0f; ++i)
+        ratio = std::nextafter(ratio, 0.0f);
+    return ratio;
 }
 
 // The counted rectangle in picture pixels; 0 without its two corners.
@@ -135,14 +168,6 @@ void ACount::_PostToDialog(const char* slot) const
     QDialog* dialog = application ? application->CurrentDialog() : nullptr;
     if (dialog)
         QMetaObject::invokeMethod(reinterpret_cast<QObject*>(dialog), slot, Qt::QueuedConnection);
-}
-
-int ACount::_AlignWidth(int width)
-{
-    if (width % 16 == 0)
-        return width;
-    const int trimmed = width - width % 16;
-    return trimmed == 0 ? 16 : trimmed;
 }
 
 base::Shape* ACount::_Plot(int index, const ability::IPlot::Param& param)
@@ -364,27 +389,28 @@ void ACount::RemoveChildrenByArea(Child* reference, bool larger)
         }
         _Calculate(0.0, _Calibration());
     }
+    // The limits are inclusive: the new one lies a pixel past the reference, so that the next
+    // count of this crop, and a new one of the same size with the setting, leave out every
+    // particle removed here and keep every one left.
+    const int areaMin = mAreaMin;
     if (!larger) {
-        const int m = std::min(a, 1000);
-        mLimits.usedMin = m;
-        mAreaMin = m;
+        mAreaMin = a + 1;
+    } else if (!mCrop.isEmpty()) {
+        mAreaMaxRatio = RatioFor(mCrop, a - 1);
         if (setting)
-            setting->AutoCountAreaMin() = m;
-    } else {
-        mLimits.usedMax = a;
-        // The ratio is of the counted crop, as the count applies it.
-        const double crop = static_cast<double>(mCrop.width()) * mCrop.height();
-        const float ratio = crop > 0.0 ? static_cast<float>(a / crop) : mAreaMaxRatio;
-        mAreaMaxRatio = ratio;
-        if (setting)
-            setting->AutoCountAreaMaxRatio() = ratio;
+            setting->AutoCountAreaMaxRatio() = mAreaMaxRatio;
     }
-    if (mLimits.usedMax <= mLimits.usedMin) {
-        mLimits.usedMin = mLimits.usedMax - 1;
+    if (!mCrop.isEmpty()) {
+        // The limits the next count of the crop takes, the minimum kept at or below the maximum.
+        mLimits = LimitsOf(mCrop, mAreaMaxRatio, mAreaMin);
         mAreaMin = mLimits.usedMin;
-        if (setting)
-            setting->AutoCountAreaMin() = mLimits.usedMin;
+    } else {
+        mLimits.usedMin = mAreaMin;  // particles without a count: no crop to take a ratio of
+        if (larger)
+            mLimits.usedMax = a - 1;
     }
+    if (setting && mAreaMin != areaMin)
+        setting->AutoCountAreaMin() = mAreaMin;
     if (manager)
         manager->Update(mParent ? mParent->QueryInterfaceMeasurePlane() : nullptr, true);
 }
@@ -468,15 +494,19 @@ bool ACount::_CropRect(bool whole, QRect& crop)
     wic& picture = view->Image();
     if (picture.IsEmpty())
         return false;
-    const double W = picture.Width(), H = picture.Height();
-    const double m = std::fmod(W - 1.0, 16.0);
+    // The corners lie on pixel corners: the rectangle from (L, T) to (R, B) holds the pixels
+    // L .. R - 1 and T .. B - 1, so the whole picture runs from (0, 0) to (W, H) and every
+    // row and column of it is counted.
+    const int W = picture.Width(), H = picture.Height();
     if (whole) {
         const double s = mPoints[0].Scale();
         const plain stage = mPoints[0].Stage();
-        mPoints[0].Set(m / 2.0 * s, 0.0, s, stage.x, stage.y);
-        mPoints[1].Set((W - 1.0 - m / 2.0) * s, (H - 1.0) * s, s, stage.x, stage.y);
+        mPoints[0].Set(0.0, 0.0, s, stage.x, stage.y);
+        mPoints[1].Set(W * s, H * s, s, stage.x, stage.y);
         _UpdatePoint();
         mLabel.SetAnchor(plain(mPoints[0].x, mPoints[0].y), s, stage);
+        crop = QRect(0, 0, W, H);
+        return true;
     }
     IPresenter* presenter = view->Presenter();
     // Both corners and the zoom from one state of the view: a zoom in between would otherwise
@@ -486,38 +516,29 @@ bool ACount::_CropRect(bool whole, QRect& crop)
     const auto toImage = [&](const point& p) { return converter ? converter->ToImage(plain(p.x, p.y)) : InPicture(p); };
     // The corners' current positions are at the view's zoom, whatever zoom they were taken at.
     const double zoom = converter && converter->Zoom() > 0.0 ? converter->Zoom() : mPoints[1].Scale();
-    // The whole picture's corners are taken in picture pixels as they are: through the view's
-    // zoom and back, the half pixel of 791.5 can come back as 791.49996 and round one pixel
-    // short, which trims a whole 16 pixels more off the right.
-    const plain p0 = whole ? plain(m / 2.0, 0.0) : toImage(mPoints[0]);
-    const plain p1 = whole ? plain(W - 1.0 - m / 2.0, H - 1.0) : toImage(mPoints[1]);
-    const int right = static_cast<int>(W - 1.0), bottom = static_cast<int>(H - 1.0);
+    const plain p0 = toImage(mPoints[0]);
+    const plain p1 = toImage(mPoints[1]);
     // Clamped on all four sides: a rectangle partly or wholly outside the picture counts only
     // what lies inside.
-    const int L = std::clamp(RoundHalfAway(p0.x), 0, right);
-    const int T = std::clamp(RoundHalfAway(p0.y), 0, bottom);
-    int R = std::clamp(RoundHalfAway(p1.x), 0, right);
-    const int B = std::clamp(RoundHalfAway(p1.y), 0, bottom);
+    const int L = std::clamp(RoundHalfAway(p0.x), 0, W);
+    const int T = std::clamp(RoundHalfAway(p0.y), 0, H);
+    const int R = std::clamp(RoundHalfAway(p1.x), 0, W);
+    const int B = std::clamp(RoundHalfAway(p1.y), 0, H);
     if (R <= L || B <= T)
         return false;
-    const int w = _AlignWidth(R - L);
-    int left = L;
-    R = L + w;
-    // Widened past the picture's right edge: moved left, or cut to the picture when narrower.
-    if (R > picture.Width()) {
-        left = std::max(0, picture.Width() - w);
-        R = std::min(picture.Width(), left + w);
+    // A rectangle dragged past the picture's right edge or foot ends there: the area ratio is
+    // taken against the pixels that were counted. The corner is written at the view's zoom,
+    // the zoom its current position belongs to.
+    const bool pastRight = RoundHalfAway(p1.x) > W, pastFoot = RoundHalfAway(p1.y) > H;
+    if (pastRight || pastFoot) {
+        const point& b = mPoints[1];
+        const plain stage = b.Stage();
+        const double x = pastRight ? b.x + (W - p1.x) * zoom : b.x;
+        const double y = pastFoot ? b.y + (H - p1.y) * zoom : b.y;
+        mPoints[1].Set(x, y, zoom, stage.x, stage.y);
+        _UpdatePoint();
     }
-    const point& a = mPoints[0];
-    const point& b = mPoints[1];
-    const plain stage = b.Stage();
-    // A rectangle dragged past the picture's foot ends there, as it ends at the trimmed width on
-    // the right: the area ratio is taken against the pixels that were counted. The corner is
-    // written at the view's zoom, the zoom its current position belongs to.
-    const double y = RoundHalfAway(p1.y) > bottom ? a.y + (B - T) * zoom : b.y;
-    mPoints[1].Set(mPoints[0].x + (R - L) * zoom, y, zoom, stage.x, stage.y);
-    _UpdatePoint();
-    crop = QRect(QPoint(left, T), QPoint(R - 1, B - 1));
+    crop = QRect(L, T, R - L, B - T);
     return true;
 }
 
@@ -546,14 +567,24 @@ void ACount::_StartCount(double scale, bool whole)
 
     try {
         wic& picture = view->Image();
-        // The crop of the last count is written over when it has the size; its pixels are
-        // copied whole, so a new one is not cleared first.
-        wic& target = mJob->Crop(crop.width(), crop.height());
+        // The binarisation's filters take widths that are multiples of 16 and cut any other
+        // width down to one: the crop is widened on the right instead, with the picture's own
+        // pixels where it has them and its last column repeated past its edge, and only the
+        // rectangle's own columns are counted. The crop of the last count is written over when
+        // it has the size; its pixels are all written, so a new one is not cleared first.
+        const int padded = (crop.width() + 15) / 16 * 16;
+        wic& target = mJob->Crop(padded, crop.height());
         wic::lock source(picture, wic::lock::read);
         wic::lock pixels(target, wic::lock::write);
+        const int copied = std::min(padded, source.Width() - crop.left());
         imaging::filter::copy(pixels.Bits(), pixels.Width(), pixels.Height(), pixels.Stride(), source.Bits(),
                               source.Width(), source.Height(), source.Stride(), 0, 0, crop.left(), crop.top(),
-                              crop.width(), crop.height());
+                              copied, crop.height());
+        for (int y = 0; y < crop.height(); ++y) {
+            unsigned char* row = pixels.Bits() + static_cast<ptrdiff_t>(y) * pixels.Stride();
+            for (int x = copied; x < padded; ++x)
+                std::memcpy(row + 4 * x, row + 4 * (copied - 1), 4);
+        }
     } catch (const tools::exception&) {
         mJob->ReleaseCrop();
         _ClearParticles();
@@ -561,6 +592,7 @@ void ACount::_StartCount(double scale, bool whole)
     }
     CountJob::Settings settings;
     settings.origin = crop.topLeft();
+    settings.width = crop.width();
     // The job's own binarisation: the option dialog may change the shape's meanwhile.
     settings.binarization = std::make_unique<IBinarization>(mBinarization.Get());
     IBinarization::colors picked;
@@ -569,9 +601,7 @@ void ACount::_StartCount(double scale, bool whole)
     settings.binarization->PickupColor() = picked;
     settings.label = mType == IShape::eMeasureACount || !picked.IsEmpty();
     settings.smooth = mSmooth;
-    Limits limits;
-    limits.usedMax = static_cast<int>(static_cast<float>(crop.width()) * static_cast<float>(crop.height()) * mAreaMaxRatio);
-    limits.usedMin = limits.usedMax <= mAreaMin ? limits.usedMax - 1 : mAreaMin;
+    const Limits limits = LimitsOf(crop, mAreaMaxRatio, mAreaMin);
     settings.limits = limits;
     settings.stage = mParent ? mParent->XyStagePos() : plain();
     mLimits = limits;
@@ -613,7 +643,7 @@ void ACount::_Publish(CountJob::Result& result)
                 child->Points() = particle.contour;
                 child->Area() = particle.area;
                 mTotalArea += particle.area;
-                const QPoint at = particle.seed + result.origin;
+                const QPoint at = particle.anchor + result.origin;
                 child->ResultLabel().SetAnchor(plain(at.x(), at.y()), 1.0, result.stage);
             }
         }

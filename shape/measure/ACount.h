@@ -105,9 +105,6 @@ public:
 
     static base::Shape* Create(IShape::eType type, const ability::IPlot::Param& param);
 
-    // The crop width rule: w = R - L trimmed to a multiple of 16, 16 when that leaves nothing.
-    static int _AlignWidth(int width);
-
     // Starts a count (GUI thread): scale is the view's zoom, whole counts the whole picture.
     void _StartCount(double scale, bool whole);
 

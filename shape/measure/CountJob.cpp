@@ -33,6 +33,9 @@ struct CountJob::Run {
     tools::direct2d::wic crop;
     Settings settings;
     Result result;
+    // Each blob's centre of gravity, rounded, by blob: written by "Exec" before the first outline
+    // is queued, read by "Create" for the outlines it takes.
+    std::vector<QPoint> anchors;
 };
 
 // The workers' way back to the job: cleared by the destructor, read by the queued call.
@@ -122,15 +125,21 @@ void CountJob::_ExecThread(tools::thread::worker& worker)
         // The crop is the run's own: it is binarised, then labelled, in place.
         settings.binarization->ExecInPlace(run.crop);
         fzmodule::measure::Labeling labeling(mScratch);
-        const fzmodule::Rect rect{0, 0, run.crop.Width() - 1, run.crop.Height() - 1};
+        const int width = settings.width > 0 ? std::min(settings.width, run.crop.Width()) : run.crop.Width();
+        const fzmodule::Rect rect{0, 0, width - 1, run.crop.Height() - 1};
         if (settings.label && !run.crop.IsEmpty() &&
             labeling.Exec(&run.crop, run.crop, rect, 128, true, std::max(1, settings.limits.usedMin))) {
             run.result.blobs = labeling.Area().Size();
             if (settings.progress)
                 settings.progress->MaxCount(run.result.blobs);
+            // Traced from a pixel of the blob itself: its centre of gravity can lie beside it, or on
+            // another particle (debris in a C's concavity), which would then be traced twice.
             tools::container::array<QPoint> seeds(0, std::max(10, run.result.blobs));
-            for (int i = 0; i < run.result.blobs; ++i)
-                seeds.Add(QPoint(RoundHalfAway(labeling.GravityX()[i]), RoundHalfAway(labeling.GravityY()[i])));
+            run.anchors.reserve(static_cast<size_t>(run.result.blobs));
+            for (int i = 0; i < run.result.blobs; ++i) {
+                seeds.Add(QPoint(labeling.FirstX()[i], labeling.FirstY()[i]));
+                run.anchors.emplace_back(RoundHalfAway(labeling.GravityX()[i]), RoundHalfAway(labeling.GravityY()[i]));
+            }
             image::multi tracer(mScratch);
             tracer.Search(run.crop, seeds, settings.smooth, mCancel, mRegions, settings.origin);
         }
@@ -183,7 +192,9 @@ void CountJob::_CreateThread(tools::thread::worker& worker)
         if (area < settings.limits.usedMin || area > settings.limits.usedMax)
             continue;
         Particle particle;
-        particle.seed = region->seed;
+        particle.anchor = region->index >= 0 && region->index < static_cast<int>(run.anchors.size())
+                              ? run.anchors[static_cast<size_t>(region->index)]
+                              : region->seed;
         particle.area = area;
         // Thinned into a scratch array sized for the whole outline (whose block the next one
         // takes again), then kept at its exact size: the kept contours are most of the memory a

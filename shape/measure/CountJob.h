@@ -45,7 +45,9 @@ namespace zel::shape::measure {
 // object) Start waits for the run and calls done before it returns. The workers touch nothing
 // but the run's own data and the progress window, whose calls they make are queued to the GUI
 // thread. The destructor cancels a running run and joins its workers; its result is dropped.
-// Coordinates: the crop in picture pixels from its origin; the particles' seeds in crop
+// Each outline is traced from a pixel of its own particle (the first pixel the labeling meets),
+// so the particles are exactly the labeling's blobs, whatever their shape.
+// Coordinates: the crop in picture pixels from its origin; the particles' label anchors in crop
 // pixels, their contours in picture pixels (thinned, stage position applied).
 class CountJob {
 public:
@@ -57,7 +59,7 @@ public:
 
     // One particle as the run leaves it: plain data, no shape.
     struct Particle {
-        QPoint seed;
+        QPoint anchor;  // where its label goes: its centre of gravity, rounded
         tools::container::array<pointd> contour{0, 10};
         int area = 0;
     };
@@ -65,6 +67,9 @@ public:
     // What a run works on besides the crop, taken on the GUI thread when it starts.
     struct Settings {
         QPoint origin;  // the crop's top-left pixel in the picture
+        // The crop's columns counted, from its left; the crop may be wider (the binarisation's
+        // filters want a multiple of 16). 0 counts them all.
+        int width = 0;
         std::unique_ptr<IBinarization> binarization;
         bool label = true;  // false: nothing is labelled, no particle found
         int smooth = 0;

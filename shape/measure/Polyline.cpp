@@ -33,9 +33,6 @@ bool DefaultClose()
     return setting ? setting->PolyLineClose() : true;
 }
 
-// Larger polygons are counted scaled down to this many pixels on their longer side.
-constexpr float kCountLimit = 1000.0f;
-
 }  // namespace
 
 // The option record reaches mClose: it is made as the base is, once the constructor runs (a
@@ -147,43 +144,63 @@ int Polyline::_CountFilledPixels(const array<plain>& points)
         return 0;
     // Beyond this the coordinates do not come from a picture; nothing is counted for them.
     constexpr double kLimit = 1 << 20;
-    double top = points[0].y, bottom = points[0].y;
     for (int i = 0; i < n; ++i) {
         const plain& p = points[i];
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > kLimit || std::fabs(p.y) > kLimit)
             return 0;
-        top = std::min(top, p.y);
-        bottom = std::max(bottom, p.y);
     }
     // Row j holds the centres at y = j + 0.5; an edge crosses a row when the centre lies in
     // [its lower y, its upper y), so a vertex on a row's line is met once and a horizontal
     // edge never. Along the row a pixel counts when its centre lies in [entry, exit) of a
     // span, the spans taken by the even-odd rule.
-    const int first = static_cast<int>(std::ceil(top - 0.5));
-    const int last = static_cast<int>(std::ceil(bottom - 0.5)) - 1;
+    // The edges are sorted by the first row they cross and kept in an active list while they
+    // cross rows, so the count takes the edges once and each row only the edges crossing it:
+    // linear in the rows for any outline, at the picture's own resolution.
+    struct Edge {
+        plain a, b;     // a the upper end
+        int first = 0;  // the rows it crosses
+        int last = 0;
+    };
+    std::vector<Edge> edges;
+    edges.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        plain a = points[i];
+        plain b = points[i + 1 < n ? i + 1 : 0];
+        if (a.y == b.y)
+            continue;
+        if (b.y < a.y)
+            std::swap(a, b);
+        Edge e{a, b, static_cast<int>(std::ceil(a.y - 0.5)), static_cast<int>(std::ceil(b.y - 0.5)) - 1};
+        if (e.first <= e.last)
+            edges.push_back(e);
+    }
+    std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.first < r.first; });
+    std::vector<const Edge*> active;
     std::vector<double> crossings;
-    crossings.reserve(static_cast<size_t>(n));
     long long count = 0;
-    for (int j = first; j <= last; ++j) {
+    size_t next = 0;
+    int j = edges.empty() ? 0 : edges.front().first;
+    while (next < edges.size() || !active.empty()) {
+        if (active.empty() && edges[next].first > j)
+            j = edges[next].first;  // a gap between the outline's parts holds no crossing
+        while (next < edges.size() && edges[next].first == j)
+            active.push_back(&edges[next++]);
         const double y = j + 0.5;
         crossings.clear();
-        for (int i = 0; i < n; ++i) {
-            const plain& a = points[i];
-            const plain& b = points[i + 1 < n ? i + 1 : 0];
-            if ((a.y <= y && y < b.y) || (b.y <= y && y < a.y))
-                crossings.push_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
-        }
+        for (const Edge* e : active)
+            crossings.push_back(e->a.x + (y - e->a.y) * (e->b.x - e->a.x) / (e->b.y - e->a.y));
         std::sort(crossings.begin(), crossings.end());
         for (size_t k = 0; k + 1 < crossings.size(); k += 2)
             count += static_cast<long long>(std::ceil(crossings[k + 1] - 0.5) - std::ceil(crossings[k] - 0.5));
+        std::erase_if(active, [j](const Edge* e) { return e->last <= j; });
+        ++j;
     }
     return static_cast<int>(std::min<long long>(count, std::numeric_limits<int>::max()));
 }
 
 void Polyline::_Calculate(double scale, const ICalibration* calibration)
 {
-    // A copy: scaling it down for the count must not move the shape.
-    array<plain> p = point::Convert(mPoints);
+    const array<plain> p = point::Convert(mPoints);
     const int n = p.Size();
     const bool closed = mClose && n > 2;
     if (calibration && mResults.Size() >= 2) {
@@ -197,25 +214,19 @@ void Polyline::_Calculate(double scale, const ICalibration* calibration)
         const double perimeter = _PixelValue(length, scale, false);
         Result(MeasureItem::ePerimeter)->Set(perimeter, c);
 
-        // The area is counted on the picture's own pixels, so it is the same at every zoom.
-        const double k = _PixelValue(1.0, scale, false);
+        // The area is counted on the picture's own pixels, each point taken where it is stored
+        // in picture pixels, so it is the same at every zoom and after every recalculation.
+        array<plain> picture(0, std::max(1, n));
         for (int i = 0; i < n; ++i)
-            p[i] = plain(p[i].x * k, p[i].y * k);
+            picture.Add(mPoints[i].Picture());
         double area = 0.0;
-        const tools::direct2d::rectf box = algorithm::OutsideRect(p, 0.0f);
-        const float width = box.right - box.left, height = box.bottom - box.top;
-        if (width <= 0.0f && height <= 0.0f) {
+        const tools::direct2d::rectf box = algorithm::OutsideRect(picture, 0.0f);
+        if (scale == 0.0)
+            area = 0.0;
+        else if (box.right - box.left <= 0.0f && box.bottom - box.top <= 0.0f)
             area = perimeter;
-        } else {
-            float factor = 1.0f;
-            if (width > kCountLimit || height > kCountLimit)
-                factor = kCountLimit / std::max(width, height);
-            if (factor != 1.0f)
-                for (int i = 0; i < n; ++i)
-                    p[i] = plain(p[i].x * factor, p[i].y * factor);
-            const double f = factor;
-            area = _CountFilledPixels(p) / (f * f);
-        }
+        else
+            area = _CountFilledPixels(picture);
         MeasureItem* areaResult = Result(MeasureItem::eArea);
         areaResult->Set(area, c);
         areaResult->Enable(closed);

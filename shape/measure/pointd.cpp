@@ -1,6 +1,7 @@
 #include "shape/measure/pointd.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "interface/ICalibration.h"
 #include "shape/archive/Archive.h"
@@ -49,6 +50,26 @@ pointd::base pointd::_Rescaled(double scale) const
     return base(mOrigin.x * (scale / mScale), mOrigin.y * (scale / mScale));
 }
 
+namespace {
+
+// Onto a grid of 2^-30 picture pixels: a point set at a zoom that is no power of two (a drag at
+// 10 %) comes back an ulp or two off its picture position; on the grid it is that position.
+// Picture coordinates stay below 2^22, so the grid's values are exact doubles.
+double OnGrid(double v)
+{
+    constexpr double kGrid = 1073741824.0;  // 2^30
+    return std::nearbyint(v * kGrid) / kGrid;
+}
+
+}  // namespace
+
+pointd::base pointd::Picture() const
+{
+    if (mScale == 0.0)
+        return base(0.0, 0.0);
+    return base(OnGrid(mOrigin.x / mScale + mShift.x), OnGrid(mOrigin.y / mScale + mShift.y));
+}
+
 pointd::base pointd::_ToPix(const base& delta, double scale, const ICalibration* calibration)
 {
     if (delta.x == 0.0 && delta.y == 0.0)
@@ -75,6 +96,7 @@ void pointd::Offset(double dx, double dy, double scale, double stageX, double st
     mOrigin = p;
     mScale = scale;
     mStage = base(stageX, stageY);
+    mShift = base(0.0, 0.0);
 }
 
 void pointd::Offset(const ability::IDrag::Param& param)
@@ -88,11 +110,13 @@ void pointd::Rotation(double angle, const base& centre, double scale)
     base::Rotation(angle, centre);
     mOrigin = base(x, y);
     mScale = scale;
+    mShift = base(0.0, 0.0);
 }
 
 void pointd::Scale(double scale, const ICalibration* calibration, const base& stage)
 {
-    const base p = _Rescaled(scale) + _ToPix(base(mStage.x - stage.x, mStage.y - stage.y), scale, calibration);
+    mShift = _ToPix(base(mStage.x - stage.x, mStage.y - stage.y), 1.0, calibration);
+    const base p = _Rescaled(scale) + base(mShift.x * scale, mShift.y * scale);
     x = p.x;
     y = p.y;
 }
@@ -120,6 +144,7 @@ void pointd::Load(archive::Archive& archive)
     archive.Read(mScale);
     x = mOrigin.x;
     y = mOrigin.y;
+    mShift = base(0.0, 0.0);
 }
 
 tools::direct2d::rectf pointd::OutsideRect(const array<pointd>& points, float margin)

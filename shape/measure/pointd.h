@@ -41,6 +41,12 @@ public:
     double Scale() const noexcept { return mScale; }
     base Stage() const { return mStage; }
     base Origin() const { return mOrigin; }
+    // The point in picture pixels, taken from the stored origin over its own zoom plus the stage
+    // shift of the last rescale: the same at every zoom. The current position over the view's
+    // zoom is not: 121 at zoom 2 seen at zoom 0.1 is 6.05, and 6.05 x 10 is 60.50000000000001,
+    // which puts a pixel centre on an edge on the other side. Snapped to 2^-30 pixels, so that
+    // a point set at such a zoom is where it was meant. (0, 0) when the zoom is 0.
+    base Picture() const;
 
     void Set(double x, double y, double scale, double stageX, double stageY);
     void Set(const ability::IPlot::Param& param);
@@ -94,6 +100,7 @@ protected:
     base mOrigin;
     double mScale = 0.0;
     base mStage;
+    base mShift;  // the stage difference of the last rescale, in picture pixels
 
 private:
     static inline double sStageResolutionX = 0.1;

@@ -243,12 +243,10 @@ TEST(GlE2eAuto, TheAutomaticCountFindsEachParticleWithItsArea)
     EXPECT_TRUE(progressShown) << "no progress window while counting";
     Shot("04-counted", program.Frame());
 
-    // The rectangle in picture pixels as the mouse drew it, its width trimmed to a multiple of 16.
+    // The rectangle in picture pixels as the mouse drew it.
     const QPointF corner = hand.Window()->WindowToPicture(QPointF(hand.At(from.x(), from.y())));
     const QPointF other = hand.Window()->WindowToPicture(QPointF(hand.At(till.x(), till.y())));
-    const int left = int(std::lround(corner.x())), top = int(std::lround(corner.y()));
-    const int width = (int(std::lround(other.x())) - left) / 16 * 16, height = int(std::lround(other.y())) - top;
-    const double rectangle = double(width) * height;
+    const double rectangle = (other.x() - corner.x()) * (other.y() - corner.y());
 
     const double um2 = kUm * kUm;
     EXPECT_NEAR(Result(list, "AT1", L"面積"), total * um2, kShown);
@@ -293,14 +291,12 @@ TEST(GlE2eAuto, TheAutomaticCountFindsEachParticleWithItsArea)
     program.Quit();
 }
 
-// The crop a count works on, in picture pixels, from the rectangle's corners: clamped to the
-// picture, its width trimmed down to a multiple of 16.
-QRect CountedRect(QPointF corner, QPointF other)
+// The rectangle a count measures against, in picture pixels, from its corners: it ends on the
+// picture's border when it was drawn past it.
+QRectF CountedRect(QPointF corner, QPointF other)
 {
-    const int right = Pictures::kWidth - 1, bottom = Pictures::kHeight - 1;
-    const int left = std::clamp(int(std::lround(corner.x())), 0, right), top = std::clamp(int(std::lround(corner.y())), 0, bottom);
-    const int width = (std::clamp(int(std::lround(other.x())), 0, right) - left) / 16 * 16;
-    return QRect(left, top, width, std::clamp(int(std::lround(other.y())), 0, bottom) - top);
+    const QPointF end(std::min<double>(other.x(), Pictures::kWidth), std::min<double>(other.y(), Pictures::kHeight));
+    return QRectF(corner, end);
 }
 
 TEST(GlE2eAuto, AClickCountsTheWholePictureARectanglePastTheBorderWhatLiesInsideAndEscapeLeavesTheCount)
@@ -323,12 +319,11 @@ TEST(GlE2eAuto, AClickCountsTheWholePictureARectanglePastTheBorderWhatLiesInside
         return WaitFor([&] { return Result(list, label, L"数") == n && !Shown<control::window::Wait>(); }, 15000);
     };
 
-    // A click on the ground counts the whole picture: its width narrowed evenly to a multiple
-    // of 16 (800 - 1 = 49 x 16 + 15: from the half pixel 7.5 to 791.5), its last row left out.
+    // A click on the ground counts the whole picture, every row and column of it.
     Hand hand(camera);
     hand.Clicks({{400, 200}});
     ASSERT_TRUE(counted("AT1", particles)) << RowTexts(list).join("\n").toStdString();
-    const double whole = (Pictures::kWidth - 16) * (Pictures::kHeight - 1);
+    const double whole = double(Pictures::kWidth) * Pictures::kHeight;
     EXPECT_NEAR(Result(list, "AT1", L"面積"), particles * area * kUm * kUm, kShown);
     EXPECT_NEAR(Result(list, "AT1", L"面積率"), 100.0 * particles * area / whole, kShown);
     EXPECT_NEAR(Result(list, "AT1 - 1", L"面積率"), 100.0 * area / whole, kShown);
@@ -345,7 +340,7 @@ TEST(GlE2eAuto, AClickCountsTheWholePictureARectanglePastTheBorderWhatLiesInside
     const QPointF corner = hand.Window()->WindowToPicture(QPointF(hand.At(from.x(), from.y())));
     hand.Drag(from, till);
     ASSERT_TRUE(counted("AT2", 1)) << RowTexts(list).join("\n").toStdString();
-    const QRect inside = CountedRect(corner, till);
+    const QRectF inside = CountedRect(corner, hand.Window()->WindowToPicture(QPointF(hand.At(till.x(), till.y()))));
     EXPECT_NEAR(Result(list, "AT2 - 1", L"面積"), area * kUm * kUm, kShown);
     EXPECT_NEAR(Result(list, "AT2", L"面積率"), 100.0 * area / (inside.width() * inside.height()), kShown)
         << inside.width() << " x " << inside.height();

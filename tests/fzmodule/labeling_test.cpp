@@ -41,13 +41,15 @@ struct Found {
     int area;
     double x;
     double y;
+    int firstX = -1;  // the top pixel of the blob's leftmost column
+    int firstY = -1;
 };
 
 std::vector<Found> Blobs(const Labeling& l)
 {
     std::vector<Found> out;
     for (int i = 0; i < l.Area().Size(); ++i) {
-        out.push_back(Found{l.Area()[i], l.GravityX()[i], l.GravityY()[i]});
+        out.push_back(Found{l.Area()[i], l.GravityX()[i], l.GravityY()[i], l.FirstX()[i], l.FirstY()[i]});
     }
     return out;
 }
@@ -110,15 +112,22 @@ std::vector<Found> Reference(const Canvas& c, const Rect& r, int threshold, bool
         int64_t area = 0;
         int64_t sx = 0;
         int64_t sy = 0;
+        int fx = w, fy = h;
         seen[p] = 1;
         queue.push_back(p);
         flood(seen, [&](int q) { return !bg[q]; }, [&](int q) {
             ++area;
             sx += q % w + r.left;
             sy += q / w + r.top;
+            const int qx = q % w, qy = q / w;
+            if (qx < fx || (qx == fx && qy < fy)) {
+                fx = qx;
+                fy = qy;
+            }
         });
         if (area >= minArea) {
-            out.push_back(Found{static_cast<int>(area), double(sx) / area, double(sy) / area});
+            out.push_back(Found{static_cast<int>(area), double(sx) / area, double(sy) / area,
+                                fx + r.left, fy + r.top});
         }
     }
     return out;
@@ -255,6 +264,26 @@ TEST(FzLabeling, MinimumAreaAndImageCoordinates)
     EXPECT_DOUBLE_EQ(20.0, Ys(l)[2]);
 }
 
+// A C's centre of gravity lies in its concavity, here on a dot of its own: the first pixel of
+// each blob lies on that blob, in whole-image coordinates.
+TEST(FzLabeling, EachBlobsFirstPixelIsItsOwn)
+{
+    Canvas c(40, 40);
+    c.FillRect(10, 10, 25, 12, 0);  // the C: top bar, upright, bottom bar
+    c.FillRect(10, 13, 12, 24, 0);
+    c.FillRect(10, 25, 25, 27, 0);
+    c.FillRect(15, 18, 16, 19, 0);  // the dot
+    const Rect rect{3, 2, 39, 39};
+    Labeling l;
+    ASSERT_TRUE(l.Exec(nullptr, c.View(), rect, 128, false, 1));
+    ASSERT_EQ((std::vector<int>{132, 4}), Areas(l));
+    // The C's centre of gravity, (15.7, 18.5), lies on the dot.
+    EXPECT_DOUBLE_EQ(2076.0 / 132, Xs(l)[0]);
+    EXPECT_DOUBLE_EQ(18.5, Ys(l)[0]);
+    EXPECT_EQ((std::vector<int>{10, 15}), Vec(l.FirstX()));
+    EXPECT_EQ((std::vector<int>{10, 18}), Vec(l.FirstY()));
+}
+
 TEST(FzLabeling, EqualAreasKeepThePartitionOrder)
 {
     // Final-label order (by column) has the areas 1, 2, 1, 3; the partition leaves the two
@@ -326,6 +355,8 @@ TEST(FzLabeling, AgreesWithAPixelModelOnRandomPictures)
             EXPECT_EQ(want[i].area, got[i].area) << "round " << round;
             EXPECT_NEAR(want[i].x, got[i].x, 1e-9) << "round " << round;
             EXPECT_NEAR(want[i].y, got[i].y, 1e-9) << "round " << round;
+            EXPECT_EQ(want[i].firstX, got[i].firstX) << "round " << round;
+            EXPECT_EQ(want[i].firstY, got[i].firstY) << "round " << round;
         }
     }
 }

@@ -119,68 +119,76 @@ TEST_F(MeasureAutoCountThreads, ParticlesAreNumberedFromTheLargest)
     EXPECT_GT(count->Children()[0]->Points().Size(), 2);
 }
 
-// 1000 x 700 at zoom 1: the rectangle runs from x 3.5 to 995.5, so the crop is from pixel 4,
-// 992 wide (a multiple of 16) and 699 high.
-TEST_F(MeasureAutoCountThreads, AWholePictureIsCroppedToAMultipleOf16)
+// 1000 x 700 at zoom 1: the rectangle runs over the whole picture, corner to corner, and every
+// row and column of it is counted.
+TEST_F(MeasureAutoCountThreads, AWholePictureIsCountedWhole)
 {
     tools::direct2d::wic picture = Picture(1000, 700, kBlack);
     Box(picture, 100, 100, 50, 40, kWhite);
     Show(picture);
     ACount* count = ClickCount(300, 300);
     ASSERT_TRUE(Finish(count));
-    EXPECT_EQ(QRect(4, 0, 992, 699), count->CropRect());
-    EXPECT_DOUBLE_EQ(3.5, count->Points()[0].x);
-    EXPECT_DOUBLE_EQ(3.5 + 992, count->Points()[1].x);
+    EXPECT_EQ(QRect(0, 0, 1000, 700), count->CropRect());
+    EXPECT_DOUBLE_EQ(0.0, count->Points()[0].x);
+    EXPECT_DOUBLE_EQ(1000.0, count->Points()[1].x);
+    EXPECT_DOUBLE_EQ(700.0, count->Points()[1].y);
     ASSERT_EQ(1, count->Children().Size());
-    EXPECT_NEAR(100.0 * 2000 / (992.0 * 699.0), count->Results()[2]->RawValue(), 1e-3);
+    EXPECT_NEAR(100.0 * 2000 / (1000.0 * 700.0), count->Results()[2]->RawValue(), 1e-9);
 
-    // Removing from its size on makes the maximum ratio that of the crop.
+    // Removing from its size on leaves out that size: the maximum becomes one pixel less, by a
+    // ratio of the crop that gives it.
     count->RemoveChildrenByArea(static_cast<ACount::Child*>(count->Children()[0]), true);
-    EXPECT_FLOAT_EQ(static_cast<float>(2000.0 / (992.0 * 699.0)), count->AreaMaxRatio());
+    EXPECT_EQ(1999, count->UsedLimits().usedMax);
+    EXPECT_EQ(1999, static_cast<int>(1000.0f * 700.0f * count->AreaMaxRatio()));
+    EXPECT_EQ(count->AreaMaxRatio(), mSetting.AutoCountAreaMaxRatio());
 }
 
 // At a zoom whose round trip is inexact (791.5 x 1.32 / 1.32 is not 791.5 again) the whole
-// picture is still cropped from its half pixels: 800 wide gives pixel 8 and 784 columns, so a
-// particle in the last 16 of them is counted too.
+// picture is still counted to its last column and row.
 TEST_F(MeasureAutoCountThreads, AWholePictureAtAnyZoomKeepsItsLastColumns)
 {
     tools::direct2d::wic picture = Picture(800, 600, kBlack);
     Box(picture, 100, 100, 20, 20, kWhite);
-    Box(picture, 778, 300, 10, 10, kWhite);  // right of column 776
+    Box(picture, 790, 590, 10, 10, kWhite);  // in the last columns and rows
     Show(picture);
     for (double zoom : {1.0, 1.32, 0.66, 2.5}) {
         SCOPED_TRACE(zoom);
         mView.mPresenter.mZoom = zoom;
         ACount* count = ClickCount(float(300 * zoom), float(300 * zoom));
         ASSERT_TRUE(Finish(count));
-        EXPECT_EQ(QRect(8, 0, 784, 599), count->CropRect());
-        EXPECT_EQ(2, count->Children().Size());
-        EXPECT_NEAR(100.0 * 500 / (784.0 * 599.0), count->Results()[2]->RawValue(), 1e-3);
+        EXPECT_EQ(QRect(0, 0, 800, 600), count->CropRect());
+        ASSERT_EQ(2, count->Children().Size());
+        EXPECT_EQ(100, AreaOf(count, 1));
+        EXPECT_NEAR(100.0 * 500 / (800.0 * 600.0), count->Results()[2]->RawValue(), 1e-9);
         mPlane->RemoveAll();  // a click counts the whole picture only while no other count is there
     }
 }
 
-// A rectangle dragged past the picture's foot and right edge counts what lies inside, and ends
-// where the counted pixels end: the area ratio is that of the counted rectangle.
+// A rectangle dragged past the picture's foot and right edge counts what lies inside, to the
+// edge, and ends where the counted pixels end: the area ratio is that of the counted rectangle.
 TEST_F(MeasureAutoCountThreads, ARectanglePastThePictureEndsAtItsBorder)
 {
     tools::direct2d::wic picture = Picture(200, 100, kBlack);
     Box(picture, 150, 80, 10, 10, kWhite);
+    Box(picture, 194, 94, 6, 6, kWhite);  // in the picture's corner
     Show(picture);
     ACount* count = Drag(40, 50, 260, 170);
     ASSERT_TRUE(Finish(count));
-    EXPECT_EQ(QRect(40, 50, 144, 49), count->CropRect());
-    ASSERT_EQ(1, count->Children().Size());
-    EXPECT_DOUBLE_EQ(40.0 + 144, count->Points()[1].x);
-    EXPECT_DOUBLE_EQ(50.0 + 49, count->Points()[1].y);
-    EXPECT_NEAR(100.0 * 100 / (144.0 * 49.0), count->Results()[2]->RawValue(), 1e-9);
-    // A rectangle inside the picture keeps its foot where it was drawn.
-    ACount* inside = Drag(10, 10, 120, 60.4f);
+    EXPECT_EQ(QRect(40, 50, 160, 50), count->CropRect());
+    ASSERT_EQ(2, count->Children().Size());
+    EXPECT_EQ(36, AreaOf(count, 1));
+    EXPECT_DOUBLE_EQ(200.0, count->Points()[1].x);
+    EXPECT_DOUBLE_EQ(100.0, count->Points()[1].y);
+    EXPECT_NEAR(100.0 * 136 / (160.0 * 50.0), count->Results()[2]->RawValue(), 1e-9);
+    // A rectangle inside the picture keeps its corner where it was drawn.
+    ACount* inside = Drag(10, 10, 120.3f, 60.4f);
     ASSERT_TRUE(Finish(inside));
+    EXPECT_DOUBLE_EQ(120.3f, inside->Points()[1].x);
     EXPECT_DOUBLE_EQ(60.4f, inside->Points()[1].y);
+    EXPECT_EQ(QRect(10, 10, 110, 50), inside->CropRect());
 }
 
-// A 96 x 50 crop with ratio 0.5 and minimum 3000: the maximum 2400, the minimum just below it.
+// A 96 x 50 crop with ratio 0.5 and minimum 3000: the maximum 2400, and the minimum no higher.
 TEST_F(MeasureAutoCountThreads, TheLimitsAreTakenAgainstTheCrop)
 {
     tools::direct2d::wic picture = Picture(400, 200, kBlack);
@@ -191,7 +199,7 @@ TEST_F(MeasureAutoCountThreads, TheLimitsAreTakenAgainstTheCrop)
     ACount* count = Drag(10, 5, 106, 55);
     ASSERT_TRUE(Finish(count));
     EXPECT_EQ(2400, count->UsedLimits().usedMax);
-    EXPECT_EQ(2399, count->UsedLimits().usedMin);
+    EXPECT_EQ(2400, count->UsedLimits().usedMin);
     EXPECT_EQ(QRect(10, 5, 96, 50), count->CropRect());
     EXPECT_EQ(0, count->Children().Size()) << "both lie below the used minimum";
 
@@ -221,7 +229,7 @@ TEST_F(MeasureAutoCountThreads, ASecondStartWhileCountingIsIgnored)
     EXPECT_EQ(progress, count->Progress());
     ASSERT_TRUE(Finish(count));
     EXPECT_EQ(5, count->Children().Size());
-    EXPECT_EQ(QRect(2, 2, 144, 53), count->CropRect()) << "the first request's rectangle stands";
+    EXPECT_EQ(QRect(2, 2, 148, 53), count->CropRect()) << "the first request's rectangle stands";
 }
 
 // Cancelled at once: the particles made before the workers saw the cancel (usually none; the
@@ -266,7 +274,7 @@ TEST_F(MeasureAutoCountThreads, ARecountSeesOnlyTheNewPicture)
     count->EndMove(Parameter());
     Unpainted(count);
     ASSERT_TRUE(Finish(count));
-    EXPECT_EQ(QRect(2, 2, 48, 53), count->CropRect());
+    EXPECT_EQ(QRect(2, 2, 60, 53), count->CropRect());
     ASSERT_EQ(1, count->Children().Size());
     EXPECT_EQ(16, AreaOf(count, 0));
 }

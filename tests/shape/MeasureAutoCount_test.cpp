@@ -1,5 +1,4 @@
-// The automatic count's own rules, without a count running: the crop width, a particle's
-// results, the removal of particles by size with the limits it leaves, the rectangles that end
+// The automatic count's own rules, without a count running: a particle's results, the removal of particles by size with the limits it leaves, the rectangles that end
 // creation with nothing.
 
 #include <gtest/gtest.h>
@@ -13,13 +12,6 @@ namespace zel::shape::test {
 namespace {
 
 using measure::ACount;
-
-TEST(MeasureAutoCountCrop, WidthsAreTrimmedToMultiplesOf16)
-{
-    const int cases[][2] = {{100, 96}, {10, 16}, {1, 16}, {16, 16}, {17, 16}, {33, 32}, {992, 992}, {1000, 992}};
-    for (const auto& c : cases)
-        EXPECT_EQ(c[1], ACount::_AlignWidth(c[0])) << c[0];
-}
 
 class MeasureAutoCount : public MeasureAutoWorld {
 protected:
@@ -89,15 +81,16 @@ TEST_F(MeasureAutoCount, RemovingUpToASizeRaisesTheMinimum)
     ASSERT_EQ(1, count->Children().Size());
     EXPECT_EQ(30, static_cast<ACount::Child*>(count->Children()[0])->Area());
     EXPECT_EQ(30, count->TotalArea());
-    EXPECT_EQ(20, count->AreaMin());
-    EXPECT_EQ(20, mSetting.AutoCountAreaMin());
+    // The limits are inclusive: the minimum lies one pixel above the removed size.
+    EXPECT_EQ(21, count->AreaMin());
+    EXPECT_EQ(21, mSetting.AutoCountAreaMin());
     EXPECT_EQ(1.0, count->Results()[0]->RawValue());
     // The particle left is numbered again and listed.
     EXPECT_EQ(1, static_cast<ACount::Child*>(count->Children()[0])->Number());
 
     ACount::Child* large = Particle(count, 1500);
     count->RemoveChildrenByArea(large, false);
-    EXPECT_EQ(1000, count->AreaMin()) << "the minimum stops at 1000";
+    EXPECT_EQ(1501, count->AreaMin()) << "a large size leaves out every one up to it as well";
     EXPECT_EQ(0, count->Children().Size());
 }
 
@@ -108,7 +101,7 @@ TEST_F(MeasureAutoCount, RemovingFromASizeOnKeepsTheSmallerOnes)
     count->RemoveChildrenByArea(twenty, true);
     ASSERT_EQ(1, count->Children().Size());
     EXPECT_EQ(10, count->TotalArea());
-    EXPECT_EQ(20, count->UsedLimits().usedMax);
+    EXPECT_EQ(19, count->UsedLimits().usedMax);
     // The minimum stays below the maximum, in the count and in the setting alike.
     EXPECT_EQ(count->UsedLimits().usedMin, count->AreaMin());
     EXPECT_LT(count->UsedLimits().usedMin, count->UsedLimits().usedMax);

@@ -112,15 +112,14 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"TwoPoints", {{0, 0}, {10, 10}}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// 2000 pixels wide at zoom 1: counted at half size, the count times 4 (exactly the box's
-// area); the shape's own points stay where they are.
-TEST_F(MeasurePolyline, ALargePolygonIsCountedScaledDownOnACopyOfItsPoints)
+// 2000 pixels wide (4000 view pixels at zoom 2): counted pixel by pixel, exactly the box's
+// area; the shape's own points stay where they are.
+TEST_F(MeasurePolyline, ALargePolygonIsCountedOnThePicturesOwnPixels)
 {
     Calibrate(mCalibration, 1.0);
-    Polyline* box = Make({{0, 0}, {2000, 0}, {2000, 100}, {0, 100}});
-    box->_Calculate(1.0, &mCalibration);
+    Polyline* box = Make({{0, 0}, {4000, 0}, {4000, 200}, {0, 200}});
     EXPECT_DOUBLE_EQ(box->Results()[1]->Pixel(), 2000.0 * 100);
-    EXPECT_EQ(Of(box), (std::vector<plain>{{0, 0}, {2000, 0}, {2000, 100}, {0, 100}}));
+    EXPECT_EQ(Of(box), (std::vector<plain>{{0, 0}, {4000, 0}, {4000, 200}, {0, 200}}));
     EXPECT_DOUBLE_EQ(box->Results()[0]->Pixel(), 4200.0);
 }
 
