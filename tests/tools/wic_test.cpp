@@ -477,6 +477,20 @@ TEST_F(WicFiles, AKilledSaveKeepsTheOldPictureAndTheNextSaveLeavesNothingBeside)
     EXPECT_EQ(read.Width(), 80);
 }
 
+// A picture reached through a link is saved where the link leads, and the link stays a link.
+TEST_F(WicFiles, APictureSavedThroughALinkReplacesWhereItLeads) {
+    ASSERT_TRUE(QDir(mDir.path()).mkdir("pictures"));
+    const QString real = Path("pictures/real.png");
+    const QString link = Path("link.png");
+    Pattern(8, 8).Save(W(real).c_str());
+    ASSERT_TRUE(QFile::link(real, link));
+    Pattern(12, 10).Save(W(link).c_str());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    wic read;
+    read.Load(W(real).c_str());
+    EXPECT_EQ(read.Width(), 12);
+}
+
 TEST(Wic, ABandedConversionGivesQtsOwnPixels) {
     // Wide enough for several bands and a last short one; straight, half and no alpha.
     QImage source(3000, 70, QImage::Format_ARGB32);

@@ -360,9 +360,13 @@ void wic::Save(const wchar_t* path, float quality, const exif* metadata, const s
 
     // The project's whole-file save: its temporary file beside the picture is one that a later
     // save of the picture finds and removes when this process is killed before the rename.
+    // A picture reached through a link is saved where the link leads; the link stays.
+    const QFileInfo named(file);
+    const QString resolved = named.isSymLink() ? named.canonicalFilePath() : QString();
     tools::file::SaveOptions options;
     options.cancel = cancel;
-    if (!tools::file::SaveWhole(QFile::encodeName(file).toStdString(), bytes.constData(), static_cast<size_t>(bytes.size()), options)) {
+    const std::string target = QFile::encodeName(resolved.isEmpty() ? file : resolved).toStdString();
+    if (!tools::file::SaveWhole(target, bytes.constData(), static_cast<size_t>(bytes.size()), options)) {
         const int reason = errno;
         if (cancelled())
             throw exception(kSaveCancelled);
