@@ -1,5 +1,7 @@
 #include "calibration/Manager.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QObject>
 #include <QStandardItemModel>
@@ -153,6 +155,7 @@ void Manager::Initialize()
         if (!key.IsEmpty() && !tools::file::xml::CryptoKey(key.Safe()))
             environment->Log(L"CalibrationManager lens file key is not 64 hexadecimal digits");
     }
+    _SettleUnfinishedSaves();
     _Import(StorePath().Safe());
 }
 
@@ -197,10 +200,63 @@ bool Manager::_Refuse(string& message, const wchar_t* key) const
     return false;
 }
 
+Manager::Clock::time_point Manager::_Now() const
+{
+    return Clock::now();
+}
+
+int Manager::PasswordWait() const
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(mNextTry - _Now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+bool Manager::_Admit(string& message) const
+{
+    const int wait = PasswordWait();
+    if (wait <= 0)
+        return true;
+    IEnvironment* environment = Environment();
+    if (environment)
+        environment->Log(L"CalibrationManager password refused: the wait after a wrong one is not over");
+    const int seconds = (wait + 999) / 1000;
+    message = string::Formatter(environment ? environment->Lookup(kWaitKey) : kWaitKey, seconds);
+    return false;
+}
+
+bool Manager::_Check(const wchar_t* password)
+{
+    const string stored = StoredPassword();
+    IEnvironment* environment = Environment();
+    if (!_Matches(stored, password)) {
+        // Each wrong one doubles the wait before the next is taken: guessing at speed gets
+        // nowhere. The attempt is logged, never its text.
+        mWrong = std::min(mWrong + 1, 16);
+        const int wait = std::min(kFirstWaitMs << (mWrong - 1), kLongestWaitMs);
+        mNextTry = _Now() + std::chrono::milliseconds(wait);
+        if (environment)
+            environment->Log(string::Formatter(L"CalibrationManager wrong password (%d in a row); the next is taken in %d s",
+                                               mWrong, wait / 1000));
+        return false;
+    }
+    mWrong = 0;
+    mNextTry = {};
+    // A plain-text value of an older settings file is kept as its hash from its first right
+    // entry on: the clear text is never written back.
+    if (!IsHash(stored) && !stored.IsEmpty()) {
+        std::string hash;
+        if ((!_Hash(password, hash) || !_StorePassword(hash)) && environment)
+            environment->Log(L"CalibrationManager cannot keep the password as its hash");
+    }
+    return true;
+}
+
 bool Manager::Password(const wchar_t* password, string& message)
 {
     message.Empty();
-    if (!_Matches(StoredPassword(), password))
+    if (!_Admit(message))
+        return false;
+    if (!_Check(password))
         return _Refuse(message, L"パスワードが違います");
     return true;
 }
@@ -208,7 +264,9 @@ bool Manager::Password(const wchar_t* password, string& message)
 bool Manager::Password(const wchar_t* current, const wchar_t* password, const wchar_t* repeat, string& message)
 {
     message.Empty();
-    if (!_Matches(StoredPassword(), current) || !Same(password, repeat))
+    if (!_Admit(message))
+        return false;
+    if (!_Check(current) || !Same(password, repeat))
         return _Refuse(message, L"パスワードが違います");
     if (!password || !*password || Same(password, current))
         return _Refuse(message, L"正しいユーザパスワードを入力してください");

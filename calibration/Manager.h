@@ -18,6 +18,7 @@
 // loses that magnification (the view keeps the values it has).
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -46,6 +47,12 @@ public:
     // files (64 hexadecimal digits; empty: only plain lens files open).
     static constexpr const wchar_t* kPasswordKey = L"LOCAL/CALIBRATION/PASSWORD";
     static constexpr const wchar_t* kLensFileKey = L"LOCAL/CALIBRATION/LENSKEY";
+    // After each wrong password the next is taken only once a wait has passed, doubling from
+    // the first to the longest; a right one ends the series. The message of a password given
+    // during the wait (its %d: the seconds left).
+    static constexpr int kFirstWaitMs = 1000;
+    static constexpr int kLongestWaitMs = 30000;
+    static constexpr const wchar_t* kWaitKey = L"パスワードの入力を待ってください";
 
     // One row of the magnification list: name, width of 1600 pixels, resolution, unit, update
     // mark, comment.
@@ -60,6 +67,7 @@ public:
     bool Password(const wchar_t* current, const wchar_t* password, const wchar_t* repeat,
                   string& message) override;
     bool Password(const wchar_t* password, string& message) override;
+    int PasswordWait() const override;
     bool Export(const wchar_t* path) override;
     bool Import(const wchar_t* path) override;
     bool UpdateData() override;
@@ -112,7 +120,7 @@ protected:
     // dropped: the rest is taken and the import reports failure) or whole.
     enum class eRead { failed, partial, whole };
 
-    // Writes the store format to path through a temporary file beside it, renamed over it.
+    // Writes the store format to path whole or not at all (tools::file::SaveWhole).
     bool _ExportCsv(const wchar_t* path);
     eRead _ImportCsv(const wchar_t* path, Catalogue& into) const;
     eRead _ImportDat(const wchar_t* path, Catalogue& into) const;
@@ -123,10 +131,6 @@ protected:
     Adapter* _CreateAdapter(const tools::file::xml& reader, const Lens& lens) const;
     Magnification* _CreateMagnification(const tools::file::xml& reader) const;
     CalibrationData* _CreateCalibrationData(const tools::file::xml& reader) const;
-
-    // Puts the written temporary file in place of the store (rename); false leaves the old
-    // store as it was.
-    virtual bool _Replace(const std::string& temporary, const std::string& path);
 
     // Writes the password's hash into the settings; false when it cannot be kept there (the
     // settings lack the element).
@@ -139,6 +143,10 @@ protected:
     };
     virtual HashLimits _HashLimits() const;
 
+    // The clock of the wait after a wrong password.
+    using Clock = std::chrono::steady_clock;
+    virtual Clock::time_point _Now() const;
+
 private:
     // What one command of the last lens menu stands for.
     struct Target {
@@ -148,12 +156,20 @@ private:
     };
 
     bool _Import(const wchar_t* path);
+    // Settles store saves killed midway: removes this edition's temporary files, and settles
+    // the ".new" of an earlier edition's save killed between its two renames.
+    void _SettleUnfinishedSaves();
     // Takes a freshly read catalogue in place of the current one.
     void _Take(Catalogue& fresh);
     // Forgets every record's and menu command's reference into the entries about to go:
     // lens, adapter or magnification (the others null), or everything when all are null.
     void _Forget(const Lens* lens, const Adapter* adapter, const Magnification* magnification);
     bool _Matches(const string& stored, const wchar_t* password) const;
+    // Whether a password is taken now; false, with the message, during the wait.
+    bool _Admit(string& message) const;
+    // Checks a password against the stored value, counting a wrong one; a right one against a
+    // plain-text value stores its hash in its place.
+    bool _Check(const wchar_t* password);
     bool _Hash(const wchar_t* password, std::string& hash) const;
     bool _Refuse(string& message, const wchar_t* key) const;
     const Target* _Command(uint32_t command) const;
@@ -167,6 +183,8 @@ private:
     std::vector<LensMenuItem> mMenu;
     std::map<uint32_t, Target> mCommands;
     IUnit* mUnit = nullptr;
+    int mWrong = 0;                 // wrong passwords in a row
+    Clock::time_point mNextTry{};   // the next password is taken from then on
     // Lives on the owning thread; imports from other threads are queued onto it.
     std::unique_ptr<QObject> mOwner;
 };

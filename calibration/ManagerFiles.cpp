@@ -2,20 +2,22 @@
 // and the lens files of the microscope models read into a fresh catalogue that replaces the
 // manager's only when the reading succeeded.
 
+#include <cerrno>
 #include <cstdio>
 
 #include <QThread>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "calibration/Manager.h"
 #include "calibration/StoreRows.h"
+#include "interface/IEnvironment.h"
 #include "tools/converter.h"
 #include "tools/exception.h"
 #include "tools/file/fileops.h"
 #include "tools/file/path.h"
+#include "tools/file/savefile.h"
 #include "tools/file/xml.h"
 #include "tools/thread/handoff.h"
 
@@ -163,28 +165,42 @@ bool Manager::_ExportCsv(const wchar_t* path)
             row.Add(L"");
     }
 
-    const std::string target = text::Mbcs(path);
-    const std::string temporary = target + ".new";
-    if (!table.SaveUnicode(text::Unicode(temporary).Safe()))
-        return false;
-    if (!_Replace(temporary, target)) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    // Whole or not at all, in one rename: a save killed midway leaves the old store and a
+    // temporary file that the next start or save removes.
+    return table.SaveUnicode(path);
 }
 
-bool Manager::_Replace(const std::string& temporary, const std::string& path)
+void Manager::_SettleUnfinishedSaves()
 {
-    if (::rename(temporary.c_str(), path.c_str()) != 0)
-        return false;
-    const std::string folder = text::Mbcs(tools::file::Folder(text::Unicode(path).Safe()).Safe());
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    // A save of this edition killed before its rename left its temporary file beside the
+    // store (the store itself is whole).
+    tools::file::RemoveSaveLeftovers(text::Mbcs(StorePath().Safe()));
+    // Earlier editions wrote the store to "CalibrationData.cal.new" whole and then renamed it
+    // over the store; one killed between the two kept that file. It is whole (it came to be by
+    // a rename of a file flushed to the disk). Beside a store it is dropped: the store is what
+    // every start since has shown and the user has worked with. Without a store it is the only
+    // catalogue there is, and it is taken when it reads as a store.
+    const string store = StorePath();
+    const string unfinished = store + L".new";
+    if (!IsFile(unfinished.Safe()))
+        return;
+    IEnvironment* environment = IEnvironment::Instance();
+    const std::string from = text::Mbcs(unfinished.Safe());
+    Catalogue read;
+    struct stat info {};
+    const bool storeMissing = ::lstat(text::Mbcs(store.Safe()).c_str(), &info) != 0 && errno == ENOENT;
+    if (storeMissing && _ImportCsv(unfinished.Safe(), read) == eRead::whole
+        && ::rename(from.c_str(), text::Mbcs(store.Safe()).c_str()) == 0) {
+        if (environment)
+            environment->Log(L"CalibrationManager took CalibrationData.cal.new for the missing store");
+        return;
     }
-    return true;
+    if (::unlink(from.c_str()) == 0) {
+        if (environment)
+            environment->Log(L"CalibrationManager removed the unfinished CalibrationData.cal.new");
+    } else if (environment) {
+        environment->Log(L"CalibrationManager cannot remove CalibrationData.cal.new");
+    }
 }
 
 bool Manager::Import(const wchar_t* path)

@@ -40,6 +40,9 @@ public:
                           tools::string& message) = 0;
     // Checks the editing password.
     virtual bool Password(const wchar_t* password, tools::string& message) = 0;
+    // After a wrong password, the milliseconds until the next one is taken (both operations
+    // above refuse any before then); 0 when one is taken now.
+    virtual int PasswordWait() const = 0;
     virtual bool Export(const wchar_t* path) = 0;
     virtual bool Import(const wchar_t* path) = 0;
     virtual bool UpdateData() = 0;

@@ -29,6 +29,7 @@ struct IEnvironment::settings {
     std::recursive_mutex section;
     tools::container::sptr<file::xml> document;
     bool loaded = false;
+    bool pending = true;   // set since the last save
 };
 
 namespace {
@@ -60,6 +61,11 @@ bool Exists(const string& path)
     struct stat info {};
     return ::lstat(Native(path).c_str(), &info) == 0;
 }
+
+// The settings and the folder that holds them are the user's alone: local.xml keeps the
+// password's hash and the lens-file key.
+constexpr mode_t kPrivateFile = 0600;
+constexpr mode_t kPrivateFolder = 0700;
 
 string WithoutSlash(const string& folder)
 {
@@ -111,6 +117,7 @@ void IEnvironment::Initialize()
     mDocumentFolder += L"/tervane/Vistrel/";
     if (!IsFolder(mDocumentFolder) && !file::CreateFolder(mDocumentFolder))
         throw tools::exception("environment document folder");
+    const bool privateFolder = ::chmod(Native(WithoutSlash(mDocumentFolder)).c_str(), kPrivateFolder) == 0;
 
     // The log starts empty at every start.
     try {
@@ -129,6 +136,14 @@ void IEnvironment::Initialize()
                       {L"CalibrationData.cal", L"DefaultCalibrationData.cal", L"local.xml",
                        L"tonecurve.csv"});
     _CopyMissingFiles(ProgramDataFolder(), mDocumentFolder, {L"local.xml", L"tonecurve.csv"});
+    if (!privateFolder)
+        Log(string::Formatter(L"Environment::Initialize cannot make %s the user's alone", mDocumentFolder.Safe()));
+    // A copy keeps the installed file's mode; an older edition's file may have any.
+    const std::string local = Native(mDocumentFolder + L"local.xml");
+    struct stat info {};
+    if (::lstat(local.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 07777) != kPrivateFile
+        && ::chmod(local.c_str(), kPrivateFile) != 0)
+        Log(L"Environment::Initialize cannot make local.xml the user's alone");
 
     // The temporary folder starts empty.
     mTempFolder = mDocumentFolder + L"temp/";
@@ -202,12 +217,23 @@ void IEnvironment::Terminate()
     mLanguage.Release();
     {
         std::lock_guard lock(mSettings->section);
-        // A document that could not be read holds nothing worth keeping: writing it would
-        // replace the user's file (or the defaults the next start would copy) with nothing.
-        if (mSettings->document.Get() && mSettings->loaded && !mSettings->document->Save())
+        if (mSettings->pending && !SaveSettings())
             Log(L"Environment::Terminate cannot save local.xml");
     }
     ISingleton<IEnvironment>::Terminate();
+}
+
+bool IEnvironment::SaveSettings()
+{
+    std::lock_guard lock(mSettings->section);
+    // A document that could not be read holds nothing worth keeping: writing it would
+    // replace the user's file (or the defaults the next start would copy) with nothing.
+    if (!mSettings->document.Get() || !mSettings->loaded)
+        return true;
+    if (!mSettings->document->Save(kPrivateFile))
+        return false;
+    mSettings->pending = false;
+    return true;
 }
 
 string IEnvironment::GetLocalXmlStr(const wchar_t* key) const
@@ -230,6 +256,7 @@ bool IEnvironment::SetLocalXmlStr(const wchar_t* key, const wchar_t* text)
     file::xml* document = mSettings->document.Get();
     if (!document || !key || !document->SelectNode(key))
         return false;
+    mSettings->pending = true;
     return document->SetCurrentNodeText(text ? text : L"");
 }
 

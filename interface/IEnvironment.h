@@ -40,11 +40,18 @@ public:
     ~IEnvironment() override;
 
     // Releases the language, saves local.xml (only when it was read: a document that could
-    // not be read is never written over the file), then deletes the registered object.
+    // not be read is never written over the file) unless SaveSettings saved it and nothing was
+    // set since, then deletes the registered object.
     void Terminate() override;
     // Sets the folders, provisions the document folder (older editions' files, the installed
-    // defaults, an empty temporary folder, an empty log) and opens local.xml.
+    // defaults, an empty temporary folder, an empty log) and opens local.xml. The document
+    // folder is the user's alone (0700) and local.xml, which holds the password's hash and the
+    // lens-file key, readable by the user alone (0600).
     virtual void Initialize();
+    // Saves local.xml now, readable by the user alone; false when it could not be written
+    // (a full disk): the file stays as it was and the caller tells the user. A document that
+    // could not be read is not written, and that is no failure.
+    bool SaveSettings();
 
     const string& Maker() const { return mMaker; }
     const string& MakerDetail() const { return mMakerDetail; }

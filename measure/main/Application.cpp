@@ -249,8 +249,14 @@ void Application::_EndServices()
     mCalibrationManager.Release();
 
     Log(L"Environment terminate");
-    if (IEnvironment* environment = Environment())
+    if (IEnvironment* environment = Environment()) {
+        // Said while the language stands (the environment's end takes it): the settings of
+        // this run are lost, and a log line alone would leave the user believing them kept.
+        if (!environment->SaveSettings())
+            _Message(L"設定を保存できません");
+        // Tries once more, and logs, when the save above failed.
         environment->Terminate();
+    }
     tools::direct2d::factory::Terminate();
     if (IFactory* factory = IFactory::Instance())
         factory->Terminate();

@@ -3,6 +3,10 @@
 // microscope's calibration file, OK and Cancel.
 
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+
+#include <functional>
 
 #include "application/window/dialog/calibration/AddLens.h"
 #include "application/window/dialog/calibration/PasswordEdit.h"
@@ -107,6 +111,49 @@ TEST_F(GuiCalibrationDialog, AWrongOrCancelledPasswordShowsNothingAndLeavesTheMa
     EXPECT_TRUE(mMain.isEnabled());
     ASSERT_EQ(1u, mAnswerer.mMessages.size());
     EXPECT_EQ(control::Lookup(L"パスワードが違います"), mAnswerer.mMessages[0]);
+}
+
+// After a wrong password OK waits until the manager takes the next one, with the dialog live
+// meanwhile (no sleep); the wait follows the manager's clock. Both password dialogs hold so.
+TEST_F(GuiCalibrationDialog, AfterAWrongPasswordOkWaitsWhileTheDialogStaysLive)
+{
+    PasswordInput input(mManager.get(), nullptr);
+    PasswordEdit change(mManager.get(), nullptr);
+    struct Case {
+        const char* name;
+        QDialog* dialog;
+        QPushButton* ok;
+        std::function<void(const QString&)> give;
+    } cases[] = {
+        {"input", &input, input.Ok(), [&](const QString& text) { input.Password()->setText(text); }},
+        {"change", &change, change.Ok(),
+         [&](const QString& text) {
+             change.Current()->setText(text);
+             change.Password()->setText("n3w-Secret");
+             change.Repeat()->setText("n3w-Secret");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.dialog->show();
+        ASSERT_NE(c.ok, nullptr);
+        c.give("wrong");
+        c.dialog->accept();
+        EXPECT_TRUE(c.dialog->isVisible());
+        EXPECT_FALSE(c.ok->isEnabled()) << "taken at once after a wrong one";
+        QElapsedTimer live;
+        live.start();
+        Pump(300);
+        EXPECT_LT(live.elapsed(), 1000) << "the dialog slept";
+        EXPECT_FALSE(c.ok->isEnabled()) << "the manager's wait is not over";
+        mManager->Advance(std::chrono::milliseconds(mManager->PasswordWait()));
+        EXPECT_TRUE(SpinFor([&] { return c.ok->isEnabled(); }, 1000));
+        c.give(QString::fromWCharArray(kPassword));
+        c.dialog->accept();
+        EXPECT_EQ(QDialog::Accepted, c.dialog->result());
+        EXPECT_FALSE(c.dialog->isVisible());
+    }
+    EXPECT_EQ(2u, mAnswerer.mMessages.size());
 }
 
 TEST_F(GuiCalibrationDialog, ThePasswordIsNeitherKeptInItsFieldNorLoggedNorStored)

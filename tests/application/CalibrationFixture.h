@@ -6,6 +6,7 @@
 // a shape controller with a calibration line, a connector whose answers the test gives, and
 // an answerer for the modal dialogs and message boxes.
 
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
+
+#include <sodium.h>
 
 #include "application/window/dialog/calibration/Base.h"
 #include "application/window/dialog/calibration/PasswordInput.h"
@@ -93,6 +96,19 @@ public:
     CalibrationDone mDone;
 };
 
+// The real manager with a cheap password hash (the stored form is the same) and a clock of the
+// wait after a wrong password that the test moves.
+class FixtureManager : public calibration::Manager {
+public:
+    using Manager::Clock;
+    Clock::time_point now = Clock::time_point() + std::chrono::hours(1);
+    void Advance(std::chrono::milliseconds by) { now += by; }
+
+protected:
+    HashLimits _HashLimits() const override { return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN}; }
+    Clock::time_point _Now() const override { return now; }
+};
+
 // The file's bytes as the store and the lens files hold them: UTF-16LE with a byte-order mark.
 inline std::string Utf16(const std::wstring& text)
 {
@@ -137,7 +153,7 @@ protected:
         RestartableSettings::SetUp();
         Base::PasswordConfirmed() = false;
         ASSERT_TRUE(Env().SetLocalXmlStr(L"LOCAL/CALIBRATION/PASSWORD", kPassword));
-        mManager = std::make_unique<calibration::Manager>();
+        mManager = std::make_unique<FixtureManager>();
         mManager->Initialize();
         mView.mController = &mController;
         mView.mView = &mViewWidget;
@@ -208,7 +224,7 @@ protected:
     }
 
     QApplication& mQt = fakes::TestApplication();  // before any widget
-    std::unique_ptr<calibration::Manager> mManager;
+    std::unique_ptr<FixtureManager> mManager;
     fakes::FakeApplication mApp;
     CalibrationController mController;
     fakes::FakeCameraView mView;

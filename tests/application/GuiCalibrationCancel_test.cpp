@@ -71,5 +71,28 @@ TEST_F(GuiCalibrationCancel, TheCatalogueAsTheDialogFoundItComesBackNotTheStoreF
     EXPECT_EQ(AddAndCancel(), before);
 }
 
+// The copy Cancel puts back lies in the program's own temporary folder, which the next start
+// empties: a program killed with the dialog open leaves nothing behind for good. The copy goes
+// when the dialog closes.
+TEST_F(GuiCalibrationCancel, TheCopyForCancelIsKeptInTheProgramsOwnTemporaryFolder)
+{
+    const fs::path temp(Utf8(Env().TempFolder().Safe()));
+    const auto copies = [&temp] {
+        std::vector<fs::path> found;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(temp))
+            if (entry.path().filename() == "catalogue.cal")
+                found.push_back(entry.path());
+        return found;
+    };
+    ASSERT_TRUE(mManager->AddLens(L"Stored", L"Adapter 1", L"Mag. 1"));
+    Base* dialog = OpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(copies().size(), 1u) << "no copy under " << temp;
+    QPointer<Base> guard(dialog);
+    dialog->reject();
+    ASSERT_TRUE(SpinFor([&] { return guard.isNull(); }));
+    EXPECT_TRUE(copies().empty());
+}
+
 }  // namespace
 }  // namespace zel::test

@@ -4,6 +4,7 @@
 // holds the calibration keys, a Documents folder of its own, the environment started on them
 // and a manager whose password hash is cheap (the stored form is the same).
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -30,17 +31,16 @@ inline QApplication* App()
 class TestManager : public calibration::Manager {
 public:
     using Manager::eRead;
-    // A rename that fails, as when the program dies between writing and renaming.
-    std::function<bool(const std::string&, const std::string&)> replace;
+    using Manager::Clock;
     bool interactiveHash = false;
+    // The clock of the wait after a wrong password, which the test moves.
+    Clock::time_point now = Clock::time_point() + std::chrono::hours(1);
+    void Advance(std::chrono::milliseconds by) { now += by; }
     // A settings file that cannot keep the password (its element is missing).
     bool storeFails = false;
 
 protected:
-    bool _Replace(const std::string& temporary, const std::string& path) override
-    {
-        return replace ? replace(temporary, path) : Manager::_Replace(temporary, path);
-    }
+    Clock::time_point _Now() const override { return now; }
     bool _StorePassword(const std::string& hash) override
     {
         return !storeFails && Manager::_StorePassword(hash);
@@ -148,6 +148,17 @@ protected:
         local.replace(local.find("%KEY%"), 5, key);
         WriteFile(mRoot / "Program" / "ProgramData" / "local.xml", local);
         fs::create_directories(mRoot / "Documents");
+        auto* environment = new TestEnvironment(mRoot / "Documents", mRoot / "Program");
+        environment->Initialize();
+        mManager = std::make_unique<TestManager>();
+    }
+
+    // The next start on the same folders: the environment anew, a fresh, uninitialised manager.
+    void Restart()
+    {
+        mManager.reset();
+        if (IEnvironment::Instance())
+            IEnvironment::Instance()->Terminate();
         auto* environment = new TestEnvironment(mRoot / "Documents", mRoot / "Program");
         environment->Initialize();
         mManager = std::make_unique<TestManager>();

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "tests/calibration/calibration_fixture.h"
+#include "tests/fakes/KillAtRename.h"
 
 namespace zel::test {
 namespace {
@@ -159,36 +160,81 @@ TEST_F(StoreFile, FailedImportKeepsTheCatalogue)
     }
 }
 
-// The store is replaced by renaming a whole new file over it: when the program stops between
-// writing and renaming, the old store is still there and reads as before.
-TEST_F(StoreFile, FailedRenameKeepsTheOldStore)
+// The names beside the store that start with its own, the store itself left out.
+std::vector<std::string> BesideTheStore(const fs::path& store)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(store.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name != store.filename().string() && name.rfind(store.filename().string(), 0) == 0)
+            names.push_back(name);
+    }
+    return names;
+}
+
+// The store is replaced by renaming a whole new file over it: when the program is killed just
+// before that rename, the old store is still there and reads as before, and what the save left
+// beside it is gone after the next start.
+TEST_F(StoreFile, AKilledSaveKeepsTheOldStoreAndTheNextStartLeavesNothingBeside)
 {
     ASSERT_TRUE(M().AddLens(L"Old", L"A", L"M"));
     ASSERT_TRUE(M().UpdateData());
     const std::string before = ReadFile(Store());
 
     ASSERT_TRUE(M().AddLens(L"New", L"A", L"M"));
-    std::string temporary;
-    mManager->replace = [&](const std::string& from, const std::string&) {
-        temporary = from;
-        EXPECT_TRUE(fs::exists(from));   // the new store was written whole beside the old one
-        EXPECT_EQ(9u, FileLines(fs::path(from)).size());   // "100" and two rows of each type
-        return false;
-    };
-    EXPECT_FALSE(M().UpdateData());
+    ASSERT_TRUE(fakes::KilledAtRename("/CalibrationData.cal", [this] { M().UpdateData(); }));
     EXPECT_EQ(before, ReadFile(Store()));
-    EXPECT_FALSE(temporary.empty());
-    EXPECT_FALSE(fs::exists(temporary));
+    EXPECT_FALSE(BesideTheStore(Store()).empty()) << "the killed save's own file";
 
-    TestManager reader;
-    ASSERT_TRUE(reader.Import(W(Store())));
-    EXPECT_EQ(1, reader.Lenses().Count());
-    EXPECT_NE(nullptr, reader.Lenses().Find(L"Old"));
+    Restart();
+    M().Initialize();
+    EXPECT_EQ(std::vector<std::string>{}, BesideTheStore(Store()));
+    EXPECT_EQ(before, ReadFile(Store()));
+    EXPECT_EQ(1, C().Count());
+    EXPECT_NE(nullptr, C().Find(L"Old"));
+}
 
-    mManager->replace = nullptr;
-    EXPECT_TRUE(M().UpdateData());
-    ASSERT_TRUE(reader.CancelData());
-    EXPECT_EQ(2, reader.Lenses().Count());
+// An earlier edition saved the store as "CalibrationData.cal.new" first and renamed that over
+// the store; killed between the two, it kept the ".new". The next start settles it: beside a
+// store it goes (the store is what the user has worked with since); without one a whole
+// ".new" becomes the store, a damaged one goes.
+TEST_F(StoreFile, AnUnfinishedSaveOfAnEarlierEditionIsSettledAtTheNextStart)
+{
+    ASSERT_TRUE(M().AddLens(L"Kept", L"A", L"M"));
+    ASSERT_TRUE(M().UpdateData());
+    const std::string kept = ReadFile(Store());
+    ASSERT_TRUE(M().AddLens(L"Unfinished", L"A", L"M"));
+    ASSERT_TRUE(M().Export(W(File("unfinished.cal"))));
+    const std::string unfinished = ReadFile(File("unfinished.cal"));
+    const std::string damaged = Utf16File(StoreText({{L"100"}, {L"3", L"7", L"1", L"1", L"", L"1", L"2", L"1", L"1", L"x"}}));
+
+    struct Case {
+        const char* name;
+        bool store;              // a store beside the ".new"
+        const std::string* bytes;   // the ".new"
+        const std::string* after;   // the store after the start, null: none
+        int lenses;
+    } cases[] = {
+        {"beside the store", true, &unfinished, &kept, 1},
+        {"without a store", false, &unfinished, &unfinished, 2},
+        {"damaged, without a store", false, &damaged, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.store)
+            WriteFile(Store(), kept);
+        else
+            fs::remove(Store());
+        WriteFile(fs::path(Store().string() + ".new"), *c.bytes);
+        Restart();
+        M().Initialize();
+        EXPECT_EQ(std::vector<std::string>{}, BesideTheStore(Store()));
+        EXPECT_EQ(c.after != nullptr, fs::exists(Store()));
+        if (c.after) {
+            EXPECT_EQ(*c.after, ReadFile(Store()));
+        }
+        EXPECT_EQ(c.lenses, C().Count());
+    }
 }
 
 TEST_F(StoreFile, ReadOnlyStoreIsWritten)

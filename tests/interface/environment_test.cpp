@@ -433,6 +433,53 @@ TEST_F(EnvironmentSettings, AnUnreadableSettingsFileIsNeverWrittenOver)
     EXPECT_EQ(broken, ReadFile(Vistrel() / "local.xml"));
 }
 
+mode_t Mode(const fs::path& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
+// local.xml keeps the password's hash and the lens-file key: it and its folder are the user's
+// alone, also when the installed defaults, an older edition's file or an older start left them
+// readable by others.
+TEST_F(EnvironmentSettings, TheSettingsFileAndItsFolderAreTheUsersAlone)
+{
+    mEnvironment->Terminate();
+    ::chmod(Vistrel().c_str(), 0755);
+    ::chmod((Vistrel() / "local.xml").c_str(), 0644);
+    IEnvironment* environment = Start();
+    EXPECT_EQ(Mode(Vistrel()), 0700u);
+    EXPECT_EQ(Mode(Vistrel() / "local.xml"), 0600u);
+    ::chmod((Vistrel() / "local.xml").c_str(), 0644);
+    ASSERT_TRUE(environment->SetLocalXmlInt(L"LOCAL/SERVER/PORT", 6000));
+    environment->Terminate();
+    EXPECT_EQ(Mode(Vistrel() / "local.xml"), 0600u) << "written readable by others";
+    EXPECT_NE(std::string::npos, ReadFile(Vistrel() / "local.xml").find("6000"));
+}
+
+// A settings file that cannot be written says so to the caller, which tells the user; the old
+// file stays, and the end does not write it once more over a save that succeeded.
+TEST_F(EnvironmentSettings, ASaveThatFailsSaysSoAndKeepsTheOldFile)
+{
+    ASSERT_TRUE(mEnvironment->SetLocalXmlInt(L"LOCAL/SERVER/PORT", 6000));
+    // A folder in the file's place: the rename cannot replace it, as a full disk refuses the
+    // write.
+    fs::rename(Vistrel() / "local.xml", mRoot / "kept.xml");
+    fs::create_directories(Vistrel() / "local.xml" / "inside");
+    EXPECT_FALSE(mEnvironment->SaveSettings());
+    fs::remove_all(Vistrel() / "local.xml");
+    fs::rename(mRoot / "kept.xml", Vistrel() / "local.xml");
+    EXPECT_EQ(kSmallLocal, ReadFile(Vistrel() / "local.xml"));
+
+    EXPECT_TRUE(mEnvironment->SaveSettings());
+    EXPECT_NE(std::string::npos, ReadFile(Vistrel() / "local.xml").find("6000"));
+    WriteFile(Vistrel() / "local.xml", kSmallLocal);
+    mEnvironment->Terminate();
+    EXPECT_EQ(kSmallLocal, ReadFile(Vistrel() / "local.xml")) << "saved again with nothing set since";
+    for (const fs::directory_entry& entry : fs::directory_iterator(Vistrel()))
+        EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".tmp-")) << entry.path();
+}
+
 TEST_F(EnvironmentSettings, LookupWithoutLanguageReturnsTheKeyItself)
 {
     const wchar_t* key = L"ファイル名";

@@ -36,6 +36,7 @@
 #include "tests/fakes/FakeCameraView.h"
 #include "tests/fakes/FakeImageInfoController.h"
 #include "tests/fakes/FakeShapeRenderer.h"
+#include "tests/fakes/ModalAnswerer.h"
 #include "tests/fakes/NullShapeController.h"
 #include "tests/measure/MainFrameFixture.h"
 

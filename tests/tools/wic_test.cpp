@@ -16,6 +16,7 @@
 
 #include <sys/resource.h>
 
+#include "tests/fakes/KillAtRename.h"
 #include "tools/exception.h"
 
 using zel::tools::exception;
@@ -455,6 +456,39 @@ TEST_F(WicFiles, AFailedSaveSaysWhichFileAndWhyAndACancelledOneKeepsTheOld) {
     const std::atomic<bool> go{false};
     picture.Save(W(Path("keep.png")).c_str(), 1.0f, nullptr, &go);
     EXPECT_NE(ReadAll(Path("keep.png")), QByteArray("old"));
+}
+
+// A picture save killed between its whole temporary file and the rename that puts it in the
+// picture's place leaves the old picture whole; the next save of the picture takes away what
+// the killed one left beside it (a full copy of the picture, kept forever otherwise).
+TEST_F(WicFiles, AKilledSaveKeepsTheOldPictureAndTheNextSaveLeavesNothingBeside) {
+    const QString big = Path("big.jpg");
+    Pattern(64, 48).Save(W(big).c_str(), 0.9f);
+    const QByteArray old = ReadAll(big);
+    const wic changed = Pattern(80, 60);
+    ASSERT_TRUE(zel::fakes::KilledAtRename("/big.jpg", [&] { changed.Save(W(big).c_str(), 0.9f); }));
+    EXPECT_EQ(ReadAll(big), old);
+    EXPECT_EQ(QDir(mDir.path()).entryList(QDir::Files).size(), 2) << "the killed save's own copy";
+
+    changed.Save(W(big).c_str(), 0.9f);
+    EXPECT_EQ(QDir(mDir.path()).entryList(QDir::Files), QStringList{"big.jpg"});
+    wic read;
+    read.Load(W(big).c_str());
+    EXPECT_EQ(read.Width(), 80);
+}
+
+// A picture reached through a link is saved where the link leads, and the link stays a link.
+TEST_F(WicFiles, APictureSavedThroughALinkReplacesWhereItLeads) {
+    ASSERT_TRUE(QDir(mDir.path()).mkdir("pictures"));
+    const QString real = Path("pictures/real.png");
+    const QString link = Path("link.png");
+    Pattern(8, 8).Save(W(real).c_str());
+    ASSERT_TRUE(QFile::link(real, link));
+    Pattern(12, 10).Save(W(link).c_str());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    wic read;
+    read.Load(W(real).c_str());
+    EXPECT_EQ(read.Width(), 12);
 }
 
 TEST(Wic, ABandedConversionGivesQtsOwnPixels) {

@@ -5,9 +5,9 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +18,7 @@
 #include "tools/direct2d/target.h"
 #include "tools/direct2d/wic_private.h"
 #include "tools/exception.h"
+#include "tools/file/savefile.h"
 
 namespace zel::tools::direct2d {
 
@@ -357,19 +358,20 @@ void wic::Save(const wchar_t* path, float quality, const exif* metadata, const s
     if (metadata && format != "bmp") bytes = WriteExif(bytes, *metadata);
     if (cancelled()) throw exception(kSaveCancelled);
 
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) throw failed("cannot create", out.errorString());
-    if (out.write(bytes) != bytes.size()) {
-        const QString reason = out.errorString();
-        out.cancelWriting();
-        throw failed("cannot write", reason);
+    // The project's whole-file save: its temporary file beside the picture is one that a later
+    // save of the picture finds and removes when this process is killed before the rename.
+    // A picture reached through a link is saved where the link leads; the link stays.
+    const QFileInfo named(file);
+    const QString resolved = named.isSymLink() ? named.canonicalFilePath() : QString();
+    tools::file::SaveOptions options;
+    options.cancel = cancel;
+    const std::string target = QFile::encodeName(resolved.isEmpty() ? file : resolved).toStdString();
+    if (!tools::file::SaveWhole(target, bytes.constData(), static_cast<size_t>(bytes.size()), options)) {
+        const int reason = errno;
+        if (cancelled())
+            throw exception(kSaveCancelled);
+        throw failed("cannot save", QString::fromLocal8Bit(std::strerror(reason)));
     }
-    // The last moment at which the old file can still stay as it was.
-    if (cancelled()) {
-        out.cancelWriting();
-        throw exception(kSaveCancelled);
-    }
-    if (!out.commit()) throw failed("cannot replace", out.errorString());
 }
 
 QImage wic::Converted(const QImage& image, QImage::Format format) {

@@ -138,10 +138,12 @@ size_t RemoveSaveLeftoversIn(const std::string& folder)
     return RemoveLeftovers(folder.empty() ? std::string(".") : folder, std::string());
 }
 
-bool SaveWhole(const std::string& path, const void* bytes, size_t count)
+bool SaveWhole(const std::string& path, const void* bytes, size_t count, const SaveOptions& options)
 {
-    if (path.empty())
+    if (path.empty()) {
+        errno = EINVAL;
         return false;
+    }
     std::string temp;
     const int fd = OpenSaveTemporary(path, temp);
     if (fd < 0)
@@ -151,18 +153,28 @@ bool SaveWhole(const std::string& path, const void* bytes, size_t count)
 
     bool ok = WriteAll(fd, static_cast<const char*>(bytes), count);
     struct stat old {};
-    if (ok && ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    if (ok && options.mode >= 0)
+        ok = ::fchmod(fd, static_cast<mode_t>(options.mode & 07777)) == 0;
+    else if (ok && ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         ok = ::fchmod(fd, old.st_mode & 07777) == 0;
     else if (ok)
         ok = ::fchmod(fd, 0644) == 0;
     ok = ok && ::fsync(fd) == 0;
+    if (ok && options.cancel && options.cancel->load()) {
+        errno = ECANCELED;
+        ok = false;
+    }
     ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+    const int reason = errno;
     if (!ok)
         ::unlink(temp.c_str());
     // Closed only now: the lock keeps the file from other saves' sweeps until it is renamed.
-    ok = (::close(fd) == 0) && ok;
-    if (!ok)
+    if (::close(fd) != 0 && ok)
         return false;
+    if (!ok) {
+        errno = reason;
+        return false;
+    }
     // The rename itself reaches the disk with the folder.
     const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {

@@ -240,7 +240,7 @@ double xml::GetAttributeDouble(const wchar_t* name) const
     return x;
 }
 
-bool xml::Save()
+bool xml::Save(int mode)
 {
     if (!mLoaded || !mSavable || mPath.IsEmpty())
         return false;
@@ -248,7 +248,9 @@ bool xml::Save()
     const unsigned flags = pugi::format_default | (mBom ? pugi::format_write_bom : 0u);
     mDocument->save(out, "  ", flags, static_cast<pugi::xml_encoding>(mEncoding));
     const std::string bytes = out.str();
-    return SaveWhole(Utf8(mPath), bytes.data(), bytes.size());
+    SaveOptions options;
+    options.mode = mode;
+    return SaveWhole(Utf8(mPath), bytes.data(), bytes.size(), options);
 }
 
 void xml::CryptoKey(const key& k)

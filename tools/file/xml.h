@@ -66,8 +66,9 @@ public:
     double GetAttributeDouble(const wchar_t* name) const;
 
     // Writes the document back to the file it was read from; false when the document was not
-    // read from a file (or came from an enciphered one), or writing failed.
-    bool Save();
+    // read from a file (or came from an enciphered one), or writing failed. mode: the
+    // permission bits the file gets (0600 for one holding secrets); -1 keeps the file's own.
+    bool Save(int mode = -1);
 
     // Opens an enciphered XML document (a lens file) and returns its reader, or null when the
     // file is missing, damaged, enciphered with another key or holds no well-formed XML. A file

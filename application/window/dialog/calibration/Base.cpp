@@ -29,6 +29,7 @@
 #include "control/window/MessageBoxW.h"
 #include "interface/IApplication.h"
 #include "interface/ICalibrationManager.h"
+#include "interface/IEnvironment.h"
 #include "interface/IServerConnector.h"
 #include "interface/IUnit.h"
 
@@ -46,6 +47,27 @@ bool sPasswordConfirmed = false;
 std::wstring Wide(const QString& text)
 {
     return text.toStdWString();
+}
+
+// A folder for a copy of the catalogue, in the program's own temporary folder: the next start
+// empties that folder, so the copy of a program killed with the dialog open does not stay.
+// Null without an environment (the copy is then not kept).
+std::unique_ptr<QTemporaryDir> CopyFolder()
+{
+    const IEnvironment* environment = IEnvironment::Instance();
+    if (!environment || environment->TempFolder().IsEmpty())
+        return nullptr;
+    return std::make_unique<QTemporaryDir>(ToQString(environment->TempFolder()) + QStringLiteral("calibration-XXXXXX"));
+}
+
+// Writes the catalogue into a new copy folder; the folder, or null when the copy was not kept.
+std::unique_ptr<QTemporaryDir> KeepCopy(ICalibrationManager* manager)
+{
+    std::unique_ptr<QTemporaryDir> folder = CopyFolder();
+    if (!manager || !folder || !folder->isValid()
+        || !manager->Export(Wide(folder->filePath(QStringLiteral("catalogue.cal"))).c_str()))
+        return nullptr;
+    return folder;
 }
 
 }  // namespace
@@ -246,11 +268,7 @@ void Base::setVisible(bool visible)
 bool Base::OnInitDialog()
 {
     Dialog::OnInitDialog();
-    if (mManager) {
-        mOpened = std::make_unique<QTemporaryDir>();
-        mOpenedKept = mOpened->isValid() &&
-                      mManager->Export(Wide(mOpened->filePath(QStringLiteral("catalogue.cal"))).c_str());
-    }
+    mOpened = KeepCopy(mManager);
     _SetStyle();
     _SetHeader();
     _SetData();
@@ -642,19 +660,15 @@ void Base::OnReadLensFile()
 
 void Base::_Snapshot()
 {
-    mSnapshot = std::make_unique<QTemporaryDir>();
-    mSnapshotKept = mSnapshot->isValid() &&
-                    mManager->Export(Wide(mSnapshot->filePath(QStringLiteral("catalogue.cal"))).c_str());
+    mSnapshot = KeepCopy(mManager);
 }
 
 void Base::_Restore()
 {
-    const bool restored = mSnapshotKept && mSnapshot &&
-                          mManager->Import(Wide(mSnapshot->filePath(QStringLiteral("catalogue.cal"))).c_str());
+    const bool restored = mSnapshot && mManager->Import(Wide(mSnapshot->filePath(QStringLiteral("catalogue.cal"))).c_str());
     if (!restored)
         mManager->CancelData();
     mSnapshot.reset();
-    mSnapshotKept = false;
 }
 
 void Base::_Imported(bool imported)
@@ -806,7 +820,7 @@ void Base::accept()
 void Base::reject()
 {
     if (mManager && !mClosed) {
-        const bool restored = mOpenedKept && mManager->Import(Wide(mOpened->filePath(QStringLiteral("catalogue.cal"))).c_str());
+        const bool restored = mOpened && mManager->Import(Wide(mOpened->filePath(QStringLiteral("catalogue.cal"))).c_str());
         if (!restored)
             mManager->CancelData();
     }

@@ -178,12 +178,11 @@ private:
     QComboBox* mUnitCombo;
     QCheckBox* mSelectedOnly;
     QPointer<Manual> mManual;
+    // Copies of the catalogue in the program's own temporary folder (emptied at every start),
+    // null when not kept: before an import, and as the dialog found it, which Cancel puts
+    // back (a fresh installation has no store file to read again).
     std::unique_ptr<QTemporaryDir> mSnapshot;
-    bool mSnapshotKept = false;
-    // The catalogue as the dialog found it, which Cancel puts back (a fresh installation has
-    // no store file to read again).
     std::unique_ptr<QTemporaryDir> mOpened;
-    bool mOpenedKept = false;
     QTimer mWait;
     int mTimeout = kCalibrationFileTimeout;
     bool mWaiting = false;

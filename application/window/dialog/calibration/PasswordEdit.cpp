@@ -30,7 +30,7 @@ PasswordEdit::PasswordEdit(ICalibrationManager* manager, QWidget* parent) : Dial
     form->addRow(Lookup(L"新しいパスワード"), mPassword);
     form->addRow(Lookup(L"新しいパスワード(確認)"), mRepeat);
     layout->addLayout(form);
-    layout->addWidget(OkCancelButtons(this, nullptr));
+    layout->addWidget(OkCancelButtons(this, &mOk));
 }
 
 PasswordEdit::~PasswordEdit()
@@ -58,6 +58,7 @@ void PasswordEdit::accept()
         Dialog::accept();
         return;
     }
+    HoldUntilNextTry(mOk, mManager);
     ShowRefusal(control::ToQString(message));
 }
 

@@ -6,6 +6,8 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "application/window/dialog/OkCancelButtons.h"
@@ -23,6 +25,20 @@ void ShowRefusal(const QString& message)
     control::window::MessageBoxW(message.toStdWString().c_str(), control::window::MB_OK | control::window::MB_ICONWARNING);
 }
 
+void HoldUntilNextTry(QPushButton* ok, const ICalibrationManager* manager)
+{
+    if (!ok)
+        return;
+    const int wait = manager ? manager->PasswordWait() : 0;
+    ok->setEnabled(wait <= 0);
+    if (wait <= 0)
+        return;
+    // Never a sleep: the dialog stays live, and a look every quarter second follows the
+    // manager's clock closely enough.
+    constexpr int kLook = 250;
+    QTimer::singleShot(std::min(wait, kLook), ok, [ok, manager] { HoldUntilNextTry(ok, manager); });
+}
+
 PasswordInput::PasswordInput(ICalibrationManager* manager, QWidget* parent) : Dialog(327, parent), mManager(manager)
 {
     setWindowTitle(Lookup(L"パスワード入力"));
@@ -31,7 +47,7 @@ PasswordInput::PasswordInput(ICalibrationManager* manager, QWidget* parent) : Di
     mPassword = PasswordField(this, "1029");
     form->addRow(Lookup(L"パスワード"), mPassword);
     layout->addLayout(form);
-    layout->addWidget(OkCancelButtons(this, nullptr));
+    layout->addWidget(OkCancelButtons(this, &mOk));
 }
 
 PasswordInput::~PasswordInput()
@@ -50,6 +66,7 @@ void PasswordInput::accept()
         return;
     }
     ForgetPassword(mPassword);
+    HoldUntilNextTry(mOk, mManager);
     ShowRefusal(control::ToQString(message));
     mPassword->setFocus();
 }
