@@ -105,7 +105,6 @@ class Program {
 public:
     Program()
     {
-        mApplication.mLockPath = QString::fromStdString(qgetenv("XDG_RUNTIME_DIR").toStdString() + "/Measure.lock");
         mStarted = mApplication.InitInstance();
         if (mStarted && Frame())
             mShown = QTest::qWaitForWindowExposed(Frame(), 10000);

@@ -151,7 +151,7 @@ TEST(GuiStartupSequence, ALockThatCannotBeTakenIsLoggedAndTheServicesStillEnd)
     fs::path log;
     {
         TestApplication application;
-        application.mLockPath = QStringLiteral("/proc/no-such-folder/Measure.lock");
+        application.mInstanceFolder = QStringLiteral("/proc/no-such-folder");
         ASSERT_TRUE(application.InitInstance());
         EXPECT_FALSE(application.OwnsInstance());
         log = DocumentLog();
@@ -171,7 +171,7 @@ TEST(GuiStartupSequence, ARunningInstancesLockEndsTheStartBeforeAnythingIsMade)
     if (!OwnProcess())
         return;
     TestApplication application;
-    QLockFile running(application.mLockPath);
+    QLockFile running(measure::main::InstanceChannel::LockPath(application.mInstanceFolder));
     ASSERT_TRUE(running.tryLock(0));
     EXPECT_FALSE(application.InitInstance());
     EXPECT_FALSE(application.OwnsInstance());
@@ -233,7 +233,7 @@ protected:
 TEST_F(GlStartupProgram, StartsWithItsWindowAndQuitsCleanlyWithTheWholeLog)
 {
     QProcess program;
-    Start(program, {QString::fromStdString((mWorld.root / "named-on-the-command-line.jpg").string())});
+    Start(program);
     ASSERT_TRUE(WaitForLine("Application InitInstance"));
     QThread::msleep(500);
     EXPECT_EQ(program.state(), QProcess::Running);
