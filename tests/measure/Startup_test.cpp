@@ -296,5 +296,43 @@ TEST_F(GlStartupProgram, ASecondStartWithAFileHandsItToTheRunningProgram)
     Quit(first);
 }
 
+TEST_F(GlStartupProgram, TheFirstStartOpensThePicturesItIsStartedWith)
+{
+    QImage image(32, 24, QImage::Format_RGB32);
+    image.fill(qRgb(40, 90, 200));
+    const QString first = QString::fromStdString((mWorld.root / "first.png").string());
+    const QString second = QString::fromStdString((mWorld.root / "second one.png").string());
+    ASSERT_TRUE(image.save(first, "PNG") && image.save(second, "PNG"));
+
+    // As a file manager's Open with starts it: the chosen files, here one relative to the
+    // working folder.
+    QProcess program;
+    program.setWorkingDirectory(QString::fromStdString(mWorld.root.string()));
+    Start(program, {"first.png", second}, true);
+    ASSERT_TRUE(WaitForLine("Application InitInstance"));
+    // Both opened, in their order: the later one heads the recent files of the profile.
+    const fs::path profile = mWorld.root / ".config" / "TERVANE" / "Measure.conf";
+    QElapsedTimer timer;
+    timer.start();
+    while (ReadFile(profile).find("second one.png") == std::string::npos && timer.elapsed() < 30000)
+        QThread::msleep(100);
+    const std::string recent = ReadFile(profile);
+    EXPECT_NE(recent.find("File1=" + second.toStdString()), std::string::npos) << recent;
+    EXPECT_NE(recent.find("File2=" + first.toStdString()), std::string::npos) << recent;
+    Quit(program);
+}
+
+TEST_F(GlStartupProgram, ASecondStartWhoseFileNoRunningProgramTakesFails)
+{
+    // A lock held, and no one listening.
+    QLockFile running(QString::fromStdString((mWorld.runtime / "Measure.lock").string()));
+    ASSERT_TRUE(running.tryLock(0));
+    QProcess second;
+    Start(second, {QString::fromStdString((mWorld.root / "any.png").string())});
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 1);
+}
+
 }  // namespace
 }  // namespace zel::test
