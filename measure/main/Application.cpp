@@ -158,11 +158,11 @@ bool Application::_HandOver()
     const QString socket = InstanceChannel::SocketPath(_InstanceFolder());
     const QString here = QDir::currentPath();
     // One message for each file; the first waits for a running instance that is still
-    // starting, the others find it listening.
-    bool taken = true;
+    // starting, the others find it listening (where the first found none, so would they).
     for (const QString& argument : arguments)
-        taken = InstanceChannel::Send(socket, InstanceChannel::Message(argument, here)) && taken;
-    return taken;
+        if (!InstanceChannel::Send(socket, InstanceChannel::Message(argument, here)))
+            return false;
+    return true;
 }
 
 void Application::_ListenForSecondStarts()

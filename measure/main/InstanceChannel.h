@@ -66,8 +66,6 @@ public:
     // or its socket file went, it listens again.
     bool Listen(const QString& socketPath);
     bool IsListening() const;
-    // The connections waiting for their message.
-    int Waiting() const { return int(mWaiting.size()); }
 
     // An argument of a command line as an absolute path: a relative one taken from the
     // working folder, a file URL as its path; empty for an empty argument.
