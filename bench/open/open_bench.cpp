@@ -86,7 +86,7 @@ public:
     }
 
 protected:
-    void _Message(const wchar_t* key) override { std::fprintf(stderr, "message: %ls\n", key); }
+    void _Message(const wchar_t* key, const QString&) override { std::fprintf(stderr, "message: %ls\n", key); }
 };
 
 // How long the open is followed after it returned.

@@ -1,6 +1,8 @@
 #include "measure/main/Application.h"
 
+#include <QBuffer>
 #include <QDesktopServices>
+#include <QFile>
 #include <QDir>
 #include <QFileDialog>
 #include <QImageReader>
@@ -10,14 +12,21 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QStandardPaths>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QUrl>
 
 #include <atomic>
+#include <cstdio>
 #include <clocale>
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
 
 #include "control/custom/FileList.h"
 #include "control/custom/QtText.h"
@@ -66,57 +75,73 @@ void Log(const wchar_t* text)
         environment->Log(text);
 }
 
+// The text of a message key in the user's language.
+QString Text(const wchar_t* key)
+{
+    IEnvironment* environment = Environment();
+    return QString::fromWCharArray(environment ? environment->Lookup(key) : key);
+}
+
 }  // namespace
 
 Application::Application(int& argc, char** argv) : wizard::Application(argc, argv) {}
 
 Application::~Application() = default;
 
-QString Application::InstanceLockPath()
-{
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return folder + QStringLiteral("/Measure.lock");
-}
+QString Application::_InstanceFolder() const { return InstanceChannel::Folder(); }
 
-QString Application::_InstanceSocketPath() const { return InstanceChannel::SocketPath(); }
+QStringList Application::_Arguments() const { return QCoreApplication::arguments().mid(1); }
 
 bool Application::InitInstance()
 {
     // One instance at a time. The lock is taken before anything touches the document folder,
     // so a second start never changes the running instance's log or settings. A lock left by
     // a process that died is taken over; a running instance's lock is never stale by age.
-    const QString lockPath = _InstanceLockPath();
-    mMutex = std::make_unique<QLockFile>(lockPath);
-    mMutex->setStaleLockTime(0);
+    const QString folder = _InstanceFolder();
+    const QString lockPath = InstanceChannel::LockPath(folder);
     QString lockFailure;
-    if (mMutex->tryLock(0)) {
-        mOwnsInstance = true;
-    } else if (mMutex->error() == QLockFile::LockFailedError) {
-        mMutex.reset();
-        // The running instance opens the file named here and comes to the front.
-        const QStringList arguments = QCoreApplication::arguments().mid(1);
-        if (!InstanceChannel::Send(_InstanceSocketPath(), InstanceChannel::Message(arguments, QDir::currentPath())))
-            qWarning("Application: the running instance did not take the command line");
-        return false;
-    } else {
-        lockFailure = QStringLiteral("Application cannot take the single-instance lock %1 (error %2)")
-                          .arg(lockPath)
-                          .arg(int(mMutex->error()));
+    QString lockNote;
+    if (folder.isEmpty()) {
+        lockFailure = QStringLiteral("Application has no folder of the user's own for the single-instance lock");
         qWarning("%s", qPrintable(lockFailure));
-        mMutex.reset();
+    } else {
+        // Only the user's own lock stands for an instance of the user's.
+        if (InstanceChannel::Look(lockPath, false) == InstanceChannel::eFound::Foreign) {
+            ::unlink(QFile::encodeName(lockPath).constData());
+            lockNote = QStringLiteral("Application removed a single-instance lock that was not the user's: %1").arg(lockPath);
+        }
+        mMutex = std::make_unique<QLockFile>(lockPath);
+        mMutex->setStaleLockTime(0);
+        if (mMutex->tryLock(0)) {
+            mOwnsInstance = true;
+        } else if (mMutex->error() == QLockFile::LockFailedError) {
+            mMutex.reset();
+            // The running instance opens the files named here and comes to the front.
+            if (!_HandOver()) {
+                std::fprintf(stderr, "Measure: the running program did not take the files named here\n");
+                mExitCode = 1;
+            }
+            return false;
+        } else {
+            lockFailure = QStringLiteral("Application cannot take the single-instance lock %1 (error %2)")
+                              .arg(lockPath)
+                              .arg(int(mMutex->error()));
+            qWarning("%s", qPrintable(lockFailure));
+            mMutex.reset();
+        }
     }
 
     std::setlocale(LC_ALL, "");
     _StartServices();
-    if (!lockFailure.isEmpty())
-        Log(lockFailure.toStdWString().c_str());
+    for (const QString& line : {lockNote, lockFailure})
+        if (!line.isEmpty())
+            Log(line.toStdWString().c_str());
     Log(L"Application InitInstance");
     if (!wizard::Application::InitInstance())
         return false;
     _ConnectFileLists();
     _ListenForSecondStarts();
+    _OpenCommandLine();
     // Whether the views may draw with OpenGL is found by making a context of the driver's (a
     // third of a second for a software driver, on the GUI thread). It is asked as the event
     // loop first turns, with the window up, so that the first picture's open does not wait
@@ -125,17 +150,67 @@ bool Application::InitInstance()
     return true;
 }
 
+bool Application::_HandOver()
+{
+    QStringList arguments = _Arguments();
+    if (arguments.isEmpty())
+        arguments.append(QString());
+    const QString socket = InstanceChannel::SocketPath(_InstanceFolder());
+    const QString here = QDir::currentPath();
+    // One message for each file; the first waits for a running instance that is still
+    // starting, the others find it listening (where the first found none, so would they).
+    for (const QString& argument : arguments)
+        if (!InstanceChannel::Send(socket, InstanceChannel::Message(argument, here)))
+            return false;
+    return true;
+}
+
 void Application::_ListenForSecondStarts()
 {
     // Only the instance that holds the lock listens: without it, another one may be running.
-    if (!mOwnsInstance)
-        return;
-    mChannel = std::make_unique<InstanceChannel>();
-    connect(mChannel.get(), &InstanceChannel::Received, this, &Application::OpenFromSecondStart);
-    if (!mChannel->Listen(_InstanceSocketPath())) {
-        Log(QStringLiteral("Application cannot listen for second starts at %1").arg(_InstanceSocketPath()).toStdWString().c_str());
+    if (mOwnsInstance) {
+        mChannel = std::make_unique<InstanceChannel>();
+        connect(mChannel.get(), &InstanceChannel::Received, this, &Application::OpenFromSecondStart);
+        const QString socket = InstanceChannel::SocketPath(_InstanceFolder());
+        if (mChannel->Listen(socket))
+            return;
+        Log(QStringLiteral("Application cannot listen for second starts at %1").arg(socket).toStdWString().c_str());
         mChannel.reset();
     }
+    // A file opened from elsewhere (the desktop's Open with, a second start) would go
+    // nowhere; the user is told once the window stands.
+    QTimer::singleShot(0, this, [this] { _Message(L"APPLICATION_MSG_NO_HAND_OVER"); });
+}
+
+void Application::_OpenCommandLine()
+{
+    // The files the program was started with open as handed-over ones do, with the usual
+    // refusals.
+    const QString here = QDir::currentPath();
+    for (const QString& argument : _Arguments()) {
+        const QString path = InstanceChannel::AbsolutePath(argument, here);
+        if (!path.isEmpty() && mHanded.size() < kMaxHanded)
+            mHanded.append(path);
+    }
+    _ScheduleHanded();
+}
+
+void Application::_ScheduleHanded()
+{
+    // A burst of handed-over files (a selection opened with the program, or a flood) is
+    // gathered before the first opens, so that its refusals are told together.
+    if (mOpeningHanded || mHanded.isEmpty())
+        return;
+    if (!mGather) {
+        mGather = new QTimer(this);
+        mGather->setSingleShot(true);
+        connect(mGather, &QTimer::timeout, this, &Application::_OpenHanded);
+    }
+    // Until the burst pauses, but not for ever.
+    if (!mGather->isActive())
+        mGathering.start();
+    if (mGathering.elapsed() < kGatherLongest)
+        mGather->start(kGatherHanded);
 }
 
 void Application::OpenFromSecondStart(const QString& path)
@@ -149,12 +224,53 @@ void Application::OpenFromSecondStart(const QString& path)
     frame->activateWindow();
     if (path.isEmpty())
         return;
-    // A dialog that holds the interface locked keeps it to its picture.
-    if (frame->IsLocked()) {
-        _Message(L"APPLICATION_MSG_LOCKED_OPEN");
+    if (mHanded.size() >= kMaxHanded) {
+        ++mDropped;
         return;
     }
-    OpenDocumentFile(path);
+    mHanded.append(path);
+    // Files that come while others open (an open turns the event loop) wait for their turn.
+    _ScheduleHanded();
+}
+
+void Application::_OpenHanded()
+{
+    if (mOpeningHanded)
+        return;
+    mOpeningHanded = true;
+    std::vector<std::pair<QString, const wchar_t*>> refused;
+    while (!mHanded.isEmpty()) {
+        const QString path = mHanded.takeFirst();
+        MainFrame* frame = MainWindow();
+        if (!frame)
+            break;
+        const wchar_t* refusal = nullptr;
+        // A dialog that holds the interface locked keeps it to its picture.
+        if (frame->IsLocked())
+            refusal = L"APPLICATION_MSG_LOCKED_OPEN";
+        else
+            _Open(path, refusal);
+        if (refusal)
+            refused.emplace_back(path, refusal);
+    }
+    // Those that came while too many waited are counted with the refused.
+    const size_t dropped = std::exchange(mDropped, 0);
+    // One refusal is told as when the user opened the file here; more in one message, not
+    // one box over the other.
+    if (refused.size() == 1 && !dropped) {
+        _Message(refused.front().second);
+    } else if (!refused.empty() || dropped) {
+        QStringList lines;
+        const size_t named = std::min(refused.size(), size_t(kMaxNamed));
+        for (size_t i = 0; i < named; ++i)
+            lines << refused[i].first + QStringLiteral(": ") + Text(refused[i].second);
+        if (const size_t more = refused.size() - named + dropped)
+            lines << Text(L"APPLICATION_MSG_AND_MORE").arg(more);
+        _Message(L"APPLICATION_MSG_NOT_OPENED", lines.join(u'\n'));
+    }
+    mOpeningHanded = false;
+    // Files handed over while the others opened or the message was up.
+    _ScheduleHanded();
 }
 
 void Application::_ConnectFileLists()
@@ -221,7 +337,7 @@ int Application::ExitInstance()
         mMutex.reset();
     }
     mOwnsInstance = false;
-    return code;
+    return mExitCode ? mExitCode : code;
 }
 
 void Application::_EndServices()
@@ -265,10 +381,12 @@ void Application::_EndServices()
 IFactory* Application::_CreateFactory() { return new (std::nothrow) local::factory(); }
 IEnvironment* Application::_CreateEnvironment() { return new (std::nothrow) local::environment(); }
 
-void Application::_Message(const wchar_t* key)
+void Application::_Message(const wchar_t* key, const QString& detail)
 {
-    IEnvironment* environment = Environment();
-    control::window::MessageBoxW(environment ? environment->Lookup(key) : key, control::window::MB_OK);
+    QString text = Text(key);
+    if (!detail.isEmpty())
+        text += QStringLiteral("\n\n") + detail;
+    control::window::MessageBoxW(text.toStdWString().c_str(), control::window::MB_OK);
 }
 
 // ---- IApplication
@@ -424,49 +542,66 @@ qint64 Application::FileSize64(const QString& path)
     return info.size();
 }
 
-Document* Application::OpenDocumentFile(const QString& path)
+QSize Application::DeclaredSize(const QString& path)
 {
-    QFileInfo info(path);
-    if (path.isEmpty() || !info.exists() || info.isDir()) {
-        _Message(L"ファイルが存在しません。");
-        return nullptr;
-    }
-    if (!IsImageFileName(path)) {
-        _Message(L"画像ファイルではありません");
-        return nullptr;
-    }
-    if (FileSize64(path) <= 0) {
-        _Message(L"ファイルが壊れています");
-        return nullptr;
-    }
-    MainFrame* frame = MainWindow();
-    if (!frame || !frame->MdiArea())
-        return nullptr;
-    if (frame->Documents().size() + size_t(gSettingUp) >= size_t(kMaxDocuments)) {
-        _Message(L"これ以上開けません");
-        return nullptr;
-    }
+    // Some decoders read a damaged file to its end looking for the size (a JPEG without its
+    // frame header): the header is read from a bounded copy of the file's beginning.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QSize();
+    QByteArray head = file.read(kProbeBytes);
+    QBuffer buffer(&head);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return QSize();
+    QImageReader reader(&buffer, QFileInfo(path).suffix().toLower().toLatin1());
+    return reader.size();
+}
 
-    // A picture whose pixels would not fit is told as such, not as a damaged file.
-    const QSize declared = QImageReader(path).size();
-    if (declared.isValid() && int64_t(declared.width()) * declared.height() * 4 > tools::direct2d::wic::kMaxBytes) {
-        _Message(L"画像が大きすぎます");
-        return nullptr;
-    }
+namespace {
 
-    // Decoded on a worker: a large picture takes a second or more, in which the window goes on
-    // drawing and answering. The navigator's reduced copy is made there too, from pixels no
-    // other thread sees yet, for the pane's present size. A cancelled open leaves nothing
-    // behind; the picture decoded after all goes with the worker's job.
-    const QString file = info.absoluteFilePath();
-    struct Decoded {
-        IImageFile file;
-        tools::direct2d::wic overview;
-        qint64 key = 0;  // of the pixels the overview was made from
-    };
+// What an open's worker decoded.
+struct Decoded {
+    IImageFile file;
+    tools::direct2d::wic overview;
+    qint64 key = 0;  // of the pixels the overview was made from
+};
+
+// The refusal of a path that is no picture file to open, or null.
+const wchar_t* FileRefusal(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || info.isDir())
+        return L"ファイルが存在しません。";
+    if (!Application::IsImageFileName(path))
+        return L"画像ファイルではありません";
+    if (Application::FileSize64(path) <= 0)
+        return L"ファイルが壊れています";
+    return nullptr;
+}
+
+// Another open may have ended while this one read its file, or be setting up its view.
+bool Full(MainFrame& frame)
+{
+    return frame.Documents().size() + size_t(gSettingUp) >= size_t(Application::kMaxDocuments);
+}
+
+// The picture's declared size, read on a worker; nothing when the user cancelled.
+std::optional<QSize> Probe(const QString& file)
+{
+    auto declared = std::make_shared<QSize>();
+    const auto probe = [declared, file](const std::atomic<bool>&) { *declared = Application::DeclaredSize(file); };
+    if (FileJob::Run(L"画像を開いています", FileJob::eCancel::Drop, probe) == FileJob::eEnd::Cancelled)
+        return std::nullopt;
+    return *declared;
+}
+
+// The picture decoded on a worker: a large picture takes a second or more, in which the
+// window goes on drawing and answering. The navigator's reduced copy of `overview` pixels is
+// made there too, from pixels no other thread sees yet. Null when the user cancelled; what
+// the worker decodes after all goes with its job.
+std::shared_ptr<Decoded> Decode(const QString& file, QSize declared, QSize overview)
+{
     auto decoded = std::make_shared<Decoded>();
-    IZoomNavi* navigator = frame->ZoomNavi();
-    const QSize overview = navigator && declared.isValid() ? navigator->OverviewSize(declared) : QSize();
     const auto decode = [decoded, overview, declared, name = file.toStdWString()](const std::atomic<bool>&) {
         decoded->file.Load(name.c_str());
         const tools::direct2d::wic& picture = decoded->file.Image();
@@ -481,23 +616,20 @@ Document* Application::OpenDocumentFile(const QString& path)
     };
     if (FileJob::Run(L"画像を開いています", FileJob::eCancel::Drop, decode) == FileJob::eEnd::Cancelled)
         return nullptr;
-    if (decoded->file.Image().IsEmpty()) {
-        _Message(L"ファイルが壊れています");
-        return nullptr;
-    }
-    // Another open may have ended while this one was decoded, or be setting up its view.
-    if (frame->Documents().size() + size_t(gSettingUp) >= size_t(kMaxDocuments)) {
-        _Message(L"これ以上開けません");
-        return nullptr;
-    }
+    return decoded;
+}
 
-    // The view is set up in steps, each on a turn of the event loop of its own, so that the
-    // GUI thread goes on serving its paints and timers after the decode too: first the view
-    // and its scene, calibration and controller; then its frame, shown whole in one step
-    // (the lists, the maximised frame, its activation); last what nothing on screen waits
-    // for. The frame is closed under none of them, and user input waits for the end.
+// The decoded picture's document, view and frame. The view is set up in steps, each on a
+// turn of the event loop of its own, so that the GUI thread goes on serving its paints and
+// timers after the decode too: first the view and its scene, calibration and controller;
+// then its frame, shown whole in one step (the lists, the maximised frame, its activation);
+// last what nothing on screen waits for. The frame is closed under none of them, and user
+// input waits for the end. Null, with the refusal when there is one, when it fails.
+Document* Show(MainFrame& frame, const QString& file, std::shared_ptr<Decoded> decoded, QSize declared,
+               IZoomNavi* navigator, const wchar_t*& refusal)
+{
     const FileJob::Hold settingUp;
-    const QPointer<MainFrame> owner(frame);
+    const QPointer<MainFrame> owner(&frame);
     ++gSettingUp;
     auto* document = new Document(file);
     auto* view = new ImageView(document);
@@ -505,7 +637,7 @@ Document* Application::OpenDocumentFile(const QString& path)
     // The overlays are placed once the view has the size of its shown frame.
     view->Camera().HoldDeferredSetup();
     const bool loaded = view->Load(decoded->file);
-    if (loaded && navigator && frame->ZoomNavi() == navigator && !decoded->overview.IsEmpty())
+    if (loaded && navigator && frame.ZoomNavi() == navigator && !decoded->overview.IsEmpty())
         navigator->Overview(decoded->overview, decoded->key, declared);
     decoded.reset();
     if (loaded)
@@ -515,22 +647,74 @@ Document* Application::OpenDocumentFile(const QString& path)
         delete view;
         delete document;
         if (!loaded)
-            _Message(L"ファイルが壊れています");
+            refusal = L"ファイルが壊れています";
         return nullptr;
     }
-    auto* child = new ChildFrame(document, view, frame);
-    frame->MdiArea()->addSubWindow(child);
-    document->OnDocumentEvent(Document::eAfterOpenDocument, frame);
+    auto* child = new ChildFrame(document, view, &frame);
+    frame.MdiArea()->addSubWindow(child);
+    document->OnDocumentEvent(Document::eAfterOpenDocument, &frame);
     child->showMaximized();
-    frame->MdiArea()->setActiveSubWindow(child);
+    frame.MdiArea()->setActiveSubWindow(child);
     // Nothing closes the frame while the set-up holds the job; the pointers only make sure.
     const QPointer<Document> opened(document);
     const QPointer<ImageView> shown(view);
     NextTurn();
     if (shown)
         shown->Camera().ReleaseDeferredSetup();
-    AddToRecentFileList(file);
     return opened.data();
+}
+
+}  // namespace
+
+Document* Application::OpenDocumentFile(const QString& path)
+{
+    const wchar_t* refusal = nullptr;
+    Document* document = _Open(path, refusal);
+    if (refusal)
+        _Message(refusal);
+    return document;
+}
+
+Document* Application::_Open(const QString& path, const wchar_t*& refusal)
+{
+    refusal = FileRefusal(path);
+    MainFrame* frame = MainWindow();
+    if (refusal || !frame || !frame->MdiArea())
+        return nullptr;
+    if (Full(*frame)) {
+        refusal = L"これ以上開けません";
+        return nullptr;
+    }
+    const QString file = QFileInfo(path).absoluteFilePath();
+    const QPointer<MainFrame> owner(frame);
+
+    // A picture whose pixels would not fit is told as such, not as a damaged file.
+    const std::optional<QSize> declared = Probe(file);
+    if (!declared || !owner)
+        return nullptr;
+    if (declared->isValid() && int64_t(declared->width()) * declared->height() * 4 > tools::direct2d::wic::kMaxBytes) {
+        refusal = L"画像が大きすぎます";
+        return nullptr;
+    }
+
+    IZoomNavi* navigator = frame->ZoomNavi();
+    const QSize overview = navigator && declared->isValid() ? navigator->OverviewSize(*declared) : QSize();
+    std::shared_ptr<Decoded> decoded = Decode(file, *declared, overview);
+    if (!decoded || !owner)
+        return nullptr;
+    if (decoded->file.Image().IsEmpty()) {
+        refusal = L"ファイルが壊れています";
+        return nullptr;
+    }
+    if (Full(*frame)) {
+        refusal = L"これ以上開けません";
+        return nullptr;
+    }
+
+    Document* document = Show(*frame, file, std::move(decoded), *declared, navigator, refusal);
+    if (document)
+        AddToRecentFileList(file);
+    return document;
 }
 
 bool Application::OnCommand(unsigned id)

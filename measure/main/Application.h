@@ -9,8 +9,11 @@
 // One object per process, made by main() on its stack; constructing it registers it as the
 // IApplication singleton. GUI thread only.
 
+#include <QElapsedTimer>
 #include <QLockFile>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -20,6 +23,7 @@
 #include "interface/container/sptr.h"
 #include "measure/wizard/Application.h"
 
+class QTimer;
 class QUrl;
 
 namespace zel {
@@ -42,7 +46,8 @@ public:
     ~Application() override;
 
     // The start-up; false ends the program (a second instance ends here, once it handed its
-    // command line to the running one).
+    // command line to the running one). The files named on the command line open once the
+    // window stands, as handed-over files do.
     bool InitInstance() override;
     // The shut-down of what InitInstance brought up, in the reverse order.
     int ExitInstance() override;
@@ -78,10 +83,16 @@ public:
     // Every road that opens an image ends here (File Open, dropped files, the file and shell
     // lists, the recent files). Refuses, with a message, a missing path or a folder, a name
     // without an image extension, an empty file, a fifth image and a picture that cannot be
-    // read; null then. Otherwise the new document, shown in its own frame. The picture is
-    // decoded on a worker while the window goes on (FileJob); an open the user cancels in
-    // its progress window gives null and leaves nothing open.
+    // read; null then. Otherwise the new document, shown in its own frame. Every read of the
+    // picture's bytes, its size included, runs on a worker while the window goes on
+    // (FileJob); an open the user cancels in its progress window gives null and leaves
+    // nothing open.
     Q_INVOKABLE zel::measure::main::Document* OpenDocumentFile(const QString& path);
+    // The most a picture's header is read for its size before it is decoded.
+    static constexpr qint64 kProbeBytes = qint64(4) << 20;
+    // The size a picture's header gives, read from its first kProbeBytes bytes at most;
+    // invalid when they do not tell. It reads the file: not on the GUI thread.
+    static QSize DeclaredSize(const QString& path);
     // True when the text after the last "." is bmp, jpg, jpeg, png, gif, tif or tiff, in any case.
     static bool IsImageFileName(const QString& path);
     // The size of a file; 0 for a missing path or a folder.
@@ -110,24 +121,34 @@ public:
     // The recent files, newest first: kRecentFile + 0 to kRecentFile + 9.
     static constexpr unsigned kRecentFile = control::command::kCmdRecentFile;
 
-    // The single-instance lock: "Measure.lock" in the user's runtime folder.
-    static QString InstanceLockPath();
-    // True when this process holds the lock.
+    // True when this process holds the single-instance lock.
     bool OwnsInstance() const { return mOwnsInstance; }
     // What a second start asked for: the frame comes to the front, then the path (when there
-    // is one) opens as one the user opened here, with the same refusals.
+    // is one) opens as one the user opened here, with the same refusals. Files handed over
+    // in a burst open one after the other; when more than one is refused, one message names
+    // them all.
     void OpenFromSecondStart(const QString& path);
+    // The most handed-over files that wait for their turn; more are dropped.
+    static constexpr int kMaxHanded = 64;
+    // The most refused files one message names; the others are counted.
+    static constexpr int kMaxNamed = 10;
+    // Handed-over files are gathered before they open until none came for kGatherHanded
+    // milliseconds, or for kGatherLongest at most.
+    static constexpr int kGatherHanded = 200;
+    static constexpr int kGatherLongest = 2000;
 
 protected:
     // The services this process makes; a test makes its own.
     virtual IFactory* _CreateFactory();
     virtual IEnvironment* _CreateEnvironment();
-    // Shows a refusal or failure text (a message key) to the user.
-    virtual void _Message(const wchar_t* key);
-    // Where the single-instance lock lies (InstanceLockPath()).
-    virtual QString _InstanceLockPath() const { return InstanceLockPath(); }
-    // Where the running instance listens for second starts (InstanceChannel::SocketPath()).
-    virtual QString _InstanceSocketPath() const;
+    // Shows a refusal or failure text (a message key) to the user, with `detail` below it
+    // when there is one.
+    virtual void _Message(const wchar_t* key, const QString& detail = QString());
+    // The user's own folder of the single-instance lock and of the socket second starts
+    // hand their files to (InstanceChannel::Folder()); empty when there is none.
+    virtual QString _InstanceFolder() const;
+    // The command line's arguments after the program's name: the files to open.
+    virtual QStringList _Arguments() const;
     // The manual of the user's language: manual/vistrel_jp.pdf or vistrel_en.pdf in the
     // program folder.
     virtual QString _ManualPath() const;
@@ -137,7 +158,12 @@ protected:
 private:
     void _StartServices();
     void _ConnectFileLists();
+    bool _HandOver();
     void _ListenForSecondStarts();
+    void _OpenCommandLine();
+    void _OpenHanded();
+    void _ScheduleHanded();
+    Document* _Open(const QString& path, const wchar_t*& refusal);
     void _EndServices();
 
     std::unique_ptr<QLockFile> mMutex;
@@ -146,6 +172,14 @@ private:
     // Set once the services are up: they are ended at exit even when the lock could not be
     // had for another reason than a running instance.
     bool mServicesStarted = false;
+    // Handed-over files waiting for their turn, and whether they are being opened.
+    QStringList mHanded;
+    bool mOpeningHanded = false;
+    size_t mDropped = 0;  // came while kMaxHanded waited
+    QTimer* mGather = nullptr;
+    QElapsedTimer mGathering;
+    // A second start whose files no running instance took ends with 1.
+    int mExitCode = 0;
     tools::container::sptr<IServerConnector> mServerConnector;
     tools::container::sptr<ICalibrationManager> mCalibrationManager;
     tools::container::sptr<IMeasureSetting> mMeasureSetting;

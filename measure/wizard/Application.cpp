@@ -1,6 +1,5 @@
 #include "measure/wizard/Application.h"
 
-#include <QCommandLineParser>
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -92,10 +91,6 @@ bool Application::InitInstance()
     }
     mMainFrame = frame;
     frame->installEventFilter(this);
-    // The command line is read but nothing named on it is opened: the program always starts
-    // with an empty frame.
-    QCommandLineParser parser;
-    parser.parse(arguments());
     frame->show();
     return true;
 }

@@ -105,7 +105,6 @@ class Program {
 public:
     Program()
     {
-        mApplication.mLockPath = QString::fromStdString(qgetenv("XDG_RUNTIME_DIR").toStdString() + "/Measure.lock");
         mStarted = mApplication.InitInstance();
         if (mStarted && Frame())
             mShown = QTest::qWaitForWindowExposed(Frame(), 10000);
@@ -478,18 +477,24 @@ private:
 // server. Its log tells how far it got.
 class BuiltProgram : public ::testing::Test {
 protected:
-    // Starts the built program in the home and waits until its start is done.
-    void Start(QProcess& program)
+    // Starts the built program in the home, with the files of its command line, and waits
+    // until its start is done.
+    void Start(QProcess& program, const QStringList& arguments = {})
     {
         fs::remove(mHome.root / "Documents/tervane/Vistrel/application.log");
-        QProcessEnvironment environment = mHome.Environment();
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        program.setProcessEnvironment(environment);
+        program.setProcessEnvironment(ProgramEnvironment());
         program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QString::fromStdString((BuildProgramFolder() / "Measure").string()), {});
+        program.start(QString::fromStdString((BuildProgramFolder() / "Measure").string()), arguments);
         ASSERT_TRUE(program.waitForStarted(10000));
         ASSERT_TRUE(WaitForLine("Application InitInstance")) << "the program did not start";
         QThread::msleep(300);
+    }
+    // What the built program runs with, on the session's X server.
+    QProcessEnvironment ProgramEnvironment() const
+    {
+        QProcessEnvironment environment = mHome.Environment();
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        return environment;
     }
     bool WaitForLine(const std::string& line, int ms = 60000)
     {

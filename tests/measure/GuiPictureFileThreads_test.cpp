@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -121,6 +122,49 @@ TEST_F(GuiPictureFileThreads, TheWindowAnswersDuringAnOpenAndACancelledOpenLeave
     EXPECT_EQ(size_t(1), mApplication->MainWindow()->Documents().size());
     EXPECT_TRUE(mApplication->mMessages.empty());
     EXPECT_TRUE(mApplication->MainWindow()->isEnabled());
+}
+
+TEST_F(GuiPictureFileThreads, ACraftedPictureThatIsReadToItsEndDoesNotHoldTheWindow)
+{
+    if (!OwnProcess())
+        return;
+    // A JPEG start and no frame header: a decoder looks for the size to the file's end.
+    const QString crafted = QDir(Home()).filePath("crafted.jpg");
+    {
+        std::ofstream out(crafted.toStdString(), std::ios::binary);
+        out.write("\xff\xd8", 2);
+    }
+    std::filesystem::resize_file(crafted.toStdString(), std::uintmax_t(2) << 30);
+    ASSERT_TRUE(Start());
+    // What the start leaves to the event loop's first turns (the drawing driver's check) is
+    // done first: only the open is timed.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+
+    // The longest the GUI thread's timer waited for its turn while the file was opened.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    tick.start();
+    last = clock.elapsed();
+    EXPECT_EQ(mApplication->OpenDocumentFile(crafted), nullptr);
+    tick.stop();
+    longest = std::max(longest, clock.elapsed() - last);
+    // The reading takes seconds (more on a loaded machine); a timer held up for it would wait
+    // about as long. A loaded machine also holds the timer up now and then, by a share of that.
+    const qint64 reading = clock.elapsed();
+    EXPECT_LT(longest, std::max<qint64>(1500, reading / 4))
+        << "the window stood still while the picture was read (" << reading << " ms)";
+    EXPECT_EQ(mApplication->mMessages, std::vector<std::wstring>{L"ファイルが壊れています"});
+    EXPECT_EQ(0, Frames());
 }
 
 TEST_F(GuiPictureFileThreads, TheWindowAnswersWhileTheViewIsSetUpAndShowsItsFrameWhole)

@@ -19,6 +19,7 @@
 #include "measure/main/Application.h"
 #include "measure/main/CameraView.h"
 #include "measure/main/ImageView.h"
+#include "measure/main/InstanceChannel.h"
 #include "measure/main/local/environment.h"
 #include "measure/main/local/factory.h"
 #include "shape/base/Setting.h"
@@ -76,13 +77,22 @@ public:
     TestApplication() : Application(Argc(), Argv()) {}
 
     std::vector<std::wstring> mMessages;
-    QString mLockPath = Application::InstanceLockPath();
+    // The detail shown with each message (mostly empty).
+    std::vector<QString> mDetails;
+    // The folder of the lock and the socket; the command line's files.
+    QString mInstanceFolder = measure::main::InstanceChannel::Folder();
+    QStringList mArguments;
 
 protected:
     IFactory* _CreateFactory() override { return new RecordingFactory(); }
     IEnvironment* _CreateEnvironment() override { return new ProgramEnvironment(); }
-    void _Message(const wchar_t* key) override { mMessages.push_back(key); }
-    QString _InstanceLockPath() const override { return mLockPath; }
+    void _Message(const wchar_t* key, const QString& detail) override
+    {
+        mMessages.push_back(key);
+        mDetails.push_back(detail);
+    }
+    QString _InstanceFolder() const override { return mInstanceFolder; }
+    QStringList _Arguments() const override { return mArguments; }
 
 private:
     static int& Argc()

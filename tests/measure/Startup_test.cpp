@@ -151,7 +151,7 @@ TEST(GuiStartupSequence, ALockThatCannotBeTakenIsLoggedAndTheServicesStillEnd)
     fs::path log;
     {
         TestApplication application;
-        application.mLockPath = QStringLiteral("/proc/no-such-folder/Measure.lock");
+        application.mInstanceFolder = QStringLiteral("/proc/no-such-folder");
         ASSERT_TRUE(application.InitInstance());
         EXPECT_FALSE(application.OwnsInstance());
         log = DocumentLog();
@@ -171,7 +171,7 @@ TEST(GuiStartupSequence, ARunningInstancesLockEndsTheStartBeforeAnythingIsMade)
     if (!OwnProcess())
         return;
     TestApplication application;
-    QLockFile running(application.mLockPath);
+    QLockFile running(measure::main::InstanceChannel::LockPath(application.mInstanceFolder));
     ASSERT_TRUE(running.tryLock(0));
     EXPECT_FALSE(application.InitInstance());
     EXPECT_FALSE(application.OwnsInstance());
@@ -233,7 +233,7 @@ protected:
 TEST_F(GlStartupProgram, StartsWithItsWindowAndQuitsCleanlyWithTheWholeLog)
 {
     QProcess program;
-    Start(program, {QString::fromStdString((mWorld.root / "named-on-the-command-line.jpg").string())});
+    Start(program);
     ASSERT_TRUE(WaitForLine("Application InitInstance"));
     QThread::msleep(500);
     EXPECT_EQ(program.state(), QProcess::Running);
@@ -294,6 +294,44 @@ TEST_F(GlStartupProgram, ASecondStartWithAFileHandsItToTheRunningProgram)
     EXPECT_NE(ReadFile(profile).find("File1=" + picture.toStdString()), std::string::npos) << ReadFile(profile);
     EXPECT_EQ(first.state(), QProcess::Running);
     Quit(first);
+}
+
+TEST_F(GlStartupProgram, TheFirstStartOpensThePicturesItIsStartedWith)
+{
+    QImage image(32, 24, QImage::Format_RGB32);
+    image.fill(qRgb(40, 90, 200));
+    const QString first = QString::fromStdString((mWorld.root / "first.png").string());
+    const QString second = QString::fromStdString((mWorld.root / "second one.png").string());
+    ASSERT_TRUE(image.save(first, "PNG") && image.save(second, "PNG"));
+
+    // As a file manager's Open with starts it: the chosen files, here one relative to the
+    // working folder.
+    QProcess program;
+    program.setWorkingDirectory(QString::fromStdString(mWorld.root.string()));
+    Start(program, {"first.png", second}, true);
+    ASSERT_TRUE(WaitForLine("Application InitInstance"));
+    // Both opened, in their order: the later one heads the recent files of the profile.
+    const fs::path profile = mWorld.root / ".config" / "TERVANE" / "Measure.conf";
+    QElapsedTimer timer;
+    timer.start();
+    while (ReadFile(profile).find("second one.png") == std::string::npos && timer.elapsed() < 30000)
+        QThread::msleep(100);
+    const std::string recent = ReadFile(profile);
+    EXPECT_NE(recent.find("File1=" + second.toStdString()), std::string::npos) << recent;
+    EXPECT_NE(recent.find("File2=" + first.toStdString()), std::string::npos) << recent;
+    Quit(program);
+}
+
+TEST_F(GlStartupProgram, ASecondStartWhoseFileNoRunningProgramTakesFails)
+{
+    // A lock held, and no one listening.
+    QLockFile running(QString::fromStdString((mWorld.runtime / "Measure.lock").string()));
+    ASSERT_TRUE(running.tryLock(0));
+    QProcess second;
+    Start(second, {QString::fromStdString((mWorld.root / "any.png").string())});
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 1);
 }
 
 }  // namespace
