@@ -86,7 +86,8 @@ public:
     }
 
 protected:
-    void _Message(const wchar_t* key) override { std::fprintf(stderr, "message: %ls\n", key); }
+    using Application::_Message;
+    void _Message(const wchar_t* key, const QStringList&) override { std::fprintf(stderr, "message: %ls\n", key); }
 };
 
 // How long the open is followed after it returned.

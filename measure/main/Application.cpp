@@ -66,6 +66,19 @@ void Log(const wchar_t* text)
         environment->Log(text);
 }
 
+// The open pictures share the memory the reader's limit is made from.
+static_assert(Application::kMaxDocuments == tools::direct2d::wic::kOpenPictures);
+
+// What the refusal of a picture too large to open tells: its width and height, the MB its
+// pixels would take and the MB one picture may take.
+QStringList TooLargeArguments(const QSize& size)
+{
+    constexpr int64_t kMB = int64_t(1) << 20;
+    const int64_t needed = int64_t(size.width()) * size.height() * 4;
+    return {QString::number(size.width()), QString::number(size.height()),
+            QString::number((needed + kMB - 1) / kMB), QString::number(tools::direct2d::wic::MaxBytes() / kMB)};
+}
+
 }  // namespace
 
 Application::Application(int& argc, char** argv) : wizard::Application(argc, argv) {}
@@ -259,10 +272,13 @@ void Application::_EndServices()
 IFactory* Application::_CreateFactory() { return new (std::nothrow) local::factory(); }
 IEnvironment* Application::_CreateEnvironment() { return new (std::nothrow) local::environment(); }
 
-void Application::_Message(const wchar_t* key)
+void Application::_Message(const wchar_t* key, const QStringList& arguments)
 {
     IEnvironment* environment = Environment();
-    control::window::MessageBoxW(environment ? environment->Lookup(key) : key, control::window::MB_OK);
+    QString text = QString::fromWCharArray(environment ? environment->Lookup(key) : key);
+    for (const QString& argument : arguments)
+        text = text.arg(argument);
+    control::window::MessageBoxW(text.toStdWString().c_str(), control::window::MB_OK);
 }
 
 // ---- IApplication
@@ -441,10 +457,11 @@ Document* Application::OpenDocumentFile(const QString& path)
         return nullptr;
     }
 
-    // A picture whose pixels would not fit is told as such, not as a damaged file.
+    // A picture whose pixels would not fit is told as such, with its size, not as a damaged
+    // file.
     const QSize declared = QImageReader(path).size();
-    if (declared.isValid() && int64_t(declared.width()) * declared.height() * 4 > tools::direct2d::wic::kMaxBytes) {
-        _Message(L"画像が大きすぎます");
+    if (declared.isValid() && !tools::direct2d::wic::Fits(declared.width(), declared.height())) {
+        _Message(L"画像が大きすぎます", TooLargeArguments(declared));
         return nullptr;
     }
 

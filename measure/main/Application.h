@@ -11,6 +11,7 @@
 
 #include <QLockFile>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -122,8 +123,10 @@ protected:
     // The services this process makes; a test makes its own.
     virtual IFactory* _CreateFactory();
     virtual IEnvironment* _CreateEnvironment();
-    // Shows a refusal or failure text (a message key) to the user.
-    virtual void _Message(const wchar_t* key);
+    // Shows a refusal or failure text (a message key) to the user; the text's %1, %2, ...
+    // take the arguments in order.
+    virtual void _Message(const wchar_t* key, const QStringList& arguments);
+    void _Message(const wchar_t* key) { _Message(key, {}); }
     // Where the single-instance lock lies (InstanceLockPath()).
     virtual QString _InstanceLockPath() const { return InstanceLockPath(); }
     // Where the running instance listens for second starts (InstanceChannel::SocketPath()).

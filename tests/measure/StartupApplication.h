@@ -76,12 +76,19 @@ public:
     TestApplication() : Application(Argc(), Argv()) {}
 
     std::vector<std::wstring> mMessages;
+    // The arguments of each message, in the same order.
+    std::vector<QStringList> mArguments;
     QString mLockPath = Application::InstanceLockPath();
 
 protected:
     IFactory* _CreateFactory() override { return new RecordingFactory(); }
     IEnvironment* _CreateEnvironment() override { return new ProgramEnvironment(); }
-    void _Message(const wchar_t* key) override { mMessages.push_back(key); }
+    using Application::_Message;
+    void _Message(const wchar_t* key, const QStringList& arguments) override
+    {
+        mMessages.push_back(key);
+        mArguments.push_back(arguments);
+    }
     QString _InstanceLockPath() const override { return mLockPath; }
 
 private:
