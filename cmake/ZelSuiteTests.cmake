@@ -43,7 +43,7 @@ set(ZEL_TEST_COSTS
   "^PackageDeb$" 90
   "^Sequences/GuiCountDialogs$" 60
   "^ReportWorld$" 50
-  "^GuiDesktopKeys$" 50
+  "^GuiDesktopKeys$" 70
   "^GlE2ePictureKill\\." 80
   "^GlE2eSession\\.TheMicroscopeIsBrowsed" 60
   "^GlE2eCalibration\\." 55

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zel {
 
@@ -32,7 +33,9 @@ QSize IPrinter::_Scaling(int pageWidth, int pageHeight, int imageWidth, int imag
         return QSize(0, 0);
     const float rx = static_cast<float>(pageWidth) / static_cast<float>(imageWidth);
     const float ry = static_cast<float>(pageHeight) / static_cast<float>(imageHeight);
-    const float scale = (rx >= 1.0f || ry >= 1.0f) ? std::min(rx, ry) : std::max(rx, ry);
+    // The smaller ratio always: a picture larger than the page both ways is reduced until it
+    // fits both ways, not cut at two sides.
+    const float scale = std::min(rx, ry);
     return QSize(static_cast<int>(static_cast<float>(imageWidth) * scale),
                  static_cast<int>(static_cast<float>(imageHeight) * scale));
 }
@@ -49,11 +52,10 @@ QSize IPrinter::_Page(QPaintDevice* device)
     if (!device)
         return QSize(0, 0);
     if (auto* printer = dynamic_cast<QPrinter*>(device)) {
-        const QRectF paper = printer->paperRect(QPrinter::DevicePixel);
+        // The printable area itself, in whole pixels that lie inside it: the paper less twice
+        // the near margins would reach into a wider far margin, where nothing is printed.
         const QRectF page = printer->pageRect(QPrinter::DevicePixel);
-        const QPointF offset = page.topLeft() - paper.topLeft();
-        return QSize(qRound(paper.width() - 2.0 * offset.x()),
-                     qRound(paper.height() - 2.0 * offset.y()));
+        return QSize(static_cast<int>(std::floor(page.width())), static_cast<int>(std::floor(page.height())));
     }
     return QSize(device->width(), device->height());
 }

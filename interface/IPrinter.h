@@ -10,12 +10,13 @@ class QPaintDevice;
 namespace zel {
 
 // Prints one saved picture of an image view: Initialize loads the file, every Exec draws it
-// centred and scaled onto the printable page of the painter's device, Terminate lets it go.
+// whole, centred and scaled with its aspect kept onto the printable page of the painter's
+// device, Terminate lets it go.
 // The image view owns its printer (made by the factory) for the view's whole life and reuses
 // it for every print. GUI thread only, like the QPrinter and QPainter it draws with.
 //
-// Coordinates: device pixels of the painter's device; the page is the paper less twice the
-// printable offset, with its origin where the painter's origin is (the printable corner).
+// Coordinates: device pixels of the painter's device; the page is the printable area, with
+// its origin where the painter's origin is (the printable corner).
 class IPrinter {
 public:
     IPrinter() = default;
@@ -34,16 +35,14 @@ public:
     bool IsEmpty() const { return mPicture.isNull(); }
 
 protected:
-    // The printed size of an image on a page. A picture that fits the page in at least one
-    // direction is scaled to fit entirely (enlarged when smaller in both); one larger than the
-    // page in both directions is reduced only until one direction fits, and is cut equally at
-    // both sides in the other. Each side is truncated to whole pixels.
+    // The printed size of an image on a page: scaled by the smaller of the two ratios of page
+    // to picture, so that the whole picture fits (enlarged when smaller both ways) with its
+    // aspect kept. Each side is truncated to whole pixels.
     static QSize _Scaling(int pageWidth, int pageHeight, int imageWidth, int imageHeight);
-    // The printed rectangle on a page: the scaled size centred (integer halves, may be
-    // negative when the picture is cut).
+    // The printed rectangle on a page: the scaled size centred (integer halves).
     static QRect _Placement(const QSize& page, const QSize& image);
-    // The page of a device: for a printer the paper rectangle less twice the printable
-    // offset; for any other device its whole size.
+    // The page of a device: for a printer its printable area (whole pixels inside it); for
+    // any other device its whole size.
     static QSize _Page(QPaintDevice* device);
 
 private:

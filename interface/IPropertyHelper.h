@@ -17,8 +17,9 @@ class IShapeController;
 // later) and on the shapes selected in the active view, through their records.
 //
 // The selection is a snapshot taken by ChangeSelect; the shapes and the controller are not
-// owned. A view that closes calls Forget with its controller, so no setter reaches a
-// controller that is gone. GUI thread only; the records are changed without a lock of its
+// owned. A controller that goes (its view closing) calls Forget with itself instead of
+// handing its emptied selection over, so no setter reaches a controller that is gone, and
+// the helper stays with the active view's (or gets it at that view's next activation). GUI thread only; the records are changed without a lock of its
 // own (the controller's operations lock as they need).
 //
 // The type argument of the queries and setters chooses the default record and, for the label

@@ -86,7 +86,11 @@ public:
     }
 
 protected:
-    void _Message(const wchar_t* key, const QString&) override { std::fprintf(stderr, "message: %ls\n", key); }
+    using Application::_Message;
+    void _Message(const wchar_t* key, const QStringList&, const QString&) override
+    {
+        std::fprintf(stderr, "message: %ls\n", key);
+    }
 };
 
 // How long the open is followed after it returned.

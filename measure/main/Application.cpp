@@ -75,11 +75,27 @@ void Log(const wchar_t* text)
         environment->Log(text);
 }
 
-// The text of a message key in the user's language.
-QString Text(const wchar_t* key)
+// The text of a message key in the user's language, its %1, %2, ... filled in order.
+QString Text(const wchar_t* key, const QStringList& arguments = {})
 {
     IEnvironment* environment = Environment();
-    return QString::fromWCharArray(environment ? environment->Lookup(key) : key);
+    QString text = QString::fromWCharArray(environment ? environment->Lookup(key) : key);
+    for (const QString& argument : arguments)
+        text = text.arg(argument);
+    return text;
+}
+
+// The open pictures share the memory the reader's limit is made from.
+static_assert(Application::kMaxDocuments == tools::direct2d::wic::kOpenPictures);
+
+// What the refusal of a picture too large to open tells: its width and height, the MB its
+// pixels would take and the MB one picture may take.
+QStringList TooLargeArguments(const QSize& size)
+{
+    constexpr int64_t kMB = int64_t(1) << 20;
+    const int64_t needed = int64_t(size.width()) * size.height() * 4;
+    return {QString::number(size.width()), QString::number(size.height()),
+            QString::number((needed + kMB - 1) / kMB), QString::number(tools::direct2d::wic::MaxBytes() / kMB)};
 }
 
 }  // namespace
@@ -238,35 +254,35 @@ void Application::_OpenHanded()
     if (mOpeningHanded)
         return;
     mOpeningHanded = true;
-    std::vector<std::pair<QString, const wchar_t*>> refused;
+    std::vector<std::pair<QString, Refusal>> refused;
     while (!mHanded.isEmpty()) {
         const QString path = mHanded.takeFirst();
         MainFrame* frame = MainWindow();
         if (!frame)
             break;
-        const wchar_t* refusal = nullptr;
+        Refusal refusal;
         // A dialog that holds the interface locked keeps it to its picture.
         if (frame->IsLocked())
-            refusal = L"APPLICATION_MSG_LOCKED_OPEN";
+            refusal.key = L"APPLICATION_MSG_LOCKED_OPEN";
         else
             _Open(path, refusal);
         if (refusal)
-            refused.emplace_back(path, refusal);
+            refused.emplace_back(path, std::move(refusal));
     }
     // Those that came while too many waited are counted with the refused.
     const size_t dropped = std::exchange(mDropped, 0);
     // One refusal is told as when the user opened the file here; more in one message, not
     // one box over the other.
     if (refused.size() == 1 && !dropped) {
-        _Message(refused.front().second);
+        _Message(refused.front().second.key, refused.front().second.arguments, {});
     } else if (!refused.empty() || dropped) {
         QStringList lines;
         const size_t named = std::min(refused.size(), size_t(kMaxNamed));
         for (size_t i = 0; i < named; ++i)
-            lines << refused[i].first + QStringLiteral(": ") + Text(refused[i].second);
+            lines << refused[i].first + QStringLiteral(": ") + Text(refused[i].second.key, refused[i].second.arguments);
         if (const size_t more = refused.size() - named + dropped)
             lines << Text(L"APPLICATION_MSG_AND_MORE").arg(more);
-        _Message(L"APPLICATION_MSG_NOT_OPENED", lines.join(u'\n'));
+        _Message(L"APPLICATION_MSG_NOT_OPENED", {}, lines.join(u'\n'));
     }
     mOpeningHanded = false;
     // Files handed over while the others opened or the message was up.
@@ -381,9 +397,9 @@ void Application::_EndServices()
 IFactory* Application::_CreateFactory() { return new (std::nothrow) local::factory(); }
 IEnvironment* Application::_CreateEnvironment() { return new (std::nothrow) local::environment(); }
 
-void Application::_Message(const wchar_t* key, const QString& detail)
+void Application::_Message(const wchar_t* key, const QStringList& arguments, const QString& detail)
 {
-    QString text = Text(key);
+    QString text = Text(key, arguments);
     if (!detail.isEmpty())
         text += QStringLiteral("\n\n") + detail;
     control::window::MessageBoxW(text.toStdWString().c_str(), control::window::MB_OK);
@@ -668,21 +684,21 @@ Document* Show(MainFrame& frame, const QString& file, std::shared_ptr<Decoded> d
 
 Document* Application::OpenDocumentFile(const QString& path)
 {
-    const wchar_t* refusal = nullptr;
+    Refusal refusal;
     Document* document = _Open(path, refusal);
     if (refusal)
-        _Message(refusal);
+        _Message(refusal.key, refusal.arguments, {});
     return document;
 }
 
-Document* Application::_Open(const QString& path, const wchar_t*& refusal)
+Document* Application::_Open(const QString& path, Refusal& refusal)
 {
-    refusal = FileRefusal(path);
+    refusal.key = FileRefusal(path);
     MainFrame* frame = MainWindow();
     if (refusal || !frame || !frame->MdiArea())
         return nullptr;
     if (Full(*frame)) {
-        refusal = L"これ以上開けません";
+        refusal.key = L"これ以上開けません";
         return nullptr;
     }
     const QString file = QFileInfo(path).absoluteFilePath();
@@ -692,8 +708,10 @@ Document* Application::_Open(const QString& path, const wchar_t*& refusal)
     const std::optional<QSize> declared = Probe(file);
     if (!declared || !owner)
         return nullptr;
-    if (declared->isValid() && int64_t(declared->width()) * declared->height() * 4 > tools::direct2d::wic::kMaxBytes) {
-        refusal = L"画像が大きすぎます";
+    // A picture whose pixels would not fit is told as such, with its size, not as a damaged
+    // file.
+    if (declared->isValid() && !tools::direct2d::wic::Fits(declared->width(), declared->height())) {
+        refusal = {L"画像が大きすぎます", TooLargeArguments(*declared)};
         return nullptr;
     }
 
@@ -703,15 +721,15 @@ Document* Application::_Open(const QString& path, const wchar_t*& refusal)
     if (!decoded || !owner)
         return nullptr;
     if (decoded->file.Image().IsEmpty()) {
-        refusal = L"ファイルが壊れています";
+        refusal.key = L"ファイルが壊れています";
         return nullptr;
     }
     if (Full(*frame)) {
-        refusal = L"これ以上開けません";
+        refusal.key = L"これ以上開けません";
         return nullptr;
     }
 
-    Document* document = Show(*frame, file, std::move(decoded), *declared, navigator, refusal);
+    Document* document = Show(*frame, file, std::move(decoded), *declared, navigator, refusal.key);
     if (document)
         AddToRecentFileList(file);
     return document;

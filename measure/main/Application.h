@@ -141,9 +141,10 @@ protected:
     // The services this process makes; a test makes its own.
     virtual IFactory* _CreateFactory();
     virtual IEnvironment* _CreateEnvironment();
-    // Shows a refusal or failure text (a message key) to the user, with `detail` below it
-    // when there is one.
-    virtual void _Message(const wchar_t* key, const QString& detail = QString());
+    // Shows a refusal or failure text (a message key) to the user: the text's %1, %2, ... take
+    // the arguments in order, and `detail` stands below it when there is one.
+    virtual void _Message(const wchar_t* key, const QStringList& arguments, const QString& detail);
+    void _Message(const wchar_t* key) { _Message(key, {}, {}); }
     // The user's own folder of the single-instance lock and of the socket second starts
     // hand their files to (InstanceChannel::Folder()); empty when there is none.
     virtual QString _InstanceFolder() const;
@@ -156,6 +157,14 @@ protected:
     virtual bool _OpenUrl(const QUrl& url);
 
 private:
+    // Why a file did not open: a message key with its %1, %2, ... arguments; no key when it
+    // opened or the user cancelled.
+    struct Refusal {
+        const wchar_t* key = nullptr;
+        QStringList arguments;
+        explicit operator bool() const { return key != nullptr; }
+    };
+
     void _StartServices();
     void _ConnectFileLists();
     bool _HandOver();
@@ -163,7 +172,7 @@ private:
     void _OpenCommandLine();
     void _OpenHanded();
     void _ScheduleHanded();
-    Document* _Open(const QString& path, const wchar_t*& refusal);
+    Document* _Open(const QString& path, Refusal& refusal);
     void _EndServices();
 
     std::unique_ptr<QLockFile> mMutex;

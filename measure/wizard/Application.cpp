@@ -9,7 +9,6 @@
 
 #include <QSocketNotifier>
 
-#include <algorithm>
 #include <csignal>
 #include <new>
 
@@ -109,12 +108,17 @@ bool Application::eventFilter(QObject* watched, QEvent* event)
         event->ignore();
         return true;
     }
-    QMdiArea* area = mMainFrame->MdiArea();
-    area->closeAllSubWindows();
-    const QList<QMdiSubWindow*> left = area->subWindowList();
-    if (std::any_of(left.begin(), left.end(), [](QMdiSubWindow* child) { return child->isVisible(); })) {
-        event->ignore();
-        return true;
+    // Each picture is closed in turn, and the first that stays open (Cancel at its save
+    // question, or a save that did not happen) ends the quit: the pictures after it are not
+    // asked about, and the program goes on.
+    QList<QPointer<QMdiSubWindow>> children;
+    for (QMdiSubWindow* child : mMainFrame->MdiArea()->subWindowList())
+        children << child;
+    for (const QPointer<QMdiSubWindow>& child : children) {
+        if (child && child->isVisible() && !child->close()) {
+            event->ignore();
+            return true;
+        }
     }
     return QApplication::eventFilter(watched, event);
 }

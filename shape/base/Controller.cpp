@@ -101,6 +101,7 @@ Controller::~Controller()
     if (--mInstanceCount == 0)
         mType = IShape::eNone;
     Lock lock(mSection);
+    _LeaveHelper();
     // The shape under construction goes with its plane.
     _ForgetConstruction();
     mPlanes.Release();
@@ -139,7 +140,14 @@ void Controller::InitializeSysShapePos()
 void Controller::Terminate()
 {
     Lock lock(mSection);
-    _Clear(nullptr);
+    // The view is closing, and it need not be the one in front: its emptied selection is told
+    // to the measure list alone. Handing it to the property helper, the properties window or
+    // the ribbon would take them from the active view for a controller about to go.
+    const IShape::eType group = SelectShapeType();
+    mSelection.Remove(nullptr);
+    _Redraw(group);
+    _ChangeMeasureList();
+    _LeaveHelper();
 }
 
 // ---- helpers ---------------------------------------------------------------------------
@@ -153,6 +161,13 @@ IMeasureSetting* Controller::_Setting()
 {
     IApplication* application = _Application();
     return application ? application->MeasureSetting() : nullptr;
+}
+
+void Controller::_LeaveHelper()
+{
+    if (IMeasureSetting* setting = _Setting())
+        if (IPropertyHelper* helper = setting->Helper())
+            helper->Forget(this);
 }
 
 IMeasureService* Controller::_Measure() const

@@ -142,6 +142,7 @@ protected:
     void _Select(Shape* shape, const tools::direct2d::pointf& point);
     void _Clear(Shape* shape);
     void _ChangeSelect();
+    void _ChangeMeasureList();
     void _ChangeSelectCondition(IMouseEvent* mouse);
     void _ChangeSelectCondition(Shape* shape, const tools::direct2d::pointf& point, bool ctrl,
                                 bool leftButton);
@@ -177,6 +178,9 @@ protected:
     // Helpers.
     static IApplication* _Application();
     static IMeasureSetting* _Setting();
+    // The property helper lets go of this controller (and the shapes it took from it), if it
+    // holds it; it holds another view's untouched.
+    void _LeaveHelper();
     IMeasureService* _Measure() const;
     ClipboardPlane* _Clipboard() const;
     Shape* _Find(Plane* plane, IShape::eType type) const;

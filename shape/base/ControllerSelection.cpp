@@ -57,12 +57,17 @@ void Controller::_Clear(Shape* shape)
     _ChangeSelect();
 }
 
-void Controller::_ChangeSelect()
+void Controller::_ChangeMeasureList()
 {
     // The measure list is keyed by the view's document and marks its selected rows anew.
     if (IApplication* application = _Application())
         if (IOutputList* list = application->MeasureList())
             list->ChangeSelect(mView ? mView->Document() : nullptr);
+}
+
+void Controller::_ChangeSelect()
+{
+    _ChangeMeasureList();
     if (IMeasureSetting* setting = _Setting())
         if (IPropertyHelper* helper = setting->Helper())
             helper->ChangeSelect(this);

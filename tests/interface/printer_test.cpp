@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QColor>
 #include <QDir>
 #include <QImage>
@@ -28,15 +30,18 @@ struct ScalingCase {
     QRect printed;
 };
 
-// Fits one direction or both: a picture that fits in at least one direction is scaled to fit
-// wholly; a picture larger in both directions fills one and is cut in the other.
+// Every picture is printed whole: scaled by the smaller ratio, enlarged or reduced, centred.
 const ScalingCase kScaling[] = {
     {{4000, 3000}, {1000, 500}, {0, 500, 4000, 2000}},    // enlarged 4x
     {{4000, 3000}, {8000, 2000}, {0, 1000, 4000, 1000}},  // reduced to fit the width
-    {{4000, 4000}, {8000, 6000}, {-666, 0, 5333, 4000}},  // cut left and right
+    {{4000, 4000}, {8000, 6000}, {0, 500, 4000, 3000}},   // larger both ways: fits the width
+    {{4000, 4000}, {6000, 8000}, {500, 0, 3000, 4000}},   // larger both ways: fits the height
     {{4000, 3000}, {4000, 3000}, {0, 0, 4000, 3000}},     // exact fit
     {{3000, 4000}, {1000, 1000}, {0, 500, 3000, 3000}},   // square on portrait
     {{1000, 1000}, {3000, 1000}, {0, 333, 1000, 333}},    // wider only: fits the width, truncated
+    // A camera's 5472 x 3648 on the printable area of A4 portrait at 300 dpi (42 px
+    // margins): reduced to 0.4379, not enlarged to 0.9386 and placed at x = -1370.
+    {{2396, 3424}, {5472, 3648}, {0, 913, 2396, 1597}},
 };
 
 TEST(PrinterScaling, TableOfPagesAndPictures)
@@ -48,6 +53,42 @@ TEST(PrinterScaling, TableOfPagesAndPictures)
                                          c.image.height()),
                   c.printed.size());
         EXPECT_EQ(PrinterProbe::_Placement(c.page, c.image), c.printed);
+    }
+}
+
+// On the printable area of A4 at 300 dpi, either way up, every picture lies whole inside the
+// page, fills it in one direction, is centred in the other and keeps its aspect.
+TEST(GuiPrinterPlacement, EveryPictureLiesWholeOnThePageEitherWayUp)
+{
+    zel::fakes::TestApplication();
+    const QSize pictures[] = {{5472, 3648}, {3648, 5472}, {8000, 6000}, {12000, 2000},
+                              {2000, 12000}, {100, 50},  {2480, 3508}, {1, 1}};
+    for (QPageLayout::Orientation orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+        QPrinter device;
+        device.setOutputFormat(QPrinter::PdfFormat);
+        device.setResolution(300);
+        device.setPageSize(QPageSize(QPageSize::A4));
+        device.setPageOrientation(orientation);
+        device.setPageMargins(QMarginsF(3.6, 3.6, 3.6, 3.6), QPageLayout::Millimeter);
+        const QSize page = PrinterProbe::_Page(&device);
+        const bool portrait = orientation == QPageLayout::Portrait;
+        ASSERT_NEAR(page.width(), portrait ? 2395 : 3422, 3);
+        ASSERT_NEAR(page.height(), portrait ? 3422 : 2395, 3);
+        for (const QSize& picture : pictures) {
+            SCOPED_TRACE(testing::Message() << picture.width() << "x" << picture.height()
+                                            << (portrait ? " portrait" : " landscape"));
+            const QRect printed = PrinterProbe::_Placement(page, picture);
+            EXPECT_TRUE(QRect(QPoint(0, 0), page).contains(printed)) << printed.x() << "," << printed.y();
+            const bool fillsWidth = page.width() - printed.width() <= 1;
+            const bool fillsHeight = page.height() - printed.height() <= 1;
+            EXPECT_TRUE(fillsWidth || fillsHeight);
+            EXPECT_LE(std::abs(printed.left() - (page.width() - 1 - printed.right())), 1);
+            EXPECT_LE(std::abs(printed.top() - (page.height() - 1 - printed.bottom())), 1);
+            // Aspect kept to the pixel that truncation takes off.
+            const double across = double(picture.width()) * printed.height() / picture.height();
+            const double down = double(picture.height()) * printed.width() / picture.width();
+            EXPECT_TRUE(std::abs(across - printed.width()) <= 1.0 || std::abs(down - printed.height()) <= 1.0);
+        }
     }
 }
 
@@ -144,9 +185,43 @@ TEST(PrinterExec, CopySharesThePicture)
     EXPECT_FALSE(copy.IsEmpty());
 }
 
-// The page is the paper less twice the printable offset of the top-left corner, whatever
-// the far margins are.
-TEST(GuiPrinter, PageIsPaperLessTwiceTheOffset)
+// Exec draws the picture whole: its coloured side bands reach the page, white above and below.
+TEST(PrinterExec, ALargePictureIsDrawnWholeOnItsPage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage picture(5472, 3648, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    {
+        QPainter bands(&picture);
+        bands.fillRect(0, 0, 400, 3648, Qt::green);
+        bands.fillRect(5072, 0, 400, 3648, Qt::blue);
+    }
+    // Written plainly: compressing 20 megapixels would take most of the test's time.
+    const QString path = dir.filePath("camera.bmp");
+    ASSERT_TRUE(picture.save(path, "BMP"));
+    zel::IPrinter printer;
+    printer.Initialize(path.toStdWString().c_str());
+    ASSERT_FALSE(printer.IsEmpty());
+
+    QImage page(2396, 3424, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        printer.Exec(&painter);
+    }
+    // Printed 2396 x 1597 at (0, 913).
+    const int mid = 913 + 1597 / 2;
+    EXPECT_TRUE(Near(page.pixelColor(5, mid), Qt::green));
+    EXPECT_TRUE(Near(page.pixelColor(1198, mid), Qt::red));
+    EXPECT_TRUE(Near(page.pixelColor(2390, mid), Qt::blue));
+    EXPECT_EQ(page.pixelColor(1198, 900), QColor(Qt::white));
+    EXPECT_EQ(page.pixelColor(1198, 913 + 1597 + 5), QColor(Qt::white));
+}
+
+// The page is the printable area, whatever the margins are: with a far margin wider than
+// the near one, the paper less twice the near one would reach where nothing is printed.
+TEST(GuiPrinter, PageIsThePrintableArea)
 {
     zel::fakes::TestApplication();
     QPrinter device(QPrinter::HighResolution);
@@ -154,15 +229,13 @@ TEST(GuiPrinter, PageIsPaperLessTwiceTheOffset)
     device.setPageSize(QPageSize(QPageSize::A4));
     device.setPageOrientation(QPageLayout::Portrait);
     device.setPageMargins(QMarginsF(10, 20, 40, 5), QPageLayout::Millimeter);
-    const QRectF paper = device.paperRect(QPrinter::DevicePixel);
     const QRectF page = device.pageRect(QPrinter::DevicePixel);
-    const QSize expected(qRound(paper.width() - 2 * (page.left() - paper.left())),
-                         qRound(paper.height() - 2 * (page.top() - paper.top())));
+    const QSize expected(int(page.width()), int(page.height()));
     EXPECT_EQ(PrinterProbe::_Page(&device), expected);
-    // 1200 dpi: 210 mm - 2 x 10 mm across, 297 mm - 2 x 20 mm down.
+    // 1200 dpi: 210 mm - 10 mm - 40 mm across, 297 mm - 20 mm - 5 mm down.
     // (Qt keeps margins in points, so allow a fraction of a millimetre.)
-    EXPECT_NEAR(expected.width(), 190.0 / 25.4 * 1200, 20);
-    EXPECT_NEAR(expected.height(), 257.0 / 25.4 * 1200, 20);
+    EXPECT_NEAR(expected.width(), 160.0 / 25.4 * 1200, 20);
+    EXPECT_NEAR(expected.height(), 272.0 / 25.4 * 1200, 20);
 
     QImage plain(300, 200, QImage::Format_RGB32);
     EXPECT_EQ(PrinterProbe::_Page(&plain), QSize(300, 200));

@@ -7,12 +7,17 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "measure/main/ChildFrame.h"
 #include "measure/main/Document.h"
@@ -184,6 +189,88 @@ TEST(GuiDocumentOpening, ClosingTheMainFrameAsksEachChangedDocumentFirst)
     EXPECT_TRUE(frame->close());
     EXPECT_EQ(asked, 2);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frame->Documents().empty());
+    application.ExitInstance();
+}
+
+// Quitting with four changed pictures: Cancel at one picture's question, or Escape at the save
+// dialog its Yes opens, ends the quit there; No goes on to the next picture.
+TEST(GuiDocumentOpening, CancelAtAQuitQuestionEndsTheQuit)
+{
+    if (!OwnProcess())
+        return;
+    const fs::path folder = fs::path(qgetenv("HOME").toStdString()) / "quit";
+    TestApplication application;
+    ASSERT_TRUE(application.InitInstance());
+    measure::main::MainFrame* frame = application.MainWindow();
+    std::vector<QPointer<Document>> documents;
+    for (const char* name : {"one.png", "two.png", "three.png", "four.png"}) {
+        WritePicture(folder / name, "PNG");
+        Document* document = application.OpenDocumentFile(QString::fromStdString((folder / name).string()));
+        ASSERT_NE(document, nullptr) << name;
+        document->SetModified(true);
+        documents.emplace_back(document);
+    }
+
+    // Each window that opens takes the next answer; what it asked is noted (a question names
+    // its picture, the save dialog is "dialog").
+    std::deque<std::function<void(QWidget*)>> answers;
+    QStringList asked;
+    ModalAnswerer answerer;
+    answerer.Always([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        asked << (box ? box->text() : QStringLiteral("dialog"));
+        std::function<void(QWidget*)> next = [](QWidget* window) {
+            if (!ModalAnswerer::Answer(window, QMessageBox::Cancel))
+                if (auto* dialog = qobject_cast<QDialog*>(window))
+                    dialog->reject();
+        };
+        if (!answers.empty()) {
+            next = std::move(answers.front());
+            answers.pop_front();
+        }
+        next(modal);
+    });
+    const auto press = [](QMessageBox::StandardButton button) {
+        return [button](QWidget* modal) { ASSERT_TRUE(ModalAnswerer::Answer(modal, button)); };
+    };
+    const auto escape = [](QWidget* modal) {
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        ASSERT_TRUE(dialog && !qobject_cast<QMessageBox*>(modal));
+        dialog->reject();
+    };
+    const auto quit = [&] {
+        const bool closed = frame->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return closed;
+    };
+    const auto open = [&] {
+        return std::count_if(documents.begin(), documents.end(), [](const QPointer<Document>& d) { return !d.isNull(); });
+    };
+
+    answers = {press(QMessageBox::No), press(QMessageBox::Cancel)};
+    EXPECT_FALSE(quit());
+    ASSERT_EQ(asked.size(), 2) << asked.join(" | ").toStdString();
+    EXPECT_TRUE(asked[0].contains("one.png"));
+    EXPECT_TRUE(asked[1].contains("two.png"));
+    EXPECT_TRUE(documents[0].isNull());
+    EXPECT_EQ(open(), 3);
+    EXPECT_TRUE(frame->isVisible());
+
+    asked.clear();
+    answers = {press(QMessageBox::Yes), escape};
+    EXPECT_FALSE(quit());
+    ASSERT_EQ(asked.size(), 2) << asked.join(" | ").toStdString();
+    EXPECT_TRUE(asked[0].contains("two.png"));
+    EXPECT_EQ(asked[1], "dialog");
+    EXPECT_EQ(open(), 3);
+    EXPECT_TRUE(frame->isVisible());
+
+    asked.clear();
+    answers = {press(QMessageBox::No), press(QMessageBox::No), press(QMessageBox::No)};
+    EXPECT_TRUE(quit());
+    EXPECT_EQ(asked.size(), 3) << asked.join(" | ").toStdString();
+    EXPECT_EQ(open(), 0);
     EXPECT_TRUE(frame->Documents().empty());
     application.ExitInstance();
 }

@@ -22,9 +22,11 @@
 
 #include "control/custom/RibbonBar.h"
 #include "control/custom/RibbonComboBox.h"
+#include "control/custom/QtText.h"
 #include "control/custom/RibbonElement.h"
 #include "interface/ICameraView.h"
 #include "interface/IFileList.h"
+#include "interface/IImageFile.h"
 #include "interface/IPresenter.h"
 #include "interface/IShapeController.h"
 #include "measure/main/CameraView.h"
@@ -32,6 +34,7 @@
 #include "measure/main/ImageView.h"
 #include "measure/main/MainFrame.h"
 #include "measure/wizard/ChildFrame.h"
+#include "tools/direct2d/wic.h"
 #include "tests/measure/StartupApplication.h"
 
 namespace zel::test {
@@ -212,8 +215,8 @@ TEST_F(GuiDesktopKeys, APictureTooLargeToLoadIsToldAsTooLarge)
 {
     if (!OwnProcess())
         return;
-    // A PNG whose header declares 20000 x 20000 pixels, more than a picture may hold: a
-    // small picture's header with the size changed and its checksum made again.
+    // A PNG whose header declares 40000 x 40000 pixels, more than a picture may hold on any
+    // computer: a small picture's header with the size changed and its checksum made again.
     const QString path = QString::fromStdString((fs::path(qgetenv("HOME").toStdString()) / "huge.png").string());
     QImage small(4, 4, QImage::Format_RGB32);
     small.fill(Qt::white);
@@ -228,8 +231,8 @@ TEST_F(GuiDesktopKeys, APictureTooLargeToLoadIsToldAsTooLarge)
         for (int i = 0; i < 4; ++i)
             bytes[at + i] = char((value >> (8 * (3 - i))) & 0xFF);
     };
-    put(16, 20000);
-    put(20, 20000);
+    put(16, 40000);
+    put(20, 40000);
     uint32_t crc = 0xFFFFFFFFu;
     for (int i = 12; i < 12 + 4 + 13; ++i) {
         crc ^= uint8_t(bytes[i]);
@@ -241,10 +244,37 @@ TEST_F(GuiDesktopKeys, APictureTooLargeToLoadIsToldAsTooLarge)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     file.close();
-    ASSERT_EQ(QImageReader(path).size(), QSize(20000, 20000));
+    ASSERT_EQ(QImageReader(path).size(), QSize(40000, 40000));
     ASSERT_TRUE(Start());
     EXPECT_EQ(mApplication->OpenDocumentFile(path), nullptr);
     EXPECT_EQ(mApplication->mMessages, std::vector<std::wstring>{L"画像が大きすぎます"});
+    // The message says the size, what it needs and what a picture may take.
+    const QString limit = QString::number(tools::direct2d::wic::MaxBytes() >> 20);
+    ASSERT_EQ(mApplication->mMessageArguments.size(), 1u);
+    EXPECT_EQ(mApplication->mMessageArguments[0], (QStringList{"40000", "40000", "6104", limit}));
+    const QString text = control::Lookup(L"画像が大きすぎます");
+    for (const QString& argument : {QStringLiteral("%1"), QStringLiteral("%2"), QStringLiteral("%3"), QStringLiteral("%4")})
+        EXPECT_TRUE(text.contains(argument)) << text.toStdString();
+}
+
+// A picture of 12000 x 9000 (412 MiB of pixels, over the reader's old fixed 400) opens: the
+// limit is made from the memory the program can use, which a test machine has plenty of.
+TEST_F(GuiDesktopKeys, APictureThatFitsInMemoryOpens)
+{
+    if (!OwnProcess())
+        return;
+    ASSERT_GE(tools::direct2d::wic::MaxBytes(), int64_t(12000) * 9000 * 4);
+    // One bit a pixel: the file is small and cheap to write; the reader makes 32-bit pixels.
+    QImage picture(12000, 9000, QImage::Format_Mono);
+    picture.setColorTable({qRgb(0, 0, 0), qRgb(200, 80, 40)});
+    picture.fill(1);
+    const fs::path path = HomePicture("wide.png", picture);
+    ASSERT_FALSE(path.empty());
+    ASSERT_TRUE(Start());
+    ASSERT_NE(OpenPicture(path), nullptr);
+    EXPECT_TRUE(mApplication->mMessages.empty());
+    ASSERT_NE(mView, nullptr);
+    EXPECT_EQ(mView->CameraView()->ImageFile().RealSize(), tools::direct2d::sizef(12000, 9000));
 }
 
 TEST_F(GuiDesktopKeys, ThePrintPreviewLaysThePageOutAtThePrintersResolution)

@@ -2,6 +2,9 @@
 // overlays, an image opened as a document. Each test runs in a process of its own.
 
 #include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -13,10 +16,13 @@
 
 #include "control/custom/RibbonBar.h"
 #include "control/custom/RibbonCategory.h"
+#include "control/custom/RibbonComboBox.h"
 #include "control/custom/RibbonEdit.h"
 #include "control/custom/RibbonPanel.h"
 #include "control/custom/QtText.h"
 #include "interface/ICameraView.h"
+#include "interface/IMeasureSetting.h"
+#include "interface/IShapeProperty.h"
 #include "interface/IShapeController.h"
 #include "interface/IShapeOption.h"
 #include "measure/main/ImageView.h"
@@ -118,6 +124,73 @@ TEST_F(GuiImageViewCommandsProgram, AGridSpacingOfZeroIsRefusedOnTheProgramsGrid
     edit->SetEditText("25");
     mView->OnCommand(571);
     EXPECT_DOUBLE_EQ(grid->Distance(), 25.0);
+}
+
+// Two pictures, a comment line selected in the second, the first picture's tab closed: the
+// ribbon's setter still acts on the line, and reaches nothing of the view that went.
+TEST_F(GuiImageViewCommandsProgram, ClosingAnotherPictureLeavesTheRibbonOnTheActiveSelection)
+{
+    if (!OwnProcess())
+        return;
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(qRgb(40, 90, 160));
+    const fs::path first = HomePicture("first.png", image);
+    const fs::path second = HomePicture("second.png", image);
+    ASSERT_TRUE(!first.empty() && !second.empty() && Start());
+    mApplication->MainWindow()->show();
+    measure::main::Document* closing = OpenPicture(first);
+    ASSERT_NE(closing, nullptr);
+    ASSERT_NE(OpenPicture(second), nullptr);
+    ASSERT_TRUE(mController);
+    QCoreApplication::processEvents();
+
+    // A comment line drawn with two clicks, and selected as it is finished.
+    QWidget* camera = &mView->Camera();
+    const auto click = [&](QPointF at) {
+        const QPointF global = camera->mapToGlobal(at);
+        QMouseEvent move(QEvent::MouseMove, at, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(camera, &move);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(camera, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(camera, &release);
+        QCoreApplication::processEvents();
+    };
+    ASSERT_TRUE(mView->OnCommand(380));
+    ASSERT_EQ(mController->Mode(), IShape::eCommentLine);
+    click(QPointF(camera->width() * 0.3, camera->height() * 0.4));
+    click(QPointF(camera->width() * 0.6, camera->height() * 0.6));
+    tools::container::array<IShape*> selected(0, 10);
+    mController->SelectShape(selected);
+    ASSERT_EQ(selected.Size(), 1);
+    IShape* line = selected[0];
+    ASSERT_EQ(line->Type(), IShape::eCommentLine);
+    const auto alpha = [&] { return line->Property()->mColor.a; };
+
+    auto* transparency = Ribbon().Find<control::custom::RibbonComboBox>(434, false);
+    ASSERT_NE(transparency, nullptr);
+    transparency->SetEditText(QStringLiteral("20%"));
+    ASSERT_TRUE(mView->OnCommand(434));
+    EXPECT_FLOAT_EQ(alpha(), 0.8f);
+
+    // The first picture's tab closes while the second stays in front.
+    QPointer<QWidget> closingView = closing->View();
+    QMdiSubWindow* tab = nullptr;
+    for (QMdiSubWindow* child : mApplication->MainWindow()->MdiArea()->subWindowList())
+        if (child->widget() == closingView)
+            tab = child;
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(tab->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(closingView.isNull());
+    ASSERT_EQ(mApplication->ActiveView(), mView);
+
+    transparency->SetEditText(QStringLiteral("40%"));
+    ASSERT_TRUE(mView->OnCommand(434));
+    EXPECT_FLOAT_EQ(alpha(), 0.6f);
+    EXPECT_FLOAT_EQ(mApplication->MeasureSetting()->DefaultShapeProperty(IShape::eCommentLine).mColor.a, 0.6f);
+    EXPECT_EQ(transparency->GetEditText(), QStringLiteral("40%")) << "the ribbon shows the line's";
 }
 
 }  // namespace

@@ -77,7 +77,8 @@ public:
     TestApplication() : Application(Argc(), Argv()) {}
 
     std::vector<std::wstring> mMessages;
-    // The detail shown with each message (mostly empty).
+    // The arguments and the detail of each message, in the same order (mostly empty).
+    std::vector<QStringList> mMessageArguments;
     std::vector<QString> mDetails;
     // The folder of the lock and the socket; the command line's files.
     QString mInstanceFolder = measure::main::InstanceChannel::Folder();
@@ -86,9 +87,11 @@ public:
 protected:
     IFactory* _CreateFactory() override { return new RecordingFactory(); }
     IEnvironment* _CreateEnvironment() override { return new ProgramEnvironment(); }
-    void _Message(const wchar_t* key, const QString& detail) override
+    using Application::_Message;
+    void _Message(const wchar_t* key, const QStringList& arguments, const QString& detail) override
     {
         mMessages.push_back(key);
+        mMessageArguments.push_back(arguments);
         mDetails.push_back(detail);
     }
     QString _InstanceFolder() const override { return mInstanceFolder; }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -231,7 +232,7 @@ TEST(Wic, CreateScaleAndSize) {
         EXPECT_THROW(other.Create(10, bad), exception);
     }
     wic huge;
-    EXPECT_THROW(huge.Create(20000, 20000), exception);  // 1.6 GB of pixels
+    EXPECT_THROW(huge.Create(40000, 40000), exception);  // 6.4 GB of pixels: over any limit
     EXPECT_TRUE(huge.IsEmpty());
     EXPECT_THROW(wic().Scale(10, 10), exception);
 }
@@ -360,6 +361,45 @@ void OverstateCount(const QString& path, uint16_t tag, uint16_t type, uint32_t c
 
 }  // namespace
 
+// The limit of one picture's pixels follows the memory the program can use: four pictures
+// share it, each with room beside its pixels; never below the old fixed 400 MiB nor above 4 GiB.
+TEST(WicLimit, APicturesShareOfTheMemoryTheProgramCanUse) {
+    constexpr int64_t MiB = int64_t(1) << 20;
+    constexpr int64_t GiB = int64_t(1) << 30;
+    struct Case {
+        const char* what;
+        int64_t memory;
+        int64_t limit;
+    };
+    const Case cases[] = {
+        {"not known", 0, 400 * MiB},
+        {"a small machine", 2 * GiB, 400 * MiB},
+        {"8 GiB", 8 * GiB, 1365 * MiB},
+        {"an 8 GB machine as its kernel reports it", int64_t(7800) * MiB, 1300 * MiB},
+        {"16 GiB", 16 * GiB, 2730 * MiB},
+        {"64 GiB", 64 * GiB, 4 * GiB},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(wic::MaxBytesFor(c.memory), c.limit) << c.what;
+        EXPECT_EQ(wic::MaxBytesFor(c.memory) % MiB, 0) << c.what;
+    }
+    // With 8 GB a 16384 x 16384 picture fits; 12000 x 9000 fits from 2.5 GiB on.
+    EXPECT_GE(wic::MaxBytesFor(int64_t(7800) * MiB), int64_t(16384) * 16384 * 4);
+    EXPECT_GE(wic::MaxBytesFor(int64_t(2560) * MiB), int64_t(12000) * 9000 * 4);
+
+    // This process's own: from its memory, and Qt's readers are held to it.
+    const int64_t usable = wic::UsableMemory();
+    EXPECT_GT(usable, 0);
+    EXPECT_EQ(wic::MaxBytes(), wic::MaxBytesFor(usable));
+    wic picture;
+    EXPECT_THROW(picture.Load(L""), exception);  // the limit is set by the first load
+    EXPECT_EQ(int64_t(QImageReader::allocationLimit()) * MiB, wic::MaxBytes());
+    EXPECT_TRUE(wic::Fits(1, 1));
+    EXPECT_FALSE(wic::Fits(0, 1));
+    EXPECT_FALSE(wic::Fits(int64_t(1) << 40, int64_t(1) << 40));
+    EXPECT_EQ(wic::Fits(16384, 16384), wic::MaxBytes() >= GiB);
+}
+
 TEST_F(WicFiles, PicturesDeclaringAnAbsurdSizeAreRefused) {
     wic source = Pattern(8, 8);
     // png: the header chunk declares 100000 x 100000, with a valid checksum.
@@ -370,11 +410,11 @@ TEST_F(WicFiles, PicturesDeclaringAnAbsurdSizeAreRefused) {
     PutBig32(png, 20, 100000);
     PutBig32(png, 29, Crc32(png.constData() + 12, 17));
     WriteAll(Path("big.png"), png);
-    // bmp: the info header declares 30000 x 30000.
+    // bmp: the info header declares 40000 x 40000.
     source.Save(W(Path("big.bmp")).c_str());
     QByteArray bmp = ReadAll(Path("big.bmp"));
-    PutLittle32(bmp, 18, 30000);
-    PutLittle32(bmp, 22, 30000);
+    PutLittle32(bmp, 18, 40000);
+    PutLittle32(bmp, 22, 40000);
     WriteAll(Path("big.bmp"), bmp);
 
     for (const char* name : {"big.png", "big.bmp"}) {

@@ -11,8 +11,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "tools/direct2d/pictureblock.h"
 #include "tools/direct2d/target.h"
@@ -33,8 +37,34 @@ QString PathText(const wchar_t* path) {
     return path ? QString::fromWCharArray(path) : QString();
 }
 
-bool SizeFits(qint64 width, qint64 height) {
-    return width >= 1 && height >= 1 && width * height * 4 <= wic::kMaxBytes;
+bool SizeFits(qint64 width, qint64 height) { return wic::Fits(width, height); }
+
+// The number in a control group's memory file ("max" or anything else: none).
+int64_t GroupLimit(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    bool number = false;
+    const qint64 value = f.readLine(64).trimmed().toLongLong(&number);
+    return number && value > 0 ? value : 0;
+}
+
+// The memory.max of this process's control group (version 2) and of each group above it.
+int64_t ControlGroupLimit() {
+    QFile self(QStringLiteral("/proc/self/cgroup"));
+    if (!self.open(QIODevice::ReadOnly)) return 0;
+    int64_t limit = 0;
+    for (const QByteArray& line : self.readAll().split('\n')) {
+        if (!line.startsWith("0::")) continue;
+        QString group = QString::fromUtf8(line.mid(3)).trimmed();
+        while (!group.isEmpty()) {
+            if (const int64_t here = GroupLimit(QStringLiteral("/sys/fs/cgroup") + group + QStringLiteral("/memory.max")))
+                limit = limit ? std::min(limit, here) : here;
+            if (group == QStringLiteral("/")) break;
+            const int slash = group.lastIndexOf(u'/');
+            group = slash > 0 ? group.left(slash) : QStringLiteral("/");
+        }
+    }
+    return limit;
 }
 
 // A JPEG whose entropy-coded data ends before its end-of-image marker decodes as a partly
@@ -119,11 +149,9 @@ QByteArray FormatOf(const QString& path) {
 
 void SetAllocationLimit() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        // Qt refuses to allocate decoded pictures above this many MiB; a 10000 x 10000
-        // picture of 32-bit pixels needs 382.
-        QImageReader::setAllocationLimit(static_cast<int>(wic::kMaxBytes / (1024 * 1024)));
-    });
+    // Qt refuses to allocate decoded pictures above this many MiB (by default 256, too few
+    // for a 12000 x 9000 picture, which needs 412).
+    std::call_once(once, [] { QImageReader::setAllocationLimit(static_cast<int>(wic::MaxBytes() >> 20)); });
 }
 
 // Rows per band of a banded conversion: few enough pixels that Qt converts the band on the
@@ -194,6 +222,43 @@ QByteArray ReadFile(const QString& file, const char* what) {
 }  // namespace
 
 void PrepareImageReading() { SetAllocationLimit(); }
+
+int64_t wic::MaxBytesFor(int64_t memory) {
+    constexpr int64_t kFloor = int64_t(400) << 20;
+    constexpr int64_t kCeiling = int64_t(4) << 30;
+    if (memory <= 0) return kFloor;
+    const int64_t pixels = memory / kOpenPictures * 2 / 3;
+    // Whole MiB, as Qt's limit is given.
+    return std::clamp(pixels >> 20 << 20, kFloor, kCeiling);
+}
+
+int64_t wic::UsableMemory() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    int64_t usable = pages > 0 && pageSize > 0 ? int64_t(pages) * pageSize : 0;
+    const auto lower = [&usable](int64_t limit) {
+        if (limit > 0) usable = usable > 0 ? std::min(usable, limit) : limit;
+    };
+    lower(ControlGroupLimit());
+    for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        struct rlimit limit {};
+        if (::getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+            limit.rlim_cur <= rlim_t(std::numeric_limits<int64_t>::max()))
+            lower(int64_t(limit.rlim_cur));
+    }
+    return usable;
+}
+
+int64_t wic::MaxBytes() {
+    static const int64_t limit = MaxBytesFor(UsableMemory());
+    return limit;
+}
+
+bool wic::Fits(int64_t width, int64_t height) {
+    // Each side bounded first, so that the product cannot overflow.
+    constexpr int64_t kSide = int64_t(1) << 30;
+    return width >= 1 && height >= 1 && width <= kSide && height <= kSide && width * height * 4 <= MaxBytes();
+}
 
 wic::wic() = default;
 wic::~wic() = default;

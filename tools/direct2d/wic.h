@@ -30,9 +30,25 @@ public:
     class exif;
     class lock;
 
-    // Pictures larger than this many bytes of 32-bit pixels (a 10000 x 10000 picture fits)
-    // are refused before their pixels are allocated.
-    static constexpr int64_t kMaxBytes = int64_t(400) * 1024 * 1024;
+    // The pictures a program keeps open at once; they share the memory it can use.
+    static constexpr int kOpenPictures = 4;
+    // The most bytes of 32-bit pixels one picture may take: MaxBytesFor(UsableMemory()),
+    // found once. A picture that needs more is refused before its pixels are allocated, and
+    // Qt's readers are held to the same limit.
+    static int64_t MaxBytes();
+    // The limit for a program that can use `memory` bytes (0 or less: not known), in whole
+    // MiB. The open pictures share the memory, and the pixels of each may take two thirds of
+    // its share (a sixth of the memory for four pictures): the rest is room for its reduced
+    // copy, the copies a save or a filter makes, and the program itself. Never below 400 MiB
+    // (10000 x 10000 pixels), never above 4 GiB (32768 x 32768), which keeps pixel counts far
+    // inside the int range Qt's readers count in.
+    static int64_t MaxBytesFor(int64_t memory);
+    // The memory this program can use: the physical memory, or less where its control group
+    // or its address-space or data limit allows less; 0 when nothing says.
+    static int64_t UsableMemory();
+    // Whether a picture of width x height 32-bit pixels is within MaxBytes() (and at least
+    // 1 x 1).
+    static bool Fits(int64_t width, int64_t height);
 
     wic();
     ~wic();
