@@ -101,6 +101,8 @@ Controller::~Controller()
     if (--mInstanceCount == 0)
         mType = IShape::eNone;
     Lock lock(mSection);
+    if (mAutoCount)
+        _ReleaseAutoCountSetting();
     // The shape under construction goes with its plane.
     _ForgetConstruction();
     mPlanes.Release();

@@ -46,12 +46,7 @@ TabParent::~TabParent()
 {
     _Leave();
     mJob.Drop();
-    if (IShapeController* controller = _Controller()) {
-        if (mMode == eMeasure)
-            controller->AutoCountMode(false);
-        else
-            controller->HideAllShape(false);
-    }
+    _HideAllShape(false);
     // The pages read the binarisation while they go; it goes after them.
     for (TabChild* page : mPages)
         delete page;
@@ -99,14 +94,38 @@ void TabParent::_Title()
     setWindowTitle(use + " - " + what);
 }
 
+IShapeController* TabParent::_HiddenOn() const
+{
+    if (!mHidden)
+        return nullptr;
+    if (mHiddenHasView ? !mHiddenView.isNull() : mHidden == _Controller())
+        return mHidden;
+    return nullptr;
+}
+
 void TabParent::_HideAllShape(bool hide)
 {
-    if (IShapeController* controller = _Controller()) {
-        if (mMode == eImage)
-            controller->HideAllShape(hide);
-        else
-            controller->AutoCountMode(hide);
+    IShapeController* controller = nullptr;
+    if (hide) {
+        controller = _Controller();
+        if (!controller)
+            return;
+        ICameraView* view = ActiveCameraView();
+        mHidden = controller;
+        mHiddenView = view ? view->View() : nullptr;
+        mHiddenHasView = !mHiddenView.isNull();
+    } else {
+        // Whatever picture is in front now, the one whose shapes were hidden gets them back.
+        controller = _HiddenOn();
+        mHidden = nullptr;
+        mHiddenView = nullptr;
+        if (!controller)
+            return;
     }
+    if (mMode == eImage)
+        controller->HideAllShape(hide);
+    else
+        controller->AutoCountMode(hide);
 }
 
 bool TabParent::OnInitDialog()
@@ -303,9 +322,10 @@ void TabParent::OnCancel()
     if (mMode == eImage) {
         if (mReady)
             ImagingBase1::ShowFileImage();
-    } else if (IShapeController* controller = _Controller()) {
-        // The main frame destroys the option dialog when the mode changes, so this one may be
-        // gone once the controller returns.
+    } else if (IShapeController* controller = _HiddenOn() ? _HiddenOn() : _Controller()) {
+        // The count being left is the one of the picture the dialog was opened on, whichever
+        // is in front now. The main frame destroys the option dialog when the mode changes, so
+        // this one may be gone once the controller returns.
         QPointer<TabParent> alive(this);
         controller->Mode(IShape::eNone);
         if (!alive)

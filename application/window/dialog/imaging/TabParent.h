@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include <QPointer>
+
 #include "application/window/dialog/imaging/FilterDefaults.h"
 #include "application/window/dialog/imaging/PreviewJob.h"
 #include "application/window/dialog/imaging/PreviewPicture.h"
@@ -97,6 +99,8 @@ private:
     void _PreExec();
     void _PostExec();
     void _HideAllShape(bool hide);
+    // The controller whose shapes this dialog hid, while it still lives; else null.
+    IShapeController* _HiddenOn() const;
     void _Title();
     static IShapeController* _Controller();
 
@@ -107,6 +111,12 @@ private:
     QTabBar* mTab;
     QDialogButtonBox* mButtons;
     std::vector<TabChild*> mPages;  // owned as child widgets
+    // Where the shapes were hidden (or the count mode entered): the user may bring another
+    // picture to the front meanwhile, and leaving must bring them back on that view. The view
+    // owns the controller, so the view's window says whether it still lives.
+    IShapeController* mHidden = nullptr;
+    QPointer<QWidget> mHiddenView;
+    bool mHiddenHasView = false;
     IBinarization* mBinarization = nullptr;
     std::unique_ptr<IBinarization> mOwned;
     tools::direct2d::wic mUnprocessed;
