@@ -184,9 +184,11 @@ bool TabParent::OnInitDialog()
     second->show();
     mTab->setCurrentIndex(1);
     connect(mTab, &QTabBar::currentChanged, this, &TabParent::OnSelChangeTab1);
-    // A count's options are set while watching the particles: the first time the dialog
-    // stands beside them, at the view's corner, not over the middle of the picture.
-    if (mMode == eMeasure && !HasKeptPosition()) {
+    // A count's options are set while watching the particles: unless it opens where the user
+    // left it, the dialog stands beside them, at the view's corner, not over the picture.
+    if (mMode == eMeasure && !PositionRestored()) {
+        // The size its pages give it, not the size it had before they were made.
+        adjustSize();
         ICameraView* view = ActiveCameraView();
         PlaceBeside(view ? view->View() : nullptr);
     }
