@@ -280,6 +280,7 @@ void Labeling::_Forget()
     mGravityX = tools::container::array<double>();
     mGravityY = tools::container::array<double>();
     mArea = tools::container::array<int>();
+    mDropped = 0;
 }
 
 bool Labeling::Exec(image::Picture32* out, const image::PixelView& in, const Rect& rect,
@@ -481,6 +482,7 @@ bool Labeling::_Exec(Table* filled, Rect& region, const image::PixelView& in, co
     mArea = area;
     mGravityX = gravityX;
     mGravityY = gravityY;
+    mDropped = static_cast<int>(count) - kept;
     if (filled != nullptr) {
         *filled = std::move(objects);
     }

@@ -67,6 +67,9 @@ public:
     const tools::container::array<double>& GravityY() const { return mGravityY; }
 
     static constexpr int kMaxBlobs = 30000;
+    // How many blobs of at least the minimum area the last Exec left out of its results
+    // beyond kMaxBlobs (the smallest); 0 after a failed one.
+    int Dropped() const { return mDropped; }
 
 private:
     // Gives this object new, empty result arrays.
@@ -93,6 +96,7 @@ private:
     tools::container::array<double> mGravityX;
     tools::container::array<double> mGravityY;
     tools::container::array<int> mArea;
+    int mDropped = 0;
     std::pmr::memory_resource* mMemory;
 };
 

@@ -126,6 +126,7 @@ void CountJob::_ExecThread(tools::thread::worker& worker)
         if (settings.label && !run.crop.IsEmpty() &&
             labeling.Exec(&run.crop, run.crop, rect, 128, true, std::max(1, settings.limits.usedMin))) {
             run.result.blobs = labeling.Area().Size();
+            run.result.dropped = labeling.Dropped();
             if (settings.progress)
                 settings.progress->MaxCount(run.result.blobs);
             tools::container::array<QPoint> seeds(0, std::max(10, run.result.blobs));

@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QTabBar>
 
@@ -294,6 +295,42 @@ TEST_F(GuiBinarizationDialogThreads, TheCountDialogOpensWhereItWasLeftOrBesideTh
     environment->Terminate();
     std::error_code error;
     zel::test::fs::remove_all(root, error);
+}
+
+// The dialog says what the selected count found once it has counted: how many particles the
+// range gave; for none, that Reverse counts the other side; for more than the count lists, how
+// many were listed and left out. A count just finishing tells the dialog (WM_APP+7).
+TEST_F(GuiBinarizationDialogThreads, TheDialogSaysWhatTheSelectedCountFound)
+{
+    CountShape count;
+    mController.mSelection = {&count.shape};
+    TabParent dialog(TabParent::eMeasure, TabParent::eBinarization, nullptr);
+    dialog.show();
+    QLabel* report = dialog.Report();
+    ASSERT_NE(nullptr, report);
+    EXPECT_FALSE(report->isHidden());
+    EXPECT_TRUE(report->text().isEmpty()) << "nothing counted yet";
+    struct Case {
+        int found, listed;
+        std::vector<QString> says;
+    };
+    const QString reverse = QString::fromStdWString(L"範囲内に粒子がありません。「反転」で範囲の外側を数えます。");
+    for (const Case& c : {Case{0, 0, {QString::fromStdWString(L"検出した粒子: 0 個"), reverse}},
+                          Case{12, 12, {QString::fromStdWString(L"検出した粒子: 12 個")}},
+                          Case{80000, 30000,
+                               {QString::fromStdWString(L"検出した粒子: 80000 個"),
+                                QString::fromStdWString(L"大きい順に 30000 個を表示し、50000 個を除外しました。")}}}) {
+        SCOPED_TRACE(c.found);
+        static_cast<IAutoCountOption*>(count.shape.Property())->mOutcome = IAutoCountOption::Outcome{c.found, c.listed};
+        QMetaObject::invokeMethod(&dialog, "OnUpdateMeasureUI", Qt::QueuedConnection);
+        SpinUntil([&] { return report->text().startsWith(c.says.front()); });
+        for (const QString& line : c.says)
+            EXPECT_TRUE(report->text().contains(line)) << report->text().toStdString();
+        if (c.found != 0) {
+            EXPECT_FALSE(report->text().contains(reverse));
+        }
+    }
+    dialog.OnCancel();
 }
 
 TEST_F(GuiBinarizationDialogThreads, AnAcRectangleStartsAColourPick)

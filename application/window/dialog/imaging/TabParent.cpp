@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QPointer>
 #include <QTabBar>
 #include <QTimer>
@@ -29,7 +30,7 @@ using tools::direct2d::wic;
 tools::container::sptr<TabParent::_Default> TabParent::mDefault;
 
 TabParent::TabParent(eMode mode, eType type, QWidget* parent)
-    : Dialog(340, parent), mMode(mode), mType(type), mTab(new QTabBar(this))
+    : Dialog(340, parent), mMode(mode), mType(type), mTab(new QTabBar(this)), mReport(new QLabel(this))
 {
     _Interest(kInterestSelectChanged);
     DialogName(L"BINARIZATION");
@@ -38,6 +39,10 @@ TabParent::TabParent(eMode mode, eType type, QWidget* parent)
     mTab->setObjectName("1054");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(mTab);
+    mReport->setObjectName("1110");
+    mReport->setWordWrap(true);
+    mReport->hide();
+    layout->addWidget(mReport);
     mButtons = OkCancelButtons(this);
     layout->addWidget(mButtons);
 }
@@ -166,6 +171,8 @@ bool TabParent::OnInitDialog()
                 mBinarization->InputImage() = application->Image().Clone();
         }
         mButtons->hide();
+        mReport->show();
+        _ShowReport();
     }
     mBinarization->PickupMode() = mType == ePickupColor;
 
@@ -349,6 +356,29 @@ void TabParent::OnUpdateMeasureUI()
     }
     for (TabChild* page : mPages)
         page->UpdateControls();
+    _ShowReport();
+}
+
+void TabParent::_ShowReport()
+{
+    if (mMode != eMeasure)
+        return;
+    const IAutoCountOption* option = nullptr;
+    auto shapes = SelectShape();
+    for (int i = 0; i < shapes.Size() && !option; ++i)
+        option = CountOption(shapes[i]);
+    QStringList lines;
+    if (option && option->mOutcome.found >= 0) {
+        const IAutoCountOption::Outcome& outcome = option->mOutcome;
+        lines << QString::asprintf(control::Lookup(L"検出した粒子: %d 個").toUtf8().constData(), outcome.found);
+        // A range that gives nothing is most often the wrong side of the threshold.
+        if (outcome.found == 0)
+            lines << control::Lookup(L"範囲内に粒子がありません。「反転」で範囲の外側を数えます。");
+        else if (outcome.found > outcome.listed)
+            lines << QString::asprintf(control::Lookup(L"大きい順に %d 個を表示し、%d 個を除外しました。").toUtf8().constData(), outcome.listed,
+                                       outcome.found - outcome.listed);
+    }
+    mReport->setText(lines.join(u'\n'));
 }
 
 void TabParent::OnSelectColorMode()
