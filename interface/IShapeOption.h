@@ -98,6 +98,15 @@ public:
     int& mAreaMin;
     float& mMaxRatio;
     IBinarization& mBinarization;
+
+    // What the shape's last finished count found: the particles whose area lay within the
+    // limits, and how many of those it lists (the largest, up to the count's limit); found is
+    // below 0 until a count has finished. Written by the count and read on the GUI thread.
+    struct Outcome {
+        int found = -1;
+        int listed = 0;
+    };
+    Outcome mOutcome;
 };
 
 // The comment dot: size is the half size of its marker in pixels.

@@ -3,6 +3,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStyle>
+
+#include <algorithm>
 
 #include "interface/IEnvironment.h"
 #include "tools/converter.h"
@@ -37,7 +40,10 @@ bool Dialog::OnInitDialog()
             int x = tools::string::converter::Int(parts[0].Safe());
             int y = tools::string::converter::Int(parts[1].Safe());
             QRect rect(QPoint(x, y), frameGeometry().size());
-            _Adjust(rect);
+            if (_TitleBarOnScreen(rect)) {
+                _Adjust(rect);
+                mRestored = true;
+            }
         }
     }
     if (mFontSize > 0) {
@@ -48,10 +54,21 @@ bool Dialog::OnInitDialog()
     return true;
 }
 
-bool Dialog::HasKeptPosition() const
+bool Dialog::_TitleBarOnScreen(const QRect& rect) const
 {
-    IEnvironment* environment = IEnvironment::Instance();
-    return !mKey.IsEmpty() && environment && !environment->GetLocalXmlStr((mKey + L"/POS").Safe()).IsEmpty();
+    // Before the window manager has framed the window its frame is its client area; the
+    // style's title bar height stands in for the frame's top then.
+    int title = geometry().top() - frameGeometry().top();
+    if (title <= 0)
+        title = std::max(1, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+    constexpr int kGrip = 48;  // enough of the bar to drag it by
+    const QRect bar(rect.topLeft(), QSize(rect.width(), title));
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect on = screen->availableGeometry().intersected(bar);
+        if (on.height() == title && on.width() >= std::min(kGrip, bar.width()))
+            return true;
+    }
+    return false;
 }
 
 void Dialog::PlaceBeside(const QWidget* window)

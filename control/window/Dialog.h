@@ -27,8 +27,10 @@ public:
     // Names the dialog: its position is restored when it opens and saved when it closes.
     void DialogName(const wchar_t* name);
     const tools::string& SettingsKey() const { return mKey; }
-    // True when a named dialog has a place kept from an earlier opening.
-    bool HasKeptPosition() const;
+    // True when the dialog opened where it was kept from an earlier opening. A kept place is
+    // taken only where the dialog's title bar lies whole on a screen there is now: one left on
+    // a screen that is gone, or above the top of one, is not taken.
+    bool PositionRestored() const { return mRestored; }
     // Puts the dialog inside the top-right corner of `window` (the view of a picture), clear of
     // the middle where the work is; nothing for a window not shown.
     void PlaceBeside(const QWidget* window);
@@ -46,6 +48,9 @@ public:
     // more than the overhang past the area, or a bottom edge past it, comes back to it;
     // a dialog larger than the area keeps its top-left corner on it. Then moves the window.
     void _Adjust(QRect& rect);
+    // Whether the title bar of a window whose frame is `rect` (screen coordinates) lies on a
+    // current screen's available area, wide enough there to be taken hold of.
+    bool _TitleBarOnScreen(const QRect& rect) const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -59,6 +64,7 @@ private:
     tools::string mKey;
     int mOverhang = 0;
     bool mInitialized = false;
+    bool mRestored = false;
     bool mDestroyed = false;
 };
 

@@ -284,6 +284,7 @@ void Labeling::_Forget()
     mArea = tools::container::array<int>();
     mFirstX = tools::container::array<int>();
     mFirstY = tools::container::array<int>();
+    mDropped = 0;
 }
 
 bool Labeling::Exec(image::Picture32* out, const image::PixelView& in, const Rect& rect,
@@ -504,6 +505,7 @@ bool Labeling::_Exec(Table* filled, Rect& region, const image::PixelView& in, co
     mGravityY = gravityY;
     mFirstX = firstX;
     mFirstY = firstY;
+    mDropped = static_cast<int>(count) - kept;
     if (filled != nullptr) {
         *filled = std::move(objects);
     }

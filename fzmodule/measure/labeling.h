@@ -72,6 +72,9 @@ public:
     const tools::container::array<int>& FirstY() const { return mFirstY; }
 
     static constexpr int kMaxBlobs = 30000;
+    // How many blobs of at least the minimum area the last Exec left out of its results
+    // beyond kMaxBlobs (the smallest); 0 after a failed one.
+    int Dropped() const { return mDropped; }
 
 private:
     // Gives this object new, empty result arrays.
@@ -100,6 +103,7 @@ private:
     tools::container::array<int> mArea;
     tools::container::array<int> mFirstX;
     tools::container::array<int> mFirstY;
+    int mDropped = 0;
     std::pmr::memory_resource* mMemory;
 };
 

@@ -102,6 +102,8 @@ Controller::~Controller()
         mType = IShape::eNone;
     Lock lock(mSection);
     _LeaveHelper();
+    if (mAutoCount)
+        _ReleaseAutoCountSetting();
     // The shape under construction goes with its plane.
     _ForgetConstruction();
     mPlanes.Release();

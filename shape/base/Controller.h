@@ -136,6 +136,9 @@ public:
     TrackerPlane& Selection() { return mSelection; }
 
 protected:
+    // A view that goes while in the automatic-count mode gives back the process-wide label
+    // setting the mode took from every picture.
+    void _ReleaseAutoCountSetting();
     virtual Shape* _HitTest(IMouseEvent* mouse);
 
     // Selection (the click rules and the notifications that follow a change).

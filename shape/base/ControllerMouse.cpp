@@ -318,6 +318,13 @@ void Controller::AutoCountMode(bool on)
         mRenderer->RenderAll();
 }
 
+void Controller::_ReleaseAutoCountSetting()
+{
+    mAutoCount = false;
+    if (IMeasureSetting* setting = _Setting())
+        setting->LabelDisp() = sAutoCountSaved.labels;
+}
+
 bool Controller::FileCutSaveMode() const
 {
     Shape* frame = _Find(mFrontPlane, IShape::eSystemRectangle);

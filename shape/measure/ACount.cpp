@@ -162,6 +162,11 @@ const ICalibration* ACount::_Calibration() const
     return view ? view->Calibration() : nullptr;
 }
 
+IAutoCountOption& ACount::_Option() const
+{
+    return *static_cast<IAutoCountOption*>(mProperty.Get());
+}
+
 void ACount::_PostToDialog(const char* slot) const
 {
     IApplication* application = IApplication::Instance();
@@ -342,6 +347,7 @@ void ACount::_ClearParticles()
             _DeleteChildren();
             mTotalArea = 0;
         }
+        _Option().mOutcome = IAutoCountOption::Outcome{0, 0};
         _Calculate(0.0, _Calibration());
     }
     if (manager)
@@ -648,6 +654,8 @@ void ACount::_Publish(CountJob::Result& result)
             }
         }
         found = !mChildren.IsEmpty();
+        // The labeling keeps only the largest particles; those it left out are found all the same.
+        _Option().mOutcome = IAutoCountOption::Outcome{mChildren.Size() + result.dropped, mChildren.Size()};
         if (found) {
             mCountRect[0] = mPoints[0];
             mCountRect[1] = mPoints[1];
@@ -681,6 +689,8 @@ void ACount::_Publish(CountJob::Result& result)
         mWait->Close();
         mWait = nullptr;
     }
+    // The dialog tells what this count found.
+    _PostToDialog("OnUpdateMeasureUI");
 }
 
 // ---- the particle --------------------------------------------------------------------------

@@ -14,6 +14,10 @@
 #include "shape/measure/CountJob.h"
 #include "tools/thread/event.h"
 
+namespace zel {
+class IAutoCountOption;
+}
+
 namespace zel::control::window {
 class Wait;
 }
@@ -122,6 +126,8 @@ protected:
     void _GroupMove(const ability::IDrag::Param& param);
     const ICalibration* _Calibration() const;
     void _PostToDialog(const char* slot) const;
+    // The shape's property: its options and what its last count found.
+    IAutoCountOption& _Option() const;
 
     int mSmooth = 0;
     int mAreaMin = 0;

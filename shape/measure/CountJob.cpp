@@ -130,6 +130,7 @@ void CountJob::_ExecThread(tools::thread::worker& worker)
         if (settings.label && !run.crop.IsEmpty() &&
             labeling.Exec(&run.crop, run.crop, rect, 128, true, std::max(1, settings.limits.usedMin))) {
             run.result.blobs = labeling.Area().Size();
+            run.result.dropped = labeling.Dropped();
             if (settings.progress)
                 settings.progress->MaxCount(run.result.blobs);
             // Traced from a pixel of the blob itself: its centre of gravity can lie beside it, or on

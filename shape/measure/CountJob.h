@@ -83,6 +83,7 @@ public:
         QPoint origin;
         tools::graphic::pointd stage;
         int blobs = 0;  // particles labelled, before the limits
+        int dropped = 0;  // particles the labeling left out beyond its own limit (the smallest)
         std::vector<Particle> particles;
     };
 

@@ -5,8 +5,10 @@
 
 #include "interface/IApplication.h"
 #include "interface/ICameraView.h"
+#include "interface/IEnvironment.h"
 #include "interface/IMeasureSetting.h"
 #include "interface/IOutputList.h"
+#include "interface/IShapeOption.h"
 #include "shape/measure/Label.h"
 #include "shape/measure/MeasureItem.h"
 #include "shape/measure/Plane.h"
@@ -179,6 +181,13 @@ void Manager::UpdateLabel(Shape* shape, Shape* parent, bool captions)
 {
     if (!shape)
         return;
+    // The lists name the results by the shapes' numbers whether or not labels are shown (the
+    // count's dialog turns them off while it is open, and recounts renumber the particles).
+    set<MeasureItem>& results = shape->Results();
+    if (captions)
+        for (int i = 0; i < results.Size(); ++i)
+            if (results[i] && results[i]->IsEnable())
+                results[i]->_UpdateCaption();
     IMeasureSetting* setting = IMeasureSetting::Instance();
     const int format = setting ? setting->LabelDisp() : 1;
     if (format < 1 || format > 3)
@@ -186,16 +195,22 @@ void Manager::UpdateLabel(Shape* shape, Shape* parent, bool captions)
     tools::string header;
     if (format != 3)
         header = parent ? tools::string::Formatter(L"%s - %s", parent->Name(), shape->Name()) : shape->Name();
-    set<MeasureItem> shown(true);
-    set<MeasureItem>& results = shape->Results();
-    for (int i = 0; i < results.Size(); ++i) {
-        MeasureItem* item = results[i];
-        if (!item || !item->IsEnable())
-            continue;
-        if (captions)
-            item->_UpdateCaption();
-        shown.Add(item);
+    // A count that lists only its largest particles says how many it found and left out.
+    tools::string note;
+    if (auto* count = dynamic_cast<IAutoCountOption*>(shape->Property())) {
+        const IAutoCountOption::Outcome& outcome = count->mOutcome;
+        if (outcome.found > outcome.listed) {
+            IEnvironment* environment = IEnvironment::Instance();
+            const wchar_t* format = environment ? environment->Lookup(L"%d 個中 %d 個除外") : L"%d 個中 %d 個除外";
+            note = tools::string::Formatter(format, outcome.found, outcome.found - outcome.listed);
+        }
     }
+    set<MeasureItem> shown(true);
+    for (int i = 0; i < results.Size(); ++i)
+        if (results[i] && results[i]->IsEnable())
+            shown.Add(results[i]);
+    if (!note.IsEmpty())
+        header = header.IsEmpty() ? note : header + L" (" + note + L")";
     Label& label = shape->ResultLabel();
     // A count puts hundreds of particles side by side: each is labelled by its number alone,
     // its results stand in the lists (or on the picture with the "results only" format).
@@ -210,7 +225,7 @@ void Manager::UpdateLabel(Shape* shape, Shape* parent, bool captions)
     } else if (format == 3) {
         label.Items(shown);
         label.Text(tools::string());
-        label.Title(tools::string());
+        label.Title(note);
     } else {
         label.Items(set<MeasureItem>(true));
         label.Text(header);

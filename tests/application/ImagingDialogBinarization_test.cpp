@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QTabBar>
 
@@ -17,6 +18,7 @@
 #include "control/custom/Slider.h"
 #include "interface/IPickupColorEvent.h"
 #include "tests/application/ImagingDialogFixture.h"
+#include "tests/interface/environment_fixture.h"
 
 namespace zel::application::test {
 namespace {
@@ -192,6 +194,143 @@ TEST_F(GuiBinarizationDialogThreads, CancellingTheOptionDialogSurvivesItsDestruc
         mController.mOnMode = nullptr;
         delete dialog.data();
     }
+}
+
+// The count's dialog is opened on one picture and the user brings another one to the front:
+// leaving the count there, by the dialog's close box or by the main frame destroying the
+// dialog, gives the first picture back what the count hid; the other one is not touched.
+// Once the first picture is closed, nothing reaches its controller any more.
+TEST_F(GuiBinarizationDialogThreads, LeavingTheCountFromAnotherPictureRestoresThePictureItHid)
+{
+    enum class Leave { CloseBox, FrameDestroys, PictureClosedFirst };
+    for (Leave leave : {Leave::CloseBox, Leave::FrameDestroys, Leave::PictureClosedFirst}) {
+        SCOPED_TRACE(int(leave));
+        auto* counted = new FakeController;
+        auto* countedWidget = new QWidget;
+        fakes::FakeCameraView countedView;
+        countedView.mController = counted;
+        countedView.mImageFile = &mFile;
+        countedView.mView = countedWidget;
+        mApp.mActiveCameraView = &countedView;
+        QPointer<TabParent> dialog = new TabParent(TabParent::eMeasure, TabParent::eBinarization, nullptr);
+        dialog->show();
+        ASSERT_TRUE(counted->mAutoCount);
+        counted->mMode = IShape::eMeasureACount;
+
+        mApp.mActiveCameraView = &mView;  // the other picture's tab
+        mController.mOnMode = [&](IShape::eType) { delete dialog.data(); };
+        counted->mOnMode = mController.mOnMode;
+        switch (leave) {
+        case Leave::CloseBox:
+            dialog->close();
+            break;
+        case Leave::FrameDestroys:
+            delete dialog.data();
+            break;
+        case Leave::PictureClosedFirst:
+            delete countedWidget;
+            countedWidget = nullptr;
+            delete counted;
+            counted = nullptr;
+            delete dialog.data();
+            break;
+        }
+        SpinUntil([&] { return dialog.isNull(); });
+        EXPECT_TRUE(dialog.isNull());
+        if (counted) {
+            EXPECT_FALSE(counted->mAutoCount);
+            EXPECT_EQ(1, counted->Count("AutoCountMode(false)"));
+        }
+        if (leave == Leave::CloseBox) {
+            EXPECT_EQ(IShape::eNone, counted->mMode) << "the count's picture left the count";
+            EXPECT_EQ(0, mController.Count("Mode(0)"));
+        }
+        EXPECT_EQ(0, mController.Count("AutoCountMode(false)"));
+        EXPECT_FALSE(mController.mAutoCount);
+        mController.mOnMode = nullptr;
+        mController.Clear();
+        delete countedWidget;
+        delete counted;
+        mApp.mActiveCameraView = &mView;
+    }
+}
+
+// The count's dialog opens where the user left it while that place is on a screen; a place
+// on no current screen (or with the title bar above the top) gives the place beside the
+// picture, inside the view's top-right corner.
+TEST_F(GuiBinarizationDialogThreads, TheCountDialogOpensWhereItWasLeftOrBesideThePicture)
+{
+    char pattern[] = "/tmp/zel-countdialog-XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(pattern));
+    const zel::test::fs::path root = pattern;
+    zel::test::fs::create_directories(root / "Documents");
+    auto* environment = new zel::test::TestEnvironment(root / "Documents", zel::test::SourceRoot() / "program");
+    environment->Initialize();
+    ASSERT_EQ(environment, IEnvironment::Instance());
+    mViewWidget.setGeometry(200, 150, 600, 400);
+    mViewWidget.show();
+    const QPoint corner = mViewWidget.mapToGlobal(QPoint(mViewWidget.width(), 0));
+    struct Case {
+        const wchar_t* kept;
+        bool taken;
+    };
+    for (const Case& c : {Case{L"-4000,300", false}, Case{L"9000,9000", false}, Case{L"40,-200", false},
+                          Case{L"30,40", true}}) {
+        SCOPED_TRACE(zel::test::Utf8(c.kept));
+        ASSERT_TRUE(environment->SetLocalXmlStr(L"LOCAL/DIALOG/BINARIZATION/POS", c.kept));
+        auto dialog = std::make_unique<TabParent>(TabParent::eMeasure, TabParent::eBinarization, nullptr);
+        dialog->show();
+        ASSERT_TRUE(dialog->Ready());
+        EXPECT_EQ(c.taken, dialog->PositionRestored());
+        const QRect frame = dialog->frameGeometry();
+        if (c.taken) {
+            EXPECT_EQ(QPoint(30, 40), frame.topLeft());
+        } else {
+            EXPECT_EQ(corner.x() - 8, frame.right() + 1);
+            EXPECT_EQ(corner.y() + 8, frame.top());
+        }
+        dialog->OnCancel();
+    }
+    mViewWidget.hide();
+    environment->Terminate();
+    std::error_code error;
+    zel::test::fs::remove_all(root, error);
+}
+
+// The dialog says what the selected count found once it has counted: how many particles the
+// range gave; for none, that Reverse counts the other side; for more than the count lists, how
+// many were listed and left out. A count just finishing tells the dialog (WM_APP+7).
+TEST_F(GuiBinarizationDialogThreads, TheDialogSaysWhatTheSelectedCountFound)
+{
+    CountShape count;
+    mController.mSelection = {&count.shape};
+    TabParent dialog(TabParent::eMeasure, TabParent::eBinarization, nullptr);
+    dialog.show();
+    QLabel* report = dialog.Report();
+    ASSERT_NE(nullptr, report);
+    EXPECT_FALSE(report->isHidden());
+    EXPECT_TRUE(report->text().isEmpty()) << "nothing counted yet";
+    struct Case {
+        int found, listed;
+        std::vector<QString> says;
+    };
+    const QString reverse = QString::fromStdWString(L"範囲内に粒子がありません。「反転」で範囲の外側を数えます。");
+    for (const Case& c : {Case{0, 0, {QString::fromStdWString(L"検出した粒子: 0 個"), reverse}},
+                          Case{12, 12, {QString::fromStdWString(L"検出した粒子: 12 個")}},
+                          Case{80000, 30000,
+                               {QString::fromStdWString(L"検出した粒子: 80000 個"),
+                                QString::fromStdWString(L"大きい順に 30000 個を表示し、50000 個を除外しました。")}}}) {
+        SCOPED_TRACE(c.found);
+        static_cast<IAutoCountOption*>(count.shape.Property())->mOutcome = IAutoCountOption::Outcome{c.found, c.listed};
+        QMetaObject::invokeMethod(&dialog, "OnUpdateMeasureUI", Qt::QueuedConnection);
+        SpinUntil([&] { return report->text().startsWith(c.says.front()); });
+        for (const QString& line : c.says)
+            EXPECT_TRUE(report->text().contains(line)) << report->text().toStdString();
+        if (c.found != 0) {
+            EXPECT_FALSE(report->text().contains(reverse));
+        }
+    }
+    dialog.OnCancel();
 }
 
 TEST_F(GuiBinarizationDialogThreads, AnAcRectangleStartsAColourPick)

@@ -92,7 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
                       PositionCase{"RightEdgeWithinOverhang", RightPast(100, 20), nullptr, 300, 150, RightPast(100, 20)},
                       PositionCase{"RightEdgeBeyondOverhang", RightPast(100, 20), nullptr, 300, 60, RightPast(60, 20)},
                       PositionCase{"BottomEdgePast", BottomPast(10, 80), nullptr, 300, 0, BottomPast(10, 0)},
-                      PositionCase{"AboveTheScreen", At(10, -30), nullptr, 300, 0, At(10, 0)},
+                      PositionCase{"TopEdgeOnTheScreen", At(10, 0), nullptr, 300, 0, At(10, 0)},
+                      // A title bar off every screen could not be taken hold of: the place
+                      // is not taken, the dialog opens where it puts itself.
+                      PositionCase{"TitleBarAboveTheScreen", At(10, -30), nullptr, 300, 0, At(100, 100)},
+                      PositionCase{"OnAScreenThatIsGone", At(-4000, 300), nullptr, 300, 0, At(100, 100)},
+                      PositionCase{"PastTheBottomRight", At(9000, 9000), nullptr, 300, 0, At(100, 100)},
+                      PositionCase{"OnlyTheTitleBarsEndOnTheScreen", RightPast(280, 20), nullptr, 300, 0, At(100, 100)},
                       PositionCase{"WiderThanTheScreenKeepsItsLeftEdge", At(10, 10), nullptr, 3000, 0, At(0, 10)},
                       PositionCase{"OnePart", nullptr, "10", 300, 0, At(100, 100)},
                       PositionCase{"ThreeParts", nullptr, "10,20,30", 300, 0, At(100, 100)},

@@ -265,6 +265,17 @@ TEST_F(ControllerCommands, AutomaticCountEnteredTwiceStillRestoresTheView)
     EXPECT_EQ(Measure()->Count("RefreshAutoCounts"), 1);
 }
 
+// The label setting is every picture's: a picture closed while its count hides the labels
+// gives the setting back, or no picture would show a label again.
+TEST_F(ControllerCommands, APictureClosedInTheAutomaticCountGivesTheLabelsBack)
+{
+    mSetting.LabelDisp() = 2;
+    C().AutoCountMode(true);
+    EXPECT_EQ(mSetting.LabelDisp(), 0);
+    mController.reset();
+    EXPECT_EQ(mSetting.LabelDisp(), 2);
+}
+
 TEST_F(ControllerCommands, AutomaticCountKeepsAHiddenCommentPlaneHidden)
 {
     C().ShowCommentPlane(false);

@@ -12,7 +12,9 @@
 #include "control/window/Wait.h"
 #include "interface/CountFinishedEvent.h"
 #include "interface/IShapeController.h"
+#include "interface/IShapeOption.h"
 #include "shape/measure/ACount.h"
+#include "shape/measure/MeasureItem.h"
 #include "tests/shape/MeasureAutoWorld.h"
 
 namespace zel::shape::test {
@@ -117,6 +119,67 @@ TEST_F(MeasureAutoCountThreads, ParticlesAreNumberedFromTheLargest)
     EXPECT_TRUE(Spin([this] { return mWindow.mFinished == 1; }, 2000));
     // Each particle's contour is in view pixels, its label at its seed.
     EXPECT_GT(count->Children()[0]->Points().Size(), 2);
+}
+
+// A count made again (the range reversed, a new range, the rectangle moved) numbers its
+// particles from 1 again, in the lists too: the particles of the count before are gone, and so
+// are their numbers. The count's dialog has the labels off meanwhile; the lists' names follow
+// all the same.
+TEST_F(MeasureAutoCountThreads, ACountMadeAgainNumbersItsParticlesFrom1)
+{
+    mSetting.LabelDisp() = 0;
+    Show(Squares(160, 60));
+    ACount* count = Drag(2, 2, 150, 55);
+    ASSERT_TRUE(Finish(count));
+    ASSERT_EQ(5, count->Children().Size());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        count->Recalc();
+        Unpainted(count);
+        ASSERT_TRUE(Finish(count));
+        ASSERT_EQ(5, count->Children().Size());
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(std::to_wstring(i + 1), count->Children()[i]->Name().ToStdWString());
+            EXPECT_EQ(i + 1, count->Children()[i]->Number());
+            const auto* area = count->Children()[i]->Results()[0];
+            EXPECT_EQ(L"AT1 - " + std::to_wstring(i + 1), area->Text(measure::MeasureItem::eColumnShape).ToStdWString());
+        }
+    }
+}
+
+// What a count found is kept with its options for its dialog: nothing, for a range that gives
+// no particle; for more particles than it lists, the largest are listed, the rest counted, and
+// its label says how many it found and left out.
+TEST_F(MeasureAutoCountThreads, ACountKeepsWhatItFoundAndItsLabelSaysWhatItLeftOut)
+{
+    mSetting.LabelDisp() = 1;
+    mSetting.AutoCountAreaMin() = 1;
+    auto outcome = [](ACount* count) { return static_cast<IAutoCountOption*>(count->Property())->mOutcome; };
+
+    Show(Picture(160, 60, kBlack));
+    ACount* none = Drag(2, 2, 150, 55);
+    EXPECT_EQ(-1, outcome(none).found) << "nothing is known before the count ends";
+    ASSERT_TRUE(Finish(none));
+    EXPECT_EQ(0, outcome(none).found);
+    EXPECT_EQ(0, outcome(none).listed);
+    mPlane->RemoveAll();
+
+    // 3 x 3 squares every 5 pixels over the picture of 1041 x 826: 208 x 165 of them, more
+    // than a count lists.
+    tools::direct2d::wic picture = Picture(1041, 826, kBlack);
+    Paint(picture, kWhite, [](int x, int y) { return x % 5 >= 1 && x % 5 < 4 && y % 5 >= 1 && y % 5 < 4; });
+    Show(picture);
+    const int all = 208 * 165;
+    ASSERT_GT(all, measure::CountJob::kMaxParticles);
+    ACount* many = Drag(0, 0, 1041, 826);
+    ASSERT_TRUE(Finish(many));
+    EXPECT_EQ(measure::CountJob::kMaxParticles, many->Children().Size());
+    EXPECT_EQ(all, outcome(many).found);
+    EXPECT_EQ(measure::CountJob::kMaxParticles, outcome(many).listed);
+    EXPECT_EQ(double(measure::CountJob::kMaxParticles), many->Results()[0]->RawValue());
+    const std::wstring title = many->ResultLabel().Title().ToStdWString();
+    EXPECT_NE(std::wstring::npos, title.find(std::to_wstring(all) + L" 個中 " + std::to_wstring(all - measure::CountJob::kMaxParticles)))
+        << QString::fromStdWString(title).toStdString();
 }
 
 // 1000 x 700 at zoom 1: the rectangle runs over the whole picture, corner to corner, and every

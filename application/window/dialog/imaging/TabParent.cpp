@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QPointer>
 #include <QTabBar>
 #include <QTimer>
@@ -29,7 +30,7 @@ using tools::direct2d::wic;
 tools::container::sptr<TabParent::_Default> TabParent::mDefault;
 
 TabParent::TabParent(eMode mode, eType type, QWidget* parent)
-    : Dialog(340, parent), mMode(mode), mType(type), mTab(new QTabBar(this))
+    : Dialog(340, parent), mMode(mode), mType(type), mTab(new QTabBar(this)), mReport(new QLabel(this))
 {
     _Interest(kInterestSelectChanged);
     DialogName(L"BINARIZATION");
@@ -38,6 +39,10 @@ TabParent::TabParent(eMode mode, eType type, QWidget* parent)
     mTab->setObjectName("1054");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(mTab);
+    mReport->setObjectName("1110");
+    mReport->setWordWrap(true);
+    mReport->hide();
+    layout->addWidget(mReport);
     mButtons = OkCancelButtons(this);
     layout->addWidget(mButtons);
 }
@@ -46,12 +51,7 @@ TabParent::~TabParent()
 {
     _Leave();
     mJob.Drop();
-    if (IShapeController* controller = _Controller()) {
-        if (mMode == eMeasure)
-            controller->AutoCountMode(false);
-        else
-            controller->HideAllShape(false);
-    }
+    _HideAllShape(false);
     // The pages read the binarisation while they go; it goes after them.
     for (TabChild* page : mPages)
         delete page;
@@ -99,14 +99,38 @@ void TabParent::_Title()
     setWindowTitle(use + " - " + what);
 }
 
+IShapeController* TabParent::_HiddenOn() const
+{
+    if (!mHidden)
+        return nullptr;
+    if (mHiddenHasView ? !mHiddenView.isNull() : mHidden == _Controller())
+        return mHidden;
+    return nullptr;
+}
+
 void TabParent::_HideAllShape(bool hide)
 {
-    if (IShapeController* controller = _Controller()) {
-        if (mMode == eImage)
-            controller->HideAllShape(hide);
-        else
-            controller->AutoCountMode(hide);
+    IShapeController* controller = nullptr;
+    if (hide) {
+        controller = _Controller();
+        if (!controller)
+            return;
+        ICameraView* view = ActiveCameraView();
+        mHidden = controller;
+        mHiddenView = view ? view->View() : nullptr;
+        mHiddenHasView = !mHiddenView.isNull();
+    } else {
+        // Whatever picture is in front now, the one whose shapes were hidden gets them back.
+        controller = _HiddenOn();
+        mHidden = nullptr;
+        mHiddenView = nullptr;
+        if (!controller)
+            return;
     }
+    if (mMode == eImage)
+        controller->HideAllShape(hide);
+    else
+        controller->AutoCountMode(hide);
 }
 
 bool TabParent::OnInitDialog()
@@ -147,6 +171,8 @@ bool TabParent::OnInitDialog()
                 mBinarization->InputImage() = application->Image().Clone();
         }
         mButtons->hide();
+        mReport->show();
+        _ShowReport();
     }
     mBinarization->PickupMode() = mType == ePickupColor;
 
@@ -165,9 +191,11 @@ bool TabParent::OnInitDialog()
     second->show();
     mTab->setCurrentIndex(1);
     connect(mTab, &QTabBar::currentChanged, this, &TabParent::OnSelChangeTab1);
-    // A count's options are set while watching the particles: the first time the dialog
-    // stands beside them, at the view's corner, not over the middle of the picture.
-    if (mMode == eMeasure && !HasKeptPosition()) {
+    // A count's options are set while watching the particles: unless it opens where the user
+    // left it, the dialog stands beside them, at the view's corner, not over the picture.
+    if (mMode == eMeasure && !PositionRestored()) {
+        // The size its pages give it, not the size it had before they were made.
+        adjustSize();
         ICameraView* view = ActiveCameraView();
         PlaceBeside(view ? view->View() : nullptr);
     }
@@ -303,9 +331,10 @@ void TabParent::OnCancel()
     if (mMode == eImage) {
         if (mReady)
             ImagingBase1::ShowFileImage();
-    } else if (IShapeController* controller = _Controller()) {
-        // The main frame destroys the option dialog when the mode changes, so this one may be
-        // gone once the controller returns.
+    } else if (IShapeController* controller = _HiddenOn() ? _HiddenOn() : _Controller()) {
+        // The count being left is the one of the picture the dialog was opened on, whichever
+        // is in front now. The main frame destroys the option dialog when the mode changes, so
+        // this one may be gone once the controller returns.
         QPointer<TabParent> alive(this);
         controller->Mode(IShape::eNone);
         if (!alive)
@@ -327,6 +356,29 @@ void TabParent::OnUpdateMeasureUI()
     }
     for (TabChild* page : mPages)
         page->UpdateControls();
+    _ShowReport();
+}
+
+void TabParent::_ShowReport()
+{
+    if (mMode != eMeasure)
+        return;
+    const IAutoCountOption* option = nullptr;
+    auto shapes = SelectShape();
+    for (int i = 0; i < shapes.Size() && !option; ++i)
+        option = CountOption(shapes[i]);
+    QStringList lines;
+    if (option && option->mOutcome.found >= 0) {
+        const IAutoCountOption::Outcome& outcome = option->mOutcome;
+        lines << QString::asprintf(control::Lookup(L"検出した粒子: %d 個").toUtf8().constData(), outcome.found);
+        // A range that gives nothing is most often the wrong side of the threshold.
+        if (outcome.found == 0)
+            lines << control::Lookup(L"範囲内に粒子がありません。「反転」で範囲の外側を数えます。");
+        else if (outcome.found > outcome.listed)
+            lines << QString::asprintf(control::Lookup(L"大きい順に %d 個を表示し、%d 個を除外しました。").toUtf8().constData(), outcome.listed,
+                                       outcome.found - outcome.listed);
+    }
+    mReport->setText(lines.join(u'\n'));
 }
 
 void TabParent::OnSelectColorMode()

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include <QPointer>
+
 #include "application/window/dialog/imaging/FilterDefaults.h"
 #include "application/window/dialog/imaging/PreviewJob.h"
 #include "application/window/dialog/imaging/PreviewPicture.h"
@@ -26,6 +28,7 @@
 
 class QTabBar;
 class QDialogButtonBox;
+class QLabel;
 
 namespace zel {
 class IShape;
@@ -82,6 +85,8 @@ public:
 
     TabChild* Page(int index) const { return index >= 0 && index < int(mPages.size()) ? mPages[size_t(index)] : nullptr; }
     QTabBar* Tab() const { return mTab; }
+    // Measurement mode: what the selected count's last count found (empty before one).
+    QLabel* Report() const { return mReport; }
     // The picture the pre-filters made in the last run (for the histogram).
     const tools::direct2d::wic& FilterImage() const { return mFilterImage; }
     // The binarised picture of the last run, of the unprocessed picture's size.
@@ -97,7 +102,10 @@ private:
     void _PreExec();
     void _PostExec();
     void _HideAllShape(bool hide);
+    // The controller whose shapes this dialog hid, while it still lives; else null.
+    IShapeController* _HiddenOn() const;
     void _Title();
+    void _ShowReport();
     static IShapeController* _Controller();
 
     static tools::container::sptr<_Default> mDefault;
@@ -106,7 +114,14 @@ private:
     eType mType;
     QTabBar* mTab;
     QDialogButtonBox* mButtons;
+    QLabel* mReport;
     std::vector<TabChild*> mPages;  // owned as child widgets
+    // Where the shapes were hidden (or the count mode entered): the user may bring another
+    // picture to the front meanwhile, and leaving must bring them back on that view. The view
+    // owns the controller, so the view's window says whether it still lives.
+    IShapeController* mHidden = nullptr;
+    QPointer<QWidget> mHiddenView;
+    bool mHiddenHasView = false;
     IBinarization* mBinarization = nullptr;
     std::unique_ptr<IBinarization> mOwned;
     tools::direct2d::wic mUnprocessed;
