@@ -123,34 +123,53 @@ void direct3d::CreateBlendState()
     mFunctions->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
-void direct3d::Resize(int width, int height)
+void direct3d::Resize(int width, int height, double ratio)
 {
-    mResized.store((uint64_t(uint32_t(width)) << 32) | uint32_t(height));
+    size s;
+    s.width = width;
+    s.height = height;
+    s.ratio = ratio > 0.0 ? ratio : 1.0;
+    // As Qt sizes the native window of a window of that size.
+    s.pixelWidth = qRound(width * s.ratio);
+    s.pixelHeight = qRound(height * s.ratio);
+    std::lock_guard<std::mutex> lock(mResizedMutex);
+    mResized = s;
+}
+
+direct3d::size direct3d::Resized() const
+{
+    std::lock_guard<std::mutex> lock(mResizedMutex);
+    return mResized;
 }
 
 void direct3d::Begin()
 {
-    const uint64_t size = mResized.load();
-    mWidth = static_cast<int>(uint32_t(size >> 32));
-    mHeight = static_cast<int>(uint32_t(size));
+    const size s = Resized();
+    mWidth = s.width;
+    mHeight = s.height;
+    mPixelWidth = s.pixelWidth;
+    mPixelHeight = s.pixelHeight;
+    mRatio = s.ratio;
     if (!mContext)
         return;
     mContext->makeCurrent(mSurface);
     mFunctions->glBindFramebuffer(GL_FRAMEBUFFER, mContext->defaultFramebufferObject());
-    mFunctions->glViewport(0, 0, mWidth, mHeight);
+    // The whole back buffer: on a scaled screen it has more pixels than the window has window
+    // pixels, and the camera spreads the window over all of them.
+    mFunctions->glViewport(0, 0, mPixelWidth, mPixelHeight);
     mFunctions->glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     mFunctions->glClear(GL_COLOR_BUFFER_BIT);
 }
 
 QImage direct3d::ReadBack()
 {
-    if (!mContext || mWidth <= 0 || mHeight <= 0)
+    if (!mContext || mPixelWidth <= 0 || mPixelHeight <= 0)
         return QImage();
-    QImage image(mWidth, mHeight, QImage::Format_RGB32);
+    QImage image(mPixelWidth, mPixelHeight, QImage::Format_RGB32);
     mFunctions->glPixelStorei(GL_PACK_ALIGNMENT, 4);
     mFunctions->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     mFunctions->glReadBuffer(GL_BACK);
-    mFunctions->glReadPixels(0, 0, mWidth, mHeight, GL_BGRA, GL_UNSIGNED_BYTE, image.bits());
+    mFunctions->glReadPixels(0, 0, mPixelWidth, mPixelHeight, GL_BGRA, GL_UNSIGNED_BYTE, image.bits());
     // The back buffer's first row is the bottom one; the alpha the layers leave is not shown.
     image = image.mirrored(false, true);
     for (int y = 0; y < image.height(); ++y) {
@@ -158,6 +177,7 @@ QImage direct3d::ReadBack()
         for (int x = 0; x < image.width(); ++x)
             row[x] |= 0xFF000000u;
     }
+    image.setDevicePixelRatio(mRatio);
     return image;
 }
 

@@ -9,12 +9,13 @@
 // window's "Render" thread, which creates the context, owns it for its whole life and releases
 // it before it ends. Resize may come from any thread (the GUI thread's resizes): it is taken
 // by the next Begin, so a frame keeps one size from its start to its end. Coordinates: window
-// pixels.
+// pixels (Qt's device-independent pixels), except the back buffer's own size: on a scaled
+// screen it has ratio device pixels a window pixel, and the frame fills all of it.
 
 #include <QImage>
 
-#include <atomic>
 #include <cstdint>
+#include <mutex>
 
 class QOpenGLContext;
 class QOpenGLFunctions_3_3_Core;
@@ -44,13 +45,15 @@ public:
     bool Create(QWindow* surface);
     // Blending of straight-alpha colour over the target; alpha is taken from the source.
     void CreateBlendState();
-    // The viewport's new size, for the frames that begin after it; the back buffer follows
-    // the native window by itself. Any thread.
-    void Resize(int width, int height);
+    // The viewport's new size in window pixels and the device pixels a window pixel has on
+    // the window's screen, for the frames that begin after it; the back buffer follows the
+    // native window by itself. Any thread.
+    void Resize(int width, int height, double ratio = 1.0);
     // Makes the context current on the surface, binds the back buffer, takes the size last
     // given to Resize, sets the viewport and clears to transparent black.
     void Begin();
-    // The back buffer's pixels as an opaque picture (RGB32, top row first).
+    // The back buffer's pixels as an opaque picture (RGB32, top row first), at the back
+    // buffer's own resolution with its device pixel ratio set.
     QImage ReadBack();
     // Shows the back buffer; a surface that is not exposed is not swapped.
     void Present(bool exposed);
@@ -59,20 +62,38 @@ public:
 
     bool IsCreated() const { return mContext != nullptr; }
     QOpenGLFunctions_3_3_Core* Functions() const { return mFunctions; }
-    // The size of the frame under way (the one its Begin took).
+    // The size of the frame under way (the one its Begin took), in window pixels.
     int Width() const { return mWidth; }
     int Height() const { return mHeight; }
+    // The same frame's back buffer in device pixels, and device pixels a window pixel.
+    int PixelWidth() const { return mPixelWidth; }
+    int PixelHeight() const { return mPixelHeight; }
+    double Ratio() const { return mRatio; }
+    // The size last given to Resize: window pixels, back buffer pixels and the ratio; any
+    // thread.
+    struct size {
+        int width = 0;
+        int height = 0;
+        int pixelWidth = 0;
+        int pixelHeight = 0;
+        double ratio = 1.0;
+    };
+    size Resized() const;
     int MaxTextureSize() const { return mMaxTextureSize; }
 
 private:
     QOpenGLContext* mContext = nullptr;
     QOpenGLFunctions_3_3_Core* mFunctions = nullptr;
     QWindow* mSurface = nullptr;
-    // Both in one, so that a frame never takes the width of one resize and the height of
-    // another: width in the high half.
-    std::atomic<uint64_t> mResized{0};
+    // Taken whole, so that a frame never takes the width of one resize and the height or the
+    // ratio of another.
+    mutable std::mutex mResizedMutex;
+    size mResized;
     int mWidth = 0;
     int mHeight = 0;
+    int mPixelWidth = 0;
+    int mPixelHeight = 0;
+    double mRatio = 1.0;
     int mMaxTextureSize = 0;
 };
 

@@ -145,6 +145,12 @@ bool window::_CreateSurface()
     return true;
 }
 
+double window::_PixelRatio() const
+{
+    // The native surface's: its back buffer is what the frames fill.
+    return mSurface ? mSurface->devicePixelRatio() : devicePixelRatioF();
+}
+
 void window::_FallBack(const QString& reason)
 {
     direct3d::Refuse();

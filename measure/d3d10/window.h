@@ -83,6 +83,8 @@ protected:
     // Set-up of the route: a native surface when OpenGL is to be used (false otherwise, and
     // the switch to raster is logged once).
     bool _CreateSurface();
+    // Device pixels a window pixel has on the screen the frames go to (1 on an unscaled one).
+    double _PixelRatio() const;
     // Render thread, once a frame is composed: hands it to a waiting Grab, and on the raster
     // route shows it.
     void _Delivered(uint64_t ticket, const QImage& frame, bool show);

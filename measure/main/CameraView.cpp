@@ -457,10 +457,23 @@ bool CameraView::_WaitShapesDrawn(uint32_t bits, int timeoutMs)
 tools::direct2d::wic CameraView::_Capture(const QRect& rect)
 {
     const QImage frame = Grab();
-    const QRect clipped = rect.intersected(frame.rect());
-    if (frame.isNull() || clipped.isEmpty())
+    if (frame.isNull())
         return {};
-    return tools::direct2d::wic::FromImage(frame.copy(clipped));
+    // The frame has the screen's own pixels, ratio of them a window pixel; what is saved has
+    // the window's pixels, so that a saved view is the same picture on every screen.
+    const double ratio = frame.devicePixelRatio();
+    const QRect window(QPoint(0, 0), frame.deviceIndependentSize().toSize());
+    const QRect clipped = rect.intersected(window);
+    if (clipped.isEmpty())
+        return {};
+    if (ratio == 1.0)
+        return tools::direct2d::wic::FromImage(frame.copy(clipped));
+    const QRect pixels(QPoint(static_cast<int>(std::lround(clipped.left() * ratio)), static_cast<int>(std::lround(clipped.top() * ratio))),
+                       QPoint(static_cast<int>(std::lround((clipped.right() + 1) * ratio)) - 1,
+                              static_cast<int>(std::lround((clipped.bottom() + 1) * ratio)) - 1));
+    QImage shown = frame.copy(pixels.intersected(frame.rect())).scaled(clipped.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    shown.setDevicePixelRatio(1.0);
+    return tools::direct2d::wic::FromImage(shown);
 }
 IImageFile& CameraView::ImageFile() { return mImageFile; }
 void CameraView::ChangeSelect()

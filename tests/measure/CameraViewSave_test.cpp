@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "interface/IMetaData.h"
 #include "tests/fakes/ModalAnswerer.h"
 #include "tests/measure/CameraViewWorld.h"
+#include "tests/measure/ScaledScreen.h"
 
 namespace {
 
@@ -273,6 +275,47 @@ TEST_F(GuiCameraViewSave, AFailedSaveIsReportedAndGivesFalse)
     EXPECT_FALSE(ok.mText.isEmpty());
     EXPECT_FALSE(QFile::exists(missing));
 }
+
+// On a scaled screen the window's frames have more pixels than the window has window pixels;
+// a saved view has the window's pixels all the same, showing what the window shows at them.
+class GuiCameraViewSaveScaled : public ::testing::TestWithParam<const char*> {
+protected:
+    QTemporaryDir mDir;
+};
+
+TEST_P(GuiCameraViewSaveScaled, AZoomedOrCutViewSavesTheWindowsPixels)
+{
+    if (!zel::test::OnScaledScreen(GetParam()))
+        return;
+    // Black left half, white right half.
+    const QString path = zel::test::WritePicture(mDir.filePath("plain.png"), 40, 30);
+    CameraViewWorld world(path, 240, 150);
+    ASSERT_TRUE(world.mLoaded);
+    world.Settle();
+    world.mController->mSelection = zel::IShape::eNone;
+    auto& camera = world.Camera();
+    ASSERT_DOUBLE_EQ(std::atof(GetParam()), camera.devicePixelRatioF());
+    const QString out = mDir.filePath("shown.bmp");
+
+    // Zoomed 10 times about the middle: the halves meet at the window's column 120.
+    camera.Zoom(10.0);
+    ASSERT_TRUE(camera.SaveImage(1, out.toStdWString().c_str(), sizef()));
+    zel::IImageFile saved;
+    ASSERT_TRUE(saved.Load(out.toStdWString().c_str()));
+    const QImage* shown = saved.Image().Image();
+    ASSERT_EQ(QSize(240, 150), shown->size());
+    for (int x : {0, 60, 117}) EXPECT_EQ(qRgb(0, 0, 0), shown->pixel(x, 75) | 0xFF000000u) << x;
+    for (int x : {122, 180, 239}) EXPECT_EQ(qRgb(255, 255, 255), shown->pixel(x, 75) | 0xFF000000u) << x;
+
+    // The cut frame, partly outside the window: what the window shows of it.
+    world.mController->mCutSave = true;
+    world.mController->mCutRect = zel::tools::direct2d::rectf(200.0f, 100.0f, 300.0f, 130.0f);
+    ASSERT_TRUE(camera.SaveImage(1, out.toStdWString().c_str(), sizef()));
+    EXPECT_EQ(QSize(40, 30), ReadBack(out).size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, GuiCameraViewSaveScaled, ::testing::ValuesIn(zel::test::kScreenScales),
+                         [](const auto& info) { return zel::test::ScaleName(info.param); });
 
 }  // namespace
 

@@ -336,14 +336,20 @@ bool WaitUploaded(zel::d3d10::orthograph::window& view)
 struct EdgeCase {
     const char* name;
     bool mirrored;
-    int above, below;  // grey of the window rows 119 and 120, where the band edge lies between
+    double zoom;
+    double shift;  // window pixels the first band's edge lies below the window's middle
+    struct {
+        int row, grey;
+    } rows[4];  // window rows about the edge and the grey each shows
 };
 
 class GlOrthoViewStaged : public ::testing::TestWithParam<EdgeCase> {};
 
 // The first frame shows the whole picture from its reduced copy; once all of it is on the
-// device, a zoom of 4 on the first band's edge samples across it as within one texture (a
-// seam would show pure white and pure black on either side).
+// device, the frame shows the rows about the first band's edge as one texture would: magnified
+// each window row shows its own picture row (sharp pixels), up to the edge and from it;
+// reduced, the window row whose middle lies on the edge blends the rows on either side (a seam
+// would show pure white or pure black there).
 TEST_P(GlOrthoViewStaged, TheFirstAndTheFinalFrameShowThePicture)
 {
     const EdgeCase c = GetParam();
@@ -356,23 +362,28 @@ TEST_P(GlOrthoViewStaged, TheFirstAndTheFinalFrameShowThePicture)
     ASSERT_TRUE(WaitUploaded(*w.view));
     ASSERT_TRUE(w.view->IsOpenGL());
     w.view->FlipVertical(c.mirrored);
-    w.view->Zoom(4.0);
-    // The band's edge to the window's middle row boundary, column 300 to its middle.
+    w.view->Zoom(c.zoom);
+    // The band's edge to the window's middle row boundary (and the shift below it), column
+    // 300 to its middle.
     const double edgeY = c.mirrored ? LargePicture::kHeight - large.edge : large.edge;
-    w.view->Presenter().Move((LargePicture::kWidth / 2.0 - 300.0) * 4.0, (LargePicture::kHeight / 2.0 - edgeY) * 4.0);
+    w.view->Presenter().Move((LargePicture::kWidth / 2.0 - 300.0) * c.zoom,
+                             (LargePicture::kHeight / 2.0 - edgeY) * c.zoom + c.shift);
     const QImage frame = w.view->Grab();
     ASSERT_EQ(QSize(320, 240), frame.size());
-    EXPECT_TRUE(Near(qRgb(c.above, c.above, c.above), frame.pixel(160, 119), 12)) << std::hex << frame.pixel(160, 119);
-    EXPECT_TRUE(Near(qRgb(c.below, c.below, c.below), frame.pixel(160, 120), 12)) << std::hex << frame.pixel(160, 120);
-    EXPECT_EQ(c.mirrored ? zel::test::kBlack : zel::test::kWhite, frame.pixel(160, 112));
-    EXPECT_EQ(c.mirrored ? zel::test::kWhite : zel::test::kBlack, frame.pixel(160, 127));
+    for (const auto& r : c.rows)
+        EXPECT_TRUE(Near(qRgb(r.grey, r.grey, r.grey), frame.pixel(160, r.row), 12))
+            << "row " << r.row << ": " << std::hex << frame.pixel(160, r.row);
     EXPECT_EQ(zel::test::kRed, frame.pixel(160, c.mirrored ? 180 : 60));
 }
 
-// Window row 119 samples the picture 1/8 row above the edge: 5/8 white; row 120 3/8 white.
+// Magnified 4 times, the edge between window rows 119 and 120. At 3/4, the edge at the middle
+// of row 120: row 119 samples 1 1/3 rows above it (white rows only), row 120 half the last
+// white row and half the first black one, row 122 2 2/3 rows below it.
 INSTANTIATE_TEST_SUITE_P(GlEdges, GlOrthoViewStaged, ::testing::Values(
-    EdgeCase{"Upright", false, 159, 96},
-    EdgeCase{"Mirrored", true, 96, 159}),
+    EdgeCase{"Upright", false, 4.0, 0.0, {{112, 255}, {119, 255}, {120, 0}, {127, 0}}},
+    EdgeCase{"Mirrored", true, 4.0, 0.0, {{112, 0}, {119, 0}, {120, 255}, {127, 255}}},
+    EdgeCase{"UprightReduced", false, 0.75, 0.5, {{118, 255}, {119, 255}, {120, 128}, {122, 0}}},
+    EdgeCase{"MirroredReduced", true, 0.75, 0.5, {{118, 0}, {119, 0}, {120, 128}, {122, 255}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

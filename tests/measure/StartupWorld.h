@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,8 +97,8 @@ struct World {
 constexpr const char* kChildVariable = "ZEL_STARTUP_CHILD";
 
 // True in the child that runs the current test; in the parent, runs that child in a world
-// of its own and checks that it passed.
-inline bool OwnProcess()
+// of its own (its variables changed by adjust, when given) and checks that it passed.
+inline bool OwnProcess(const std::function<void(QProcessEnvironment&)>& adjust = {})
 {
     const std::string name = CurrentTestName();
     if (qgetenv(kChildVariable).toStdString() == name)
@@ -105,6 +106,8 @@ inline bool OwnProcess()
     World world;
     QProcess child;
     QProcessEnvironment environment = world.Environment();
+    if (adjust)
+        adjust(environment);
     environment.insert(kChildVariable, QString::fromStdString(name));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);

@@ -9,6 +9,9 @@ namespace zel::d3d10::drawing {
 // A double-buffered pair of drawing targets: pictures in system memory that a painter draws
 // into (the back buffer) while the last complete drawing (the front buffer) is composed.
 // Whoever draws flips the index afterwards. Pictures are premultiplied BGRA of one size.
+// Sizes are in window pixels; a target drawn into has ratio device pixels a window pixel (its
+// device pixel ratio set, so that a painter on it draws in window pixels), so that shapes are
+// as sharp on a scaled screen as the screen is.
 // A target's pixels are allocated when it is first asked for as the back buffer: a layer that
 // is never drawn into holds no memory, and an unallocated front buffer is empty (transparent).
 // Threads: no lock of its own; the owning layer's lock guards every operation.
@@ -19,9 +22,10 @@ public:
     texture& operator=(const texture&) = delete;
     virtual ~texture() = default;
 
-    // Both targets made anew at the size (whole pixels, at least 1), transparent; index 0.
-    // Their pixels come with the first use as the back buffer.
-    virtual void Create(int width, int height);
+    // Both targets made anew at the size (whole window pixels, at least 1) with ratio device
+    // pixels a window pixel, transparent; index 0. Their pixels come with the first use as the
+    // back buffer.
+    virtual void Create(int width, int height, double ratio = 1.0);
     // Index -1, both targets released.
     virtual void Release();
 
@@ -37,8 +41,8 @@ public:
         if (mCurrent >= 0)
             mCurrent = 1 - mCurrent;
     }
-    // The front buffer's size, or the size given to Create while it has no pixels; (0, 0)
-    // before Create.
+    // The front buffer's size in window pixels (a picture's own pixels divided by its device
+    // pixel ratio), or the size given to Create while it has no pixels; (0, 0) before Create.
     int Width() const;
     int Height() const;
 
@@ -47,6 +51,7 @@ private:
     int mCurrent = -1;
     int mWidth = 0;   // as given to Create
     int mHeight = 0;
+    double mRatio = 1.0;
 };
 
 }  // namespace zel::d3d10::drawing

@@ -14,16 +14,16 @@ namespace zel::d3d10::orthograph {
 
 layer::~layer() = default;
 
-void layer::Create(int width, int height)
+void layer::Create(int width, int height, double ratio)
 {
     Reset();
-    Resize(width, height);
+    Resize(width, height, ratio);
 }
 
-void layer::Resize(int width, int height)
+void layer::Resize(int width, int height, double ratio)
 {
     std::lock_guard<tools::thread::critical> lock(mLock);
-    mBuffers.Create(width, height);
+    mBuffers.Create(width, height, ratio);
     mPending = true;
     mBlank = true;
 }
@@ -164,7 +164,10 @@ void layer::Draw(direct3d& device, shader& program, const QMatrix4x4& world, con
         bottom = static_cast<float>(std::clamp(box.bottom() / height, 0.0, 1.0));
     }
     bool waiting = false;
-    const std::vector<texture2d::piece> shown = mTexture.Prepare(device, a.zoom, top, bottom, kSendBudgetMs, &waiting);
+    // The copy is chosen for the screen's own pixels: on a scaled screen a window pixel is
+    // several of them.
+    const std::vector<texture2d::piece> shown =
+        mTexture.Prepare(device, a.zoom * device.Ratio(), top, bottom, kSendBudgetMs, &waiting);
     mUploading.store(waiting);
     mDeviceBytes.store(mTexture.ResidentBytes());
     if (shown.empty() || !mQuad.Create(device, width, height, shown))
@@ -186,10 +189,13 @@ void layer::Draw(direct3d& device, shader& program, const QMatrix4x4& world, con
                 gl->glEnable(GL_BLEND);
         }
     } restore{replace ? gl : nullptr};
+    const GLint magnify = Sharp(a) ? GL_NEAREST : GL_LINEAR;
     program.Apply(world, static_cast<float>(a.opacity), shown[0].id, mTexture.Premultiplied());
     for (size_t i = 0; i < shown.size(); ++i) {
         if (i > 0)
             program.Texture(shown[i].id);
+        if (gl)
+            gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magnify);
         mQuad.Draw(device, i);
     }
 }
@@ -208,17 +214,21 @@ bool layer::Upload(direct3d& device, int budgetMs)
 void layer::Compose(QPainter& painter, double vw, double vh, const attribute& a)
 {
     QImage picture;  // shares the front buffer's pixels: drawn without the lock, as Draw sends
+    double width = 0.0, height = 0.0;  // window pixels
     {
         std::lock_guard<tools::thread::critical> lock(mLock);
         if (mBuffers.Current() < 0 || mBlank || !mBuffers.Front().Image())
             return;
         picture = *mBuffers.Front().Image();
+        width = mBuffers.Width();
+        height = mBuffers.Height();
     }
     if (picture.isNull())
         return;
-    painter.setTransform(Transform(a, vw, vh, picture.width(), picture.height()));
+    painter.setTransform(Transform(a, vw, vh, width, height));
     painter.setOpacity(a.opacity);
-    painter.drawImage(QPointF(0.0, 0.0), picture);
+    // At its size in window pixels: a shape layer's picture has more pixels on a scaled screen.
+    painter.drawImage(QRectF(0.0, 0.0, width, height), picture);
 }
 
 void layer::ReleaseDevice(direct3d& device)

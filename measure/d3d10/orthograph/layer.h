@@ -71,9 +71,10 @@ public:
     virtual ~layer();
 
     // Reset, then Resize.
-    virtual void Create(int width, int height);
-    // Both buffers made anew at the size (transparent); the quad follows.
-    virtual void Resize(int width, int height);
+    virtual void Create(int width, int height, double ratio = 1.0);
+    // Both buffers made anew at the size (window pixels; transparent), drawn at ratio device
+    // pixels a window pixel; the quad follows.
+    virtual void Resize(int width, int height, double ratio = 1.0);
     // Placement back to its start: identity matrix, no pan, zoom 1, no rotation or mirror,
     // opaque; matrix and quad marked dirty.
     virtual void Reset();
@@ -113,8 +114,9 @@ public:
     static constexpr int kSendBudgetMs = 100;
     // Render thread: uploads a changed front buffer, rewrites the quad when asked and draws.
     // A staged picture is drawn from the copy that serves the zoom (its coarsest at the zooms
-    // it holds a texel a window pixel for), in the bands of it the window shows, sent first
-    // where they are not on the device.
+    // it holds a texel a device pixel for), in the bands of it the window shows, sent first
+    // where they are not on the device. From a zoom of 1 up each texel is drawn as a sharp
+    // square (the nearest texel is sampled); below it, smoothly.
     void Draw(direct3d& device, shader& program, const QMatrix4x4& world, const attribute& a,
               bool rewriteQuad);
     // Render thread, after a frame: sends for about budgetMs milliseconds the bands the frame
@@ -126,6 +128,10 @@ public:
     // The bytes of the picture's bands on the device after the last frame (its coarsest copy
     // not counted); any thread.
     size_t DeviceBytes() const { return mDeviceBytes.load(); }
+    // Whether a placement shows its texels as sharp squares (nearest texel) rather than
+    // smoothly resampled: from a zoom of 1 up, so that the user sees where a pixel's edge
+    // lies; below it the smooth reduced copies show what each screen pixel covers.
+    static bool Sharp(const attribute& a) { return a.zoom >= 1.0; }
     // Any thread that composes without a device: draws the front buffer with the placement.
     void Compose(QPainter& painter, double vw, double vh, const attribute& a);
     // Render thread: the device side goes.

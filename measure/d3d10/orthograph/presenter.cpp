@@ -426,15 +426,18 @@ void presenter::Compose(QPainter& painter)
     // Qt's raster engine hands fills taller than about 96 rows to the GUI's thread pool. The
     // frame is composed in bands below that, so it stays on the render thread alone: no
     // thread the view does not own touches its layers.
-    constexpr int kBand = 64;
-    for (int top = 0; top < static_cast<int>(vh); top += kBand) {
-        painter.setClipRect(QRect(0, top, static_cast<int>(vw), kBand));
+    // The bands are counted in the target's own rows: on a scaled screen a window pixel is
+    // several.
+    const double ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    const double band = 64.0 / ratio;
+    for (double top = 0.0; top < vh; top += band) {
+        painter.setClipRect(QRectF(0.0, top, vw, band));
         for (int i = 0; i < kLayers; ++i) {
             if (i == eLayerSelection && !selection)
                 continue;
-            // The picture is resampled smoothly, as the device's linear sampling does; the
-            // shape layers lie pixel on pixel.
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, i == eLayerPicture);
+            // The picture is resampled as the device samples it: smoothly below a zoom of 1,
+            // each pixel a sharp square from there; the shape layers lie pixel on pixel.
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, i == eLayerPicture && !layer::Sharp(placement[i]));
             mLayers[i]->Compose(painter, vw, vh, placement[i]);
         }
         painter.resetTransform();
@@ -458,7 +461,7 @@ bool presenter::Realization(const wchar_t* name) const
     return ICommunicator::Realization(name);
 }
 
-void presenter::_SizeView(int width, int height, bool create)
+void presenter::_SizeView(int width, int height, double ratio, bool create)
 {
     width = std::max(width, 1);
     height = std::max(height, 1);
@@ -469,13 +472,13 @@ void presenter::_SizeView(int width, int height, bool create)
     }
     for (int i = eLayerMeasure; i < kLayers; ++i) {
         if (create)
-            mLayers[i]->Create(width, height);
+            mLayers[i]->Create(width, height, ratio);
         else
-            mLayers[i]->Resize(width, height);
+            mLayers[i]->Resize(width, height, ratio);
     }
 }
 
-void presenter::_Initialize(int width, int height) { _SizeView(width, height, true); }
+void presenter::_Initialize(int width, int height, double ratio) { _SizeView(width, height, ratio, true); }
 
 bool presenter::_SetImage(const tools::direct2d::wic& picture)
 {
@@ -500,9 +503,9 @@ bool presenter::_SetImage(const tools::direct2d::wic& picture)
     return true;
 }
 
-void presenter::_Resize(int width, int height)
+void presenter::_Resize(int width, int height, double ratio)
 {
-    _SizeView(width, height, false);
+    _SizeView(width, height, ratio, false);
     bool picture = false;
     bool fit = false;
     {

@@ -107,13 +107,14 @@ public:
     bool Realization(const wchar_t* name) const override;
 
     // Called by the orthographic window. The seven layers for a view of w x h window pixels
-    // (sides below 1 count as 1).
-    void _Initialize(int width, int height);
+    // (sides below 1 count as 1) on a screen of ratio device pixels a window pixel, which the
+    // shape layers are drawn at.
+    void _Initialize(int width, int height, double ratio = 1.0);
     // The first picture (kept as handed over, as Image): layer 0 at its size, fit zoom. False,
     // and layer 0 left empty, for an empty picture.
     bool _SetImage(const tools::direct2d::wic& picture);
-    // A new window size: shape layers resized; a fitted view stays fitted.
-    void _Resize(int width, int height);
+    // A new window size (or screen ratio): shape layers resized; a fitted view stays fitted.
+    void _Resize(int width, int height, double ratio = 1.0);
 
 protected:
     // All under mState.
@@ -125,7 +126,7 @@ protected:
 
     // Outside mState.
     // The view size (sides below 1 count as 1) and the shape layers made (create) or resized.
-    void _SizeView(int width, int height, bool create);
+    void _SizeView(int width, int height, double ratio, bool create);
     void _SetZoom(double zoom);
     void _MoveBy(double dx, double dy);
     void _RenderLayer(int index, bool imageAnchored);

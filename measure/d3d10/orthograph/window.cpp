@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QPainter>
 
+#include <cmath>
 #include <mutex>
 #include <thread>
 
@@ -41,9 +42,10 @@ void window::Initialize()
 {
     const bool opengl = _CreateSurface();
     mShaderFolder = _ShaderFolder();
+    const double ratio = _PixelRatio();
     std::lock_guard<tools::thread::critical> lock(mViewLock);
-    mDevice.Resize(width(), height());
-    mPresenter._Initialize(width(), height());
+    mDevice.Resize(width(), height(), ratio);
+    mPresenter._Initialize(width(), height(), ratio);
     if (mPresenter._SetImage(_PixelsCopy(mImageFile.Image())))
         mPresenter.Fit();
     mOpenGL.store(opengl);
@@ -53,9 +55,10 @@ void window::Initialize()
 
 void window::Resize(int width, int height)
 {
+    const double ratio = _PixelRatio();
     std::lock_guard<tools::thread::critical> lock(mViewLock);
-    mDevice.Resize(width, height);
-    mPresenter._Resize(width, height);
+    mDevice.Resize(width, height, ratio);
+    mPresenter._Resize(width, height, ratio);
 }
 
 void window::Pan(const QPoint& point)
@@ -137,11 +140,16 @@ void window::_Frame(bool opengl, QImage& raster)
             mFrameEvent.Set();
         return;
     }
+    // At the screen's own resolution, drawn in window pixels (the picture's device pixel
+    // ratio), as the OpenGL route fills its back buffer.
     const tools::graphic::pointd size = mPresenter.ViewSize();
-    const int w = std::max(1, static_cast<int>(size.x));
-    const int h = std::max(1, static_cast<int>(size.y));
-    if (raster.width() != w || raster.height() != h)
+    const double ratio = mDevice.Resized().ratio;
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<int>(size.x) * ratio)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<int>(size.y) * ratio)));
+    if (raster.width() != w || raster.height() != h || raster.devicePixelRatio() != ratio) {
         raster = QImage(w, h, QImage::Format_RGB32);
+        raster.setDevicePixelRatio(ratio);
+    }
     raster.fill(Qt::black);
     {
         QPainter painter(&raster);
