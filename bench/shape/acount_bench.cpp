@@ -66,8 +66,9 @@ wic Particles(int width, int height, int gx, int gy)
     }
     const int cw = width / gx, ch = height / gy;
     const int cell = std::min(cw, ch);
-    const int rmax = std::max(1, std::min(15, (cell - 3) / 2 - 1));
-    const int rmin = std::max(1, rmax / 3);
+    // At least radius 2 (13 pixels): the count's default minimum area is 10.
+    const int rmax = std::max(2, std::min(15, (cell - 3) / 2));
+    const int rmin = std::min(rmax, std::max(2, rmax / 3));
     const int jitter = std::max(0, std::min(3, (cell - 2 * rmax - 2) / 2));
     for (int j = 0; j < gy; ++j)
         for (int i = 0; i < gx; ++i) {
