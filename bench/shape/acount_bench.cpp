@@ -7,6 +7,13 @@
 // (CvCountKept).
 // Each is registered in rounds, ours and OpenCV's in turns, so that both see the same load;
 // take the median of the rounds (each run is named by its round).
+//
+// Count and CvPipeline time six counts of one picture (w x h, a grid of gx x gy particles), the
+// way a user meets them: run one of them alone in a fresh process, pinned to one core, and the
+// mean is that of the process's first six counts. CvPipeline is the anchor: the grey picture is
+// made once outside the timing, then threshold, connectedComponentsWithStats, findContours and
+// arcLength for every outline, one thread, and each count builds its list of particles (area,
+// centre, perimeter). bench/shape/count_pairs.sh runs the two in interleaved pairs.
 
 #include <benchmark/benchmark.h>
 
@@ -14,8 +21,11 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <map>
 #include <memory>
 #include <random>
+#include <tuple>
+#include <vector>
 
 #include "interface/ICalibration.h"
 #include "interface/IUnit.h"
@@ -38,27 +48,33 @@ namespace {
 using namespace zel;
 using tools::direct2d::wic;
 
-// Dark particles (radius 5 to 15) on a light background, one per cell of a 73 x 69 grid with
-// a jitter, so that they do not touch: 5037 particles.
-wic Particles()
+// Dark particles on a light background, one per cell of a gx x gy grid with a jitter, so that
+// they do not touch: radius 5 to 15 and a jitter of 3 where the cells allow it (the 73 x 69 grid
+// on 4096 x 3072 gives 5037 particles), smaller where they do not.
+wic Particles(int width, int height, int gx, int gy)
 {
     wic picture;
-    picture.Create(4096.0f, 3072.0f);
+    picture.Create(static_cast<float>(width), static_cast<float>(height));
     std::mt19937 random(7);
     wic::lock pixels(picture, wic::lock::write);
-    for (int y = 0; y < 3072; ++y) {
+    for (int y = 0; y < height; ++y) {
         uint8_t* row = pixels.Bits() + static_cast<size_t>(y) * pixels.Stride();
-        for (int x = 0; x < 4096; ++x) {
+        for (int x = 0; x < width; ++x) {
             row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = static_cast<uint8_t>(200 + random() % 16);
             row[4 * x + 3] = 255;
         }
     }
-    const int cw = 4096 / 73, ch = 3072 / 69;
-    for (int gy = 0; gy < 69; ++gy)
-        for (int gx = 0; gx < 73; ++gx) {
-            const int r = 5 + static_cast<int>(random() % 11);
-            const int cx = gx * cw + cw / 2 + static_cast<int>(random() % 7) - 3;
-            const int cy = gy * ch + ch / 2 + static_cast<int>(random() % 7) - 3;
+    const int cw = width / gx, ch = height / gy;
+    const int cell = std::min(cw, ch);
+    // At least radius 2 (13 pixels): the count's default minimum area is 10.
+    const int rmax = std::max(2, std::min(15, (cell - 3) / 2));
+    const int rmin = std::min(rmax, std::max(2, rmax / 3));
+    const int jitter = std::max(0, std::min(3, (cell - 2 * rmax - 2) / 2));
+    for (int j = 0; j < gy; ++j)
+        for (int i = 0; i < gx; ++i) {
+            const int r = rmin + static_cast<int>(random() % static_cast<unsigned>(rmax - rmin + 1));
+            const int cx = i * cw + cw / 2 + static_cast<int>(random() % static_cast<unsigned>(2 * jitter + 1)) - jitter;
+            const int cy = j * ch + ch / 2 + static_cast<int>(random() % static_cast<unsigned>(2 * jitter + 1)) - jitter;
             for (int y = cy - r; y <= cy + r; ++y)
                 for (int x = cx - r; x <= cx + r; ++x)
                     if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) {
@@ -80,8 +96,6 @@ struct World {
         calibration.Setup(L"", L"", L"", info, 0, 0);
         view.mCalibration = &calibration;
         view.mPresenter.mZoom = 1.0;
-        view.mImage = Particles();
-        view.mPresenter.mImageSize = tools::graphic::pointd(4096, 3072);
         view.mDocument = reinterpret_cast<measure::main::Document*>(0x1000);
         application.mMeasureSetting = &setting;
         application.mMeasureList = &measureList;
@@ -98,15 +112,37 @@ struct World {
     ICalibration calibration;
 };
 
-World& TheWorld()
+using Grid = std::tuple<int, int, int, int>;  // width, height, gx, gy
+
+// The one world of the process, showing the picture of the grid (drawn once per grid, before
+// anything is timed).
+World& TheWorld(const Grid& grid = Grid{4096, 3072, 73, 69})
 {
     static World world;
+    static std::map<Grid, wic> pictures;
+    static Grid shown{0, 0, 0, 0};
+    if (shown != grid) {
+        auto it = pictures.find(grid);
+        if (it == pictures.end()) {
+            const auto [w, h, gx, gy] = grid;
+            it = pictures.emplace(grid, Particles(w, h, gx, gy)).first;
+        }
+        world.view.mImage = it->second;
+        world.view.mPresenter.mImageSize =
+            tools::graphic::pointd(std::get<0>(grid), std::get<1>(grid));
+        shown = grid;
+    }
     return world;
 }
 
-void AutomaticCount(benchmark::State& state)
+Grid GridOf(const benchmark::State& state)
 {
-    World& world = TheWorld();
+    return Grid{static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)),
+                static_cast<int>(state.range(3))};
+}
+
+void CountOn(benchmark::State& state, World& world)
+{
     int particles = 0;
     for (auto _ : state) {
         auto plane = std::make_unique<shape::measure::Plane>(&world.view, nullptr);
@@ -134,6 +170,16 @@ void AutomaticCount(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["particles"] = particles;
+}
+
+void AutomaticCount(benchmark::State& state)
+{
+    CountOn(state, TheWorld());
+}
+
+void Count(benchmark::State& state)
+{
+    CountOn(state, TheWorld(GridOf(state)));
 }
 
 #if MEASURE_BENCH_OPENCV
@@ -166,6 +212,46 @@ void CvCount(benchmark::State& state)
     state.counters["particles"] = blobs;
     state.counters["contours"] = static_cast<double>(contours);
 }
+
+// One particle of the anchor's list.
+struct CvParticle {
+    int area;
+    double x, y;
+    double perimeter;
+};
+
+void CvPipeline(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    World& world = TheWorld(GridOf(state));
+    cv::Mat grey;
+    {
+        wic::lock pixels(world.view.mImage, wic::lock::read);
+        const cv::Mat source(pixels.Height(), pixels.Width(), CV_8UC4, pixels.Bits(),
+                             static_cast<size_t>(pixels.Stride()));
+        cv::cvtColor(source, grey, cv::COLOR_BGRA2GRAY);
+    }
+    cv::Mat binary, labels, stats, centroids;
+    std::vector<std::vector<cv::Point>> found;
+    size_t listed = 0;
+    for (auto _ : state) {
+        cv::threshold(grey, binary, 128, 255, cv::THRESH_BINARY_INV);
+        const int blobs = cv::connectedComponentsWithStats(binary, labels, stats, centroids, 4, CV_32S) - 1;
+        cv::findContours(binary, found, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+        // The list pairs the components and the outlines in their orders, as a plain loop over
+        // both would.
+        std::vector<CvParticle> list;
+        list.reserve(found.size());
+        for (size_t i = 0; i < found.size() && static_cast<int>(i) < blobs; ++i) {
+            const int label = static_cast<int>(i) + 1;
+            list.push_back(CvParticle{stats.at<int>(label, cv::CC_STAT_AREA), centroids.at<double>(label, 0),
+                                      centroids.at<double>(label, 1), cv::arcLength(found[i], true)});
+        }
+        listed = list.size();
+        benchmark::DoNotOptimize(list.data());
+    }
+    state.counters["particles"] = static_cast<double>(listed);
+}
 #endif
 
 }  // namespace
@@ -174,7 +260,6 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    TheWorld();  // the picture is drawn before anything is timed
     constexpr int kRounds = 7;
     for (int round = 0; round < kRounds; ++round) {
         benchmark::RegisterBenchmark("AutomaticCount", AutomaticCount)
@@ -184,6 +269,21 @@ int main(int argc, char** argv)
             ->Arg(round)->ArgName("round")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
         benchmark::RegisterBenchmark("CvCountKept", CvCount<true>)
             ->Arg(round)->ArgName("round")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+#endif
+    }
+    // The grids of the growth table: about 1k, 5k, 20k and 80k particles on 2048 and 4096 square
+    // pictures, and the 5037 of the 4096 x 3072 picture.
+    const Grid grids[] = {{4096, 3072, 73, 69},   {2048, 2048, 32, 32},   {2048, 2048, 71, 71},
+                          {2048, 2048, 141, 141}, {2048, 2048, 283, 283}, {4096, 4096, 32, 32},
+                          {4096, 4096, 71, 71},   {4096, 4096, 141, 141}, {4096, 4096, 283, 283}};
+    for (const auto& [w, h, gx, gy] : grids) {
+        benchmark::RegisterBenchmark("Count", Count)
+            ->Args({w, h, gx, gy})->ArgNames({"w", "h", "gx", "gy"})->Unit(benchmark::kMillisecond)
+            ->Iterations(6)->UseRealTime();
+#if MEASURE_BENCH_OPENCV
+        benchmark::RegisterBenchmark("CvPipeline", CvPipeline)
+            ->Args({w, h, gx, gy})->ArgNames({"w", "h", "gx", "gy"})->Unit(benchmark::kMillisecond)
+            ->Iterations(6)->UseRealTime();
 #endif
     }
     benchmark::Initialize(&argc, argv);

@@ -628,6 +628,21 @@ void ACount::_StartCount(double scale, bool whole)
     mJob->Start(std::move(settings));
 }
 
+namespace {
+
+// Room for n children in one block: the set grows by ten slots at a time, so that twenty
+// thousand particles added one by one copied the growing block two thousand times. The null
+// slots of Size(n) go again at once; the block stays.
+void ReserveChildren(tools::container::set<Assembly::Child>& children, int n)
+{
+    if (!children.IsEmpty() || n <= 0)
+        return;
+    children.Size(n + 16);  // a whole growth step past the last child
+    children.Size(0);
+}
+
+}  // namespace
+
 void ACount::_Publish(CountJob::Result& result)
 {
     auto controller = ControllerLock(mParent);
@@ -642,6 +657,7 @@ void ACount::_Publish(CountJob::Result& result)
             _DeleteChildren();
             mTotalArea = 0;
             mBlobCount = result.blobs;
+            ReserveChildren(mChildren, static_cast<int>(result.particles.size()));
             for (CountJob::Particle& particle : result.particles) {
                 Child* child = static_cast<Child*>(_AddChild());
                 if (!child)

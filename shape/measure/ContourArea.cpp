@@ -63,9 +63,12 @@ int ContourArea(const tools::container::array<QPoint>& contour)
 
     // 1 the contour, 2 the background reached from the border, 0 the rest (enclosed). The
     // work buffers stay with the thread: a count measures thousands of contours in a row, and
-    // fresh memory for each would cost more than the fill.
-    thread_local std::vector<unsigned char> cells;
-    thread_local std::vector<int> stack;
+    // fresh memory for each would cost more than the fill. They are reached through plain
+    // references: every use of a thread-local by name asks the runtime for its address.
+    thread_local std::vector<unsigned char> threadCells;
+    thread_local std::vector<int> threadStack;
+    std::vector<unsigned char>& cells = threadCells;
+    std::vector<int>& stack = threadStack;
     cells.assign(static_cast<size_t>(width) * height, 0);
     // Each point joined to the next: a traced outline steps to a neighbour, so this marks just
     // its pixels, while a smoothed one may skip pixels and still forms a closed wall.
@@ -74,37 +77,39 @@ int ContourArea(const tools::container::array<QPoint>& contour)
     for (int i = 0; i + 1 < n; ++i)
         Line(cells, width, height, contour[i] + shift, contour[i + 1] + shift);
 
+    // The margins keep the contour off the outermost ring of cells: the ring is all background,
+    // reached at once, and the fill inside it needs no bounds and no division.
+    unsigned char* c = cells.data();
+    for (int x = 0; x < width; ++x)
+        c[x] = c[static_cast<size_t>(height - 1) * width + x] = 2;
+    for (int y = 1; y + 1 < height; ++y)
+        c[static_cast<size_t>(y) * width] = c[static_cast<size_t>(y) * width + width - 1] = 2;
+    int outside = 2 * width + 2 * (height - 2);
+
     stack.clear();
     stack.reserve(static_cast<size_t>(width + height) * 2);
-    const auto push = [&](int x, int y) {
-        unsigned char& c = cells[static_cast<size_t>(y) * width + x];
-        if (c == 0) {
-            c = 2;
-            stack.push_back(y * width + x);
+    const auto push = [&](int i) {
+        if (c[i] == 0) {
+            c[i] = 2;
+            stack.push_back(i);
         }
     };
-    for (int x = 0; x < width; ++x) {
-        push(x, 0);
-        push(x, height - 1);
+    for (int x = 1; x + 1 < width; ++x) {
+        push(width + x);
+        push((height - 2) * width + x);
     }
-    for (int y = 0; y < height; ++y) {
-        push(0, y);
-        push(width - 1, y);
+    for (int y = 1; y + 1 < height; ++y) {
+        push(y * width + 1);
+        push(y * width + width - 2);
     }
-    int outside = 0;
     while (!stack.empty()) {
         const int i = stack.back();
         stack.pop_back();
         ++outside;
-        const int x = i % width, y = i / width;
-        if (x > 0)
-            push(x - 1, y);
-        if (x + 1 < width)
-            push(x + 1, y);
-        if (y > 0)
-            push(x, y - 1);
-        if (y + 1 < height)
-            push(x, y + 1);
+        push(i - 1);
+        push(i + 1);
+        push(i - width);
+        push(i + width);
     }
     return width * height - outside;
 }

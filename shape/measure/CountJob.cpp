@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QObject>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -24,6 +26,20 @@ namespace {
 
 // The progress window is told every this many outlines taken, and at the end.
 constexpr int kProgressStep = 32;
+
+// A count's outlines and particles are thousands of small blocks, most of them freed together
+// when the next count (or the closing of the picture) drops the particles. The C library gives
+// the freed top of a heap back to the system from 128 KiB up, so that every count took its
+// megabytes of outlines as fresh pages again, each page a fault, which cost the count about a
+// third of its time. Freed heap tops up to this size are kept for the next count instead; the
+// large pictures are mapped blocks of their own and still go back at once.
+constexpr int kKeptHeapTop = 256 << 20;
+
+void KeepHeapTops()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_TRIM_THRESHOLD, kKeptHeapTop); });
+}
 
 }  // namespace
 
@@ -50,6 +66,7 @@ CountJob::CountJob(Done done, std::pmr::memory_resource* scratch)
       mCreateDone(tools::thread::event::eReset::Manual, tools::thread::event::eState::Clear),
       mCancel(tools::thread::event::eReset::Manual, tools::thread::event::eState::Clear)
 {
+    KeepHeapTops();
 }
 
 CountJob::~CountJob()
