@@ -2,6 +2,10 @@
 // (IImageFile::Load: read, decode, EXIF, sizing), and the decoder alone as the anchor: djpeg
 // decoding the same file into /dev/null (process start included) where djpeg is installed,
 // and always libjpeg decoding it row by row into one reused row, as djpeg does.
+// FirstOpen7000Jpeg is the open as a user meets it: the first of a fresh process (this
+// program started again for each, the decoder's plug-in loaded by the open), timed inside
+// that process from the call to its return; CvImread7000 is OpenCV's reader (Python's cv2,
+// where installed) timed the same way, the first imread of a fresh interpreter.
 // faults_per_open: the minor page faults of one open (first touches of fresh memory).
 // Run pinned, the two in turns: taskset -c 5 ZelPictureBench --benchmark_repetitions=7
 // --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
@@ -11,8 +15,11 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include <QElapsedTimer>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -110,6 +117,88 @@ void Djpeg(benchmark::State& state)
     }
 }
 
+// Runs argv and reads the milliseconds it prints as its last line; negative when it failed.
+double ChildMs(std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return -1.0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    pid_t child = 0;
+    const bool started = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    std::string out;
+    char chunk[256];
+    for (ssize_t n; started && (n = read(pipeEnds[0], chunk, sizeof chunk)) > 0;)
+        out.append(chunk, size_t(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    if (!started || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1.0;
+    const size_t last = out.find_last_of('\n', out.size() >= 2 ? out.size() - 2 : 0);
+    return std::atof(out.c_str() + (last == std::string::npos ? 0 : last + 1));
+}
+
+std::string gSelf;
+
+// The child's part of FirstOpen7000Jpeg: one open, its milliseconds on stdout.
+int FirstOpenChild(const char* file)
+{
+    const std::string name(file);
+    const std::wstring path(name.begin(), name.end());
+    QElapsedTimer clock;
+    clock.start();
+    zel::IImageFile opened;
+    if (!opened.Load(path.c_str()))
+        return 1;
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    benchmark::DoNotOptimize(opened.Image().Image());
+    std::printf("%.3f\n", ms);
+    return 0;
+}
+
+void FirstOpen(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const double ms = ChildMs({gSelf, "--first-open", JpegFile()});
+        if (ms <= 0.0) {
+            state.SkipWithError("the open failed");
+            break;
+        }
+        state.SetIterationTime(ms / 1000.0);
+    }
+}
+
+constexpr const char* kPython = "/usr/bin/python3";
+constexpr const char* kImread =
+    "import sys, time, cv2\n"
+    "cv2.setNumThreads(1)\n"
+    "t = time.perf_counter()\n"
+    "image = cv2.imread(sys.argv[1])\n"
+    "t = time.perf_counter() - t\n"
+    "assert image is not None and image.shape[0] == 7000\n"
+    "print('%.3f' % (t * 1000.0))\n";
+
+void CvImread(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const double ms = ChildMs({kPython, "-c", kImread, JpegFile()});
+        if (ms <= 0.0) {
+            state.SkipWithError("cv2.imread failed");
+            break;
+        }
+        state.SetIterationTime(ms / 1000.0);
+    }
+}
+
 // What djpeg does without writing its output: the file read whole, decoded into one row.
 void Libjpeg(benchmark::State& state)
 {
@@ -141,6 +230,15 @@ void Libjpeg(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
+    gSelf = argv[0];
+    if (argc == 3 && std::strcmp(argv[1], "--first-open") == 0) {
+        int qargc = 1;
+        char name[] = "ZelPictureBench";
+        char* qargv[] = {name, nullptr};
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(qargc, qargv);
+        return FirstOpenChild(argv[2]);
+    }
     int qargc = 1;
     char name[] = "ZelPictureBench";
     char* qargv[] = {name, nullptr};
@@ -149,6 +247,9 @@ int main(int argc, char** argv)
     JpegFile();
     benchmark::RegisterBenchmark("Open7000Jpeg", Open<false>)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("Open7000JpegAgain", Open<true>)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("FirstOpen7000Jpeg", FirstOpen)->Unit(benchmark::kMillisecond)->UseManualTime();
+    if (std::system("/usr/bin/python3 -c 'import cv2' > /dev/null 2>&1") == 0)
+        benchmark::RegisterBenchmark("CvImread7000", CvImread)->Unit(benchmark::kMillisecond)->UseManualTime();
     benchmark::RegisterBenchmark("Libjpeg7000", Libjpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
     if (std::system("command -v djpeg > /dev/null 2>&1") == 0)
         benchmark::RegisterBenchmark("Djpeg7000", Djpeg)->Unit(benchmark::kMillisecond)->UseRealTime();

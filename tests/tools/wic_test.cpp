@@ -10,17 +10,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "tests/fakes/KillAtRename.h"
+#include "tools/direct2d/pictureblock.h"
 #include "tools/exception.h"
 
 using zel::tools::exception;
+using zel::tools::direct2d::pictureblock;
 using zel::tools::direct2d::sizef;
 using zel::tools::direct2d::wic;
 
@@ -833,4 +841,36 @@ TEST_F(WicFiles, APictureOfTheSizeJustFreedReusesItsMemory) {
     different.Load(W(other).c_str());
     EXPECT_NE(different.Image()->constBits(), first);
     EXPECT_EQ(different.Size(), sizef(1500, 1000));
+}
+
+// The helpers make a fresh block's pages present ahead of the decoder, and leave alone what the
+// decoder has written meanwhile.
+TEST(PictureBlock, PrefaultMakesFreshPagesPresentAndKeepsWhatIsWritten) {
+    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: the decoder faults alone";
+    pictureblock::DropKept();
+    constexpr size_t bytes = size_t{16} << 20;
+    std::unique_ptr<pictureblock> block = pictureblock::Take(bytes);
+    ASSERT_TRUE(block);
+    const size_t pageSize = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t pages = (block->Length() + pageSize - 1) / pageSize;
+    const auto present = [&] {
+        std::vector<unsigned char> map(pages);
+        if (mincore(block->Data(), block->Length(), map.data()) != 0) return size_t{0};
+        return static_cast<size_t>(std::count_if(map.begin(), map.end(), [](unsigned char m) { return m & 1; }));
+    };
+    ASSERT_LT(present(), pages / 4) << "a fresh mapping has its pages already";
+    const size_t spots[] = {0, bytes / 3, bytes - 1};
+    for (size_t at : spots) block->Data()[at] = 0x5A;
+    {
+        pictureblock::prefault faulting(*block);
+        EXPECT_GE(faulting.Helpers(), 1u);
+        QElapsedTimer clock;
+        clock.start();
+        while (present() < pages && clock.elapsed() < 10000) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_EQ(present(), pages);
+        block->Data()[bytes / 2] = 0x3C;  // the decoder's writes go on while the helpers end
+    }
+    for (size_t at : spots) EXPECT_EQ(block->Data()[at], 0x5A) << at;
+    EXPECT_EQ(block->Data()[bytes / 2], 0x3C);
+    EXPECT_EQ(block->Data()[bytes / 4], 0);
 }

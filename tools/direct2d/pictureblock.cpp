@@ -1,7 +1,9 @@
 #include "tools/direct2d/pictureblock.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
+#include <system_error>
 #include <utility>
 
 #include <sys/mman.h>
@@ -11,6 +13,12 @@ namespace zel::tools::direct2d {
 namespace {
 
 constexpr size_t kHugePage = size_t{2} << 20;
+// Kernels before 5.14 refuse it (EINVAL); the helpers then stop and the decoder faults alone.
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+// More helpers than this only queue on the kernel's side.
+constexpr unsigned kMaxHelpers = 3;
 
 // The block of the picture freed last, waiting for a picture of its size.
 std::mutex gKeptLock;
@@ -104,6 +112,41 @@ QImage pictureblock::Adopt(std::unique_ptr<pictureblock> block, int width, int h
     if (image.isNull())
         _GiveBack(owner);
     return image;
+}
+
+pictureblock::prefault::prefault(const pictureblock& block) : mBase(block.mBase), mLength(block.mLength)
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned helpers = std::min(kMaxHelpers, cores > 1 ? cores - 1 : 0u);
+    if (mLength < kHugePage)
+        return;
+    for (unsigned i = 0; i < helpers; ++i) {
+        try {
+            mHelpers.emplace_back([this] { _Run(); });
+        } catch (const std::system_error&) {
+            break;  // no thread to be had: the decoder faults its pages itself
+        }
+    }
+}
+
+pictureblock::prefault::~prefault()
+{
+    mStop.store(true, std::memory_order_relaxed);
+    for (std::thread& helper : mHelpers)
+        helper.join();
+}
+
+void pictureblock::prefault::_Run()
+{
+    while (!mStop.load(std::memory_order_relaxed)) {
+        const size_t at = mNext.fetch_add(kHugePage, std::memory_order_relaxed);
+        if (at >= mLength)
+            return;
+        if (madvise(mBase + at, std::min(kHugePage, mLength - at), MADV_POPULATE_WRITE) != 0) {
+            mStop.store(true, std::memory_order_relaxed);
+            return;
+        }
+    }
 }
 
 size_t pictureblock::Kept()

@@ -2,8 +2,11 @@
 
 #include <QImage>
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace zel::tools::direct2d {
 
@@ -35,6 +38,30 @@ public:
     // rowBytes x height must fit in the block.
     static QImage Adopt(std::unique_ptr<pictureblock> block, int width, int height, qsizetype rowBytes,
                         QImage::Format format);
+
+    // While it lives, helper threads have the kernel make the block's pages present, two MiB at
+    // a time from the start, so that zeroing fresh memory (most of a first open's time) runs
+    // on other cores while the decoder writes its rows; the decoder that overtakes them faults
+    // its pages itself. The pages' content is left alone. Its end stops and joins the helpers;
+    // it must end before the block does.
+    class prefault {
+    public:
+        explicit prefault(const pictureblock& block);
+        ~prefault();
+        prefault(const prefault&) = delete;
+        prefault& operator=(const prefault&) = delete;
+        // The helpers started (none on a single core, or below the huge-page size).
+        size_t Helpers() const { return mHelpers.size(); }
+
+    private:
+        void _Run();
+
+        unsigned char* mBase;
+        size_t mLength;
+        std::atomic<size_t> mNext{0};
+        std::atomic<bool> mStop{false};
+        std::vector<std::thread> mHelpers;
+    };
 
     // The mapped size of the kept block, 0 when none is kept.
     static size_t Kept();

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <sys/resource.h>
@@ -75,9 +76,10 @@ bool JpegComplete(const QByteArray& data) {
     qsizetype i = WalkJpegSegments(data, {});
     if (i < 0) return false;
     // Scan data: 0xFF is followed by 0x00 (stuffing), a restart marker or another marker;
-    // the picture is whole when an end-of-image marker follows.
-    for (; i + 1 < n; ++i) {
-        if (p[i] == 0xFF && p[i + 1] == 0xD9) return true;
+    // the picture is whole when an end-of-image marker follows. Looked for from the end, where
+    // a whole file has it: the scan data of a large picture holds 0xFF every few hundred bytes.
+    for (qsizetype j = n - 2; j >= i; --j) {
+        if (p[j] == 0xFF && p[j + 1] == 0xD9) return true;
     }
     return false;
 }
@@ -299,10 +301,15 @@ void wic::Load(const wchar_t* path, exif* metadata) {
     if (declared.isValid() && wide)
         block = pictureblock::Take(static_cast<size_t>(declared.width()) * declared.height() * 4);
     QImage decoded;
-    if (block)
+    std::optional<pictureblock::prefault> faulting;
+    if (block) {
         decoded = QImage(block->Data(), declared.width(), declared.height(), qsizetype(declared.width()) * 4,
                          declaredFormat);
-    if (!reader.read(&decoded) || decoded.isNull()) throw exception("wic load");
+        faulting.emplace(*block);
+    }
+    const bool read = reader.read(&decoded);
+    faulting.reset();
+    if (!read || decoded.isNull()) throw exception("wic load");
     if (!SizeFits(decoded.width(), decoded.height())) throw exception("wic load");
 
     if (metadata) ReadExif(data, *metadata);
