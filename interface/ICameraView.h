@@ -53,6 +53,9 @@ public:
     virtual void ChangeSelect() = 0;
     // The document the view shows, whose lists show its results; null when none.
     virtual measure::main::Document* Document() { return nullptr; }
+    // The file name of the document the view shows (without the mark of unsaved changes);
+    // empty when none.
+    virtual tools::string Title() { return tools::string(); }
     // The document the view shows is marked changed, so that closing it asks to save.
     virtual void SetModifiedFlag() {}
 

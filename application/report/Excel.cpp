@@ -123,9 +123,13 @@ bool Excel::_OutputList(excel::Workbook& workbook, QAbstractItemView* list, cons
         if (empty)
             continue;
         const int column = at.Column() + used++;
-        workbook.Text(at.Row(), column, model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdWString());
-        for (int r = 0; r < rows; ++r)
+        const std::wstring header = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdWString();
+        workbook.Text(at.Row(), column, header);
+        workbook.FitWidth(column, header);
+        for (int r = 0; r < rows; ++r) {
             workbook.Value(at.Row() + 1 + r, column, items[static_cast<size_t>(r)]);
+            workbook.FitWidth(column, items[static_cast<size_t>(r)]);
+        }
     }
     if (used > 0)
         _Border(workbook, at.Column(), at.Row(), at.Column() + used - 1, at.Row() + rows);
@@ -200,6 +204,8 @@ bool Excel::_OutputImageInfo(excel::Workbook& workbook)
             continue;
         workbook.Text(row, at.Column(), rows[n].first);
         workbook.Text(row, at.Column() + 1, rows[n].second);
+        workbook.FitWidth(at.Column(), rows[n].first);
+        workbook.FitWidth(at.Column() + 1, rows[n].second);
     }
     _Border(workbook, at.Column(), at.Row(), at.Column() + 1, at.Row() + static_cast<int>(rows.size()) - 1);
     return true;

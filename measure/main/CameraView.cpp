@@ -484,6 +484,10 @@ void CameraView::ChangeSelect()
         mView->ChangeSelect();
 }
 main::Document* CameraView::Document() { return mDocument.data(); }
+tools::string CameraView::Title()
+{
+    return mDocument ? tools::string(mDocument->Title().toStdWString().c_str()) : tools::string();
+}
 void CameraView::SetModifiedFlag()
 {
     if (mDocument)

@@ -124,6 +124,7 @@ public:
     IImageFile& ImageFile() override;
     void ChangeSelect() override;
     measure::main::Document* Document() override;
+    tools::string Title() override;
     void SetModifiedFlag() override;
 
     // ICommunicator: the presenter's event 500 refreshes the status text.

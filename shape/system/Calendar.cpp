@@ -109,11 +109,10 @@ void Calendar::InitializePosition()
     IPresenter* presenter = view ? view->Presenter() : nullptr;
     if (!presenter)
         return;
-    // Measured first, so that the corner placed is the corner of the box that is drawn.
+    // Measured first, so that the corner placed is the corner of the box that is drawn. The
+    // bottom-left corner of the picture: the scale bar and its text hold the bottom right.
     UpdateSize();
-    const tools::direct2d::sizef size = mParent->Size();
-    const tools::graphic::pointd display = presenter->DisplaySize();
-    _PlaceBottomRight(pointd((size.width + display.x) / 2.0 - 220.0, (size.height + display.y) / 2.0 - 15.0));
+    _PlaceAtCorner(Corner::eBottomLeft, 20.0, 15.0);
     _UpdatePoint();
 }
 

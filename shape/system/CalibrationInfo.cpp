@@ -114,6 +114,13 @@ void CalibrationInfo::Recalc()
     _UpdateText(mParent);
 }
 
+void CalibrationInfo::PlaceTopLeft()
+{
+    _PlaceAtCorner(Corner::eTopLeft, 20.0, 20.0);
+    _UpdatePoint();
+    _SaveDefault();
+}
+
 void CalibrationInfo::Move(const IDrag::Param& param)
 {
     Shape::Move(param);

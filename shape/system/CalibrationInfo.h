@@ -37,6 +37,8 @@ public:
     // The three values from the view of plane (its calibration, zoom and size); nothing
     // without a calibration.
     void _UpdateText(base::Plane* plane);
+    // The box 20 px inside the picture's top-left corner; the place becomes the default.
+    void PlaceTopLeft();
     // Visibility and decimals into the defaults (the scale bar's defaults carry them too).
     void _SaveDefaultOption();
 

@@ -1,9 +1,5 @@
 #include "shape/system/ImageInfo.h"
 
-#include <string>
-
-#include <QWidget>
-
 #include "interface/ICameraView.h"
 #include "interface/IEnvironment.h"
 #include "interface/IPresenter.h"
@@ -103,15 +99,9 @@ tools::container::array<string> ImageInfo::Values() const
 
 void ImageInfo::_Place()
 {
-    ICameraView* view = mParent ? mParent->CameraView() : nullptr;
-    IPresenter* presenter = view ? view->Presenter() : nullptr;
-    if (!presenter)
-        return;
-    const tools::direct2d::sizef size = mParent->Size();
-    const tools::graphic::pointd display = presenter->DisplaySize();
-    const double right = (size.width + display.x) / 2.0;
-    const double bottom = (size.height + display.y) / 2.0;
-    _PlaceBottomRight(pointd(right - 20.0, bottom - 150.0));
+    // The top-right corner of the picture: the calibration box holds the top left, the date
+    // stamp the bottom left, the scale bar the bottom right.
+    _PlaceAtCorner(Corner::eTopRight, 20.0, 20.0);
     _UpdatePoint();
 }
 
@@ -123,10 +113,7 @@ void ImageInfo::InitializePosition()
         return;
     auto& option = *static_cast<IImageInfoOption*>(mProperty.Get());
     option.MetaData(view->MetaData());
-    if (QWidget* window = view->View()) {
-        const std::wstring title = window->windowTitle().toStdWString();
-        option.FileName(title.c_str());
-    }
+    option.FileName(view->Title().Safe());
     _UpdatePoint();
 }
 

@@ -155,6 +155,17 @@ void Scale::InitializePosition()
     const double bottom = std::min<double>(view.height, view.height - (view.height - display.y) / 2.0);
     mDivisions = x >= 1440.0 ? 10 : 5;
     _UpdateLength(presenter->Zoom(), mParent->Calibration(), true);
+    // A picture narrower than the bar and its 20 px either side takes fewer divisions (never
+    // under 3), so that the bar stands on the picture.
+    const double left = std::max(0.0, (view.width - display.x) / 2.0);
+    if (mDivisionPixels > 0.0) {
+        const int fit = static_cast<int>(std::floor((x - left - 40.0) / mDivisionPixels));
+        const int divisions = std::clamp(fit, 3, mDivisions);
+        if (divisions != mDivisions) {
+            mDivisions = divisions;
+            _UpdateTextBox(mParent->Calibration());
+        }
+    }
     _Place(x, bottom);
     const ability::IDrag::Param none;
     if (mText && mText->Points().Size() >= 2) {
@@ -165,14 +176,10 @@ void Scale::InitializePosition()
                            static_cast<float>(mPoints[3].y + 10.0 - t[0].y));
         mText->Move(move);
     }
-    if (mCalibration && mCalibration->Points().Size() >= 2) {
-        ability::IDrag::Param move = none;
-        move.mSize = sizef(static_cast<float>(x), view.height);
-        const auto& c = mCalibration->Points();
-        move.mDrag = sizef(static_cast<float>(mPoints[3].x - c[1].x),
-                           static_cast<float>(mPoints[3].y - 25.0 - c[1].y));
-        mCalibration->Move(move);
-    }
+    // The calibration box takes the picture's top-left corner: above the bar it would stand
+    // over the measurements' labels and the other boxes in a picture of little height.
+    if (mCalibration)
+        mCalibration->PlaceTopLeft();
     _UpdatePoint();
 }
 

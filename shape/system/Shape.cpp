@@ -1,8 +1,11 @@
 #include "shape/system/Shape.h"
 
+#include <algorithm>
+
 #include "interface/IApplication.h"
 #include "interface/ICameraView.h"
 #include "interface/IMeasureSetting.h"
+#include "interface/IPresenter.h"
 #include "shape/base/Geometry.h"
 #include "shape/base/Plane.h"
 #include "shape/base/Setting.h"
@@ -79,14 +82,38 @@ void Shape::_FitBox(const sizef& size)
         algorithm::ClampBox(mPoints[0], mPoints[1], view);
 }
 
-void Shape::_PlaceBottomRight(const pointd& corner)
+tools::direct2d::rectf Shape::_PictureRect() const
 {
-    if (mPoints.Size() < 2)
+    ICameraView* view = mParent ? mParent->CameraView() : nullptr;
+    IPresenter* presenter = view ? view->Presenter() : nullptr;
+    if (!presenter)
+        return tools::direct2d::rectf();
+    const sizef size = mParent->Size();
+    const tools::graphic::pointd display = presenter->DisplaySize();
+    const double left = std::max(0.0, (size.width - display.x) / 2.0);
+    const double top = std::max(0.0, (size.height - display.y) / 2.0);
+    const double right = std::min<double>(size.width, (size.width + display.x) / 2.0);
+    const double bottom = std::min<double>(size.height, (size.height + display.y) / 2.0);
+    return tools::direct2d::rectf(static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
+                                  static_cast<float>(bottom));
+}
+
+void Shape::_PlaceAtCorner(Corner corner, double insetX, double insetY)
+{
+    const tools::direct2d::rectf picture = _PictureRect();
+    if (mPoints.Size() < 2 || !(picture.right > picture.left) || !(picture.bottom > picture.top))
         return;
-    const double dx = corner.x - mPoints[1].x;
-    const double dy = corner.y - mPoints[1].y;
-    mPoints[0].Offset(dx, dy);
-    mPoints[1].Offset(dx, dy);
+    const double width = mPoints[1].x - mPoints[0].x;
+    const double height = mPoints[1].y - mPoints[0].y;
+    const bool right = corner == Corner::eTopRight || corner == Corner::eBottomRight;
+    const bool bottom = corner == Corner::eBottomLeft || corner == Corner::eBottomRight;
+    double x = right ? picture.right - insetX - width : picture.left + insetX;
+    double y = bottom ? picture.bottom - insetY - height : picture.top + insetY;
+    // A picture smaller than the box keeps the box's top-left corner on it.
+    x = std::max<double>(picture.left, std::min<double>(x, picture.right - width));
+    y = std::max<double>(picture.top, std::min<double>(y, picture.bottom - height));
+    mPoints[0] = pointd(x, y);
+    mPoints[1] = pointd(x + width, y + height);
 }
 
 }  // namespace zel::shape::system

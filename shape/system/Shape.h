@@ -52,8 +52,13 @@ protected:
     bool _InBox2(const pointd& p);
     // Point 1 at point 0 plus size, the box then moved without resizing into the view.
     void _FitBox(const tools::direct2d::sizef& size);
-    // The box moved (not resized) so that its bottom-right corner lies at corner.
-    void _PlaceBottomRight(const pointd& corner);
+    enum class Corner { eTopLeft, eTopRight, eBottomLeft, eBottomRight };
+    // The part of the view the centred picture covers: the displayed picture cut to the view.
+    // Empty without a plane or camera view.
+    tools::direct2d::rectf _PictureRect() const;
+    // The box moved (not resized) so that its corner lies inset px inside that corner of the
+    // picture, then kept inside the picture as far as it fits (its top-left corner first).
+    void _PlaceAtCorner(Corner corner, double insetX, double insetY);
     // The view's size; (0, 0) without a plane or camera view.
     tools::direct2d::sizef _ViewSize() const;
     static pointf _F(const pointd& p) { return pointf(static_cast<float>(p.x), static_cast<float>(p.y)); }

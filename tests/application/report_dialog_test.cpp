@@ -126,7 +126,8 @@ TEST_F(GuiExportExcel, ListsTheTemplatesAndWritesAndOpensTheChosenOne)
     ASSERT_TRUE(written.Open(ReadFile(mOutput)));
     EXPECT_EQ(L"1.50", written.Text(26, 3));
     EXPECT_EQ(QStringList{Output()}, mOpened);
-    EXPECT_EQ(QStringList{"Excelレポート出力が完了しました"}, mMessages);
+    // One message, naming the file.
+    EXPECT_EQ(QStringList{"Excelレポート出力が完了しました\nExcelレポートの保存先\n" + Output()}, mMessages);
     EXPECT_EQ(QDialog::Accepted, dialog->result());
     EXPECT_FALSE(dialog->isVisible());
 }
@@ -167,7 +168,23 @@ TEST_F(GuiExportExcel, AMissingMarkerIsReportedInsteadOfComplete)
     auto dialog = Open(Output());
     PressOK(*dialog);
     EXPECT_TRUE(fs::exists(mOutput));
-    EXPECT_EQ(QStringList{"Excelレポートのテンプレートにないマーカーがあります\nmeasure_list"}, mMessages);
+    EXPECT_EQ(QStringList{"Excelレポート出力が完了しました\nExcelレポートの保存先\n" + Output() +
+                          "\n\nExcelレポートのテンプレートにないマーカーがあります\nmeasure_list"},
+              mMessages);
+}
+
+TEST_F(GuiExportExcel, NoSpreadsheetProgramIsToldInTheOneMessageWithTheFile)
+{
+    application::report::excel::Application::SetOpener([this](const QUrl& url) {
+        mOpened << url.toLocalFile();
+        return false;
+    });
+    auto dialog = Open(Output());
+    PressOK(*dialog);
+    EXPECT_TRUE(fs::exists(mOutput));
+    EXPECT_EQ(QStringList{Output()}, mOpened);
+    EXPECT_EQ(QStringList{"Excelレポート出力が完了しました\nエクセルが起動できません\n" + Output()}, mMessages);
+    EXPECT_FALSE(dialog->isVisible());
 }
 
 }  // namespace

@@ -215,6 +215,52 @@ TEST_F(ReportWorld, ListsAreWrittenAsCellsOfTheirKindWithBorders)
     EXPECT_EQ(std::string::npos, entries["[Content_Types].xml"].find("template.main+xml"));
 }
 
+// The width the sheet gives a column in characters (the sheet's default when it gives none).
+double ColumnWidth(const Part& sheet, int column)
+{
+    for (pugi::xml_node col : sheet.Root().child("cols").children("col"))
+        if (col.attribute("min").as_int() <= column && column <= col.attribute("max").as_int())
+            return col.attribute("width").as_double();
+    return 8.43;
+}
+
+// Characters, a full-width one counted twice.
+double Characters(const std::wstring& text)
+{
+    double n = 0;
+    for (wchar_t c : text)
+        n += c >= 0x2E80 ? 2 : 1;
+    return n;
+}
+
+TEST_F(ReportWorld, EveryColumnIsAsWideAsTheTextsWrittenIntoIt)
+{
+    // Headers longer than the template's columns, in both scripts, and one shorter; a value
+    // longer than its header.
+    QStandardItemModel model;
+    model.setHorizontalHeaderLabels({"No", "周囲長（平均値）の測定結果", "Perimeter length", "Area"});
+    model.appendRow({new QStandardItem("1"), new QStandardItem("12.5"), new QStandardItem("3.25"),
+                     new QStandardItem("123456789.123456")});
+    QTableView view;
+    view.setModel(&model);
+    Excel excel(&view, nullptr);
+    ASSERT_TRUE(Create(excel));
+    auto entries = Written();
+    Part sheet(entries, "xl/worksheets/sheet1.xml");
+    ASSERT_TRUE(sheet.ok);
+    const std::wstring texts[] = {L"No", L"周囲長（平均値）の測定結果", L"Perimeter length", L"123456789.123456"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const int column = 2 + i;  // from the marker's column B
+        EXPECT_GE(ColumnWidth(sheet, column), Characters(texts[i]) + 1.0);
+    }
+    // A column the report did not need keeps the template's width, and the template's
+    // narrow first column stays narrow.
+    EXPECT_DOUBLE_EQ(14.0, ColumnWidth(sheet, 9));
+    EXPECT_DOUBLE_EQ(3.0, ColumnWidth(sheet, 1));
+    EXPECT_DOUBLE_EQ(22.0, ColumnWidth(sheet, 2));
+}
+
 TEST_F(ReportWorld, ThePictureTakesThePlaceholdersCornerFittedToItsSize)
 {
     Excel excel(&mMeasureView, nullptr);

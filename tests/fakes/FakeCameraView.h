@@ -40,6 +40,7 @@ public:
     void ChangeSelect() override { Record("ChangeSelect"); }
     measure::main::Document* Document() override { Record("Document"); return mDocument; }
     void SetModifiedFlag() override { Record("SetModifiedFlag"); }
+    tools::string Title() override { return tools::string(mTitle.c_str()); }
 
     std::vector<IEvent::eEventID> mReceived;
 
@@ -51,6 +52,7 @@ public:
     IMetaData* mMetaData = nullptr;
     IImageFile* mImageFile = nullptr;
     measure::main::Document* mDocument = nullptr;
+    std::wstring mTitle;
     tools::direct2d::wic mImage;
     tools::direct2d::sizef mRealSize;
     float mRealMagnification = 1.0f;

@@ -274,7 +274,7 @@ TEST_F(OverlayScale, PlacedAtTheBottomRightOfThePicture)
     EXPECT_STREQ(mText->Text().Safe(), L"100 μm");
     EXPECT_EQ(mText->Points()[0].y, 610);
     EXPECT_EQ(mText->Points()[1].x, 840);
-    EXPECT_EQ(mBox->Points()[1], pointd(880, 575));
+    EXPECT_EQ(mBox->Points()[0], pointd(120, 70));  // 20 px inside the picture's top-left corner
     EXPECT_EQ(mScale->HitTest(pointd(860, 600)), mScale);
     EXPECT_EQ(mScale->HitTest(pointd(860, 570)), nullptr);
 }
@@ -448,6 +448,15 @@ TEST_F(OverlayInfo, DecimalsAreHeldWithinZeroToNine)
     box->Recalc();
     EXPECT_EQ(box->Decimals(), 9);
     EXPECT_EQ(system::CalibrationInfo::mDefDecimal, 9);
+}
+
+TEST_F(OverlayInfo, ImageInfoTakesTheFileNameAndMetadataOfItsView)
+{
+    auto* info = new system::ImageInfo;
+    mPlane.Add(info);
+    mView.mTitle = L"sample.jpg";
+    info->InitializePosition();
+    EXPECT_STREQ(info->Values()[0].Safe(), L"sample.jpg");
 }
 
 TEST_F(OverlayInfo, ImageInfoShowsOnlyFlaggedRows)

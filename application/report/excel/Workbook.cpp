@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 #include <sstream>
@@ -166,6 +167,30 @@ int Decimals(const std::wstring& text)
     if (decimals == 0 || i != text.size() || decimals > 30)
         return -1;
     return static_cast<int>(decimals);
+}
+
+// Characters that take two columns of a fixed-width grid: the East Asian wide and full-width
+// ranges (Hangul, CJK, kana, full-width forms).
+bool FullWidth(wchar_t c)
+{
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+// The widest line of text in character widths.
+double TextWidth(const std::wstring& text)
+{
+    double widest = 0.0, line = 0.0;
+    for (wchar_t c : text) {
+        if (c == L'\n') {
+            widest = std::max(widest, line);
+            line = 0.0;
+            continue;
+        }
+        line += FullWidth(c) ? 2.0 : 1.0;
+    }
+    return std::max(widest, line);
 }
 
 std::string Serialize(const pugi::xml_document& document)
@@ -468,6 +493,33 @@ struct Workbook::Parts {
         cell.attribute("s") = xf;
     }
 
+    pugi::xml_node Columns(bool create)
+    {
+        pugi::xml_node root = sheet.document_element();
+        pugi::xml_node cols = Child(root, "cols");
+        if (!cols && create)
+            cols = root.insert_child_before((sheetPrefix + "cols").c_str(), SheetData());
+        return cols;
+    }
+
+    // The column record that covers column; none when the sheet gives it no record.
+    pugi::xml_node ColumnRecord(int column) const
+    {
+        pugi::xml_node cols = Child(sheet.document_element(), "cols");
+        for (pugi::xml_node col : cols.children())
+            if (Is(col, "col") && ToInt(col.attribute("min").value(), 0) <= column &&
+                column <= ToInt(col.attribute("max").value(), 0))
+                return col;
+        return {};
+    }
+
+    static void Set(pugi::xml_node node, const char* name, const char* value)
+    {
+        if (!node.attribute(name))
+            node.append_attribute(name);
+        node.attribute(name) = value;
+    }
+
     static void Empty(pugi::xml_node cell)
     {
         while (pugi::xml_node child = cell.first_child())
@@ -744,6 +796,49 @@ void Workbook::Border(int column1, int row1, int column2, int row2)
     for (int r = row1; r <= row2; ++r)
         for (int c = column1; c <= column2; ++c)
             mParts->Style(mParts->Cell(r, c, true), "borderId", "applyBorder", border);
+}
+
+double Workbook::Width(int column) const
+{
+    pugi::xml_node col = mParts->ColumnRecord(column);
+    return col ? col.attribute("width").as_double() : 0.0;
+}
+
+void Workbook::FitWidth(int column, const std::wstring& text)
+{
+    if (column < 1 || column > kMaxColumn || text.empty())
+        return;
+    Parts& p = *mParts;
+    // One character's room on either side, as the spreadsheet programs leave by default.
+    const double width = TextWidth(text) + 2.0;
+    pugi::xml_node col = p.ColumnRecord(column);
+    if (col && col.attribute("width").as_double() >= width)
+        return;
+    if (!col) {
+        pugi::xml_node cols = p.Columns(true);
+        pugi::xml_node after;
+        for (pugi::xml_node c : cols.children())
+            if (Is(c, "col") && ToInt(c.attribute("max").value(), 0) < column)
+                after = c;
+        col = after ? cols.insert_child_after((p.sheetPrefix + "col").c_str(), after)
+                    : cols.prepend_child((p.sheetPrefix + "col").c_str());
+        Parts::Set(col, "min", std::to_string(column).c_str());
+        Parts::Set(col, "max", std::to_string(column).c_str());
+    } else {
+        // A record of several columns keeps the others as they were.
+        const int min = ToInt(col.attribute("min").value(), column);
+        const int max = ToInt(col.attribute("max").value(), column);
+        if (min < column)
+            col.parent().insert_copy_before(col, col).attribute("max") = column - 1;
+        if (column < max)
+            col.parent().insert_copy_after(col, col).attribute("min") = column + 1;
+        col.attribute("min") = column;
+        col.attribute("max") = column;
+    }
+    char number[32];
+    std::snprintf(number, sizeof number, "%.2f", width);
+    Parts::Set(col, "width", number);
+    Parts::Set(col, "customWidth", "1");
 }
 
 bool Workbook::FirstPicture(std::wstring& alternativeText, PictureFrame& frame) const

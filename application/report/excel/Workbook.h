@@ -82,6 +82,12 @@ public:
     void Clear(Range at);
     // Gives every cell of the block a thin line on all four sides.
     void Border(int column1, int row1, int column2, int row2);
+    // Widens a column, never narrows it, so that text fits in it: a full-width character
+    // counts as two of the sheet's character widths, any other as one, with a character's
+    // room on either side.
+    void FitWidth(int column, const std::wstring& text);
+    // A column's width in characters as the sheet gives it; 0 when the sheet gives none.
+    double Width(int column) const;
 
     // The first picture of the active sheet: its alternative text and frame. False when the
     // sheet has no picture.

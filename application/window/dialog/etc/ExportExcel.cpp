@@ -113,17 +113,21 @@ void ExportExcel::OnOK()
         return;
     }
     accept();
-    if (!report::excel::Application::Open(output))
-        Show(Lookup(L"エクセルが起動できません") + u'\n' + output, control::window::MB_OK | control::window::MB_ICONWARNING);
+    // One message says what became of the report and where it lies, whatever else went wrong.
+    const bool opened = report::excel::Application::Open(output);
+    QString text = Lookup(L"Excelレポート出力が完了しました") + u'\n' +
+                   Lookup(opened ? L"Excelレポートの保存先" : L"エクセルが起動できません") + u'\n' +
+                   QDir::toNativeSeparators(output);
     if (!mExcel.Missing().empty()) {
         QStringList markers;
         for (const std::wstring& marker : mExcel.Missing())
             markers << QString::fromStdWString(marker);
-        Show(Lookup(L"Excelレポートのテンプレートにないマーカーがあります") + u'\n' + markers.join(u'\n'),
-             control::window::MB_OK | control::window::MB_ICONWARNING);
-        return;
+        text += QStringLiteral("\n\n") + Lookup(L"Excelレポートのテンプレートにないマーカーがあります") + u'\n' +
+                markers.join(u'\n');
     }
-    Show(Lookup(L"Excelレポート出力が完了しました"), control::window::MB_OK | control::window::MB_ICONINFORMATION);
+    const bool warning = !opened || !mExcel.Missing().empty();
+    Show(text, control::window::MB_OK |
+                   (warning ? control::window::MB_ICONWARNING : control::window::MB_ICONINFORMATION));
 }
 
 QString ExportExcel::_AskPathWithDialog(const QString& suggested)
