@@ -105,8 +105,9 @@ void window::_RenderLoop(tools::thread::worker& w)
         std::this_thread::yield();
     }
     if (opengl) {
+        // The frame under way has ended; what was made in the context is deleted in it.
         std::lock_guard<tools::thread::critical> lock(mViewLock);
-        mDevice.Begin();
+        mDevice.MakeCurrent();
         mPresenter.ReleaseDevice(mDevice);
         mShader.Release();
         mDevice.Release();
