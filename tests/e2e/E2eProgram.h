@@ -24,6 +24,8 @@
 
 #include <cmath>
 #include <csignal>
+
+#include <sys/stat.h>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -473,6 +475,13 @@ private:
 };
 
 // ---- the built program, out of process
+
+// The file's inode: a file stored anew whole (written beside and renamed over) has a new one.
+inline ino_t Inode(const fs::path& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
 
 // The built program as a user starts it: a process of its own on the session's home, on the X
 // server. Its log tells how far it got.

@@ -5,8 +5,6 @@
 // keys (xdotool). Where its widgets stand on the screen is learnt first from the program's own
 // windows in a session child on the same home and screen, which lays them out alike.
 
-#include <sys/stat.h>
-
 #include <QImageReader>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include <set>
 
 #include "tests/e2e/E2eProgram.h"
+#include "tests/e2e/WindowManager.h"
 
 namespace zel::test::e2e {
 namespace {
@@ -24,19 +23,6 @@ constexpr int kBigWidth = 3000, kBigHeight = 2250;
 constexpr const char* kBig = "big.jpg";
 // The folder of the big picture alone.
 inline fs::path LargeFolder() { return fs::path(qgetenv("HOME").toStdString()) / "large"; }
-
-// Runs xdotool with the arguments; its output, or null when it failed.
-std::optional<QString> Xdo(const QStringList& arguments, int ms = 20000)
-{
-    QProcess tool;
-    tool.start("xdotool", arguments);
-    if (!tool.waitForFinished(ms) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
-        tool.kill();
-        tool.waitForFinished(1000);
-        return std::nullopt;
-    }
-    return QString::fromUtf8(tool.readAllStandardOutput());
-}
 
 // The program's shown windows (the window manager's name of a Qt window is in _NET_WM_NAME,
 // which xdotool's name search does not read): their ids and names, oldest first.
@@ -118,41 +104,6 @@ struct KillAtEnd {
     }
 };
 
-// An X server of the session's own: the other sessions that run beside it put their windows on
-// the shared screen, under the mouse this session moves. The process's DISPLAY names it while
-// it runs, for every program the session starts.
-class OwnScreen {
-public:
-    OwnScreen() : mDisplay(qgetenv("DISPLAY"))
-    {
-        mServer.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
-        QElapsedTimer timer;
-        timer.start();
-        QByteArray number;
-        while (mServer.waitForReadyRead(100) || (timer.elapsed() < 20000 && mServer.state() != QProcess::NotRunning)) {
-            number += mServer.readAllStandardOutput();
-            if (number.endsWith('\n'))
-                break;
-        }
-        mNumber = number.trimmed();
-        if (!mNumber.isEmpty())
-            qputenv("DISPLAY", ":" + mNumber);
-    }
-    ~OwnScreen()
-    {
-        qputenv("DISPLAY", mDisplay);
-        mServer.terminate();
-        if (!mServer.waitForFinished(10000))
-            mServer.kill();
-        mServer.waitForFinished(5000);
-    }
-    bool Up() const { return !mNumber.isEmpty(); }
-
-private:
-    QByteArray mDisplay, mNumber;
-    QProcess mServer;
-};
-
 // The places on the screen the user clicks, as the session child found them.
 struct Layout {
     QPoint row, tab, save;
@@ -220,12 +171,6 @@ std::set<std::string> Names(const fs::path& folder)
     for (const auto& entry : fs::directory_iterator(folder))
         names.insert(entry.path().filename().string());
     return names;
-}
-
-ino_t Inode(const fs::path& path)
-{
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
 class GlE2ePictureKill : public BuiltProgram {

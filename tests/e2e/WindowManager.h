@@ -1,9 +1,9 @@
 #pragma once
 
-// A desktop window manager on the session's X server, and the X server's own mouse and
-// keyboard. Stacking, focus and the frames round top-level windows are the window manager's:
-// a fault in them only shows with one running, and only to input that goes through the
-// server (an event sent to a widget reaches it whatever lies over it).
+// A desktop window manager on the session's X server, the X server's own mouse and keyboard,
+// and an X server of a session's own. Stacking, focus and the frames round top-level windows
+// are the window manager's: a fault in them only shows with one running, and only to input
+// that goes through the server (an event sent to a widget reaches it whatever lies over it).
 
 #include <QElapsedTimer>
 #include <QPoint>
@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
+
+#include <optional>
 
 namespace zel::test::e2e {
 
@@ -125,4 +127,53 @@ inline bool Key(const QString& keys)
 }
 
 }  // namespace xinput
+
+// Runs xdotool with the arguments; its output, or null when it failed.
+inline std::optional<QString> Xdo(const QStringList& arguments, int ms = 20000)
+{
+    QProcess tool;
+    tool.start("xdotool", arguments);
+    if (!tool.waitForFinished(ms) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        tool.kill();
+        tool.waitForFinished(1000);
+        return std::nullopt;
+    }
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+// An X server of the session's own: the other sessions that run beside it put their windows on
+// the shared screen, under the mouse this session moves. The process's DISPLAY names it while
+// it runs, for every program the session starts.
+class OwnScreen {
+public:
+    OwnScreen() : mDisplay(qgetenv("DISPLAY"))
+    {
+        mServer.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
+        QElapsedTimer timer;
+        timer.start();
+        QByteArray number;
+        while (mServer.waitForReadyRead(100) || (timer.elapsed() < 20000 && mServer.state() != QProcess::NotRunning)) {
+            number += mServer.readAllStandardOutput();
+            if (number.endsWith('\n'))
+                break;
+        }
+        mNumber = number.trimmed();
+        if (!mNumber.isEmpty())
+            qputenv("DISPLAY", ":" + mNumber);
+    }
+    ~OwnScreen()
+    {
+        qputenv("DISPLAY", mDisplay);
+        mServer.terminate();
+        if (!mServer.waitForFinished(10000))
+            mServer.kill();
+        mServer.waitForFinished(5000);
+    }
+    bool Up() const { return !mNumber.isEmpty(); }
+
+private:
+    QByteArray mDisplay, mNumber;
+    QProcess mServer;
+};
+
 }  // namespace zel::test::e2e

@@ -95,7 +95,10 @@ void window::_RenderLoop(tools::thread::worker& w)
             mShader.Release();
             mDevice.Release();
             opengl = false;
-            _FallBack(reason);
+            // A window closed while its context was being made takes its surface with it:
+            // that says nothing of the driver, and later windows still draw with OpenGL.
+            if (!w.IsEnd())
+                _FallBack(reason);
         }
     }
     QImage raster;
