@@ -20,7 +20,7 @@ namespace {
 // As large as the pictures the program is quit over: decoding, sending it to the device and
 // the first frames take a second or more.
 constexpr int kSide = 7000;
-constexpr const char* kBig = "big.jpg";
+constexpr const char* kPicture = "big.jpg";
 // The moments of the quit after the open, in ms; ZEL_E2E_QUIT_RUNS quits at each (2 unless set).
 constexpr int kDelays[] = {0, 200, 500, 800, 1000, 2000};
 
@@ -95,7 +95,7 @@ protected:
             EXPECT_TRUE(Xdo({"windowfocus", "--sync", dialog, "type", "--delay", "2",
                              QString::fromStdString(picture.string())}));
             EXPECT_TRUE(Xdo({"key", "Return"}));
-            EXPECT_FALSE(WaitForWindow(QString(kBig) + " - Vistrel", 60000).isEmpty()) << "the picture did not open";
+            EXPECT_FALSE(WaitForWindow(QString(kPicture) + " - Vistrel", 60000).isEmpty()) << "the picture did not open";
             QThread::msleep(static_cast<unsigned long>(delay));
             ClickOn(buttons.exit);
         }
@@ -122,7 +122,7 @@ TEST_F(GlE2eQuitAfterOpen, AQuitAtAnyMomentAfterAnOpenEndsCleanAndStoresTheSetti
     OwnScreen screen;
     ASSERT_TRUE(screen.Up()) << "no X server of the session's own";
     WindowManager manager;
-    const fs::path picture = mHome.root / kBig;
+    const fs::path picture = mHome.root / kPicture;
     {
         QImage image(kSide, kSide, QImage::Format_RGB32);
         QPainter painter(&image);
