@@ -487,12 +487,17 @@ inline ino_t Inode(const fs::path& path)
 // server. Its log tells how far it got.
 class BuiltProgram : public ::testing::Test {
 protected:
-    // Starts the built program in the home and waits until its start is done.
-    void Start(QProcess& program)
+    // Starts the built program in the home and waits until its start is done. `drawing`: the
+    // program will show a picture and is let end by itself. Its GL driver is unloaded as it
+    // ends, and the leak check cannot name the driver's blocks then (the test binaries keep it
+    // loaded), so that run is checked for every fault but leaks.
+    void Start(QProcess& program, bool drawing = false)
     {
         fs::remove(mHome.root / "Documents/tervane/Vistrel/application.log");
         QProcessEnvironment environment = mHome.Environment();
         environment.insert("QT_QPA_PLATFORM", "xcb");
+        if (drawing)
+            environment.insert("LSAN_OPTIONS", environment.value("LSAN_OPTIONS") + ":detect_leaks=0");
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start(QString::fromStdString((BuildProgramFolder() / "Measure").string()), {});

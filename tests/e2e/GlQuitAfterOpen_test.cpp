@@ -82,13 +82,16 @@ protected:
     {
         QProcess program;
         Ending ending;
-        Start(program);
+        Start(program, true);
         if (HasFatalFailure())
             return ending;
-        const QString frame = WaitForWindow("Measure");
-        EXPECT_FALSE(frame.isEmpty()) << "the program's window did not show";
-        ClickOn(buttons.open);
-        const QString dialog = WaitForWindow("Open");
+        // The first click may come before the frame takes input: it is given until the dialog
+        // shows.
+        QString dialog;
+        for (int click = 0; click < 20 && dialog.isEmpty(); ++click) {
+            ClickOn(buttons.open);
+            dialog = WaitForWindow("Open", 1500);
+        }
         EXPECT_FALSE(dialog.isEmpty()) << "no open dialog";
         if (!dialog.isEmpty()) {
             // The name field has the focus; the dialog goes with Return.
