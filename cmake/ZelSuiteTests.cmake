@@ -45,6 +45,7 @@ set(ZEL_TEST_COSTS
   "^ReportWorld$" 50
   "^GuiDesktopKeys$" 70
   "^GlE2ePictureKill\\." 80
+  "^GlE2eQuitAfterOpen\\." 300
   "^GlE2eSession\\.TheMicroscopeIsBrowsed" 60
   "^GlE2eCalibration\\." 55
   "^GuiStartupSequence$" 35

@@ -187,10 +187,17 @@ void direct3d::Present(bool exposed)
         mContext->swapBuffers(mSurface);
 }
 
+bool direct3d::MakeCurrent() { return mContext && mContext->makeCurrent(mSurface); }
+
 void direct3d::Release()
 {
     if (!mContext)
         return;
+    // The driver draws on threads of its own (llvmpipe's rasterisers) after a call returns:
+    // the context goes only once everything it was given is done, or those threads still
+    // write into storage its deletion frees.
+    if (mContext->makeCurrent(mSurface))
+        mFunctions->glFinish();
     mContext->doneCurrent();
     delete mContext;
     mContext = nullptr;

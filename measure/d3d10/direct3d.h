@@ -57,7 +57,11 @@ public:
     QImage ReadBack();
     // Shows the back buffer; a surface that is not exposed is not swapped.
     void Present(bool exposed);
-    // Releases the context; the render thread calls it after its last frame.
+    // Makes the context current on the surface without starting a frame (for releasing what
+    // was made in it). False without a context.
+    bool MakeCurrent();
+    // Waits until the driver has done all that the context was given, then deletes it; the
+    // render thread calls it after its last frame, while the surface still exists.
     void Release();
 
     bool IsCreated() const { return mContext != nullptr; }

@@ -24,6 +24,8 @@
 
 #include <cmath>
 #include <csignal>
+
+#include <sys/stat.h>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -473,16 +475,29 @@ private:
 
 // ---- the built program, out of process
 
+// The file's inode: a file stored anew whole (written beside and renamed over) has a new one.
+inline ino_t Inode(const fs::path& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
 // The built program as a user starts it: a process of its own on the session's home, on the X
 // server. Its log tells how far it got.
 class BuiltProgram : public ::testing::Test {
 protected:
     // Starts the built program in the home, with the files of its command line, and waits
-    // until its start is done.
-    void Start(QProcess& program, const QStringList& arguments = {})
+    // until its start is done. `drawing`: the program will show a picture and is let end by
+    // itself. Its GL driver is unloaded as it ends, and the leak check cannot name the driver's
+    // blocks then (the test binaries keep it loaded), so that run is checked for every fault
+    // but leaks.
+    void Start(QProcess& program, const QStringList& arguments = {}, bool drawing = false)
     {
         fs::remove(mHome.root / "Documents/tervane/Vistrel/application.log");
-        program.setProcessEnvironment(ProgramEnvironment());
+        QProcessEnvironment environment = ProgramEnvironment();
+        if (drawing)
+            environment.insert("LSAN_OPTIONS", environment.value("LSAN_OPTIONS") + ":detect_leaks=0");
+        program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start(QString::fromStdString((BuildProgramFolder() / "Measure").string()), arguments);
         ASSERT_TRUE(program.waitForStarted(10000));

@@ -95,12 +95,6 @@ std::set<std::string> Names(const fs::path& folder)
     return names;
 }
 
-ino_t Inode(const fs::path& path)
-{
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
-}
-
 class GlE2ePictureKill : public BuiltProgram {
 protected:
     // Starts the program, opens the big picture from the list and saves it over itself: the

@@ -487,3 +487,32 @@ TEST(GlOrthoViewBands, TheDeviceHoldsOnlyTheBandsTheFramesShow)
 }
 
 }  // namespace
+
+namespace {
+
+// A window closed at moments from at once to well into its first frames (the context being
+// made, the shaders built, a large picture sent to the device in bands): the render thread
+// ends its frame, deletes what it made in its context and the context, and ends, before the
+// window's surface goes. A context deleted while the driver's own threads still drew for it
+// brought the process down.
+TEST(GlOrthoViewTeardown, ClosingAWindowWhileItsFirstFramesRenderEndsClean)
+{
+    const zel::tools::direct2d::wic picture = Grid();
+    for (int delay : {0, 5, 20, 60, 150, 400}) {
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(testing::Message() << delay << " ms, run " << run);
+            auto w = std::make_unique<SceneWindow>(window::eRoute::Automatic, picture);
+            for (int i = 0; i < delay; i += 5) {
+                w->view->Render();
+                QCoreApplication::processEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            w->view->Render();
+            const bool opengl = w->view->IsOpenGL();
+            w.reset();
+            EXPECT_TRUE(opengl);
+        }
+    }
+}
+
+}  // namespace

@@ -98,7 +98,10 @@ void window::_RenderLoop(tools::thread::worker& w)
             mShader.Release();
             mDevice.Release();
             opengl = false;
-            _FallBack(reason);
+            // A window closed while its context was being made takes its surface with it:
+            // that says nothing of the driver, and later windows still draw with OpenGL.
+            if (!w.IsEnd())
+                _FallBack(reason);
         }
     }
     QImage raster;
@@ -108,8 +111,9 @@ void window::_RenderLoop(tools::thread::worker& w)
         std::this_thread::yield();
     }
     if (opengl) {
+        // The frame under way has ended; what was made in the context is deleted in it.
         std::lock_guard<tools::thread::critical> lock(mViewLock);
-        mDevice.Begin();
+        mDevice.MakeCurrent();
         mPresenter.ReleaseDevice(mDevice);
         mShader.Release();
         mDevice.Release();
