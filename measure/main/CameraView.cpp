@@ -375,7 +375,8 @@ bool CameraView::_SaveAs(const QString& chosen, int format, const tools::direct2
     // The user who cancelled knows; the file is as it was.
     if (mSaveCancelled)
         return false;
-    // Why, where it can be told: the folder or the file that refused, and what the writer said.
+    // Why, where the user can act on it: the folder or the file that refused. What the writer
+    // said is technical and in the interface's language only by chance: it went to the log.
     QString message = control::Lookup(kSaveFailedKey);
     const QFileInfo target(path);
     const QFileInfo folder(target.absolutePath());
@@ -383,8 +384,6 @@ bool CameraView::_SaveAs(const QString& chosen, int format, const tools::direct2
         message += u'\n' + control::Lookup(L"保存先のフォルダに書き込めません") + u'\n' + folder.absoluteFilePath();
     else if (target.exists() && !target.isWritable())
         message += u'\n' + control::Lookup(L"ファイルに書き込めません") + u'\n' + target.absoluteFilePath();
-    if (!mSaveFailure.isEmpty())
-        message += u'\n' + mSaveFailure;
     const std::wstring failed = message.toStdWString();
     control::window::MessageBoxW(failed.c_str(), control::window::MB_OK | control::window::MB_ICONERROR);
     return false;
