@@ -39,8 +39,29 @@ QLocale InterfaceLocale(ILanguage::eLang lang)
 
 }  // namespace
 
+// Qt's Japanese translation lacks the kind its file dialog and lists give a folder ("Folder");
+// the message table has it.
+class QtGaps : public QTranslator {
+public:
+    explicit QtGaps(QString folder) : mFolder(std::move(folder)) {}
+
+    QString translate(const char* context, const char* source, const char* disambiguation, int n) const override
+    {
+        Q_UNUSED(disambiguation);
+        Q_UNUSED(n);
+        if (qstrcmp(context, "QAbstractFileIconProvider") == 0 && qstrcmp(source, "Folder") == 0)
+            return mFolder;
+        return QString();
+    }
+    bool isEmpty() const override { return mFolder.isEmpty(); }
+
+private:
+    const QString mFolder;
+};
+
 struct ILanguage::QtTexts {
     QTranslator translator;
+    std::unique_ptr<QtGaps> gaps;
     QLocale before;
     ~QtTexts()
     {
@@ -137,6 +158,10 @@ void ILanguage::_SpeakQt()
         texts->translator.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&texts->translator);
+    if (mLang != ENG && QCoreApplication::instance()) {
+        texts->gaps = std::make_unique<QtGaps>(QString::fromWCharArray(Lookup(L"フォルダ")));
+        QCoreApplication::installTranslator(texts->gaps.get());
+    }
     mQtTexts = std::move(texts);
 }
 

@@ -213,6 +213,9 @@ TEST_F(LanguageWorld, QtSpeaksTheInterfacesLanguage)
         fs::remove_all(mDocuments / "tervane", error);
         StartLanguage(c.lang, c.japaneseSystem);
         const QString shown = QCoreApplication::translate("QFileDialog", "Look in:");
+        // Qt's own translation has no kind for a folder; the message table's comes in.
+        const QString folder = QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms");
+        EXPECT_EQ(c.japanese ? QStringLiteral("フォルダ") : QStringLiteral("Folder"), folder);
         EXPECT_EQ(c.japanese, QLocale().language() == QLocale::Japanese);
         if (c.japanese) {
             EXPECT_NE(lookIn, shown) << "no Japanese translation of Qt's file dialog";
