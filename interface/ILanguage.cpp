@@ -1,9 +1,12 @@
 #include "interface/ILanguage.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QResource>
 #include <QString>
 #include <QStringList>
+#include <QTranslator>
 
 #include "interface/IEnvironment.h"
 #include "tools/exception.h"
@@ -22,7 +25,50 @@ IEnvironment* Environment()
     return tools::algorithm::singleton<IEnvironment>::Instance();
 }
 
+// The locale of the interface's language: the system's own when it speaks that language (its
+// region's formats stay), else the language's home one. The C locale counts as English.
+QLocale InterfaceLocale(ILanguage::eLang lang)
+{
+    const QLocale system = QLocale::system();
+    if (lang == ILanguage::JPN)
+        return system.language() == QLocale::Japanese ? system : QLocale(QLocale::Japanese, QLocale::Japan);
+    return system.language() == QLocale::English || system.language() == QLocale::C
+               ? system
+               : QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
 }  // namespace
+
+// Qt's Japanese translation lacks the kind its file dialog and lists give a folder ("Folder");
+// the message table has it.
+class QtGaps : public QTranslator {
+public:
+    explicit QtGaps(QString folder) : mFolder(std::move(folder)) {}
+
+    QString translate(const char* context, const char* source, const char* disambiguation, int n) const override
+    {
+        Q_UNUSED(disambiguation);
+        Q_UNUSED(n);
+        if (qstrcmp(context, "QAbstractFileIconProvider") == 0 && qstrcmp(source, "Folder") == 0)
+            return mFolder;
+        return QString();
+    }
+    bool isEmpty() const override { return mFolder.isEmpty(); }
+
+private:
+    const QString mFolder;
+};
+
+struct ILanguage::QtTexts {
+    QTranslator translator;
+    std::unique_ptr<QtGaps> gaps;
+    QLocale before;
+    ~QtTexts()
+    {
+        // The translator takes itself off the application as it goes.
+        QLocale::setDefault(before);
+    }
+};
 
 ILanguage::ILanguage() : mMessage(std::make_shared<Table>()), mLang(JPN)
 {
@@ -44,6 +90,7 @@ void ILanguage::Initialize()
     _Load();
     _ChangeResourceDll();
     _InitMessage();
+    _SpeakQt();
 }
 
 void ILanguage::Terminate()
@@ -94,6 +141,28 @@ void ILanguage::_ChangeResourceDll()
     // The bundle stays registered for the rest of the run; a missing one leaves the program's
     // own resources in place.
     QResource::registerResource(QString::fromWCharArray(path.Safe(), path.Length()));
+}
+
+void ILanguage::_SpeakQt()
+{
+    // A second Initialize replaces the first one's: its translator and locale go first.
+    mQtTexts.reset();
+    // Qt's dialogs and the locale's texts ("0 bytes", "PNG image", "PM") would otherwise
+    // follow the system, which need not speak the interface's language.
+    auto texts = std::make_shared<QtTexts>();
+    texts->before = QLocale();
+    const QLocale locale = InterfaceLocale(mLang);
+    QLocale::setDefault(locale);
+    // English is Qt's own language; a missing translation leaves it.
+    if (mLang != ENG && QCoreApplication::instance() &&
+        texts->translator.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&texts->translator);
+    if (mLang != ENG && QCoreApplication::instance()) {
+        texts->gaps = std::make_unique<QtGaps>(QString::fromWCharArray(Lookup(L"フォルダ")));
+        QCoreApplication::installTranslator(texts->gaps.get());
+    }
+    mQtTexts = std::move(texts);
 }
 
 void ILanguage::_InitMessage()

@@ -36,7 +36,9 @@ public:
     ILanguage& operator=(const ILanguage& other) = default;
     virtual ~ILanguage();
 
-    // Chooses the language, registers its resource bundle and loads the message table.
+    // Chooses the language, registers its resource bundle, loads the message table, and makes
+    // Qt's own texts (file dialogs, standard buttons) and the formats of sizes, dates and file
+    // types speak that language too; those last as long as the object and its copies.
     virtual void Initialize();
     // Empties the message table; the resource bundle stays registered.
     virtual void Terminate();
@@ -62,16 +64,23 @@ protected:
     void _InitMessage();
     // Adds the rows of one message file; a file that cannot be read adds nothing.
     void _LoadMessage(const wchar_t* path);
+    // Installs Qt's translation of the selected language on the application and makes that
+    // language's locale the default one.
+    void _SpeakQt();
 
     // Whether the user's interface language is Japanese (the system's answer; a test may
     // answer for it).
     virtual bool _SystemLanguageIsJapanese() const;
 
     using Table = std::unordered_map<tools::string, tools::string>;
+    struct QtTexts;
 
     std::shared_ptr<Table> mMessage;
     eLang mLang;
     tools::string mName[2];
+    // Qt's translation and the default locale before it; shared by the copies, undone when
+    // the last one goes.
+    std::shared_ptr<QtTexts> mQtTexts;
 };
 
 }  // namespace zel

@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QIdentityProxyModel>
 #include <QListView>
+#include <QLocale>
 #include <QPointer>
 #include <QStackedLayout>
 #include <QTreeView>
@@ -42,6 +43,17 @@ public:
             const auto found = mList->mThumbs.constFind(mList->mFiles->filePath(mapToSource(index)));
             return found != mList->mThumbs.constEnd() ? found.value() : mList->mPictureIcon;
         }
+        // The file system model writes sizes and dates in the system's language; the list
+        // speaks the interface's (the default locale), as its type texts do.
+        if (role == Qt::DisplayRole && (index.column() == kSizeColumn || index.column() == kDateColumn)) {
+            const QModelIndex source = mapToSource(index);
+            if (mList->mFiles->isDir(source))
+                return QIdentityProxyModel::data(index, role);
+            const QLocale locale;
+            if (index.column() == kSizeColumn)
+                return locale.formattedDataSize(mList->mFiles->size(source));
+            return locale.toString(mList->mFiles->lastModified(source), QLocale::ShortFormat);
+        }
         return QIdentityProxyModel::data(index, role);
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -65,6 +77,10 @@ public:
     void All() { emit layoutChanged(); }
 
 private:
+    // The file system model's columns: name, size, type, date modified.
+    static constexpr int kSizeColumn = 1;
+    static constexpr int kDateColumn = 3;
+
     ShellList* mList;
 };
 

@@ -375,16 +375,16 @@ bool CameraView::_SaveAs(const QString& chosen, int format, const tools::direct2
     // The user who cancelled knows; the file is as it was.
     if (mSaveCancelled)
         return false;
-    // Why, where it can be told: the folder or the file that refused, and what the writer said.
+    // Why, where the user can act on it: the folder that refused, else the file (read-only, a
+    // folder of that name, a full disc). What the writer said is technical and speaks English
+    // only: it went to the log.
     QString message = control::Lookup(kSaveFailedKey);
     const QFileInfo target(path);
     const QFileInfo folder(target.absolutePath());
     if (!folder.isDir() || !folder.isWritable())
         message += u'\n' + control::Lookup(L"保存先のフォルダに書き込めません") + u'\n' + folder.absoluteFilePath();
-    else if (target.exists() && !target.isWritable())
+    else
         message += u'\n' + control::Lookup(L"ファイルに書き込めません") + u'\n' + target.absoluteFilePath();
-    if (!mSaveFailure.isEmpty())
-        message += u'\n' + mSaveFailure;
     const std::wstring failed = message.toStdWString();
     control::window::MessageBoxW(failed.c_str(), control::window::MB_OK | control::window::MB_ICONERROR);
     return false;

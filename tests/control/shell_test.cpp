@@ -7,7 +7,9 @@
 #include <set>
 
 #include <QFileSystemModel>
+#include <QDateTime>
 #include <QImage>
+#include <QLocale>
 #include <QListView>
 #include <QScrollBar>
 #include <QThread>
@@ -224,6 +226,34 @@ TEST_F(GuiShell, ABigFolderIsTypedByNameWithOneLookupPerKind)
     EXPECT_EQ(types["true.png"], types["named.png"]);
     EXPECT_NE(types["true.png"], types["p1001.jpg"]);
     EXPECT_LE(control::custom::ShellListIcons::Shared().Lookups() - before, 4) << "the folder and three extensions";
+}
+
+// Sizes and dates are written in the interface's language (the default locale, which the
+// language sets at start), not the system's.
+TEST_F(GuiShell, SizesAndDatesSpeakTheDefaultLocale)
+{
+    std::ofstream(mFolder / "empty.png").flush();
+    const QLocale before;
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    ASSERT_NE(QLocale::system().formattedDataSize(0), japanese.formattedDataSize(0));
+    QLocale::setDefault(japanese);
+    struct Restore {
+        QLocale locale;
+        ~Restore() { QLocale::setDefault(locale); }
+    } restore{before};
+    ShellList list;
+    list.ReportMode(true);
+    list.resize(600, 400);
+    list.show();
+    list.DisplayFolder(Q(mFolder));
+    ASSERT_TRUE(SpinUntil([&] { return list.Count() == 1; }, 5000)) << list.Count();
+    QTreeView* report = list.ReportView();
+    const QModelIndex size = report->model()->index(0, 1, report->rootIndex());
+    const QModelIndex date = report->model()->index(0, 3, report->rootIndex());
+    ASSERT_TRUE(SpinUntil([&] { return !date.data().toString().isEmpty(); }, 5000));
+    EXPECT_EQ(japanese.formattedDataSize(0), size.data().toString());
+    const QDateTime modified = QFileInfo(Q(mFolder / "empty.png")).lastModified();
+    EXPECT_EQ(japanese.toString(modified, QLocale::ShortFormat), date.data().toString());
 }
 
 TEST_F(GuiShell, ThumbnailsOfTheOldFolderNeverLandInTheNewOne)

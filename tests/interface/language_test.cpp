@@ -1,10 +1,13 @@
 #include "interface/ILanguage.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QLocale>
 #include <QResource>
 
 #include <gtest/gtest.h>
 
+#include "tests/fakes/TestApplication.h"
 #include "tests/interface/environment_fixture.h"
 
 namespace zel::test {
@@ -186,6 +189,44 @@ TEST_F(LanguageWorld, TheChosenBundleIsRegistered)
         }
         EXPECT_TRUE(QResource::unregisterResource(QString::fromStdString((mProgram / file).string())));
         mEnvironment->Terminate();
+    }
+}
+
+// Qt's own texts (its file dialog) and the locale's (sizes, dates, file types) speak the
+// interface's language whatever the system speaks, and go back when the language object goes.
+TEST_F(LanguageWorld, QtSpeaksTheInterfacesLanguage)
+{
+    fakes::TestApplication();
+    const QLocale before;
+    const QString lookIn = QStringLiteral("Look in:");
+    const QString japaneseBytes = QLocale(QLocale::Japanese, QLocale::Japan).formattedDataSize(0);
+    ASSERT_NE(japaneseBytes, QLocale::c().formattedDataSize(0));
+    struct Case {
+        const char* lang;
+        bool japaneseSystem;
+        bool japanese;
+    } cases[] = {{"1", false, true}, {"2", true, false}, {nullptr, true, true}, {nullptr, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("LANG ") + (c.lang ? c.lang : "missing") +
+                     (c.japaneseSystem ? ", Japanese system" : ", other system"));
+        std::error_code error;
+        fs::remove_all(mDocuments / "tervane", error);
+        StartLanguage(c.lang, c.japaneseSystem);
+        const QString shown = QCoreApplication::translate("QFileDialog", "Look in:");
+        // Qt's own translation has no kind for a folder; the message table's comes in.
+        const QString folder = QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms");
+        EXPECT_EQ(c.japanese ? QStringLiteral("フォルダ") : QStringLiteral("Folder"), folder);
+        EXPECT_EQ(c.japanese, QLocale().language() == QLocale::Japanese);
+        if (c.japanese) {
+            EXPECT_NE(lookIn, shown) << "no Japanese translation of Qt's file dialog";
+            EXPECT_EQ(japaneseBytes, QLocale().formattedDataSize(0));
+        } else {
+            EXPECT_EQ(lookIn, shown);
+            EXPECT_NE(japaneseBytes, QLocale().formattedDataSize(0));
+        }
+        mEnvironment->Terminate();
+        EXPECT_EQ(lookIn, QCoreApplication::translate("QFileDialog", "Look in:"));
+        EXPECT_EQ(before, QLocale());
     }
 }
 

@@ -1,7 +1,8 @@
 // Saving what a camera view shows: names and qualities of the formats, the full-resolution
 // picture with its calibration record kept true to the saved size, the captured visible part
 // of a zoomed or rotated view and of a cut frame, the question before the original file is
-// replaced, and the report of a failed save.
+// replaced, and the report of a failed save, which names the folder and leaves the technical
+// detail to the log.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTemporaryDir>
 
@@ -274,6 +276,12 @@ TEST_F(GuiCameraViewSave, AFailedSaveIsReportedAndGivesFalse)
     EXPECT_EQ(QMessageBox::Critical, ok.mIcon);
     EXPECT_FALSE(ok.mText.isEmpty());
     EXPECT_FALSE(QFile::exists(missing));
+    // The user reads what failed and the folder that refused, in the interface's language;
+    // the writer's own words ("wic save: cannot create ...") are for the log.
+    const QStringList lines = ok.mText.split(u'\n');
+    ASSERT_EQ(lines.size(), 3) << ok.mText.toStdString();
+    EXPECT_EQ(lines[2], QFileInfo(missing).absolutePath());
+    EXPECT_FALSE(ok.mText.contains(QStringLiteral("wic"))) << ok.mText.toStdString();
 }
 
 // On a scaled screen the window's frames have more pixels than the window has window pixels;
