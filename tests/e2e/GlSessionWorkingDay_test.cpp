@@ -46,6 +46,23 @@ bool Enabled(Program& program, unsigned id)
     return program.Frame()->OnUpdateCommand(id, state) && state.enabled;
 }
 
+// The file list in its report view, browsed to the pictures, with the picture's row scrolled
+// into view: the index of the row, invalid when the list never showed the picture.
+QModelIndex PictureRowInView(Program& program, const QString& name)
+{
+    program.Browse(PicturesFolder());
+    control::custom::ShellList* files = program.ShellList();
+    files->ReportMode(true);
+    int row = -1;
+    if (!WaitFor([&] { return (row = program.Row(name)) >= 0; }))
+        return {};
+    QTreeView* view = files->ReportView();
+    const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+    view->scrollTo(index);
+    QTest::qWait(300);
+    return index;
+}
+
 // Each test is the parent that runs its session in a child under the window manager, and
 // the child, which starts the program the session drives with the server's mouse and keys.
 class GlE2eWorkingDay : public ::testing::Test {
@@ -219,21 +236,15 @@ TEST_F(GlE2eWorkingDay, TheProgramsKeysWorkFromTheFileListAndAfterAMessageBox)
     if (mParent)
         return;
     Program& program = *mProgram;
-    program.Browse(PicturesFolder());
-    control::custom::ShellList* files = program.ShellList();
-    files->ReportMode(true);
-    int row = -1;
-    ASSERT_TRUE(WaitFor([&] { return (row = program.Row(QStringLiteral("particles.png"))) >= 0; }));
     ASSERT_NE(program.OpenShown(PicturesFolder() / "particles.png"), nullptr);
     ASSERT_NE(program.OpenShown(PicturesFolder() / "stripes.png"), nullptr);
     QMdiArea* area = program.Frame()->MdiArea();
     QMdiSubWindow* stripes = area->activeSubWindow();
 
     // In the file list: Ctrl+PgUp goes to the other picture, Ctrl+W closes it.
-    QTreeView* view = files->ReportView();
-    const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
-    view->scrollTo(index);
-    QTest::qWait(300);
+    const QModelIndex index = PictureRowInView(program, QStringLiteral("particles.png"));
+    ASSERT_TRUE(index.isValid());
+    QTreeView* view = program.ShellList()->ReportView();
     ASSERT_TRUE(xinput::ClickAt(view->viewport()->mapToGlobal(view->visualRect(index).center())));
     ASSERT_TRUE(WaitFor([&] { return view->hasFocus(); }, 3000)) << "the click did not focus the file list";
     ASSERT_TRUE(xinput::Key(QStringLiteral("ctrl+Prior")));
@@ -275,15 +286,9 @@ TEST_F(GlE2eWorkingDay, APictureDraggedFromTheFileListOntoTheDocumentAreaOpens)
     if (mParent)
         return;
     Program& program = *mProgram;
-    program.Browse(PicturesFolder());
-    control::custom::ShellList* files = program.ShellList();
-    files->ReportMode(true);
-    int row = -1;
-    ASSERT_TRUE(WaitFor([&] { return (row = program.Row(QStringLiteral("particles.png"))) >= 0; }));
-    QTreeView* view = files->ReportView();
-    const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
-    view->scrollTo(index);
-    QTest::qWait(300);
+    const QModelIndex index = PictureRowInView(program, QStringLiteral("particles.png"));
+    ASSERT_TRUE(index.isValid());
+    QTreeView* view = program.ShellList()->ReportView();
     const QPoint from = view->viewport()->mapToGlobal(view->visualRect(index).center());
     QMdiArea* area = program.Frame()->MdiArea();
     const QPoint to = area->mapToGlobal(area->rect().center());
