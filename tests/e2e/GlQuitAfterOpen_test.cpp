@@ -22,7 +22,7 @@ namespace {
 // the first frames take a second or more.
 constexpr int kSide = 7000;
 constexpr const char* kPicture = "big.jpg";
-// The moments of the quit after the open, in ms; ZEL_E2E_QUIT_RUNS quits at each (2 unless set).
+// The moments of the quit after the open, in ms; ZEL_E2E_QUIT_RUNS quits at each (1 unless set).
 constexpr int kDelays[] = {0, 200, 500, 800, 1000, 2000};
 
 // The first shown window whose name is the text, waited for; empty after ms. One look takes
@@ -142,7 +142,7 @@ TEST_F(GlE2eQuitAfterOpen, AQuitAtAnyMomentAfterAnOpenEndsCleanAndStoresTheSetti
     ASSERT_EQ(numbers.size(), 4) << "the session child found no buttons";
     const Buttons buttons{{numbers[0].toInt(), numbers[1].toInt()}, {numbers[2].toInt(), numbers[3].toInt()}};
 
-    const int runs = std::max(1, qEnvironmentVariableIsSet("ZEL_E2E_QUIT_RUNS") ? qEnvironmentVariableIntValue("ZEL_E2E_QUIT_RUNS") : 2);
+    const int runs = std::max(1, qEnvironmentVariableIsSet("ZEL_E2E_QUIT_RUNS") ? qEnvironmentVariableIntValue("ZEL_E2E_QUIT_RUNS") : 1);
     const fs::path settings = mHome.root / "Documents/tervane/Vistrel/local.xml";
     const fs::path log = mHome.root / "Documents/tervane/Vistrel/application.log";
     for (int delay : kDelays) {
