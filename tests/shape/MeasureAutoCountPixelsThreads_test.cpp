@@ -143,9 +143,9 @@ TEST_F(MeasureAutoCountPixelsThreads, TheRectangleAndItsRatiosHoldAtEveryZoom)
     }
 }
 
-// A C open to the right, with a disc in its concavity on the C's centre of gravity, and a second
-// C with nothing there: each particle is traced from its own pixels, so the first C is counted
-// (not the disc twice) and every particle has its own pixel count.
+// A C of 588 pixels open to the right, with a disc of 21 in its concavity on the C's centre of
+// gravity, and a second C of 457 with nothing there: each particle is traced from its own pixels,
+// so the first C is counted (not the disc twice) and every particle has its own pixel count.
 TEST_F(MeasureAutoCountPixelsThreads, AParticleWhoseCentreLiesOnAnotherIsCountedItself)
 {
     const auto c = [](int cx, int cy, int inner, int outer, int gap) {
@@ -154,8 +154,8 @@ TEST_F(MeasureAutoCountPixelsThreads, AParticleWhoseCentreLiesOnAnotherIsCounted
             return d <= outer * outer && d > inner * inner && !(dx > 0 && std::abs(dy) < gap);
         };
     };
-    const auto first = c(30, 30, 9, 16, 6);
-    const auto second = c(85, 30, 7, 13, 5);
+    const auto first = c(30, 30, 8, 18, 10);
+    const auto second = c(85, 30, 10, 17, 9);
     tools::direct2d::wic picture = Picture(120, 60, kBlack);
     Paint(picture, kWhite, first);
     Paint(picture, kWhite, second);
@@ -170,13 +170,14 @@ TEST_F(MeasureAutoCountPixelsThreads, AParticleWhoseCentreLiesOnAnotherIsCounted
         }
     const int gx = static_cast<int>(std::lround(sx / area)), gy = static_cast<int>(std::lround(sy / area));
     ASSERT_FALSE(first(gx, gy)) << "the centre lies in the concavity";
-    const auto disc = [=](int x, int y) { return (x - gx) * (x - gx) + (y - gy) * (y - gy) <= 4; };
+    const auto disc = [=](int x, int y) { return (x - gx) * (x - gx) + (y - gy) * (y - gy) <= 5; };
     int discArea = 0;
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 120; ++x) {
             ASSERT_FALSE(disc(x, y) && (first(x + 1, y) || first(x - 1, y) || first(x, y + 1) || first(x, y - 1)));
             discArea += disc(x, y);
         }
+    ASSERT_EQ((std::vector<int>{area, secondArea, discArea}), (std::vector<int>{588, 457, 21}));
     Paint(picture, kWhite, disc);
     Show(picture);
 
