@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -353,15 +354,25 @@ protected:
         return path;
     }
 
-    // Sends raw bytes as a second start would, then runs the event loop until `done`.
+    // Sends raw bytes as a second start would, then runs the event loop until `done`. The
+    // bytes go from a thread of their own, as a second start's go from a process of its own:
+    // the program takes connections meanwhile (a connection waiting behind a full backlog is
+    // taken only by the event loop).
     template <class Done>
     bool SendAndWait(const QByteArray& message, Done done)
     {
-        EXPECT_TRUE(InstanceChannel::Send(InstanceChannel::SocketPath(), message, 5000)) << message.toStdString();
+        std::atomic<int> sent{-1};
+        std::thread sender([&, socket = InstanceChannel::SocketPath()] {
+            sent = InstanceChannel::Send(socket, message, 5000) ? 1 : 0;
+        });
         // A bound for a loaded machine, not a pause: the loop ends as soon as it is done.
         QDeadlineTimer deadline(30000);
-        while (!done() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        while ((sent.load() < 0 || !done()) && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(5);
+        }
+        sender.join();
+        EXPECT_EQ(sent.load(), 1) << message.toStdString();
         return done();
     }
 
