@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
@@ -28,6 +29,15 @@ bool OwnFolder(const QByteArray& path)
     struct stat info {};
     return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
            (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The folder at path made with mode 0700 when missing; false when what is there is not a
+// folder of the user's own.
+bool MakeOwnFolder(const QByteArray& path)
+{
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    return OwnFolder(path);
 }
 
 }  // namespace
@@ -54,11 +64,17 @@ QString InstanceChannel::Folder()
         return QDir::cleanPath(QString::fromLocal8Bit(runtime));
     // Without a runtime folder of the user's (su, ssh without a login manager, cron) a folder
     // of the user's own in the shared temporary folder; one made by anyone else is refused,
-    // never shared.
-    const QByteArray own = QFile::encodeName(QDir::tempPath() + QStringLiteral("/Measure-%1").arg(::getuid()));
-    if (::mkdir(own.constData(), 0700) != 0 && errno != EEXIST)
+    // never shared. Anyone may make that name first, so the user's home then holds the
+    // folder instead: no other user can make it there, and every start of this user's finds
+    // the same one. It comes second because a home may be shared by several machines.
+    const QByteArray temp = QFile::encodeName(QDir::tempPath() + QStringLiteral("/Measure-%1").arg(::getuid()));
+    if (MakeOwnFolder(temp))
+        return QFile::decodeName(temp);
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!cache.startsWith(u'/') || !QDir().mkpath(cache))
         return QString();
-    return OwnFolder(own) ? QFile::decodeName(own) : QString();
+    const QByteArray home = QFile::encodeName(QDir::cleanPath(cache + QStringLiteral("/Measure-instance")));
+    return MakeOwnFolder(home) ? QFile::decodeName(home) : QString();
 }
 
 QString InstanceChannel::LockPath(const QString& folder)

@@ -46,7 +46,8 @@ public:
 
     // The user's own folder for the lock and the socket: the runtime folder when it is the
     // user's and no one else may write in it, else "<temp>/Measure-<uid>", made with mode 0700
-    // when missing. Empty when neither is the user's own (another user made it first).
+    // when missing, else (another user made that one first) "Measure-instance" in the user's
+    // cache folder, made the same way. Empty when none of them is the user's own.
     static QString Folder();
     // "Measure.lock" and "Measure.socket" in `folder` (Folder() for the second); empty for
     // no folder.

@@ -8,7 +8,9 @@
 #include <QImage>
 #include <QLocalSocket>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +147,7 @@ TEST(InstanceChannel, TheFolderIsTheUsersOwnAndNoOneElses)
 {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     const QByteArray temp = qgetenv("TMPDIR");
+    const QByteArray cacheHome = qgetenv("XDG_CACHE_HOME");
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString shared = home.filePath("tmp");
@@ -152,6 +155,11 @@ TEST(InstanceChannel, TheFolderIsTheUsersOwnAndNoOneElses)
     ::chmod(QFile::encodeName(shared).constData(), 01777);
     const QString own = shared + QStringLiteral("/Measure-%1").arg(::getuid());
     const QByteArray ownName = QFile::encodeName(own);
+    // Where the folder goes when the temporary folder's name is taken.
+    const QString cache = home.filePath("cache");
+    const QString inCache = cache + QStringLiteral("/Measure-instance");
+    const QByteArray inCacheName = QFile::encodeName(inCache);
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
     const QString good = home.filePath("run");
     ASSERT_TRUE(QDir().mkpath(good));
     ::chmod(QFile::encodeName(good).constData(), 0700);
@@ -166,30 +174,52 @@ TEST(InstanceChannel, TheFolderIsTheUsersOwnAndNoOneElses)
         std::function<void()> before;      // what lies in the temporary folder
         QString folder;                    // expected
     };
-    const auto clear = [&] { QDir(own).removeRecursively(); ::unlink(ownName.constData()); };
+    const auto clear = [&] {
+        for (const QString& folder : {own, inCache}) {
+            QDir(folder).removeRecursively();
+            ::unlink(QFile::encodeName(folder).constData());
+        }
+    };
     const Case cases[] = {
         {"the runtime folder", good, clear, good},
         {"no runtime folder: one made in the temporary folder", {}, clear, own},
         {"another user's runtime folder is passed over", others, clear, own},
         {"a folder of the user's own already there", {}, [&] { clear(); ::mkdir(ownName.constData(), 0700); }, own},
+        // Another user who made the name first in the shared folder keeps no one from the
+        // channel: the user's cache folder holds it then.
         {"another user's folder of that name", {}, [&] {
              clear();
              ::mkdir(ownName.constData(), 0700);
              ASSERT_EQ(::chown(ownName.constData(), kOther, kOther), 0);
-         }, QString()},
+         }, inCache},
         {"a folder others may write in", {}, [&] {
              clear();
              ::mkdir(ownName.constData(), 0700);
              ::chmod(ownName.constData(), 0777);
-         }, QString()},
+         }, inCache},
         {"a link to a folder of the user's", {}, [&] {
              clear();
              ASSERT_EQ(::symlink(QFile::encodeName(good).constData(), ownName.constData()), 0);
-         }, QString()},
+         }, inCache},
         {"a file of that name", {}, [&] {
              clear();
              QFile file(own);
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         }, inCache},
+        {"the cache folder's one already there", {}, [&] {
+             clear();
+             QFile file(own);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(QDir().mkpath(cache));
+             ::mkdir(inCacheName.constData(), 0700);
+         }, inCache},
+        {"neither is the user's own", {}, [&] {
+             clear();
+             QFile file(own);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(QDir().mkpath(cache));
+             ::mkdir(inCacheName.constData(), 0700);
+             ASSERT_EQ(::chown(inCacheName.constData(), kOther, kOther), 0);
          }, QString()},
     };
     for (const Case& c : cases) {
@@ -202,14 +232,18 @@ TEST(InstanceChannel, TheFolderIsTheUsersOwnAndNoOneElses)
         qputenv("TMPDIR", QFile::encodeName(shared));
         const QString folder = InstanceChannel::Folder();
         EXPECT_EQ(folder.toStdString(), c.folder.toStdString());
-        if (folder == own) {
+        if (folder == own || folder == inCache) {
             struct stat info {};
-            ASSERT_EQ(::lstat(ownName.constData(), &info), 0);
+            ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &info), 0);
             EXPECT_EQ(info.st_mode & 0777, 0700u);
         }
     }
     clear();
     qputenv("XDG_RUNTIME_DIR", runtime);
+    if (cacheHome.isEmpty())
+        qunsetenv("XDG_CACHE_HOME");
+    else
+        qputenv("XDG_CACHE_HOME", cacheHome);
     if (temp.isEmpty())
         qunsetenv("TMPDIR");
     else
@@ -320,15 +354,25 @@ protected:
         return path;
     }
 
-    // Sends raw bytes as a second start would, then runs the event loop until `done`.
+    // Sends raw bytes as a second start would, then runs the event loop until `done`. The
+    // bytes go from a thread of their own, as a second start's go from a process of its own:
+    // the program takes connections meanwhile (a connection waiting behind a full backlog is
+    // taken only by the event loop).
     template <class Done>
     bool SendAndWait(const QByteArray& message, Done done)
     {
-        EXPECT_TRUE(InstanceChannel::Send(InstanceChannel::SocketPath(), message, 5000)) << message.toStdString();
+        std::atomic<int> sent{-1};
+        std::thread sender([&, socket = InstanceChannel::SocketPath()] {
+            sent = InstanceChannel::Send(socket, message, 5000) ? 1 : 0;
+        });
         // A bound for a loaded machine, not a pause: the loop ends as soon as it is done.
         QDeadlineTimer deadline(30000);
-        while (!done() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        while ((sent.load() < 0 || !done()) && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(5);
+        }
+        sender.join();
+        EXPECT_EQ(sent.load(), 1) << message.toStdString();
         return done();
     }
 
@@ -396,19 +440,19 @@ TEST_F(GuiSecondStart, AnotherUsersLockIsNoInstanceAndTheirFolderIsNotUsed)
     mApplication->ExitInstance();
     mApplication.reset();
 
-    // A folder of that name that another user made is not used: the program starts without
-    // the lock and says that files opened from elsewhere cannot reach it.
+    // A folder of that name that another user made is not used, nor does it keep second
+    // starts away: the lock and the socket go to the user's own cache folder.
     QDir(own).removeRecursively();
     ASSERT_EQ(::mkdir(QFile::encodeName(own).constData(), 0777), 0);
     ::chmod(QFile::encodeName(own).constData(), 0777);
     ASSERT_EQ(::chown(QFile::encodeName(own).constData(), kOther, kOther), 0);
     ASSERT_TRUE(Start());
-    EXPECT_FALSE(mApplication->OwnsInstance());
+    EXPECT_TRUE(mApplication->OwnsInstance());
     EXPECT_TRUE(QDir(own).isEmpty());
-    QDeadlineTimer deadline(10000);
-    while (mApplication->mMessages.empty() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    EXPECT_EQ(mApplication->mMessages, std::vector<std::wstring>{L"APPLICATION_MSG_NO_HAND_OVER"});
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    EXPECT_EQ(mApplication->mInstanceFolder.toStdString(), (cache + "/Measure-instance").toStdString());
+    ASSERT_TRUE(SendAndWait(InstanceChannel::Message(Picture("later.png"), "/"), [this] { return Documents() == 1; }));
+    EXPECT_EQ(mApplication->mMessages, std::vector<std::wstring>{});
 }
 
 TEST_F(GuiSecondStart, AFloodOfSilentConnectionsLeavesTheChannelOpen)
@@ -551,6 +595,11 @@ TEST_F(GuiSecondStart, OnlyTheInstanceThatHoldsTheLockListens)
     ASSERT_FALSE(mApplication->OwnsInstance());
     EXPECT_FALSE(QFile::exists(InstanceChannel::SocketPath()));
     EXPECT_FALSE(InstanceChannel::Send(InstanceChannel::SocketPath(), "\n", 100));
+    // Files opened from elsewhere cannot reach it; the user is told so.
+    QDeadlineTimer deadline(10000);
+    while (mApplication->mMessages.empty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(mApplication->mMessages, std::vector<std::wstring>{L"APPLICATION_MSG_NO_HAND_OVER"});
 }
 
 }  // namespace
