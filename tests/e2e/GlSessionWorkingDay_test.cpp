@@ -18,6 +18,7 @@
 #include "control/window/ImageSave.h"
 #include "measure/main/CameraView.h"
 #include "measure/main/ImageView.h"
+#include "shape/base/NormalShape.h"
 #include "tests/e2e/CalibrationSteps.h"
 #include "tests/e2e/E2eProgram.h"
 #include "tests/e2e/WindowManager.h"
@@ -273,6 +274,57 @@ TEST_F(GlE2eWorkingDay, UnderTheManualCalibrationThePictureZoomsAndPans)
     program.Quit();
 }
 
+
+// Where the overlays of a picture's view lie in the view, in the order of the types.
+std::vector<QRectF> OverlayBoxes(ICameraView* camera, std::initializer_list<IShape::eType> types)
+{
+    std::vector<QRectF> boxes;
+    for (IShape::eType type : types) {
+        auto* shape = dynamic_cast<shape::base::NormalShape*>(camera->ShapeController()->SystemShape(type));
+        const tools::direct2d::rectf box = shape ? shape->_OutsideRect(0.0f) : tools::direct2d::rectf();
+        boxes.emplace_back(QPointF(box.left, box.top), QPointF(box.right, box.bottom));
+    }
+    return boxes;
+}
+
+// The overlays of a picture stay in their corners while another picture is open in front of
+// it, and are there when the user comes back to it: the window behind keeps the size of the
+// document area, and nothing pushes its boxes into the corner of a small window, from where
+// they would come back piled on one another in the middle of the picture.
+TEST_F(GlE2eWorkingDay, APicturesOverlaysStayInTheirCornersBehindTheNextPicture)
+{
+    if (mParent)
+        return;
+    Program& program = *mProgram;
+    ICameraView* camera = program.OpenShown(PicturesFolder() / "particles.png");
+    ASSERT_NE(camera, nullptr);
+    QMdiArea* area = program.Frame()->MdiArea();
+    QMdiSubWindow* first = area->activeSubWindow();
+    const std::initializer_list<IShape::eType> overlays = {IShape::eSystemScale, IShape::eSystemScaleInfo,
+                                                           IShape::eSystemCalibrationInfo, IShape::eSystemImageInfo,
+                                                           IShape::eSystemCalendar};
+    // Shown from the ribbon's Overlay tab, as the user shows them.
+    for (unsigned command : {kCmdShowScale, kCmdShowCalibrationInfo, kCmdShowImageInfo, kCmdShowDateStamp})
+        program.ClickRibbon(command);
+    ASSERT_TRUE(WaitFor([&] { return camera->ShapeController()->ShowSystemShape(IShape::eSystemCalendar); }, 3000));
+    QTest::qWait(1000);
+    const std::vector<QRectF> before = OverlayBoxes(camera, overlays);
+    Shot("50-overlays-in-their-corners");
+
+    ASSERT_NE(program.OpenShown(PicturesFolder() / "stripes.png"), nullptr);
+    QTest::qWait(500);
+    ASSERT_TRUE(xinput::Key(QStringLiteral("ctrl+Prior")));
+    ASSERT_TRUE(WaitFor([&] { return area->activeSubWindow() == first; }, 3000)) << "Ctrl+PgUp did not go back";
+    QTest::qWait(1000);
+    const std::vector<QRectF> after = OverlayBoxes(camera, overlays);
+    Shot("51-overlays-after-the-next-picture");
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_FALSE(before[i].isEmpty()) << "overlay " << i << " has no box";
+        EXPECT_NEAR(after[i].left(), before[i].left(), 1.0) << "overlay " << i;
+        EXPECT_NEAR(after[i].top(), before[i].top(), 1.0) << "overlay " << i;
+    }
+    program.Quit();
+}
 
 TEST_F(GlE2eWorkingDay, TheDesktopsKeysDriveThePictureAsItsRibbonButtonsDo)
 {
