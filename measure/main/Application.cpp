@@ -667,6 +667,11 @@ Document* Show(MainFrame& frame, const QString& file, std::shared_ptr<Decoded> d
         return nullptr;
     }
     auto* child = new ChildFrame(document, view, &frame);
+    // A picture's window is shown maximized, as a tab; the area gives it its normal size too,
+    // which the window goes back to behind the next picture's. At the small default size its
+    // view would go through a size change that pushes the overlays into a corner of a tiny
+    // picture, and they would come back piled on one another in the middle.
+    child->resize(frame.MdiArea()->viewport()->size());
     frame.MdiArea()->addSubWindow(child);
     document->OnDocumentEvent(Document::eAfterOpenDocument, &frame);
     child->showMaximized();

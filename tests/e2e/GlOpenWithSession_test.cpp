@@ -43,13 +43,19 @@ TEST_F(GlE2eOpenWith, PicturesChosenOutsideOpenAtTheFirstStartAndAreHandedOverAt
     WindowManager manager;
     ASSERT_TRUE(manager.Running()) << "openbox is missing (scripts/install-deps installs it)";
 
-    // Open with from the file manager, in the pictures' folder: the program starts with it.
+    // Open with from the file manager, in the pictures' folder, with a file that is no picture
+    // beside the picture: the program starts with the picture, and the usual check tells the
+    // other file in a message, which the user closes with Return.
     QProcess program;
     const KillAtEnd end{program};
     program.setWorkingDirectory(QString::fromStdString(mHome.pictures.string()));
-    Start(program, {"particles.png"});
+    Start(program, {"particles.png", "notes.txt"});
     EXPECT_TRUE(WaitForPicture("particles.png")) << "the picture named at the start did not open";
+    const QStringList message = WaitForWindows("Vistrel", 1, 30000);
+    ASSERT_EQ(message.size(), 1) << "no message told the file that is no picture";
     ScreenShot("first-start");
+    KeyIn(message.front(), "Return");
+    EXPECT_TRUE(WaitFor([] { return Windows("Vistrel").isEmpty(); }, 10000)) << "Return left the message";
 
     // A second Open with, from another folder: it hands its file over and ends.
     QProcess second;
@@ -64,9 +70,14 @@ TEST_F(GlE2eOpenWith, PicturesChosenOutsideOpenAtTheFirstStartAndAreHandedOverAt
     ScreenShot("second-start");
     EXPECT_EQ(program.state(), QProcess::Running);
 
-    // The user quits; the program ends cleanly.
-    ::kill(pid_t(program.processId()), SIGTERM);
-    ASSERT_TRUE(program.waitForFinished(60000));
+    // The user quits with Ctrl+Q in the window; the program ends cleanly.
+    QString frame;
+    for (const auto& [id, title] : ProgramWindows())
+        if (title.startsWith("stripes.png - "))
+            frame = id;
+    ASSERT_FALSE(frame.isEmpty());
+    KeyIn(frame, "ctrl+q");
+    ASSERT_TRUE(program.waitForFinished(60000)) << "Ctrl+Q did not end the program";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
 }

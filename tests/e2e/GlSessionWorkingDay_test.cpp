@@ -13,9 +13,12 @@
 
 #include "control/custom/CommandIds.h"
 #include "application/window/dialog/calibration/Manual.h"
+#include "control/custom/Combo.h"
+#include "control/custom/Edit.h"
 #include "control/window/ImageSave.h"
 #include "measure/main/CameraView.h"
 #include "measure/main/ImageView.h"
+#include "shape/base/NormalShape.h"
 #include "tests/e2e/CalibrationSteps.h"
 #include "tests/e2e/E2eProgram.h"
 #include "tests/e2e/WindowManager.h"
@@ -171,6 +174,156 @@ bool ClickPicture(ICameraView* camera, double x, double y)
     measure::main::CameraView* window = Window(camera);
     const QPointF at = window->PictureToWindow(QPointF(x, y));
     return xinput::Click(window, at.toPoint());
+}
+
+// A turn of the server's mouse wheel over a point of a widget, `notches` notches towards the
+// user (which zooms in) or, when negative, away from the user.
+bool Wheel(QWidget* widget, QPoint at, int notches)
+{
+    const QPoint global = widget->mapToGlobal(at);
+    QStringList arguments{QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+                          QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("click"), QStringLiteral("--repeat"),
+                          QString::number(std::abs(notches)), QStringLiteral("--delay"), QStringLiteral("80"),
+                          notches > 0 ? QStringLiteral("5") : QStringLiteral("4")};
+    return xinput::Run(arguments);
+}
+
+// The picture pixels the calibration line covers at the view's zoom, as the dialog shows them.
+double LinePixels(ICameraView* camera)
+{
+    const double zoom = camera->Presenter()->Zoom();
+    return zoom > 0.0 ? camera->ShapeController()->ManualCalibLineLength() / zoom : 0.0;
+}
+
+// While the manual calibration's dialog is up, the picture under it is zoomed with the wheel
+// and the keys and panned with the arrows and a drag, through the server's mouse and keys, so
+// that the line's ends can be laid on single pixels; the dialog stays in front with what the
+// user typed in it, and its pixels follow the view.
+TEST_F(GlE2eWorkingDay, UnderTheManualCalibrationThePictureZoomsAndPans)
+{
+    if (mParent)
+        return;
+    Program& program = *mProgram;
+    ICameraView* camera = program.OpenShown(PicturesFolder() / "particles.png");
+    ASSERT_NE(camera, nullptr);
+    calibration::Base* dialog = CalibrationWithALens(program);
+    ASSERT_NE(dialog, nullptr) << "no calibration dialog";
+    calibration::Manual* manual = StartManual(dialog);
+    ASSERT_NE(manual, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(manual, 5000));
+    QTest::qWait(200);
+    control::custom::Edit* pixels = manual->PixelEdit();
+    const auto showsTheLine = [&] { return std::abs(pixels->text().toDouble() - LinePixels(camera)) < 0.002; };
+
+    // The known length typed into the dialog first.
+    QLineEdit* scale = manual->ScaleCombo()->lineEdit();
+    ASSERT_TRUE(xinput::Click(scale));
+    ASSERT_TRUE(WaitFor([&] { return scale->hasFocus(); }, 3000)) << "the click did not reach the dialog's length";
+    ASSERT_TRUE(xinput::Key(QStringLiteral("ctrl+a")));
+    for (const char* key : {"2", "5", "0"})
+        ASSERT_TRUE(xinput::Key(QString::fromLatin1(key)));
+    ASSERT_TRUE(WaitFor([&] { return scale->text() == QStringLiteral("250"); }, 3000)) << scale->text().toStdString();
+
+    // The wheel over the picture, away from the line, zooms in about the pointer.
+    measure::main::CameraView* window = Window(camera);
+    const QPoint aside(window->width() / 2, window->height() / 5);
+    const double fit = camera->Presenter()->Zoom();
+    ASSERT_TRUE(Wheel(window, aside, 3));
+    ASSERT_TRUE(WaitFor([&] { return camera->Presenter()->Zoom() > fit * 1.2; }, 3000)) << "the wheel did not zoom";
+    EXPECT_TRUE(WaitFor(showsTheLine, 3000)) << pixels->text().toStdString() << " shown for " << LinePixels(camera);
+
+    // A click on the picture beside the line gives it the keys: + zooms, an arrow pans.
+    ASSERT_TRUE(xinput::Click(window, aside));
+    QTest::qWait(300);
+    const double wheeled = camera->Presenter()->Zoom();
+    ASSERT_TRUE(xinput::Key(QStringLiteral("plus")));
+    EXPECT_TRUE(WaitFor([&] { return camera->Presenter()->Zoom() > wheeled; }, 3000)) << "+ did not zoom";
+    QPointF corner = window->WindowToPicture(QPointF(0, 0));
+    ASSERT_TRUE(xinput::Key(QStringLiteral("Right")));
+    EXPECT_TRUE(WaitFor([&] { return window->WindowToPicture(QPointF(0, 0)).x() > corner.x() + 1.0; }, 3000))
+        << "the arrow did not pan";
+
+    // A drag on the picture beside the line moves the picture, not the line.
+    corner = window->WindowToPicture(QPointF(0, 0));
+    const double length = camera->ShapeController()->ManualCalibLineLength();
+    QProcess drag;
+    xinput::StartDrag(drag, window->mapToGlobal(aside), window->mapToGlobal(aside + QPoint(-120, 0)));
+    ASSERT_TRUE(WaitFor([&] { return drag.state() == QProcess::NotRunning; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return window->WindowToPicture(QPointF(0, 0)).x() > corner.x() + 10.0; }, 3000))
+        << "the drag did not pan";
+    EXPECT_NEAR(camera->ShapeController()->ManualCalibLineLength(), length, 1e-9) << "the drag moved the line";
+    EXPECT_TRUE(WaitFor(showsTheLine, 3000)) << pixels->text().toStdString() << " shown for " << LinePixels(camera);
+    Shot("40-manual-calibration-zoomed-and-panned");
+
+    // The line's end is still taken by a drag of its grip.
+    const QPoint grip = QPoint(window->width() / 4, window->height() / 2);
+    xinput::StartDrag(drag, window->mapToGlobal(grip), window->mapToGlobal(grip + QPoint(0, 40)));
+    ASSERT_TRUE(WaitFor([&] { return drag.state() == QProcess::NotRunning; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return std::abs(camera->ShapeController()->ManualCalibLineLength() - length) > 1.0; }, 3000))
+        << "the line's end did not follow its grip";
+    EXPECT_TRUE(WaitFor(showsTheLine, 3000));
+
+    // The dialog kept its length and takes the click on its OK: it is in front.
+    EXPECT_TRUE(manual->isVisible());
+    EXPECT_EQ(scale->text().toStdString(), "250");
+    ASSERT_TRUE(xinput::Click(DialogButton(manual, "1")));
+    ASSERT_TRUE(WaitFor([&] { return Shown<calibration::Manual>() == nullptr && dialog->isVisible(); }, 5000))
+        << "the dialog's OK was not reached";
+    Click(DialogButton(dialog, "2"));
+    ASSERT_TRUE(WaitFor([&] { return calibration::Base::Open() == nullptr; }, 5000));
+    program.Quit();
+}
+
+
+// Where the overlays of a picture's view lie in the view, in the order of the types.
+std::vector<QRectF> OverlayBoxes(ICameraView* camera, std::initializer_list<IShape::eType> types)
+{
+    std::vector<QRectF> boxes;
+    for (IShape::eType type : types) {
+        auto* shape = dynamic_cast<shape::base::NormalShape*>(camera->ShapeController()->SystemShape(type));
+        const tools::direct2d::rectf box = shape ? shape->_OutsideRect(0.0f) : tools::direct2d::rectf();
+        boxes.emplace_back(QPointF(box.left, box.top), QPointF(box.right, box.bottom));
+    }
+    return boxes;
+}
+
+// The overlays of a picture stay in their corners while another picture is open in front of
+// it, and are there when the user comes back to it: the window behind keeps the size of the
+// document area, and nothing pushes its boxes into the corner of a small window, from where
+// they would come back piled on one another in the middle of the picture.
+TEST_F(GlE2eWorkingDay, APicturesOverlaysStayInTheirCornersBehindTheNextPicture)
+{
+    if (mParent)
+        return;
+    Program& program = *mProgram;
+    ICameraView* camera = program.OpenShown(PicturesFolder() / "particles.png");
+    ASSERT_NE(camera, nullptr);
+    QMdiArea* area = program.Frame()->MdiArea();
+    QMdiSubWindow* first = area->activeSubWindow();
+    const std::initializer_list<IShape::eType> overlays = {IShape::eSystemScale, IShape::eSystemScaleInfo,
+                                                           IShape::eSystemCalibrationInfo, IShape::eSystemImageInfo,
+                                                           IShape::eSystemCalendar};
+    // Shown from the ribbon's Overlay tab, as the user shows them.
+    for (unsigned command : {kCmdShowScale, kCmdShowCalibrationInfo, kCmdShowImageInfo, kCmdShowDateStamp})
+        program.ClickRibbon(command);
+    ASSERT_TRUE(WaitFor([&] { return camera->ShapeController()->ShowSystemShape(IShape::eSystemCalendar); }, 3000));
+    QTest::qWait(1000);
+    const std::vector<QRectF> before = OverlayBoxes(camera, overlays);
+    Shot("50-overlays-in-their-corners");
+
+    ASSERT_NE(program.OpenShown(PicturesFolder() / "stripes.png"), nullptr);
+    QTest::qWait(500);
+    ASSERT_TRUE(xinput::Key(QStringLiteral("ctrl+Prior")));
+    ASSERT_TRUE(WaitFor([&] { return area->activeSubWindow() == first; }, 3000)) << "Ctrl+PgUp did not go back";
+    QTest::qWait(1000);
+    const std::vector<QRectF> after = OverlayBoxes(camera, overlays);
+    Shot("51-overlays-after-the-next-picture");
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_FALSE(before[i].isEmpty()) << "overlay " << i << " has no box";
+        EXPECT_NEAR(after[i].left(), before[i].left(), 1.0) << "overlay " << i;
+        EXPECT_NEAR(after[i].top(), before[i].top(), 1.0) << "overlay " << i;
+    }
+    program.Quit();
 }
 
 TEST_F(GlE2eWorkingDay, TheDesktopsKeysDriveThePictureAsItsRibbonButtonsDo)
