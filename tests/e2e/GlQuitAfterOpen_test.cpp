@@ -64,9 +64,12 @@ void LayOutButtons()
     program.Quit();
 }
 
+// Without --sync: xdotool then waits for a motion that never comes when the pointer is
+// already there, as it is at every click after the first on the same button, and is stopped
+// before it clicks. The server takes the move before the click all the same.
 void ClickOn(QPoint at)
 {
-    EXPECT_TRUE(Xdo({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
+    EXPECT_TRUE(Xdo({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
 }
 
 struct Ending {
