@@ -1,6 +1,7 @@
 #include "tools/converter.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -128,12 +129,26 @@ string string::converter::Text(double value, int decimals)
         decimals = 0;
     if (decimals > 30)
         decimals = 30;
-    string text = Formatter(L"%.*f", decimals, value);
+    if (!std::isfinite(value))
+        return Formatter(L"%.*f", decimals, value);
+    // The same digits as printf's "%.*f" in the C locale (both round the exact binary value),
+    // without the wide printf's parsing, paid for every caption of every particle of a count. The
+    // widest is DBL_MAX's 309 digits, a sign, a point and 30 decimals.
+    char digits[400];
+    const std::to_chars_result written =
+        std::to_chars(digits, digits + sizeof digits - 1, value, std::chars_format::fixed, decimals);
+    if (written.ec != std::errc())
+        return Formatter(L"%.*f", decimals, value);
+    *written.ptr = '\0';
+    const int length = static_cast<int>(written.ptr - digits);
     // "-0.00" says nothing that "0.00" does not; a minus only for a value that shows.
-    const wchar_t* p = text.Safe();
-    if (*p == L'-' && wcsspn(p + 1, L"0.") == wcslen(p + 1))
-        return text.Mid(1);
-    return text;
+    int first = 0;
+    if (digits[0] == '-' && std::strspn(digits + 1, "0.") == static_cast<size_t>(length - 1))
+        first = 1;
+    wchar_t text[sizeof digits];
+    for (int i = first; i < length; ++i)
+        text[i - first] = static_cast<wchar_t>(digits[i]);
+    return string(text, length - first);
 }
 
 // --- UTF-8 -----------------------------------------------------------------------------------

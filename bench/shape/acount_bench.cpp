@@ -13,19 +13,25 @@
 // mean is that of the process's first six counts. CvPipeline is the anchor: the grey picture is
 // made once outside the timing, then threshold, connectedComponentsWithStats, findContours and
 // arcLength for every outline, one thread, and each count builds its list of particles (area,
-// centre, perimeter). bench/shape/count_pairs.sh runs the two in interleaved pairs.
+// centre, perimeter). bench/shape/count_pairs.sh runs the two in interleaved pairs. cpu_ms is
+// the CPU time of all the process's threads per count, which a shared core does not inflate.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QImage>
 #include <QTimer>
 
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <random>
 #include <tuple>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "interface/ICalibration.h"
 #include "interface/IUnit.h"
@@ -114,6 +120,16 @@ struct World {
 
 using Grid = std::tuple<int, int, int, int>;  // width, height, gx, gy
 
+// The CPU time of every thread of the process, in milliseconds: on a shared core the wall time
+// also holds the other programs' turns, this only the process's own work.
+double ProcessCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 // The one world of the process, showing the picture of the grid (drawn once per grid, before
 // anything is timed).
 World& TheWorld(const Grid& grid = Grid{4096, 3072, 73, 69})
@@ -144,6 +160,8 @@ Grid GridOf(const benchmark::State& state)
 void CountOn(benchmark::State& state, World& world)
 {
     int particles = 0;
+    double cpu = 0.0;
+    double from = ProcessCpuMs();
     for (auto _ : state) {
         auto plane = std::make_unique<shape::measure::Plane>(&world.view, nullptr);
         plane->Initialize();
@@ -165,11 +183,20 @@ void CountOn(benchmark::State& state, World& world)
         check.start(1);
         loop.exec();
         particles = count->Children().Size();
+        cpu += ProcessCpuMs() - from;
         state.PauseTiming();
         plane.reset();
+        // The fakes log every call, which the program's own services do not: the logs are
+        // emptied between counts so that a count does not pay for the ones before it.
+        world.application.Clear();
+        world.view.Clear();
+        world.measureList.Clear();
+        world.statisticsList.Clear();
+        from = ProcessCpuMs();
         state.ResumeTiming();
     }
     state.counters["particles"] = particles;
+    state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
 }
 
 void AutomaticCount(benchmark::State& state)
@@ -234,6 +261,7 @@ void CvPipeline(benchmark::State& state)
     cv::Mat binary, labels, stats, centroids;
     std::vector<std::vector<cv::Point>> found;
     size_t listed = 0;
+    const double from = ProcessCpuMs();
     for (auto _ : state) {
         cv::threshold(grey, binary, 128, 255, cv::THRESH_BINARY_INV);
         const int blobs = cv::connectedComponentsWithStats(binary, labels, stats, centroids, 4, CV_32S) - 1;
@@ -251,15 +279,36 @@ void CvPipeline(benchmark::State& state)
         benchmark::DoNotOptimize(list.data());
     }
     state.counters["particles"] = static_cast<double>(listed);
+    state.counters["cpu_ms"] = (ProcessCpuMs() - from) / static_cast<double>(state.iterations());
 }
 #endif
 
+// The grid's picture as a grey PNG, for a program outside to count the same particles.
+int WritePicture(const Grid& grid, const char* file)
+{
+    const auto [w, h, gx, gy] = grid;
+    wic picture = Particles(w, h, gx, gy);
+    wic::lock pixels(picture, wic::lock::read);
+    QImage grey(w, h, QImage::Format_Grayscale8);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = pixels.Bits() + static_cast<size_t>(y) * pixels.Stride();
+        uchar* out = grey.scanLine(y);
+        for (int x = 0; x < w; ++x)
+            out[x] = row[4 * x];
+    }
+    return grey.save(QString::fromLocal8Bit(file), "PNG") ? 0 : 1;
+}
+
 }  // namespace
 
+// ZelAutoCountBench --write-picture w h gx gy file.png writes the picture of that grid and ends.
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    if (argc == 7 && std::strcmp(argv[1], "--write-picture") == 0)
+        return WritePicture(Grid{std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5])},
+                            argv[6]);
     constexpr int kRounds = 7;
     for (int round = 0; round < kRounds; ++round) {
         benchmark::RegisterBenchmark("AutomaticCount", AutomaticCount)
@@ -271,11 +320,13 @@ int main(int argc, char** argv)
             ->Arg(round)->ArgName("round")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 #endif
     }
-    // The grids of the growth table: about 1k, 5k, 20k and 80k particles on 2048 and 4096 square
-    // pictures, and the 5037 of the 4096 x 3072 picture.
+    // The grids of the growth table: about 1k, 5k, 20k and 80k particles on 2048, 4096 and 8192
+    // square pictures, and the 5037 of the 4096 x 3072 picture.
     const Grid grids[] = {{4096, 3072, 73, 69},   {2048, 2048, 32, 32},   {2048, 2048, 71, 71},
                           {2048, 2048, 141, 141}, {2048, 2048, 283, 283}, {4096, 4096, 32, 32},
-                          {4096, 4096, 71, 71},   {4096, 4096, 141, 141}, {4096, 4096, 283, 283}};
+                          {4096, 4096, 71, 71},   {4096, 4096, 141, 141}, {4096, 4096, 283, 283},
+                          {8192, 8192, 32, 32},   {8192, 8192, 71, 71},   {8192, 8192, 141, 141},
+                          {8192, 8192, 283, 283}};
     for (const auto& [w, h, gx, gy] : grids) {
         benchmark::RegisterBenchmark("Count", Count)
             ->Args({w, h, gx, gy})->ArgNames({"w", "h", "gx", "gy"})->Unit(benchmark::kMillisecond)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace zel::shape::measure {
@@ -86,30 +87,50 @@ int ContourArea(const tools::container::array<QPoint>& contour)
         c[static_cast<size_t>(y) * width] = c[static_cast<size_t>(y) * width + width - 1] = 2;
     int outside = 2 * width + 2 * (height - 2);
 
+    // Filled a run of a row at a time: each run of unmarked cells reached is marked whole,
+    // and the rows above and below are looked at once over its length, so a cell is pushed
+    // once per run it starts instead of once per neighbour. The cells marked are the same as a
+    // fill cell by cell from the border: every cell reached through background.
     stack.clear();
-    stack.reserve(static_cast<size_t>(width + height) * 2);
-    const auto push = [&](int i) {
-        if (c[i] == 0) {
-            c[i] = 2;
+    const auto seed = [&](int i) {
+        if (c[i] == 0)
             stack.push_back(i);
-        }
     };
     for (int x = 1; x + 1 < width; ++x) {
-        push(width + x);
-        push((height - 2) * width + x);
+        seed(width + x);
+        seed((height - 2) * width + x);
     }
     for (int y = 1; y + 1 < height; ++y) {
-        push(y * width + 1);
-        push(y * width + width - 2);
+        seed(y * width + 1);
+        seed(y * width + width - 2);
     }
+    // The runs next to [left, right] in the row that starts at `row`: the first cell of each.
+    const auto runs = [&](int left, int right) {
+        bool open = false;
+        for (int i = left; i <= right; ++i) {
+            if (c[i] != 0) {
+                open = false;
+            } else if (!open) {
+                stack.push_back(i);
+                open = true;
+            }
+        }
+    };
     while (!stack.empty()) {
         const int i = stack.back();
         stack.pop_back();
-        ++outside;
-        push(i - 1);
-        push(i + 1);
-        push(i - width);
-        push(i + width);
+        if (c[i] != 0)
+            continue;  // reached from another run meanwhile
+        // The ring is never 0: the run stops inside it without bounds.
+        int left = i, right = i;
+        while (c[left - 1] == 0)
+            --left;
+        while (c[right + 1] == 0)
+            ++right;
+        std::memset(c + left, 2, static_cast<size_t>(right - left + 1));
+        outside += right - left + 1;
+        runs(left - width, right - width);
+        runs(left + width, right + width);
     }
     return width * height - outside;
 }

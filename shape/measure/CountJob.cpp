@@ -199,6 +199,10 @@ void CountJob::_CreateThread(tools::thread::worker& worker)
         mRegions.Pop(region);
         if (region.IsEmpty())
             break;  // the end marker
+        // The blobs are known before the first outline is queued: the list is made once at
+        // its size instead of being copied along as it grows.
+        if (particles.empty())
+            particles.reserve(static_cast<size_t>(std::clamp(run.result.blobs, 0, kMaxParticles)));
         if (++taken % kProgressStep == 0 && settings.progress)
             settings.progress->Count(taken);
         // A particle of one or two pixels, or a line one pixel wide, traces a contour of two

@@ -192,6 +192,16 @@ void Manager::UpdateLabel(Shape* shape, Shape* parent, bool captions)
     const int format = setting ? setting->LabelDisp() : 1;
     if (format < 1 || format > 3)
         return;
+    Label& label = shape->ResultLabel();
+    // A count puts hundreds of particles side by side: each is labelled by its number alone,
+    // its results stand in the lists (or on the picture with the "results only" format).
+    if (shape->Type() == IShape::eMeasureACountChild && format != 3) {
+        label.Items(set<MeasureItem>(true));
+        label.Text(shape->Name());
+        label.Title(tools::string());
+        label.Invalidate();
+        return;
+    }
     tools::string header;
     if (format != 3)
         header = parent ? tools::string::Formatter(L"%s - %s", parent->Name(), shape->Name()) : shape->Name();
@@ -211,14 +221,7 @@ void Manager::UpdateLabel(Shape* shape, Shape* parent, bool captions)
             shown.Add(results[i]);
     if (!note.IsEmpty())
         header = header.IsEmpty() ? note : header + L" (" + note + L")";
-    Label& label = shape->ResultLabel();
-    // A count puts hundreds of particles side by side: each is labelled by its number alone,
-    // its results stand in the lists (or on the picture with the "results only" format).
-    if (shape->Type() == IShape::eMeasureACountChild && format != 3) {
-        label.Items(set<MeasureItem>(true));
-        label.Text(shape->Name());
-        label.Title(tools::string());
-    } else if (format == 1 && !shown.IsEmpty()) {
+    if (format == 1 && !shown.IsEmpty()) {
         label.Items(shown);
         label.Text(tools::string());
         label.Title(header);

@@ -151,6 +151,29 @@ void MeasureItem::Initialize()
         names[i] = e->Lookup(kTypeKeys[i]);
 }
 
+namespace {
+
+thread_local int tLaterCaptions = 0;
+
+}  // namespace
+
+MeasureItem::LaterCaptions::LaterCaptions() noexcept
+{
+    ++tLaterCaptions;
+}
+
+MeasureItem::LaterCaptions::~LaterCaptions()
+{
+    --tLaterCaptions;
+}
+
+void MeasureItem::_Caption()
+{
+    if (tLaterCaptions > 0 && IsEnable())
+        return;
+    _UpdateCaption();
+}
+
 void MeasureItem::Set(double pixel, const PixelCalibration& calibration)
 {
     const double resolution = calibration.resolution;
@@ -161,7 +184,7 @@ void MeasureItem::Set(double pixel, const PixelCalibration& calibration)
     mUnit = calibration.unit;
     if (ratio != 1.0)
         mValue *= square ? ratio * ratio : ratio;
-    _UpdateCaption();
+    _Caption();
 }
 
 void MeasureItem::Set(double value)
@@ -169,7 +192,7 @@ void MeasureItem::Set(double value)
     mValue = value;
     mPixel = 0.0;
     mUnit = static_cast<IUnit::eType>(-1);
-    _UpdateCaption();
+    _Caption();
 }
 
 void MeasureItem::ChangeCalibration(const ICalibration* calibration)

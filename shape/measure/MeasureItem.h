@@ -101,6 +101,18 @@ public:
     // Rebuilds the four texts from the value and the display settings.
     void _UpdateCaption();
 
+    // While one lives on the calling thread, Set leaves the texts of an enabled result as they
+    // are: for a holder that runs the manager's renumbering update next, whose caption pass
+    // writes every enabled result's texts again from the new numbers (a count's thousands of
+    // particles were captioned twice). Disabled results, which that pass skips, still get theirs.
+    class LaterCaptions {
+    public:
+        LaterCaptions() noexcept;
+        ~LaterCaptions();
+        LaterCaptions(const LaterCaptions&) = delete;
+        LaterCaptions& operator=(const LaterCaptions&) = delete;
+    };
+
     // The display settings (the measure setting's; micrometres, 2 decimals and no flag
     // before a setting exists).
     static IUnit::eType DisplayUnit();
@@ -114,6 +126,8 @@ public:
     static void Initialize();
 
 protected:
+    // _UpdateCaption, unless a LaterCaptions leaves an enabled result's texts for later.
+    void _Caption();
     bool _IsAreaType() const noexcept
     {
         return mStatisticsType == StatisticsList::eArea || mStatisticsType == StatisticsList::eAreaOnly;

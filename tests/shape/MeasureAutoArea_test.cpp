@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
+#include <random>
+#include <vector>
 
 #include "fzmodule/measure/labeling.h"
 #include "shape/image/enclosed.h"
@@ -88,6 +93,59 @@ TEST(MeasureAutoContourArea, CountsTheOutlineAndEverythingItEncloses)
                 for (int x = 0; x < 64; ++x)
                     expected += (x - 30) * (x - 30) + (y - 30) * (y - 30) <= 64;
         EXPECT_EQ(expected, ContourArea(outline));
+        EXPECT_EQ(LabeledArea(outline), ContourArea(outline));
+    }
+}
+
+// Outlines that wind in and out (a spiral arm, combs, random clusters of discs) enclose what
+// the blob labeling finds inside them, however the runs of their rows are nested.
+TEST(MeasureAutoContourArea, WindingOutlinesEncloseWhatTheLabelingFinds)
+{
+    std::mt19937 random(5);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        std::function<bool(int, int)> inside;
+        if (round == 0) {
+            // A spiral arm around a centre.
+            inside = [](int x, int y) {
+                const double dx = x - 48, dy = y - 48, r = std::hypot(dx, dy);
+                const double turn = std::fmod(std::atan2(dy, dx) + 3.141592653589793 + r / 6.0, 2 * 3.141592653589793);
+                return r > 4 && r < 44 && turn < 1.6;
+            };
+        } else if (round == 1) {
+            // A comb: teeth down from a top bar, teeth up between them from a bottom bar.
+            inside = [](int x, int y) {
+                const bool bars = x >= 8 && x < 88 && ((y >= 8 && y < 11) || (y >= 80 && y < 83));
+                const bool down = x >= 8 && x < 88 && (x - 8) % 8 < 2 && y >= 8 && y < 68;
+                const bool up = x >= 12 && x < 88 && (x - 12) % 8 < 2 && y >= 30 && y < 83;
+                const bool side = x >= 86 && x < 88 && y >= 8 && y < 83;
+                return bars || down || up || side;
+            };
+        } else {
+            // A cluster of discs, each beside the last.
+            std::vector<std::array<int, 3>> discs;
+            int cx = 48, cy = 48;
+            for (int i = 0; i < 3 + round % 7; ++i) {
+                discs.push_back({cx, cy, 3 + static_cast<int>(random() % 9)});
+                cx = std::clamp(cx + static_cast<int>(random() % 17) - 8, 16, 80);
+                cy = std::clamp(cy + static_cast<int>(random() % 17) - 8, 16, 80);
+            }
+            inside = [discs](int x, int y) {
+                for (const auto& [dx, dy, r] : discs)
+                    if ((x - dx) * (x - dx) + (y - dy) * (y - dy) <= r * r)
+                        return true;
+                return false;
+            };
+        }
+        tools::direct2d::wic picture = Picture(96, 96, kBlack);
+        Paint(picture, kGrey, inside);
+        QPoint seed(-1, -1);
+        for (int y = 0; y < 96 && seed.x() < 0; ++y)
+            for (int x = 0; x < 96 && seed.x() < 0; ++x)
+                if (inside(x, y))
+                    seed = QPoint(x, y);
+        const array<QPoint> outline = Outline(picture, seed);
+        ASSERT_FALSE(outline.IsEmpty());
         EXPECT_EQ(LabeledArea(outline), ContourArea(outline));
     }
 }

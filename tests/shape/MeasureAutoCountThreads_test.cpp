@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QEvent>
 #include <QProgressBar>
 #include <QWidget>
@@ -143,6 +145,19 @@ TEST_F(MeasureAutoCountThreads, ACountMadeAgainNumbersItsParticlesFrom1)
             EXPECT_EQ(i + 1, count->Children()[i]->Number());
             const auto* area = count->Children()[i]->Results()[0];
             EXPECT_EQ(L"AT1 - " + std::to_wstring(i + 1), area->Text(measure::MeasureItem::eColumnShape).ToStdWString());
+            // Every result's texts, shown or not, are those its value and number give now.
+            auto& results = count->Children()[i]->Results();
+            for (int k = 0; k < results.Size(); ++k) {
+                measure::MeasureItem* item = results[k];
+                std::vector<std::wstring> texts;
+                for (int column = 0; column < measure::MeasureItem::kColumns; ++column)
+                    texts.push_back(item->Text(column).ToStdWString());
+                const std::wstring value = item->CaptionValue().ToStdWString();
+                item->_UpdateCaption();
+                EXPECT_EQ(value, item->CaptionValue().ToStdWString()) << i << " " << k;
+                for (int column = 0; column < measure::MeasureItem::kColumns; ++column)
+                    EXPECT_EQ(texts[static_cast<size_t>(column)], item->Text(column).ToStdWString()) << i << " " << k;
+            }
         }
     }
 }

@@ -5,6 +5,8 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -127,6 +129,33 @@ TEST(Converter, NumbersToText)
     for (const Case& c : cases)
         EXPECT_EQ(std::wstring(c.want), W(c.got));
     EXPECT_EQ(1e300, converter::Real(converter::Text(1e300, 0)));
+}
+
+// The decimal text is printf's "%.*f" in the C locale to the last digit, at every magnitude,
+// for the halfway cases and the values just beside them, with the minus of a zero dropped.
+TEST(Converter, DecimalTextIsPrintfs)
+{
+    std::mt19937_64 random(11);
+    std::vector<double> values = {0.125, 0.375, 2.675, 1.005, 1e-30, 5e-31, DBL_MAX, -DBL_MAX, DBL_MIN,
+                                  DBL_TRUE_MIN, 9.5, 10.5, -0.05, 123456789.987654321};
+    for (int i = 0; i < 3000; ++i) {
+        const double mantissa = std::uniform_real_distribution<double>(-10.0, 10.0)(random);
+        const double v = std::ldexp(mantissa, static_cast<int>(random() % 120) - 60);
+        values.push_back(v);
+        values.push_back(std::nextafter(v, 0.0));
+    }
+    char reference[512];
+    for (double v : values)
+        for (int decimals : {0, 1, 2, 3, 6, 17, 30}) {
+            std::snprintf(reference, sizeof reference, "%.*f", decimals, v);
+            std::string want = reference;
+            if (want[0] == '-' && want.find_first_not_of("0.", 1) == std::string::npos)
+                want.erase(0, 1);
+            ASSERT_EQ(std::wstring(want.begin(), want.end()), W(converter::Text(v, decimals)))
+                << v << " to " << decimals;
+        }
+    EXPECT_EQ(std::wstring(L"inf"), W(converter::Text(HUGE_VAL, 2)));
+    EXPECT_EQ(std::wstring(L"-inf"), W(converter::Text(-HUGE_VAL, 2)));
 }
 
 TEST(Converter, NumberTextReadsBack)

@@ -1,0 +1,215 @@
+#!/usr/bin/python3
+"""Every figure that has an anchor, beside its anchor, in one run (build the bench preset first).
+
+Each program runs pinned to one core (--core, 6 unless told), one after the other, so that ours
+and the anchor see the same load. The count and its OpenCV pipeline run in interleaved pairs of
+fresh processes (the mean of each process's first six counts); ImageJ, where installed, counts
+the same picture in batch mode six times in one JVM, and its figure is the mean of the 2nd to 6th.
+The growth table counts 1k to 80k particles on 2k, 4k and 8k square pictures, one fresh process
+each. Usage: bench/table.py [--core N] [--pairs N] [--skip-growth] [--only count,open,...] [--bin DIR]
+"""
+
+import argparse
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BIN = os.path.join(ROOT, "build", "bench", "bin")
+XVFB = ["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24"]
+
+
+def run_json(core, program, args, env=None, xvfb=False):
+    command = ["taskset", "-c", str(core), os.path.join(BIN, program), "--benchmark_format=json"] + args
+    if xvfb:
+        command = XVFB + command
+    e = dict(os.environ)
+    e.update(env or {})
+    out = subprocess.run(command, check=True, capture_output=True, text=True, env=e).stdout
+    return json.loads(out[out.index("{"):])["benchmarks"]
+
+
+def count_runs(core, name, grid):
+    w, h, gx, gy = grid
+    rows = run_json(core, "ZelAutoCountBench", [f"--benchmark_filter=^{name}/w:{w}/h:{h}/gx:{gx}/gy:{gy}/"])
+    row = rows[0]
+    return row["real_time"], int(row.get("particles", 0)), row.get("cpu_ms", float("nan"))
+
+
+def imagej_count(core, grid, picture):
+    """The mean ms of ImageJ's 2nd to 6th Analyze Particles of the grid's picture, or None."""
+    if not shutil.which("imagej"):
+        return None
+    w, h, gx, gy = grid
+    subprocess.run([os.path.join(BIN, "ZelAutoCountBench"), "--write-picture", str(w), str(h), str(gx), str(gy),
+                    picture], check=True, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+    macro = picture + ".ijm"
+    with open(macro, "w") as f:
+        f.write(f'''
+open("{picture}");
+setThreshold(0, 127);
+run("Set Measurements...", "area centroid perimeter redirect=None decimal=3");
+for (i = 0; i < 6; i++) {{
+    t = getTime();
+    run("Analyze Particles...", "size=10-Infinity clear");
+    print("count " + (getTime() - t) + " " + nResults);
+}}
+''')
+    jar = "/usr/share/java/ij.jar"
+    # Its batch mode still builds its menus, which needs a display: an X server of its own.
+    command = XVFB + ["taskset", "-c", str(core), "java", "-Xmx4g", "-jar", jar, "-batch", macro]
+    out = subprocess.run(command, capture_output=True, text=True, timeout=600)
+    times = [float(line.split()[1]) for line in (out.stdout + out.stderr).splitlines() if line.startswith("count ")]
+    found = [int(line.split()[2]) for line in (out.stdout + out.stderr).splitlines() if line.startswith("count ")]
+    if len(times) < 6:
+        print("ImageJ failed:", out.stdout[-400:], out.stderr[-400:], file=sys.stderr)
+        return None
+    return statistics.mean(times[1:6]), times, found[-1]
+
+
+def median(values):
+    return statistics.median(values) if values else float("nan")
+
+
+def section_count(core, pairs, tmp):
+    grid = (4096, 3072, 73, 69)
+    ours, cv, ratios, ours_cpu, cv_cpu, cpu_ratios = [], [], [], [], [], []
+    particles = 0
+    for _ in range(pairs):
+        a, particles, a_cpu = count_runs(core, "Count", grid)
+        b, _, b_cpu = count_runs(core, "CvPipeline", grid)
+        ours.append(a), cv.append(b), ratios.append(a / b)
+        ours_cpu.append(a_cpu), cv_cpu.append(b_cpu), cpu_ratios.append(a_cpu / b_cpu)
+    print(f"| automatic count 4096x3072, {particles} particles, mean of a fresh process's first 6 counts "
+          f"| {median(ours):.1f} ms | OpenCV pipeline {median(cv):.1f} ms | {median(ratios):.2f} "
+          f"(pairs {min(ratios):.2f}-{max(ratios):.2f}) | <= 1.0 |")
+    print(f"| same, CPU time of the process's threads per count | {median(ours_cpu):.1f} ms "
+          f"| {median(cv_cpu):.1f} ms | {median(cpu_ratios):.2f} "
+          f"(pairs {min(cpu_ratios):.2f}-{max(cpu_ratios):.2f}) | |")
+    ij = imagej_count(core, grid, os.path.join(tmp, "count.png"))
+    if ij:
+        mean, times, found = ij
+        print(f"| same | {median(ours):.1f} ms | ImageJ, warm JVM (2nd-6th): {mean:.1f} ms "
+              f"(first {times[0]:.0f} ms, {found} found) | {median(ours) / mean:.2f} | <= 0.5 |")
+    else:
+        print("| same | | ImageJ: not measured (not installed or failed) | | <= 0.5 |")
+
+
+def section_open(core, reps):
+    rows = run_json(core, "ZelPictureBench", ["--benchmark_filter=FirstOpen7000Jpeg|CvImread7000|Djpeg7000|Open7000JpegAgain",
+                                              f"--benchmark_repetitions={reps}",
+                                              "--benchmark_enable_random_interleaving=true"])
+    by = {}
+    for r in rows:
+        if r.get("run_type") == "iteration":
+            by.setdefault(r["run_name"].split("/")[0], []).append(r["real_time"])
+    ours = median(by.get("FirstOpen7000Jpeg", []))
+    djpeg = median(by.get("Djpeg7000", []))
+    cv = median(by.get("CvImread7000", []))
+    again = median(by.get("Open7000JpegAgain", []))
+    print(f"| first open 7000x7000 JPEG, fresh process | {ours:.1f} ms | djpeg whole process {djpeg:.1f} ms "
+          f"| {ours / djpeg:.2f} | <= 1.3 |")
+    print(f"| same | | cv2.imread, fresh interpreter {cv:.1f} ms | {ours / cv:.2f} | |")
+    print(f"| second open, same process | {again:.1f} ms | djpeg {djpeg:.1f} ms | {again / djpeg:.2f} | keep 1.03 |")
+
+
+def section_median(core, reps):
+    rows = run_json(core, "ZelImagingBench", ["--benchmark_filter=^(Cv)?Median/.*/n:3/",
+                                              f"--benchmark_repetitions={reps}",
+                                              "--benchmark_enable_random_interleaving=true"])
+    by = {}
+    for r in rows:
+        if r.get("run_type") == "iteration":
+            by.setdefault(r["run_name"].replace("/real_time", ""), []).append(r["real_time"])
+    for size in ("w:4096/h:3072", "w:7000/h:7000"):
+        ours = by.get(f"Median/{size}/n:3", [])
+        cv = by.get(f"CvMedian/{size}/n:3", [])
+        ratios = [a / b for a, b in zip(ours, cv)]
+        print(f"| median 3, {size.replace('w:', '').replace('/h:', 'x')} | {median(ours):.1f} ms "
+              f"| medianBlur {median(cv):.1f} ms | {median(ours) / median(cv):.2f} "
+              f"(reps {min(ratios):.2f}-{max(ratios):.2f}) | <= 1.0 |")
+
+
+def section_view(core, reps):
+    rows = run_json(core, "ZelViewBench", ["--benchmark_filter=^BM_(Bare)?(Pan|Zoom)/", f"--benchmark_repetitions={reps}"],
+                    env={"QT_QPA_PLATFORM": "xcb"}, xvfb=True)
+    by, cpu = {}, {}
+    for r in rows:
+        if r.get("run_type") == "iteration":
+            key = r["run_name"].split("/")[0]
+            by.setdefault(key, []).append(r["items_per_second"] if "items_per_second" in r
+                                          else 1000.0 / r["real_time"])
+            cpu.setdefault(key, []).append(r.get("cpu_ms_per_frame", float("nan")))
+    for kind in ("Pan", "Zoom"):
+        ours, bare = median(by.get(f"BM_{kind}", [])), median(by.get(f"BM_Bare{kind}", []))
+        print(f"| view {kind.lower()}, 7000x7000, 1280x800, Xvfb + llvmpipe | {ours:.1f} fps "
+              f"(cpu {median(cpu.get(f'BM_{kind}', [])):.1f} ms/frame) | bare quad {bare:.1f} fps "
+              f"(cpu {median(cpu.get(f'BM_Bare{kind}', [])):.1f} ms/frame) | {ours / bare:.2f} | >= 0.95 |")
+
+
+def section_stall(core, reps):
+    rows = run_json(core, "ZelOpenBench", ["--benchmark_filter=OpenStall|SaveStall", f"--benchmark_repetitions={reps}"],
+                    env={"QT_QPA_PLATFORM": "xcb"}, xvfb=True)
+    by = {}
+    for r in rows:
+        if r.get("run_type") == "iteration":
+            by.setdefault(r["run_name"].split("/")[0], []).append(r["stall_ms"])
+    for name, values in by.items():
+        what = "open" if "Open" in name else "save"
+        print(f"| longest GUI stall, {what} of a 7000x7000 JPEG | {min(values):.0f}-{max(values):.0f} ms "
+              f"({len(values)} runs) | - | - | <= 100 ms every run |")
+
+
+def section_growth(core):
+    print()
+    print("| picture | particles | ours ms | ours us/particle | ours ms/MPix | ours CPU ms | OpenCV ms "
+          "| OpenCV us/particle | OpenCV CPU ms | ratio (wall) | ratio (CPU) |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|")
+    for side in (2048, 4096, 8192):
+        for g in (32, 71, 141, 283):
+            grid = (side, side, g, g)
+            a, n, a_cpu = count_runs(core, "Count", grid)
+            b, m, b_cpu = count_runs(core, "CvPipeline", grid)
+            mpix = side * side / 1e6
+            print(f"| {side}x{side} | {n} (cv {m}) | {a:.1f} | {1000 * a / max(1, n):.1f} | {a / mpix:.2f} "
+                  f"| {a_cpu:.1f} | {b:.1f} | {1000 * b / max(1, m):.1f} | {b_cpu:.1f} | {a / b:.2f} "
+                  f"| {a_cpu / b_cpu:.2f} |", flush=True)
+
+
+def main():
+    global BIN
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--core", type=int, default=6)
+    parser.add_argument("--pairs", type=int, default=7)
+    parser.add_argument("--skip-growth", action="store_true")
+    parser.add_argument("--only", default="count,open,median,view,stall,growth")
+    parser.add_argument("--bin", default=BIN, help="the folder of the bench programs (a copy of an earlier build)")
+    args = parser.parse_args()
+    BIN = args.bin
+    only = set(args.only.split(","))
+    if args.skip_growth:
+        only.discard("growth")
+    print("| measure | ours | anchor | ratio | goal |")
+    print("|---|---|---|---|---|", flush=True)
+    with tempfile.TemporaryDirectory() as tmp:
+        if "count" in only:
+            section_count(args.core, args.pairs, tmp)
+        if "open" in only:
+            section_open(args.core, 7)
+        if "median" in only:
+            section_median(args.core, 7)
+        if "view" in only:
+            section_view(args.core, 3)
+        if "stall" in only:
+            section_stall(args.core, 5)
+        sys.stdout.flush()
+        if "growth" in only:
+            section_growth(args.core)
+
+
+if __name__ == "__main__":
+    main()
