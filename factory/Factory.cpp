@@ -1,7 +1,6 @@
 #include "factory/Factory.h"
 
 #include <new>
-#include <typeinfo>
 
 #include "application/server/Connector.h"
 #include "application/window/FileList.h"
@@ -18,25 +17,14 @@
 #include "application/window/dialog/imaging/Adjustment.h"
 #include "application/window/dialog/imaging/TabParent.h"
 #include "application/window/dialog/imaging/ToneCurve.h"
-#include "application/window/dialog/imaging/filter/FilterDialogs.h"
 #include "calibration/Manager.h"
 #include "control/custom/CommandTarget.h"
 #include "device/transceiver/tcpip/Client.h"
 #include "device/transceiver/tcpip/Telegram.h"
-#include "fzmodule/filter/HolePlugBinFilter.h"
 #include "interface/DockingPane.h"
 #include "interface/IApplication.h"
 #include "interface/IPrinter.h"
-#include "interface/filter/IBinFilter.h"
-#include "interface/filter/IColorAdjustmentFilter.h"
-#include "interface/filter/IColorFilter.h"
-#include "interface/filter/IColorPickupFilter.h"
-#include "interface/filter/IEdgeFilter.h"
-#include "interface/filter/IGradationFilter.h"
-#include "interface/filter/IGrayScaleFilter.h"
-#include "interface/filter/INoiseReductionFilter.h"
-#include "interface/filter/IReverseColorFilter.h"
-#include "interface/filter/IShadingFilter.h"
+#include "interface/filter/FilterCatalogue.h"
 #include "interface/info/I5169FileInfo.h"
 #include "interface/info/I5169RootInfo.h"
 #include "interface/info/IFileInfo.h"
@@ -115,7 +103,7 @@ IBaseInfo* Factory::Create5169FileInfo(ITelegram* telegram) { return Make<I5169F
 
 IFilterUIBase* Factory::CreateFilterUI(IImageFilter* filter, QWidget* parent)
 {
-    return dialog::imaging::filter::CreateFilterUI(filter, parent);
+    return MakeFilterDialog(filter, parent);
 }
 
 IPrinter* Factory::CreatePrinter() { return Make<IPrinter>(); }
@@ -125,48 +113,8 @@ ITelegram* Factory::CreateTelegram() { return Make<device::transceiver::tcpip::T
 IShapeController* Factory::CreateShapeController() { return Make<shape::base::Controller>(); }
 IMeasureSetting* Factory::CreateMeasureSetting() { return Make<shape::base::Setting>(); }
 
-IImageFilter* Factory::CreateImageFilter(IImageFilter* source)
-{
-    if (!source || source->Type() < IImageFilter::eColorAdjustment || source->Type() > IImageFilter::eShading)
-        return nullptr;
-    IImageFilter* copy = source->Clone();
-    // A class that did not answer Clone for itself would hand back its base: a copy that
-    // has lost settings is no copy.
-    if (copy && typeid(*copy) != typeid(*source)) {
-        delete copy;
-        return nullptr;
-    }
-    return copy;
-}
+IImageFilter* Factory::CreateImageFilter(IImageFilter* source) { return CopyFactoryFilter(source); }
 
-IImageFilter* Factory::CreateImageFilter(int selector)
-{
-    switch (selector) {
-    case IImageFilter::eColorAdjustment:
-        return Make<IColorAdjustmentFilter>();
-    case IImageFilter::eGrayScale:
-        return Make<IGrayScaleFilter>();
-    case IImageFilter::eReverseColor:
-        return Make<IReverseColorFilter>();
-    case IImageFilter::eEdge:
-        return Make<IEdgeFilter>();
-    case IImageFilter::eNoiseReduction:
-        return Make<INoiseReductionFilter>();
-    case IImageFilter::eColor:
-        return Make<IColorFilter>();
-    case IImageFilter::eBin:
-        return Make<IBinFilter>();
-    case IImageFilter::eHolePlugBin:
-        return Make<fzmodule::measure::HolePlugBinFilter>();
-    case IImageFilter::eColorPickup:
-        return Make<IColorPickupFilter>();
-    case IImageFilter::eGradation:
-        return Make<IGradationFilter>();
-    case IImageFilter::eShading:
-        return Make<IShadingFilter>();
-    default:
-        return nullptr;
-    }
-}
+IImageFilter* Factory::CreateImageFilter(int selector) { return MakeFactoryFilter(selector); }
 
 }  // namespace zel

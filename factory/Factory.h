@@ -44,8 +44,8 @@ public:
     IBaseInfo* CreateNetworkRootInfo() override;
     IBaseInfo* Create5169RootInfo(std::weak_ptr<ITelegram> telegram, bool withPrivate) override;
     IBaseInfo* Create5169FileInfo(ITelegram* telegram) override;
-    // The setting page of filter types 0, 3, 4, 9 and 10, parented to `parent`; null for
-    // every other type and for a filter that is not of the class its type names.
+    // The setting page of the filter catalogue's row for the filter's type, parented to
+    // `parent`; null for a type without one and for a filter not of the class its type names.
     IFilterUIBase* CreateFilterUI(IImageFilter* filter, QWidget* parent) override;
     IPrinter* CreatePrinter() override;
     ICalibrationManager* CreateCalibrationManager() override;
@@ -53,13 +53,12 @@ public:
     ITelegram* CreateTelegram() override;
     IShapeController* CreateShapeController() override;
     IMeasureSetting* CreateMeasureSetting() override;
-    // A copy of a filter of types 0 to 10 made by the filter's own class (IImageFilter::Clone),
-    // so a derived filter keeps what it adds; null for other types, a null source, or a class
-    // that cannot copy itself whole.
+    // A copy of a filter of a type the catalogue has the factory make, made by the filter's
+    // own class (IImageFilter::Clone), so a derived filter keeps what it adds; null for other
+    // types, a null source, or a class that cannot copy itself whole (CopyFactoryFilter).
     IImageFilter* CreateImageFilter(IImageFilter* source) override;
-    // 0 colour adjustment, 1 grey scale, 2 colour inversion, 3 edge enhancement, 4 noise
-    // reduction, 5 colour extraction, 6 binarisation, 7 hole-plug binarisation, 8 colour
-    // pick-up, 9 gradation, 10 shading correction; null for any other selector.
+    // The class default of a type the catalogue has the factory make (0 to 10); null for any
+    // other selector (MakeFactoryFilter).
     IImageFilter* CreateImageFilter(int selector) override;
 };
 

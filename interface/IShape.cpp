@@ -1,20 +1,9 @@
 #include "interface/IShape.h"
 
 #include "interface/IShapeProperty.h"
+#include "interface/MeasureKinds.h"
 
 namespace zel {
-
-namespace {
-
-// Indexed by code - eMeasureLine. The entries of 0x100012 and 0x100013 read "LABEL" and
-// "CHILD" although the label is 0x100013: stored result names depend on this table as it is.
-const wchar_t* const kPrefixes[IShape::kPrefixCount] = {
-    L"L",     L"BC",    L"BA", L"AN", L"TR", L"PG", L"PP", L"CC", L"AM",
-    L"AW",    L"YY",    L"XX", L"XY", L"PL", L"G",  L"AT", L"AC", L"LABEL",
-    L"CHILD", L"",      L"",   L"",   L"",   L"",   L"",   L"",
-};
-
-}  // namespace
 
 IShape::IShape(eType type, IShapeProperty* property) : mType(type), mProperty(property)
 {
@@ -49,8 +38,15 @@ void IShape::Recalc() {}
 
 const wchar_t* IShape::Prefix(eType type) noexcept
 {
-    const uint32_t index = static_cast<uint32_t>(type - eMeasureLine);
-    return index < static_cast<uint32_t>(kPrefixCount) ? kPrefixes[index] : L"";
+    if (const MeasureKind* kind = FindMeasureKind(type))
+        return kind->prefix;
+    // The codes after the measurements read "LABEL" and "CHILD" although the label is
+    // 0x100013: stored result names depend on this as it is.
+    switch (type) {
+    case eMeasureReserved: return L"LABEL";
+    case eMeasureLabel: return L"CHILD";
+    default: return L"";
+    }
 }
 
 tools::string IShape::ResultName(eType type, int number)

@@ -9,9 +9,12 @@
 // a bare number.
 //
 // Every id has one name, listed once in ZEL_COMMAND_IDS; the constants and the table
-// kCommandNames are both made from that list.
+// kCommandNames are both made from that list. The measurement creation commands take their
+// ids from the measurement types' table.
 
 #include <string_view>
+
+#include "interface/MeasureKinds.h"
 
 // clang-format off
 #define ZEL_COMMAND_IDS(X)                                                                   \
@@ -81,24 +84,24 @@
     X(kCmdCommentCircle,            386)                                                     \
     X(kCmdCommentEllipse,           387)                                                     \
     X(kCmdCommentDot,               388)                                                     \
-    /* measurement creation (400-416 in the order of the measure shapes) */                  \
-    X(kCmdMeasureLength,            400)                                                     \
-    X(kCmdMeasureCircle,            401)                                                     \
-    X(kCmdMeasureArc,               402)                                                     \
-    X(kCmdMeasureAngle,             403)                                                     \
-    X(kCmdMeasurePolyline,          404)                                                     \
-    X(kCmdMeasureArea,              405)                                                     \
-    X(kCmdMeasurePerpendicular,     406)                                                     \
-    X(kCmdMeasureCircleDistance,    407)                                                     \
-    X(kCmdMeasureAutoArea,          408)                                                     \
-    X(kCmdMeasureAutoWidth,         409)                                                     \
-    X(kCmdMeasureHorizontal,        410)                                                     \
-    X(kCmdMeasureVertical,          411)                                                     \
-    X(kCmdMeasureDiagonal,          412)                                                     \
-    X(kCmdMeasureReferenceLines,    413)                                                     \
-    X(kCmdMeasureManualCount,       414)                                                     \
-    X(kCmdMeasureAutoCount,         415)                                                     \
-    X(kCmdMeasureColorCount,        416)                                                     \
+    /* measurement creation (400-416, the rows of interface/MeasureKinds.h) */               \
+    X(kCmdMeasureLength, MeasureCommand(IShape::eMeasureLine))                               \
+    X(kCmdMeasureCircle, MeasureCommand(IShape::eMeasureCircle))                             \
+    X(kCmdMeasureArc, MeasureCommand(IShape::eMeasureArc))                                   \
+    X(kCmdMeasureAngle, MeasureCommand(IShape::eMeasureAngle))                               \
+    X(kCmdMeasurePolyline, MeasureCommand(IShape::eMeasurePolyline))                         \
+    X(kCmdMeasureArea, MeasureCommand(IShape::eMeasureArea))                                 \
+    X(kCmdMeasurePerpendicular, MeasureCommand(IShape::eMeasureVLine))                       \
+    X(kCmdMeasureCircleDistance, MeasureCommand(IShape::eMeasureCircleDistance))             \
+    X(kCmdMeasureAutoArea, MeasureCommand(IShape::eMeasureAutoArea))                         \
+    X(kCmdMeasureAutoWidth, MeasureCommand(IShape::eMeasureAutoWidth))                       \
+    X(kCmdMeasureHorizontal, MeasureCommand(IShape::eMeasureXLine))                          \
+    X(kCmdMeasureVertical, MeasureCommand(IShape::eMeasureYLine))                            \
+    X(kCmdMeasureDiagonal, MeasureCommand(IShape::eMeasureXYLine))                           \
+    X(kCmdMeasureReferenceLines, MeasureCommand(IShape::eMeasurePLine))                      \
+    X(kCmdMeasureManualCount, MeasureCommand(IShape::eMeasureMCount))                        \
+    X(kCmdMeasureAutoCount, MeasureCommand(IShape::eMeasureACount))                          \
+    X(kCmdMeasureColorCount, MeasureCommand(IShape::eMeasureACountPickup))                   \
     /* editing the shapes */                                                                 \
     X(kCmdDelete,                   417)                                                     \
     X(kCmdDeleteAll,                418)                                                     \

@@ -1,8 +1,23 @@
 #include "fzmodule/filter/HolePlugBinFilter.h"
 
+#include <new>
+
 #include "fzmodule/measure/holeplug.h"
+#include "interface/filter/FilterCatalogue.h"
 
 namespace zel::fzmodule::measure {
+
+namespace {
+
+IImageFilter* MakeHolePlug()
+{
+    return new (std::nothrow) HolePlugBinFilter();
+}
+
+// Its row of the filter catalogue, filled in when the library is loaded.
+const bool gHolePlugInstalled = InstallFilterMaker(IImageFilter::eHolePlugBin, &MakeHolePlug);
+
+}  // namespace
 
 HolePlugBinFilter::HolePlugBinFilter() : IBinFilter() { mType = eHolePlugBin; }
 

@@ -6,7 +6,7 @@
 
 namespace zel {
 
-IBinFilter::IBinFilter() : IImageFilter(eBin, L"二値化") {}
+IBinFilter::IBinFilter() : IImageFilter(eBin) {}
 IBinFilter::~IBinFilter() = default;
 
 int IBinFilter::Brightness(const unsigned char* p)

@@ -9,6 +9,7 @@
 
 #include "interface/IEnvironment.h"
 #include "interface/IFactory.h"
+#include "interface/filter/FilterCatalogue.h"
 #include "interface/filter/IBinFilter.h"
 #include "interface/filter/IColorFilter.h"
 #include "interface/filter/IColorPickupFilter.h"
@@ -23,12 +24,9 @@ using tools::direct2d::wic;
 
 namespace {
 
-// The factory's selectors of the default pre-filters, in chain order: grey scale, colour
-// inversion, gradation, shading correction, colour adjustment, noise reduction, edge.
-constexpr int kDefaultFilters[] = {1, 2, 9, 10, 0, 4, 3};
-constexpr int kColorFilter = 5;
-constexpr int kBinFilter = 6;
-constexpr int kPickupFilter = 8;
+constexpr int kColorFilter = IImageFilter::eColor;
+constexpr int kBinFilter = IImageFilter::eBin;
+constexpr int kPickupFilter = IImageFilter::eColorPickup;
 
 // A filter of the factory by selector, when it is of the class the step needs.
 template <class F>
@@ -143,8 +141,8 @@ void IBinarization::_DefaultFilters()
     IFactory* factory = IFactory::Instance();
     if (!factory)
         return;
-    for (int selector : kDefaultFilters)
-        if (IImageFilter* filter = factory->CreateImageFilter(selector))
+    for (IImageFilter::eFilterType type : DefaultPreFilters())
+        if (IImageFilter* filter = factory->CreateImageFilter(type))
             mFilters.Add(filter);
 }
 

@@ -6,7 +6,7 @@ namespace zel {
 
 using tools::direct2d::wic;
 
-IColorAdjustmentFilter::IColorAdjustmentFilter() : IImageFilter(eColorAdjustment, L"色調整") {}
+IColorAdjustmentFilter::IColorAdjustmentFilter() : IImageFilter(eColorAdjustment) {}
 IColorAdjustmentFilter::~IColorAdjustmentFilter() = default;
 
 

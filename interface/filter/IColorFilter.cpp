@@ -6,7 +6,7 @@ namespace zel {
 
 using tools::direct2d::wic;
 
-IColorFilter::IColorFilter() : IImageFilter(eColor, nullptr) {}
+IColorFilter::IColorFilter() : IImageFilter(eColor) {}
 IColorFilter::~IColorFilter() = default;
 
 void IColorFilter::Color(int code)

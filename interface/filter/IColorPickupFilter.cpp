@@ -7,7 +7,7 @@ namespace zel {
 using filter_detail::ColorByte;
 using tools::direct2d::color;
 
-IColorPickupFilter::IColorPickupFilter() : IImageFilter(eColorPickup, L"二値化") {}
+IColorPickupFilter::IColorPickupFilter() : IImageFilter(eColorPickup) {}
 
 IColorPickupFilter::IColorPickupFilter(const IColorPickupFilter& other)
     : IImageFilter(other), mBackColor(other.mBackColor), mRangeR(other.mRangeR), mRangeG(other.mRangeG),

@@ -6,7 +6,7 @@
 
 namespace zel {
 
-IEdgeFilter::IEdgeFilter() : KernelLevelFilter(eEdge, L"エッジ強調") {}
+IEdgeFilter::IEdgeFilter() : KernelLevelFilter(eEdge) {}
 IEdgeFilter::~IEdgeFilter() = default;
 
 void IEdgeFilter::Exec(tools::direct2d::wic& image)

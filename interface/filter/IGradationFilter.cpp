@@ -4,7 +4,7 @@
 
 namespace zel {
 
-IGradationFilter::IGradationFilter() : IImageFilter(eGradation, L"階調") {}
+IGradationFilter::IGradationFilter() : IImageFilter(eGradation) {}
 IGradationFilter::~IGradationFilter() = default;
 
 int IGradationFilter::_Calc(int q, int c)

@@ -5,7 +5,7 @@
 
 namespace zel {
 
-IGrayScaleFilter::IGrayScaleFilter() : IImageFilter(eGrayScale, L"グレースケール") {}
+IGrayScaleFilter::IGrayScaleFilter() : IImageFilter(eGrayScale) {}
 IGrayScaleFilter::~IGrayScaleFilter() = default;
 
 void IGrayScaleFilter::Exec(tools::direct2d::wic& image)

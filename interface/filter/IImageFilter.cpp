@@ -3,10 +3,23 @@
 #include "interface/IEnvironment.h"
 #include "interface/IFactory.h"
 #include "interface/IFilterUIBase.h"
+#include "interface/filter/FilterCatalogue.h"
 
 #include <memory>
 
 namespace zel {
+
+namespace {
+
+const wchar_t* NameKey(IImageFilter::eFilterType type)
+{
+    const FilterKind* kind = FindFilterKind(type);
+    return kind ? kind->name : nullptr;
+}
+
+}  // namespace
+
+IImageFilter::IImageFilter(eFilterType type) : IImageFilter(type, NameKey(type)) {}
 
 IImageFilter::IImageFilter(eFilterType type, const wchar_t* name)
     : mType(type), mName(name && *name ? _Lookup(name) : nullptr) {}

@@ -26,8 +26,8 @@ class IImageFilters;
 
 class IImageFilter {
 public:
-    // The stored type id. It is also the factory's creation selector for 0 to 10 and what the
-    // factory's copy and setting-dialog operations dispatch on: do not renumber.
+    // The stored type id, and the row of the filter catalogue (interface/filter/
+    // FilterCatalogue.h) that the factory and the dialogs read: do not renumber.
     enum eFilterType : int32_t {
         eColorAdjustment = 0,
         eGrayScale = 1,
@@ -44,8 +44,10 @@ public:
         eTornCurve = 12,
     };
 
-    // Disabled, without owner; name is a message key, translated here (a key without a
-    // translation, or no environment yet, keeps the key itself). Null or "" gives no name.
+    // Disabled, without owner, named by the catalogue's name key of its type.
+    explicit IImageFilter(eFilterType type);
+    // The same with a name of its own; name is a message key, translated here (a key without
+    // a translation, or no environment yet, keeps the key itself). Null or "" gives no name.
     IImageFilter(eFilterType type, const wchar_t* name);
     IImageFilter(const IImageFilter& other);
     IImageFilter& operator=(const IImageFilter& other);

@@ -5,7 +5,7 @@
 
 namespace zel {
 
-INoiseReductionFilter::INoiseReductionFilter() : KernelLevelFilter(eNoiseReduction, L"ノイズ低減") {}
+INoiseReductionFilter::INoiseReductionFilter() : KernelLevelFilter(eNoiseReduction) {}
 INoiseReductionFilter::~INoiseReductionFilter() = default;
 
 void INoiseReductionFilter::Exec(tools::direct2d::wic& image)

@@ -4,7 +4,7 @@
 
 namespace zel {
 
-IReverseColorFilter::IReverseColorFilter() : IImageFilter(eReverseColor, L"色反転") {}
+IReverseColorFilter::IReverseColorFilter() : IImageFilter(eReverseColor) {}
 IReverseColorFilter::~IReverseColorFilter() = default;
 
 void IReverseColorFilter::Exec(tools::direct2d::wic& image)

@@ -2,7 +2,7 @@
 
 namespace zel {
 
-ISaveFilter::ISaveFilter() : IImageFilter(eSave, nullptr) {}
+ISaveFilter::ISaveFilter() : IImageFilter(eSave) {}
 ISaveFilter::~ISaveFilter() = default;
 
 void ISaveFilter::Exec(tools::direct2d::wic& image) { mImage = image.Clone(); }

@@ -13,6 +13,8 @@ public:
     ISaveFilter& operator=(const ISaveFilter&) = default;
     ~ISaveFilter() override;
 
+    IImageFilter* Clone() const override { return _CloneOf(*this); }
+
     void Exec(tools::direct2d::wic& image) override;
 
     // A handle on the snapshot (empty before the first Exec).

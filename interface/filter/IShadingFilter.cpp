@@ -6,7 +6,7 @@ namespace zel {
 
 using tools::direct2d::wic;
 
-IShadingFilter::IShadingFilter() : IImageFilter(eShading, L"輝度") {}
+IShadingFilter::IShadingFilter() : IImageFilter(eShading) {}
 IShadingFilter::~IShadingFilter() = default;
 
 void IShadingFilter::Exec(wic& image)

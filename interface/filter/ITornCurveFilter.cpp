@@ -4,7 +4,7 @@
 
 namespace zel {
 
-ITornCurveFilter::ITornCurveFilter() : IImageFilter(eTornCurve, nullptr)
+ITornCurveFilter::ITornCurveFilter() : IImageFilter(eTornCurve)
 {
     mEnable = true;
     ClearTable();

@@ -18,6 +18,8 @@ public:
     ITornCurveFilter& operator=(const ITornCurveFilter&) = default;
     ~ITornCurveFilter() override;
 
+    IImageFilter* Clone() const override { return _CloneOf(*this); }
+
     void Exec(tools::direct2d::wic& image) override;
 
     // The 256 entries of table i (0 master, 1 red, 2 green, 3 blue); null for any other i.

@@ -32,6 +32,7 @@
 #include "interface/IShapeOption.h"
 #include "interface/IShapeRenderer.h"
 #include "interface/IUnit.h"
+#include "interface/MeasureKinds.h"
 #include "measure/main/MainFrame.h"
 #include "measure/main/ViewServices.h"
 
@@ -88,9 +89,8 @@ std::optional<int> WholeNumber(const std::optional<QString>& text)
 
 // --- shape creation ------------------------------------------------------------------------
 
-// The creation commands run in the order of the shape types they create.
+// The comment creation commands run in the order of the shape types they create.
 static_assert(kCmdCommentDot - kCmdCommentLine == IShape::eCommentDot - IShape::eCommentLine);
-static_assert(kCmdMeasureColorCount - kCmdMeasureLength == IShape::eMeasureACountPickup - IShape::eMeasureLine);
 
 // The type a creation command puts the controller into; eNone for other commands.
 IShape::eType CreationType(unsigned id)
@@ -99,8 +99,8 @@ IShape::eType CreationType(unsigned id)
         return IShape::eCommentText;
     if (id >= kCmdCommentLine && id <= kCmdCommentDot)
         return IShape::eType(IShape::eCommentLine + (id - kCmdCommentLine));
-    if (id >= kCmdMeasureLength && id <= kCmdMeasureColorCount)
-        return IShape::eType(IShape::eMeasureLine + (id - kCmdMeasureLength));
+    if (const MeasureKind* kind = FindMeasureCommand(id))
+        return kind->type;
     return IShape::eNone;
 }
 

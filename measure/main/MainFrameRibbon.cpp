@@ -17,6 +17,7 @@
 #include "control/custom/RibbonSlider.h"
 #include "interface/IFactory.h"
 #include "interface/IUnit.h"
+#include "interface/MeasureKinds.h"
 #include "measure/main/LocalRibbonPanel.h"
 #include "measure/main/MainFramePrivate.h"
 #include "measure/main/RecentFilesMenu.h"
@@ -209,7 +210,7 @@ void MainFrame::SelectShapePanel(int command)
         _DestroyDialog();
         d->type = IShape::eNone;
     }
-    if (command >= int(kCmdMeasureLength) && command <= int(kCmdMeasureColorCount))
+    if (FindMeasureCommand(unsigned(command)))
         _BuildShapePanel(command);
     d->ribbon->Update();
 }
@@ -324,19 +325,9 @@ QDialog* MainFrame::ChangeMode(IShape::eType type)
     const QScopedValueRollback<bool> changing(d->changingMode, true);
     if (type != d->type) {
         _DestroyDialog();
-        int panel = 0;
-        switch (type) {
-        case IShape::eMeasureCircle: panel = kCmdMeasureCircle; break;
-        case IShape::eMeasureArc: panel = kCmdMeasureArc; break;
-        case IShape::eMeasureAngle: panel = kCmdMeasureAngle; break;
-        case IShape::eMeasurePolyline: panel = kCmdMeasurePolyline; break;
-        case IShape::eMeasureCircleDistance: panel = kCmdMeasureCircleDistance; break;
-        case IShape::eMeasureAutoArea: panel = kCmdMeasureAutoArea; break;
-        case IShape::eMeasureAutoWidth: panel = kCmdMeasureAutoWidth; break;
-        case IShape::eMeasureMCount:
-        case IShape::eMeasureMCountChild: panel = kCmdMeasureManualCount; break;
-        default: break;
-        }
+        // A manual count's marks show the panel of their count.
+        const MeasureKind* kind = FindMeasureKind(type == IShape::eMeasureMCountChild ? IShape::eMeasureMCount : type);
+        const int panel = kind && kind->options ? int(kind->command) : 0;
         SelectShapePanel(panel);
         if (type == kAutoCount || type == kPickupCount) {
             IFactory* factory = IFactory::Instance();

@@ -13,9 +13,12 @@
 #include "control/custom/ToneCurve.h"
 #include "interface/IFactory.h"
 #include "interface/IFilterUIBase.h"
+#include "interface/filter/FilterCatalogue.h"
 #include "interface/filter/IColorAdjustmentFilter.h"
 #include "interface/filter/IEdgeFilter.h"
+#include "interface/filter/IGradationFilter.h"
 #include "interface/filter/INoiseReductionFilter.h"
+#include "interface/filter/IShadingFilter.h"
 #include "interface/filter/ITornCurveFilter.h"
 #include "tests/application/ImagingDialogFixture.h"
 
@@ -304,7 +307,7 @@ TEST_F(GuiImagingDialogThreads, GradationAcceptsLevelsUpToSevenAndCancelRestores
         return mApp.mImage;
     }();
     // Through Modal: the change is live, Cancel puts the old level back and previews again.
-    auto* dialog = filter::CreateFilterUI(gradation, owner);
+    auto* dialog = MakeFilterDialog(gradation, owner);
     ASSERT_NE(nullptr, dialog);
     CancelNextModal([](QDialog* open) {
         auto* typed = dynamic_cast<filter::Gradation*>(open);

@@ -1,5 +1,6 @@
 // The command ids: every id the language bundles' ribbon, toolbar and menu descriptions
-// send has a name, and each name stands for an id of its own.
+// send has a name, and each name stands for an id of its own; and the measurement types'
+// table against the names, the shape codes and the icons of the bundles' descriptions.
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "control/custom/CommandIds.h"
+#include "interface/MeasureKinds.h"
 
 namespace zel::test {
 namespace {
@@ -115,6 +117,77 @@ TEST(CommandIds, NoNameFallsAmongTheRecentFiles)
     for (const CommandName& entry : kCommandNames)
         EXPECT_FALSE(entry.id > kCmdRecentFile && entry.id < kCmdRecentFile + kRecentFileCount)
             << entry.name << " (" << entry.id << ")";
+}
+
+// The icon each measuring tool shows in a description: the icon="…" of a ribbon button and
+// the second field of a toolbar line, by id.
+std::map<unsigned, std::string> RibbonIcons(const std::string& xml)
+{
+    static const std::regex button(R"re(<button id="([0-9]+)"[^>]*\bicon="([^"]+)")re");
+    std::map<unsigned, std::string> icons;
+    for (auto at = std::sregex_iterator(xml.begin(), xml.end(), button); at != std::sregex_iterator(); ++at)
+        icons[unsigned(std::stoul((*at)[1].str()))] = (*at)[2].str();
+    return icons;
+}
+
+std::map<unsigned, std::string> ToolbarIcons(const std::string& text)
+{
+    std::map<unsigned, std::string> icons;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t tab = line.find('\t');
+        if (line.empty() || line[0] == '#' || tab == std::string::npos)
+            continue;
+        icons[unsigned(std::stoul(line.substr(0, tab)))] = line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1);
+    }
+    return icons;
+}
+
+std::string_view NameOf(unsigned id)
+{
+    for (const CommandName& entry : kCommandNames)
+        if (entry.id == id)
+            return entry.name;
+    return {};
+}
+
+TEST(MeasureKinds, EveryMeasurementCodeHasOneRowAndEveryRowANamedCommandOfItsOwn)
+{
+    std::set<unsigned> commands;
+    for (uint32_t code = IShape::eMeasureLine; code <= IShape::eMeasureACountPickup; ++code) {
+        SCOPED_TRACE(code);
+        const MeasureKind* kind = FindMeasureKind(IShape::eType(code));
+        ASSERT_NE(kind, nullptr);
+        EXPECT_EQ(FindMeasureCommand(kind->command), kind);
+        EXPECT_TRUE(commands.insert(kind->command).second);
+        EXPECT_EQ(NameOf(kind->command).substr(0, 11), "kCmdMeasure") << kind->command;
+        EXPECT_STREQ(IShape::Prefix(kind->type), kind->prefix);
+        EXPECT_NE(*kind->prefix, L'\0');
+    }
+    EXPECT_EQ(commands.size(), std::size(kMeasureKinds));
+    // The codes after the tools are no tools.
+    for (IShape::eType code : {IShape::eNone, IShape::eMeasureReserved, IShape::eMeasureLabel,
+                               IShape::eMeasureMCountChild, IShape::eCommentLine, IShape::eSystemGrid})
+        EXPECT_EQ(FindMeasureKind(code), nullptr) << code;
+    EXPECT_EQ(FindMeasureCommand(kCmdDelete), nullptr);
+    EXPECT_EQ(FindMeasureCommand(kCmdCommentLine), nullptr);
+}
+
+TEST(MeasureKinds, EachToolShowsTheIconOfItsRowInEveryRibbonAndToolbar)
+{
+    for (const char* language : {"eng", "jpn"}) {
+        SCOPED_TRACE(language);
+        const fs::path bundle = kLanguages / language;
+        const auto ribbon = RibbonIcons(ReadText(bundle / "ribbon" / "307.xml"));
+        const auto toolbar = ToolbarIcons(ReadText(bundle / "toolbar" / "335.txt"));
+        for (const MeasureKind& kind : kMeasureKinds) {
+            SCOPED_TRACE(kind.command);
+            ASSERT_TRUE(ribbon.count(kind.command));
+            ASSERT_TRUE(toolbar.count(kind.command));
+            EXPECT_EQ(ribbon.at(kind.command), kind.icon);
+            EXPECT_EQ(toolbar.at(kind.command), kind.icon);
+        }
+    }
 }
 
 }  // namespace

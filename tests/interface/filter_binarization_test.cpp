@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "interface/filter/IBinFilter.h"
 #include "interface/filter/IBinarization.h"
 #include "interface/filter/IImageFilters.h"
 #include "tests/fakes/filter_factory.h"

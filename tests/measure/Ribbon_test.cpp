@@ -14,6 +14,7 @@
 #include "control/custom/RibbonEdit.h"
 #include "control/custom/RibbonGallery.h"
 #include "control/custom/RibbonPanel.h"
+#include "interface/MeasureKinds.h"
 #include "measure/main/RibbonDescription.h"
 #include "tests/measure/MainFrameFixture.h"
 
@@ -325,6 +326,28 @@ TEST_F(GuiRibbon, ChangeModeShowsThePanelOfTheType)
     ASSERT_NE(nullptr, dialog);
     EXPECT_EQ(dialog, mFrame->ChangeMode(IShape::eMeasureACount));
     EXPECT_EQ(nullptr, ribbon->FindByID(670));
+}
+
+// The measurement types' table against the ribbon: a type with settings of its own gets its
+// panel, chosen by its tool or by a change of mode; no other type gets one.
+TEST_F(GuiRibbon, EveryMeasurementWithSettingsHasItsPanelAndNoOtherHasOne)
+{
+    ASSERT_TRUE(Make());
+    RibbonCategory* measure = mFrame->Ribbon()->FindByID(kMeasureKinds[0].command)->Panel()->Category();
+    const int panels = measure->PanelCount();
+    for (const MeasureKind& kind : kMeasureKinds) {
+        // The automatic counts open their dialogs instead.
+        if (kind.type == IShape::eMeasureACount || kind.type == IShape::eMeasureACountPickup)
+            continue;
+        SCOPED_TRACE(kind.command);
+        EXPECT_NE(nullptr, mFrame->Ribbon()->FindByID(kind.command));
+        mFrame->SelectShapePanel(int(kind.command));
+        EXPECT_EQ(panels + (kind.options ? 1 : 0), measure->PanelCount());
+        mFrame->SelectShapePanel(0);
+        mFrame->ChangeMode(kind.type);
+        EXPECT_EQ(panels + (kind.options ? 1 : 0), measure->PanelCount());
+        mFrame->ChangeMode(IShape::eNone);
+    }
 }
 
 // The text a button or label of the ribbon shows at its present width: what the style draws

@@ -7,13 +7,7 @@
 #include "application/window/dialog/imaging/SliderRow.h"
 #include "control/custom/FilterList.h"
 #include "control/custom/QtText.h"
-#include "interface/filter/IColorAdjustmentFilter.h"
-#include "interface/filter/IEdgeFilter.h"
-#include "interface/filter/IGradationFilter.h"
-#include "interface/filter/IGrayScaleFilter.h"
-#include "interface/filter/INoiseReductionFilter.h"
-#include "interface/filter/IReverseColorFilter.h"
-#include "interface/filter/IShadingFilter.h"
+#include "interface/filter/FilterCatalogue.h"
 
 namespace zel::application::window::dialog::imaging {
 
@@ -32,13 +26,9 @@ bool ImagingBase2::OnInitDialog()
 {
     if (!ImagingBase1::OnInitDialog())
         return false;
-    mFilters.Add(new IGrayScaleFilter());
-    mFilters.Add(new IReverseColorFilter());
-    mFilters.Add(new IGradationFilter());
-    mFilters.Add(new IShadingFilter());
-    mFilters.Add(new IColorAdjustmentFilter());
-    mFilters.Add(new INoiseReductionFilter());
-    mFilters.Add(new IEdgeFilter());
+    for (IImageFilter::eFilterType type : DefaultPreFilters())
+        if (IImageFilter* filter = MakeFilter(type))
+            mFilters.Add(filter);
     mList->Initialize();
     mList->Set(&mFilters);
     return true;

@@ -7,52 +7,9 @@
 
 #include <QImage>
 
-#include "interface/filter/IBinFilter.h"
-#include "interface/filter/IColorAdjustmentFilter.h"
-#include "interface/filter/IColorFilter.h"
-#include "interface/filter/IColorPickupFilter.h"
-#include "interface/filter/IEdgeFilter.h"
-#include "interface/filter/IGradationFilter.h"
-#include "interface/filter/IGrayScaleFilter.h"
-#include "interface/filter/INoiseReductionFilter.h"
-#include "interface/filter/IReverseColorFilter.h"
-#include "interface/filter/ISaveFilter.h"
-#include "interface/filter/IShadingFilter.h"
-#include "interface/filter/ITornCurveFilter.h"
-
 namespace zel::application::window::dialog::imaging {
 
 using tools::direct2d::wic;
-
-namespace {
-
-template <class T>
-IImageFilter* _Copy(const IImageFilter& filter)
-{
-    const T* typed = dynamic_cast<const T*>(&filter);
-    return typed ? new T(*typed) : nullptr;
-}
-
-}  // namespace
-
-IImageFilter* CloneFilter(const IImageFilter& filter)
-{
-    switch (filter.Type()) {
-    case IImageFilter::eColorAdjustment: return _Copy<IColorAdjustmentFilter>(filter);
-    case IImageFilter::eGrayScale: return _Copy<IGrayScaleFilter>(filter);
-    case IImageFilter::eReverseColor: return _Copy<IReverseColorFilter>(filter);
-    case IImageFilter::eEdge: return _Copy<IEdgeFilter>(filter);
-    case IImageFilter::eNoiseReduction: return _Copy<INoiseReductionFilter>(filter);
-    case IImageFilter::eColor: return _Copy<IColorFilter>(filter);
-    case IImageFilter::eBin: return _Copy<IBinFilter>(filter);
-    case IImageFilter::eColorPickup: return _Copy<IColorPickupFilter>(filter);
-    case IImageFilter::eGradation: return _Copy<IGradationFilter>(filter);
-    case IImageFilter::eShading: return _Copy<IShadingFilter>(filter);
-    case IImageFilter::eSave: return _Copy<ISaveFilter>(filter);
-    case IImageFilter::eTornCurve: return _Copy<ITornCurveFilter>(filter);
-    default: return nullptr;
-    }
-}
 
 wic PadWidth16(const wic& picture)
 {

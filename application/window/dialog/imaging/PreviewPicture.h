@@ -17,17 +17,15 @@ namespace zel::application::window::dialog::imaging {
 
 using FilterCopies = std::vector<std::shared_ptr<IImageFilter>>;
 
-// A copy of a filter of the catalogue with its settings, or null for a type made elsewhere
-// (the hole-plug binarisation).
-IImageFilter* CloneFilter(const IImageFilter& filter);
-// Copies of the enabled filters of a chain, in chain order, for one run on a worker.
+// Copies of the enabled filters of a chain, each made by its own class, in chain order, for
+// one run on a worker; a filter that cannot copy itself is left out.
 template <class Chain>
 FilterCopies SnapshotFilters(Chain& chain)
 {
     FilterCopies copies;
     for (int i = 0; i < chain.Size(); ++i)
         if (chain[i] && chain[i]->Enable())
-            if (IImageFilter* copy = CloneFilter(*chain[i]))
+            if (IImageFilter* copy = chain[i]->Clone())
                 copies.emplace_back(copy);
     return copies;
 }

@@ -239,7 +239,7 @@ void TabParent::Exec()
         IBinarization::filters& chain = mBinarization->Filters();
         for (int i = 0; i < chain.Size(); ++i)
             if (chain[i] && chain[i]->Enable())
-                if (IImageFilter* copy = CloneFilter(*chain[i]))
+                if (IImageFilter* copy = chain[i]->Clone())
                     own.Add(copy);
         run->Filters() = own;
         const wic source = mUnprocessed;

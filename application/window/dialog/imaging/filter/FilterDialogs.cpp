@@ -12,6 +12,7 @@
 #include "control/custom/Edit2.h"
 #include "control/custom/QtText.h"
 #include "control/custom/Slider.h"
+#include "interface/filter/FilterCatalogue.h"
 
 namespace zel::application::window::dialog::imaging::filter {
 
@@ -28,6 +29,8 @@ void RunOwnerPreview(QWidget* parent)
 
 namespace {
 
+// The page edits the filter's fields through its class: a filter whose type id names
+// another class gets no page rather than one writing into the wrong object.
 template <class Page, class Filter>
 IFilterUIBase* _PageFor(IImageFilter* filter, QWidget* parent)
 {
@@ -37,27 +40,21 @@ IFilterUIBase* _PageFor(IImageFilter* filter, QWidget* parent)
 
 }  // namespace
 
-IFilterUIBase* CreateFilterUI(IImageFilter* filter, QWidget* parent)
+bool InstallFilterDialogs()
 {
-    if (!filter)
-        return nullptr;
-    // The page edits the filter's fields through its class: a filter whose type id names
-    // another class gets no page rather than one writing into the wrong object.
-    switch (filter->Type()) {
-    case IImageFilter::eColorAdjustment:
-        return _PageFor<ColorAdjustment, IColorAdjustmentFilter>(filter, parent);
-    case IImageFilter::eEdge:
-        return _PageFor<Edge, IEdgeFilter>(filter, parent);
-    case IImageFilter::eNoiseReduction:
-        return _PageFor<NoiseReduction, INoiseReductionFilter>(filter, parent);
-    case IImageFilter::eGradation:
-        return _PageFor<Gradation, IGradationFilter>(filter, parent);
-    case IImageFilter::eShading:
-        return _PageFor<Shading, IShadingFilter>(filter, parent);
-    default:
-        return nullptr;
-    }
+    bool ok = InstallFilterDialog(IImageFilter::eColorAdjustment, &_PageFor<ColorAdjustment, IColorAdjustmentFilter>);
+    ok = InstallFilterDialog(IImageFilter::eEdge, &_PageFor<Edge, IEdgeFilter>) && ok;
+    ok = InstallFilterDialog(IImageFilter::eNoiseReduction, &_PageFor<NoiseReduction, INoiseReductionFilter>) && ok;
+    ok = InstallFilterDialog(IImageFilter::eGradation, &_PageFor<Gradation, IGradationFilter>) && ok;
+    ok = InstallFilterDialog(IImageFilter::eShading, &_PageFor<Shading, IShadingFilter>) && ok;
+    return ok;
 }
+
+namespace {
+
+const bool gFilterDialogsInstalled = InstallFilterDialogs();
+
+}  // namespace
 
 // ---- colour adjustment
 

@@ -16,8 +16,9 @@
 
 namespace zel::application::window::dialog::imaging::filter {
 
-// The factory's operation: the dialog for a filter by its type, or null for a type without one.
-IFilterUIBase* CreateFilterUI(IImageFilter* filter, QWidget* parent);
+// Puts each dialog into its row of the filter catalogue; done when the library is loaded.
+// False when a row is missing.
+bool InstallFilterDialogs();
 
 class ColorAdjustment : public BaseT<IColorAdjustmentFilter>, public control::custom::Event {
 public:
