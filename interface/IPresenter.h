@@ -2,6 +2,7 @@
 
 #include "interface/PlatformTypes.h"
 #include "interface/ViewConverter.h"
+#include "interface/ViewLayer.h"
 #include "tools/direct2d/wic.h"
 #include "tools/graphic/pointd.h"
 
@@ -46,7 +47,7 @@ public:
     virtual tools::graphic::pointd ViewSize() = 0;
     // The shown image size: image size times zoom, rotated.
     virtual tools::graphic::pointd DisplaySize() = 0;
-    virtual void Render(int layer) = 0;
+    virtual void Render(eViewLayer layer) = 0;
     // Sends the visible image rectangle as event 500 to the members with interest bit 0x20.
     virtual void NotifyFrame() = 0;
     // The view's conversions at this moment, taken whole: a caller that converts more than one

@@ -61,7 +61,7 @@ public:
         Record("DisplaySize");
         return tools::graphic::pointd(mImageSize.x * mZoom, mImageSize.y * mZoom);
     }
-    void Render(int layer) override { Record("Render(" + std::to_string(layer) + ")"); }
+    void Render(eViewLayer layer) override { Record("Render(" + std::to_string(layer) + ")"); }
     void NotifyFrame() override { Record("NotifyFrame"); }
     // The fields as one state of the view; the fake's origin stands as it is set.
     ViewConverter Converter() override

@@ -297,7 +297,7 @@ pointd presenter::_Origin() const
     return pointd((mViewWidth - box.x) / 2.0, (mViewHeight - box.y) / 2.0);
 }
 
-void presenter::Render(int index)
+void presenter::Render(eViewLayer index)
 {
     switch (index) {
     case eLayerMeasure:
@@ -337,7 +337,7 @@ void presenter::Render(int index)
     }
 }
 
-void presenter::_RenderLayer(int index, bool imageAnchored)
+void presenter::_RenderLayer(eViewLayer index, bool imageAnchored)
 {
     IShapeController* controller = mController.load();
     if (!controller)

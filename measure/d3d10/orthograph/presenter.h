@@ -77,7 +77,7 @@ public:
     tools::graphic::pointd Origin() override;
     tools::graphic::pointd ViewSize() override;
     tools::graphic::pointd DisplaySize() override;
-    void Render(int layer) override;
+    void Render(eViewLayer layer) override;
     void NotifyFrame() override;
     // Taken under the state lock; its file scale is 1 (the camera view knows the file).
     ViewConverter Converter() override;
@@ -129,7 +129,7 @@ protected:
     void _SizeView(int width, int height, double ratio, bool create);
     void _SetZoom(double zoom);
     void _MoveBy(double dx, double dy);
-    void _RenderLayer(int index, bool imageAnchored);
+    void _RenderLayer(eViewLayer index, bool imageAnchored);
 
 private:
     mutable std::mutex mState;
