@@ -24,10 +24,6 @@ public:
     virtual void ShapeController(IShapeController* controller) = 0;
     // The picture to show, uploaded to the view's render device.
     virtual void Image(measure::d3d10::Device* device, tools::direct2d::wic picture) = 0;
-    // A window point relative to the shown image's origin and the pan offset.
-    virtual tools::graphic::pointd ToLocal(const tools::graphic::pointd& p) = 0;
-    // A point divided by the zoom ((0, 0) at zoom 0).
-    virtual tools::graphic::pointd ToImage(const tools::graphic::pointd& p) = 0;
     virtual void Fit() = 0;
     virtual double FitZoom() = 0;
     virtual tools::graphic::pointd Offset() = 0;

@@ -58,7 +58,11 @@ protected:
         mPresenter.Fit();
     }
     // The picture point under a window point.
-    pointd Under(const pointd& at) { return mPresenter.ToImage(mPresenter.ToLocal(at)); }
+    pointd Under(const pointd& at)
+    {
+        const zel::ViewConverter view = mPresenter.Converter();
+        return view.ToImage(view.ToLocal(at));
+    }
 
     presenter mPresenter;
 };
@@ -307,8 +311,8 @@ TEST(PresenterImage, AnEmptyPictureLeavesTheLayerEmptyAndZoomZeroMapsToTheOrigin
     EXPECT_FALSE(p._SetImage(wic()));
     p.Fit();
     EXPECT_DOUBLE_EQ(0.0, p.Zoom());
-    EXPECT_DOUBLE_EQ(0.0, p.ToImage(pointd(30, 40)).x);
-    EXPECT_DOUBLE_EQ(0.0, p.ToImage(pointd(30, 40)).y);
+    EXPECT_DOUBLE_EQ(0.0, p.Converter().ToImage(pointd(30, 40)).x);
+    EXPECT_DOUBLE_EQ(0.0, p.Converter().ToImage(pointd(30, 40)).y);
 }
 
 // Draws a 2 x 2 dot at (0, 0) of every layer it is asked for, and answers a selection type.

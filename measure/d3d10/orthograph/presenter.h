@@ -57,8 +57,6 @@ public:
     // over: pass a copy that nobody else writes into. One of another size than the shown
     // picture replaces it as a new picture and the view fits.
     void Image(measure::d3d10::Device* device, tools::direct2d::wic picture) override;
-    tools::graphic::pointd ToLocal(const tools::graphic::pointd& p) override;
-    tools::graphic::pointd ToImage(const tools::graphic::pointd& p) override;
     void Fit() override;
     double FitZoom() override;
     tools::graphic::pointd Offset() override;
