@@ -2,6 +2,7 @@
 
 #include "interface/PlatformTypes.h"
 #include "interface/ViewConverter.h"
+#include "interface/ViewLayer.h"
 #include "tools/direct2d/wic.h"
 #include "tools/graphic/pointd.h"
 
@@ -23,10 +24,6 @@ public:
     virtual void ShapeController(IShapeController* controller) = 0;
     // The picture to show, uploaded to the view's render device.
     virtual void Image(measure::d3d10::Device* device, tools::direct2d::wic picture) = 0;
-    // A window point relative to the shown image's origin and the pan offset.
-    virtual tools::graphic::pointd ToLocal(const tools::graphic::pointd& p) = 0;
-    // A point divided by the zoom ((0, 0) at zoom 0).
-    virtual tools::graphic::pointd ToImage(const tools::graphic::pointd& p) = 0;
     virtual void Fit() = 0;
     virtual double FitZoom() = 0;
     virtual tools::graphic::pointd Offset() = 0;
@@ -46,7 +43,7 @@ public:
     virtual tools::graphic::pointd ViewSize() = 0;
     // The shown image size: image size times zoom, rotated.
     virtual tools::graphic::pointd DisplaySize() = 0;
-    virtual void Render(int layer) = 0;
+    virtual void Render(eViewLayer layer) = 0;
     // Sends the visible image rectangle as event 500 to the members with interest bit 0x20.
     virtual void NotifyFrame() = 0;
     // The view's conversions at this moment, taken whole: a caller that converts more than one

@@ -5,6 +5,7 @@
 #include <QEvent>
 
 #include "interface/IShape.h"
+#include "interface/ViewLayer.h"
 #include "interface/container/array.h"
 #include "tools/direct2d/types.h"
 #include "tools/thread/critical.h"
@@ -54,7 +55,7 @@ public:
     virtual IShapeRenderer* Renderer() = 0;
     // Draws one shape layer (eViewLayer, interface/ViewLayer.h: the measure, overlay and comment
     // planes, the edge marker, the selection) with a painter of the window's size.
-    virtual void Draw(int layer, IPainter& painter) = 0;
+    virtual void Draw(eViewLayer layer, IPainter& painter) = 0;
     virtual IShape* HitTest(IMouseEvent* mouse) = 0;
     virtual IShape::eType Mode() = 0;
     virtual void Mode(IShape::eType type) = 0;

@@ -49,16 +49,36 @@ public:
     void TimeOut(int ms) noexcept { mTimeOut.store(ms); }
 
 protected:
-    // One connection's descriptor. It is closed when the last hold on it goes.
+    // One connection, and the one place that moves its bytes: connecting, sending, receiving
+    // and waiting for bytes to read all go through it, so that a transport of another kind
+    // (one that reads ahead of its caller, as an encrypting layer does) is one class derived
+    // from this one. The descriptor is closed when the last hold on it goes.
     class link {
     public:
         explicit link(int fd) noexcept : mFd(fd) {}
         link(const link&) = delete;
         link& operator=(const link&) = delete;
-        ~link();
+        virtual ~link();
         int Fd() const noexcept { return mFd; }
         // Both directions; a thread blocked on the descriptor returns.
         void Shutdown() noexcept;
+
+        // Connects to the dotted IPv4 address host (names are not looked up) at port, giving
+        // up after ms milliseconds. False when the address or the connect fails.
+        virtual bool Connect(const char* host, unsigned short port, int ms);
+        // One send. A peer that has gone raises no SIGPIPE: the call fails with EPIPE instead.
+        // Returns the bytes sent, or -1.
+        virtual int64_t Send(const void* data, size_t size);
+        // One receive: the bytes read, 0 when the peer closed or the connection was shut
+        // down, -1 on failure.
+        virtual int64_t Receive(void* data, size_t size);
+        // Waits at most ms milliseconds (negative: without limit) until a Receive would not
+        // block: bytes came, the peer closed or the connection failed. False on time-out or
+        // when waiting failed. Bytes the link has already read ahead count as come.
+        virtual bool WaitReadable(int ms);
+        // Whether size bytes have come, copied into data and left to be received; never
+        // waits.
+        virtual bool Peek(void* data, size_t size);
 
     private:
         const int mFd;
@@ -75,11 +95,8 @@ protected:
     // A hold on the present connection, empty when there is none.
     hold _Hold() const;
 
-    // One send on a connection. A peer that has gone raises no SIGPIPE: the call fails with
-    // EPIPE instead. Returns the bytes sent, or -1 (EBADF without a connection).
+    // link::Send and link::Receive on a connection; -1 (EBADF) without one.
     static int64_t _Send(const hold& connection, const void* data, size_t size);
-    // One receive: the bytes read, 0 when the peer closed or the connection was shut down,
-    // -1 on failure.
     static int64_t _Receive(const hold& connection, void* data, size_t size);
     // The same on the present connection, held for the length of the call.
     int64_t _Send(const void* data, size_t size) { return _Send(_Hold(), data, size); }

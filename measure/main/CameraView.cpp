@@ -430,14 +430,14 @@ tools::direct2d::wic CameraView::_RenderFullResolution(const FullResolution& pla
         // Measurements are drawn relative to the picture's corner, the rest in the window's
         // pixels.
         tools::direct2d::target::transform scaled(&painter.Target(), tools::direct2d::matrix::Scale(s, s));
-        controller->Draw(1, painter);
+        controller->Draw(eLayerMeasure, painter);
     }
     {
         tools::direct2d::matrix m = tools::direct2d::matrix::Scale(s, s);
         m.dx = static_cast<float>(-plan.origin.x * s);
         m.dy = static_cast<float>(-plan.origin.y * s);
         tools::direct2d::target::transform placed(&painter.Target(), m);
-        for (int layer = 2; layer <= 4; ++layer)
+        for (eViewLayer layer : {eLayerBackOverlay, eLayerFrontOverlay, eLayerComment})
             controller->Draw(layer, painter);
     }
     painter.End();

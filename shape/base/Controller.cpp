@@ -258,7 +258,7 @@ bool Controller::IsSupportedImage() const
 
 // ---- drawing ---------------------------------------------------------------------------
 
-void Controller::Draw(int layer, IPainter& painter)
+void Controller::Draw(eViewLayer layer, IPainter& painter)
 {
     Lock lock(mSection);
     Plane* planes[] = {mMeasurePlane, mBackPlane, mFrontPlane, mCommentPlane};

@@ -56,7 +56,7 @@ public:
     void InitializeSysShapePos() override;
     void Terminate() override;
     IShapeRenderer* Renderer() override { return mRenderer; }
-    void Draw(int layer, IPainter& painter) override;
+    void Draw(eViewLayer layer, IPainter& painter) override;
     IShape* HitTest(IMouseEvent* mouse) override;
     IShape::eType Mode() override { return mType; }
     void Mode(IShape::eType type) override;

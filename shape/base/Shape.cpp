@@ -167,9 +167,11 @@ bool Shape::_VisibleFrame(rectf& frame) const
     IPresenter* presenter = mParent->CameraView()->Presenter();
     if (!presenter)
         return false;
-    const double z = presenter->Zoom();
-    const pointd lt = presenter->ToImage(presenter->ToLocal(pointd(0, 0)));
-    const pointd rb = presenter->ToImage(presenter->ToLocal(presenter->ViewSize()));
+    // One state of the view: the frame must not mix a zoom with another moment's pan.
+    const ViewConverter view = presenter->Converter();
+    const double z = view.Zoom();
+    const pointd lt = view.ToImage(view.ToLocal(pointd(0, 0)));
+    const pointd rb = view.ToImage(view.ToLocal(pointd(view.Get().viewWidth, view.Get().viewHeight)));
     frame = rectf(static_cast<float>(z * lt.x), static_cast<float>(z * lt.y),
                   static_cast<float>(z * rb.x), static_cast<float>(z * rb.y));
     return true;

@@ -49,7 +49,7 @@ base::Shape* AutoArea::_Plot(int index, const ability::IPlot::Param& param)
     ICameraView* view = mParent ? mParent->CameraView() : nullptr;
     IPresenter* presenter = view ? view->Presenter() : nullptr;
     const plain click(param.mPoint.x, param.mPoint.y);
-    const plain image = presenter ? presenter->ToImage(click)
+    const plain image = presenter ? presenter->Converter().ToImage(click)
                                   : (param.mScale > 0.0 ? plain(click.x / param.mScale, click.y / param.mScale) : plain());
     mSeed = QPoint(RoundHalfAway(image.x), RoundHalfAway(image.y));
     _Search(param.mScale, param.mCalibration, param.mStage);

@@ -119,8 +119,9 @@ void AutoWidth::_SearchEdges(double scale, const ICalibration* calibration, cons
         return;
     tools::direct2d::wic& picture = view->Image();
     const int width = picture.Width(), height = picture.Height();
+    const ViewConverter converter = presenter->Converter();
     const auto toPixel = [&](const point& p) {
-        const plain image = presenter->ToImage(plain(p.x, p.y));
+        const plain image = converter.ToImage(plain(p.x, p.y));
         return QPoint(std::clamp(RoundHalfAway(image.x), 0, width - 1),
                       std::clamp(RoundHalfAway(image.y), 0, height - 1));
     };

@@ -176,14 +176,9 @@ void MeasureItem::_Caption()
 
 void MeasureItem::Set(double pixel, const PixelCalibration& calibration)
 {
-    const double resolution = calibration.resolution;
-    const double ratio = calibration.ratio;
     mPixel = pixel;
-    const bool square = _IsAreaType();
-    mValue = square ? pixel * resolution * resolution : pixel * resolution;
+    mValue = _IsAreaType() ? calibration.Area(pixel) : calibration.Length(pixel);
     mUnit = calibration.unit;
-    if (ratio != 1.0)
-        mValue *= square ? ratio * ratio : ratio;
     _Caption();
 }
 

@@ -18,6 +18,24 @@ struct PixelCalibration {
     {
         return {calibration.Unit(), calibration.Resolution(), calibration.RealImageRatio()};
     }
+    // The same with the resolution in another unit (ICalibration::Resolution(unit)).
+    static PixelCalibration Of(const ICalibration& calibration, IUnit::eType in)
+    {
+        return {in, calibration.Resolution(in), calibration.RealImageRatio()};
+    }
+
+    // A length of shown-picture pixels in the unit: x resolution, x ratio.
+    double Length(double pixels) const
+    {
+        const double value = pixels * resolution;
+        return ratio == 1.0 ? value : value * ratio;
+    }
+    // An area of shown-picture pixels in the unit squared: x resolution^2, x ratio^2.
+    double Area(double pixels) const
+    {
+        const double value = pixels * resolution * resolution;
+        return ratio == 1.0 ? value : value * (ratio * ratio);
+    }
 };
 
 }  // namespace zel::shape::measure

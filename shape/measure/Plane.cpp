@@ -47,7 +47,7 @@ tools::graphic::pointd Plane::Convert(const IMouseEvent* mouse) const
 {
     const tools::graphic::pointd p = base::Plane::Convert(mouse);
     IPresenter* presenter = mView ? mView->Presenter() : nullptr;
-    return presenter ? presenter->ToLocal(p) : p;
+    return presenter ? presenter->Converter().ToLocal(p) : p;
 }
 
 bool Plane::ChangeCalibration(double scale, const ICalibration* calibration)

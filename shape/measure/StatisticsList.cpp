@@ -7,6 +7,7 @@
 #include "interface/IPresenter.h"
 #include "shape/measure/Adapter.h"
 #include "shape/measure/MeasureItem.h"
+#include "shape/measure/PixelCalibration.h"
 #include "shape/measure/Plane.h"
 
 namespace zel::shape::measure {
@@ -112,9 +113,7 @@ void StatisticsList::UpdateImageArea()
     const tools::graphic::pointd size = presenter->ImageSize();
     const double w = static_cast<float>(size.x);
     const double h = static_cast<float>(size.y);
-    const double r = c->Resolution(mUnit);
-    const double q = c->RealImageRatio();
-    mImageArea = (h * q) * (w * q) * r * r;
+    mImageArea = PixelCalibration::Of(*c, mUnit).Area(w * h);
     const IUnit::eType display = MeasureItem::DisplayUnit(mUnit);
     if (display != mUnit) {
         const IUnit* units = IUnit::Instance();

@@ -11,6 +11,7 @@
 #include "shape/archive/Archive.h"
 #include "shape/base/Plane.h"
 #include "shape/base/Setting.h"
+#include "shape/measure/PixelCalibration.h"
 
 namespace zel::shape::system {
 
@@ -75,12 +76,14 @@ void CalibrationInfo::_UpdateText(base::Plane* plane)
     if (calibration->LensName().Length() > 0)
         lens = string::Formatter(L"%s : %s : %s", calibration->LensName().Safe(),
                                  calibration->AdapterName().Safe(), calibration->MagnificationName().Safe());
-    const double zoom = presenter->Zoom();
+    const ViewConverter shown = presenter->Converter();
+    const double zoom = shown.Zoom();
     double w = zoom * view->RealSize().width;
-    const double viewWidth = presenter->ViewSize().x;
+    const double viewWidth = shown.Get().viewWidth;
     if (viewWidth <= w)
         w = viewWidth;
-    const double fov = calibration->Resolution(zoom) * calibration->RealImageRatio() * w;
+    // The window's width in picture pixels, calibrated.
+    const double fov = zoom == 0.0 ? 0.0 : measure::PixelCalibration::Of(*calibration).Length(w / zoom);
     IMeasureSetting* setting = _MeasureSetting();
     const IUnit::eType unit = setting && calibration->Unit() != IUnit::pix ? setting->Unit() : calibration->Unit();
     const IUnit* units = IUnit::Instance();

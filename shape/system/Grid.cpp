@@ -10,6 +10,7 @@
 #include "shape/base/Dot.h"
 #include "shape/base/Plane.h"
 #include "shape/base/Setting.h"
+#include "shape/measure/PixelCalibration.h"
 
 namespace zel::shape::system {
 
@@ -52,20 +53,19 @@ void Grid::_SaveDefault()
 
 void Grid::_UpdatePitch(double zoom, const ICalibration* calibration)
 {
+    // The resolution in the grid's unit and the real-size ratio, of one moment.
+    const measure::PixelCalibration pixel =
+        calibration ? measure::PixelCalibration::Of(*calibration, mUnit) : measure::PixelCalibration{mUnit, 0.0, 1.0};
     if (mUnit == IUnit::pix) {
         mPitchPixels = mPitch;
     } else {
-        double r = calibration ? calibration->Resolution() : 0.0;
-        if (calibration && calibration->Unit() != mUnit) {
-            const IUnit* units = IUnit::Instance();
-            r = units ? units->Convert(calibration->Unit(), r, mUnit) : 0.0;
-        }
+        const double r = pixel.resolution;
         mPitchPixels = r == 0.0 ? 0.0 : mPitch / r;
     }
     if (mStyle != 3 && !(mPitchPixels >= 1.0)) {
         mPitchPixels = 0.0;  // finer than an image pixel: nothing to show
     } else if (mUnit != IUnit::pix) {
-        const double ratio = calibration ? calibration->RealImageRatio() : 1.0;
+        const double ratio = pixel.ratio;
         mPitchPixels = ratio == 0.0 ? 0.0 : mPitchPixels * zoom / ratio;
         // More lines than the view has pixels would draw a solid plane (and loop without
         // end for a vanishing pitch): nothing is drawn instead.

@@ -13,6 +13,7 @@
 #include "shape/base/Plane.h"
 #include "shape/base/Setting.h"
 #include "shape/base/Tracker.h"
+#include "shape/measure/PixelCalibration.h"
 #include "shape/system/CalibrationInfo.h"
 #include "shape/system/ScaleInfo.h"
 #include "tools/graphic/angle.h"
@@ -113,12 +114,14 @@ void Scale::_UpdateTextBox(const ICalibration* calibration)
 
 void Scale::_UpdateLength(double zoom, const ICalibration* calibration, bool force)
 {
-    const double r = calibration ? calibration->Resolution() : 0.0;
+    const measure::PixelCalibration pixel =
+        calibration ? measure::PixelCalibration::Of(*calibration) : measure::PixelCalibration{IUnit::pix, 0.0, 1.0};
+    const double r = pixel.resolution;
     const double target = (zoom == 0.0 ? 0.0 : 50.0 / zoom) * r;
     const double length = _RoundLength(target);
     const double px = (r == 0.0 ? 0.0 : length / r) * zoom;
     if (px > 0.0 && std::isfinite(px)) {
-        mLength = calibration->RealImageRatio() * length;
+        mLength = pixel.Length(length / r);
         if (force || px != mDivisionPixels) {
             const double k = mDivisionPixels == 0.0 ? 0.0 : px / mDivisionPixels;
             const pointd& p3 = mPoints[3];

@@ -10,6 +10,7 @@
 
 #include "application/window/dialog/calibration/AddLens.h"
 #include "application/window/dialog/calibration/PasswordEdit.h"
+#include "control/custom/CommandIds.h"
 #include "tests/application/CalibrationFixture.h"
 
 namespace zel::test {
@@ -374,7 +375,7 @@ TEST_F(GuiCalibrationDialog, OkWritesTheStoreAndCancelReadsItBackAndTheLensMenuI
     QPointer<Base> guard(dialog);
     dialog->reject();
     ASSERT_TRUE(SpinFor([&] { return guard.isNull() && !mMain.mCommands.empty(); }));
-    EXPECT_EQ(std::vector<unsigned>{486}, mMain.mCommands);
+    EXPECT_EQ(std::vector<unsigned>{control::command::kCmdRefillLensMenu}, mMain.mCommands);
     EXPECT_TRUE(mMain.isEnabled());
     EXPECT_FALSE(mManager->Info(L"Lens 3", L"Adapter 1", L"Mag. 1")) << "cancel dropped the lens";
 

@@ -25,6 +25,9 @@ using application::window::ConnectionEvent;
 using application::window::FileList;
 using application::window::FolderTree;
 
+// No command of the program has this id.
+constexpr unsigned kNoSuchCommand = 9999;
+
 class GuiServerWindows : public RestartableSettings {};
 
 QHeaderView* DeviceHeader(FileList& window)
@@ -63,7 +66,7 @@ TEST_F(GuiServerWindows, FileListViewAndColumnWidthsSurviveARestart)
         EXPECT_EQ(std::optional<bool>(true), state.checked);
         ASSERT_TRUE(window.OnUpdateCommand(FileList::kReport, state));
         EXPECT_EQ(std::optional<bool>(false), state.checked);
-        EXPECT_FALSE(window.OnCommand(9999));
+        EXPECT_FALSE(window.OnCommand(kNoSuchCommand));
 
         // A width the program sets is not the user's: nothing follows.
         ShellHeader(window)->resizeSection(2, 90);

@@ -7,8 +7,9 @@
 
 namespace zel::fakes {
 
-// A presenter whose state is plain fields. ToImage divides by the zoom ((0, 0) at zoom 0),
-// ToLocal subtracts origin and offset; every call is recorded.
+// A presenter whose state is plain fields, converting through the converter its fields make
+// (ToImage divides by the zoom, (0, 0) at zoom 0; ToLocal subtracts origin and offset); every
+// call is recorded.
 class FakePresenter : public IPresenter, public CallLog {
 public:
     void ShapeController(IShapeController* controller) override
@@ -21,18 +22,6 @@ public:
         Record("Image");
         mImage = picture;
         mImageSize = tools::graphic::pointd(picture.Width(), picture.Height());
-    }
-    tools::graphic::pointd ToLocal(const tools::graphic::pointd& p) override
-    {
-        Record("ToLocal");
-        return tools::graphic::pointd(p.x - mOrigin.x - mOffset.x, p.y - mOrigin.y - mOffset.y);
-    }
-    tools::graphic::pointd ToImage(const tools::graphic::pointd& p) override
-    {
-        Record("ToImage");
-        if (mZoom == 0.0)
-            return tools::graphic::pointd();
-        return tools::graphic::pointd(p.x / mZoom, p.y / mZoom);
     }
     void Fit() override { Record("Fit"); }
     double FitZoom() override { Record("FitZoom"); return mFitZoom; }
@@ -61,7 +50,7 @@ public:
         Record("DisplaySize");
         return tools::graphic::pointd(mImageSize.x * mZoom, mImageSize.y * mZoom);
     }
-    void Render(int layer) override { Record("Render(" + std::to_string(layer) + ")"); }
+    void Render(eViewLayer layer) override { Record("Render(" + std::to_string(layer) + ")"); }
     void NotifyFrame() override { Record("NotifyFrame"); }
     // The fields as one state of the view; the fake's origin stands as it is set.
     ViewConverter Converter() override

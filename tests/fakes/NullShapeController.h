@@ -12,7 +12,7 @@ public:
     void InitializeSysShapePos() override {}
     void Terminate() override {}
     IShapeRenderer* Renderer() override { return nullptr; }
-    void Draw(int, IPainter&) override {}
+    void Draw(eViewLayer, IPainter&) override {}
     IShape* HitTest(IMouseEvent*) override { return nullptr; }
     IShape::eType Mode() override { return IShape::eNone; }
     void Mode(IShape::eType) override {}

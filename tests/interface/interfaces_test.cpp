@@ -107,9 +107,9 @@ TEST(Presenter, FakeConvertsByItsZoom)
     zel::fakes::FakeCameraView view;
     auto* presenter = static_cast<zel::fakes::FakePresenter*>(view.Presenter());
     presenter->mZoom = 2.0;
-    EXPECT_EQ(presenter->ToImage(zel::tools::graphic::pointd(10, 4)), zel::tools::graphic::pointd(5, 2));
+    EXPECT_EQ(presenter->Converter().ToImage(zel::tools::graphic::pointd(10, 4)), zel::tools::graphic::pointd(5, 2));
     presenter->mZoom = 0.0;
-    EXPECT_EQ(presenter->ToImage(zel::tools::graphic::pointd(10, 4)), zel::tools::graphic::pointd(0, 0));
+    EXPECT_EQ(presenter->Converter().ToImage(zel::tools::graphic::pointd(10, 4)), zel::tools::graphic::pointd(0, 0));
 }
 
 TEST(Interfaces, BaseDefaults)

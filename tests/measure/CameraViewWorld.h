@@ -47,7 +47,7 @@ public:
     void Initialize(ICameraView*, IShapeRenderer*) override { Record("Initialize"); }
     void InitializeSysShapePos() override { Record("InitializeSysShapePos"); }
     void Terminate() override { Record("Terminate"); }
-    void Draw(int layer, IPainter& painter) override
+    void Draw(eViewLayer layer, IPainter& painter) override
     {
         Record("Draw(" + std::to_string(layer) + ")");
         std::function<void(int, IPainter&)> onDraw;

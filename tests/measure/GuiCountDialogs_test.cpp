@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "control/custom/CommandIds.h"
 #include "interface/IEnvironment.h"
 #include "interface/IShapeController.h"
 #include "measure/main/ImageView.h"
@@ -21,6 +22,8 @@
 
 namespace zel::test {
 namespace {
+
+using namespace control::command;
 
 using measure::main::ImageView;
 
@@ -112,7 +115,7 @@ TEST_F(GuiCountDialogPlace, BesideThePictureThenWhereTheUserPutIt)
     ASSERT_NE(window, nullptr);
     const QRect view(window->mapToGlobal(QPoint(0, 0)), window->size());
 
-    ASSERT_TRUE(mView->OnCommand(415));
+    ASSERT_TRUE(mView->OnCommand(kCmdMeasureAutoCount));
     QCoreApplication::processEvents();
     QDialog* dialog = frame->CurrentDialog();
     ASSERT_NE(dialog, nullptr);
@@ -129,10 +132,10 @@ TEST_F(GuiCountDialogPlace, BesideThePictureThenWhereTheUserPutIt)
     dialog->move(put);
     QCoreApplication::processEvents();
     const QPoint kept = dialog->pos();
-    ASSERT_TRUE(mView->OnCommand(400));
+    ASSERT_TRUE(mView->OnCommand(kCmdMeasureLength));
     QCoreApplication::processEvents();
     ASSERT_EQ(frame->CurrentDialog(), nullptr);
-    ASSERT_TRUE(mView->OnCommand(415));
+    ASSERT_TRUE(mView->OnCommand(kCmdMeasureAutoCount));
     QCoreApplication::processEvents();
     ASSERT_NE(frame->CurrentDialog(), nullptr);
     EXPECT_EQ(frame->CurrentDialog()->pos(), kept);

@@ -20,9 +20,10 @@
 #include <cmath>
 #include <thread>
 
+#include "control/custom/CommandIds.h"
+#include "control/custom/QtText.h"
 #include "control/custom/RibbonBar.h"
 #include "control/custom/RibbonComboBox.h"
-#include "control/custom/QtText.h"
 #include "control/custom/RibbonElement.h"
 #include "interface/ICameraView.h"
 #include "interface/IFileList.h"
@@ -34,11 +35,13 @@
 #include "measure/main/ImageView.h"
 #include "measure/main/MainFrame.h"
 #include "measure/wizard/ChildFrame.h"
-#include "tools/direct2d/wic.h"
 #include "tests/measure/StartupApplication.h"
+#include "tools/direct2d/wic.h"
 
 namespace zel::test {
 namespace {
+
+using namespace control::command;
 
 using measure::main::ImageView;
 
@@ -83,7 +86,7 @@ TEST_F(GuiDesktopKeys, EscapeGivesUpTheShapeThenTheToolAndDeleteRemovesTheSelect
         return;
     ASSERT_TRUE(Open());
     mView->resize(640, 480);
-    ASSERT_TRUE(mView->OnCommand(400));  // the length tool
+    ASSERT_TRUE(mView->OnCommand(kCmdMeasureLength));  // the length tool
     const QPoint centre = mView->Camera().rect().center();
     Click(centre);
     ASSERT_TRUE(mController->IsConstruction());
@@ -94,7 +97,7 @@ TEST_F(GuiDesktopKeys, EscapeGivesUpTheShapeThenTheToolAndDeleteRemovesTheSelect
     EXPECT_EQ(mController->Mode(), IShape::eNone);
 
     // A line, selected with Ctrl+A and removed with Delete, each only while enabled.
-    ASSERT_TRUE(mView->OnCommand(400));
+    ASSERT_TRUE(mView->OnCommand(kCmdMeasureLength));
     Click(centre - QPoint(100, 50));
     Click(centre + QPoint(100, 50));
     ASSERT_FALSE(mController->IsConstruction());

@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "control/custom/CommandIds.h"
 #include "measure/main/MainFrame.h"
 #include "tests/measure/StartupApplication.h"
 
 namespace zel::test {
 namespace {
+
+using namespace control::command;
 
 class ManualApplication : public TestApplication {
 public:
@@ -69,7 +72,7 @@ TEST(GuiHelpManual, TheCommandOpensTheManualOrSaysWhyItCannot)
         application.mOpened.clear();
         application.mMessages.clear();
         // As the Help menu sends it, through the frame's routing.
-        ASSERT_TRUE(application.MainWindow()->OnCommand(530));
+        ASSERT_TRUE(application.MainWindow()->OnCommand(kCmdHelpManual));
         ASSERT_EQ(application.mOpened.size(), c.opened ? 1u : 0u);
         if (c.opened) {
             EXPECT_EQ(application.mOpened.front(), QUrl::fromLocalFile(c.path));

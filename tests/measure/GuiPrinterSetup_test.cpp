@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "control/custom/CommandIds.h"
 #include "control/custom/CommandTarget.h"
 #include "measure/main/ImageView.h"
 #include "measure/main/MainFrame.h"
@@ -20,6 +21,8 @@
 
 namespace zel::test {
 namespace {
+
+using namespace control::command;
 
 using measure::main::ImageView;
 
@@ -35,7 +38,7 @@ TEST_F(GuiPrinterSetup, IsOfferedAndTheNextPrintUsesWhatWasChosen)
 
     // Offered wherever the user is: routed from the view through the frame.
     control::custom::CommandState state;
-    ASSERT_TRUE(frame->OnUpdateCommand(57606, state));
+    ASSERT_TRUE(frame->OnUpdateCommand(kCmdFilePrintSetup, state));
     EXPECT_TRUE(state.enabled);
 
     QPrinter& printer = measure::wizard::Application::Printer();
@@ -48,7 +51,7 @@ TEST_F(GuiPrinterSetup, IsOfferedAndTheNextPrintUsesWhatWasChosen)
             dialog->reject();
         }
     });
-    ASSERT_TRUE(frame->OnCommand(57606));
+    ASSERT_TRUE(frame->OnCommand(kCmdFilePrintSetup));
     answer.Stop();
     if (QPrinterInfo::availablePrinters().isEmpty()) {
         // Nothing to set up: that is said, and the prints go to a file.

@@ -14,23 +14,26 @@
 #include <memory>
 #include <optional>
 
+#include "control/custom/CommandIds.h"
+#include "control/custom/QtText.h"
 #include "control/custom/RibbonBar.h"
 #include "control/custom/RibbonCategory.h"
 #include "control/custom/RibbonComboBox.h"
 #include "control/custom/RibbonEdit.h"
 #include "control/custom/RibbonPanel.h"
-#include "control/custom/QtText.h"
 #include "interface/ICameraView.h"
 #include "interface/IMeasureSetting.h"
-#include "interface/IShapeProperty.h"
 #include "interface/IShapeController.h"
 #include "interface/IShapeOption.h"
+#include "interface/IShapeProperty.h"
 #include "measure/main/ImageView.h"
 #include "measure/main/MainFrame.h"
 #include "tests/measure/StartupApplication.h"
 
 namespace zel::test {
 namespace {
+
+using namespace control::command;
 
 using measure::main::ImageView;
 
@@ -66,15 +69,15 @@ TEST_F(GuiImageViewCommandsProgram, TheSameShapeCommandKeepsItsPanelUntilTheMode
     if (!OwnProcess())
         return;
     ASSERT_TRUE(Open());
-    ASSERT_TRUE(mView->OnCommand(401));
+    ASSERT_TRUE(mView->OnCommand(kCmdMeasureCircle));
     QPointer<control::custom::RibbonPanel> panel = PropertyPanel();
     ASSERT_TRUE(panel);
     EXPECT_EQ(mController->Mode(), IShape::eMeasureCircle);
     control::custom::CommandState state;
-    ASSERT_TRUE(mView->OnUpdateCommand(401, state));
+    ASSERT_TRUE(mView->OnUpdateCommand(kCmdMeasureCircle, state));
     EXPECT_EQ(state.checked, std::optional<bool>(true));
 
-    mView->OnCommand(401);
+    mView->OnCommand(kCmdMeasureCircle);
     EXPECT_EQ(PropertyPanel(), panel.data());
 
     // Back to select mode (as a right click ends a mode): the panel goes, and the same
@@ -82,7 +85,7 @@ TEST_F(GuiImageViewCommandsProgram, TheSameShapeCommandKeepsItsPanelUntilTheMode
     mApplication->ResetMode();
     EXPECT_TRUE(panel.isNull());
     EXPECT_EQ(PropertyPanel(), nullptr);
-    mView->OnCommand(401);
+    mView->OnCommand(kCmdMeasureCircle);
     EXPECT_NE(PropertyPanel(), nullptr);
 }
 
@@ -92,15 +95,15 @@ TEST_F(GuiImageViewCommandsProgram, HideOrRestoreAllTwiceGivesBackTheOverlaysSho
         return;
     ASSERT_TRUE(Open());
     // A mixed state: the grid and the date stamp toggled from what the program starts with.
-    mView->OnCommand(367);
-    mView->OnCommand(371);
+    mView->OnCommand(kCmdShowGrid);
+    mView->OnCommand(kCmdShowDateStamp);
     const std::array<bool, 6> before = Overlays();
     ASSERT_NE(std::find(before.begin(), before.end(), true), before.end());
     ASSERT_NE(std::find(before.begin(), before.end(), false), before.end());
 
-    mView->OnCommand(373);
+    mView->OnCommand(kCmdHideRestoreOverlays);
     EXPECT_EQ(Overlays(), (std::array<bool, 6>{}));
-    mView->OnCommand(373);
+    mView->OnCommand(kCmdHideRestoreOverlays);
     EXPECT_EQ(Overlays(), before);
 }
 
@@ -117,12 +120,12 @@ TEST_F(GuiImageViewCommandsProgram, AGridSpacingOfZeroIsRefusedOnTheProgramsGrid
     ASSERT_GT(spacing, 0.0);
 
     edit->SetEditText("0");
-    mView->OnCommand(571);
+    mView->OnCommand(kCmdGridSpacing);
     EXPECT_DOUBLE_EQ(grid->Distance(), spacing);
     EXPECT_EQ(edit->GetEditText(), QString::number(spacing));
 
     edit->SetEditText("25");
-    mView->OnCommand(571);
+    mView->OnCommand(kCmdGridSpacing);
     EXPECT_DOUBLE_EQ(grid->Distance(), 25.0);
 }
 
@@ -156,7 +159,7 @@ TEST_F(GuiImageViewCommandsProgram, ClosingAnotherPictureLeavesTheRibbonOnTheAct
         QCoreApplication::sendEvent(camera, &release);
         QCoreApplication::processEvents();
     };
-    ASSERT_TRUE(mView->OnCommand(380));
+    ASSERT_TRUE(mView->OnCommand(kCmdCommentLine));
     ASSERT_EQ(mController->Mode(), IShape::eCommentLine);
     click(QPointF(camera->width() * 0.3, camera->height() * 0.4));
     click(QPointF(camera->width() * 0.6, camera->height() * 0.6));
@@ -170,7 +173,7 @@ TEST_F(GuiImageViewCommandsProgram, ClosingAnotherPictureLeavesTheRibbonOnTheAct
     auto* transparency = Ribbon().Find<control::custom::RibbonComboBox>(434, false);
     ASSERT_NE(transparency, nullptr);
     transparency->SetEditText(QStringLiteral("20%"));
-    ASSERT_TRUE(mView->OnCommand(434));
+    ASSERT_TRUE(mView->OnCommand(kCmdCommentLineTransparency));
     EXPECT_FLOAT_EQ(alpha(), 0.8f);
 
     // The first picture's tab closes while the second stays in front.
@@ -187,7 +190,7 @@ TEST_F(GuiImageViewCommandsProgram, ClosingAnotherPictureLeavesTheRibbonOnTheAct
     ASSERT_EQ(mApplication->ActiveView(), mView);
 
     transparency->SetEditText(QStringLiteral("40%"));
-    ASSERT_TRUE(mView->OnCommand(434));
+    ASSERT_TRUE(mView->OnCommand(kCmdCommentLineTransparency));
     EXPECT_FLOAT_EQ(alpha(), 0.6f);
     EXPECT_FLOAT_EQ(mApplication->MeasureSetting()->DefaultShapeProperty(IShape::eCommentLine).mColor.a, 0.6f);
     EXPECT_EQ(transparency->GetEditText(), QStringLiteral("40%")) << "the ribbon shows the line's";

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "control/custom/CMFCRibbonRadio.h"
+#include "control/custom/CommandIds.h"
 #include "control/custom/RibbonBar.h"
 #include "control/custom/RibbonCategory.h"
 #include "control/custom/RibbonCheckBox.h"
@@ -42,6 +43,8 @@
 
 namespace zel::test {
 namespace {
+
+using namespace control::command;
 
 using control::custom::CommandState;
 using control::custom::RibbonBar;
@@ -594,25 +597,25 @@ TEST_F(GuiImageViewCommands, OptionCommandsReadTheirPanelsElements)
     Run(650);
     EXPECT_EQ(mOptions.mAreaGradation, 128);
 
-    mFrame->SelectShapePanel(408);
+    mFrame->SelectShapePanel(kCmdMeasureAutoArea);
     Element<RibbonSlider>(650).SetPos(77);
     Run(650);
     EXPECT_EQ(mOptions.mAreaGradation, 77);
-    EXPECT_EQ(Ribbon().FindByID(651)->Text(), Q("77"));
+    EXPECT_EQ(Ribbon().FindByID(kCmdAutoAreaGradationValue)->Text(), Q("77"));
     Element<RibbonSlider>(652).SetPos(6);
     Run(652);
     EXPECT_EQ(mOptions.mAreaSmooth, 6);
-    EXPECT_EQ(Ribbon().FindByID(653)->Text(), Q("6"));
+    EXPECT_EQ(Ribbon().FindByID(kCmdAutoAreaSmoothingValue)->Text(), Q("6"));
     EXPECT_EQ(State(650).checked, std::optional<bool>(true));
 
-    mFrame->SelectShapePanel(401);
+    mFrame->SelectShapePanel(kCmdMeasureCircle);
     Run(601);
     EXPECT_EQ(mOptions.mCircleMode, 2);
     Element<RibbonCheckBox>(602).setChecked(false);
     Run(602);
     EXPECT_TRUE(mOptions.mCircleDrawCenter);
 
-    mFrame->SelectShapePanel(414);
+    mFrame->SelectShapePanel(kCmdMeasureManualCount);
     auto& groups = Element<RibbonComboBox>(670);
     groups.SelectItem(0);  // the new group
     Run(670);

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <memory>
 
+#include "control/custom/CommandIds.h"
 #include "control/custom/RibbonBar.h"
 #include "control/custom/RibbonComboBox.h"
 #include "interface/ICameraView.h"
@@ -27,6 +28,8 @@
 
 namespace zel::test {
 namespace {
+
+using namespace control::command;
 
 using measure::main::ImageView;
 
@@ -136,16 +139,16 @@ TEST_F(GlImageViewLook, ALengthACircleAndAnAreaDrawnByMouseAtFitAt400AndTurned)
     const QSize area = mView->Camera().size();
     const QPoint c(area.width() / 2, area.height() / 2);
     // A length: two clicks.
-    ASSERT_TRUE(mView->OnCommand(400));
+    ASSERT_TRUE(mView->OnCommand(kCmdMeasureLength));
     Click(c + QPoint(-200, -120));
     Click(c + QPoint(100, -160));
     // A circle through three points.
-    ASSERT_TRUE(mView->OnCommand(401));
+    ASSERT_TRUE(mView->OnCommand(kCmdMeasureCircle));
     Click(c + QPoint(150, 40));
     Click(c + QPoint(230, 120));
     Click(c + QPoint(150, 200));
     // An area: four corners, the last one double-clicked.
-    ASSERT_TRUE(mView->OnCommand(405));
+    ASSERT_TRUE(mView->OnCommand(kCmdMeasureArea));
     Click(c + QPoint(-260, 40));
     Click(c + QPoint(-60, 60));
     Click(c + QPoint(-80, 190));
@@ -169,12 +172,12 @@ TEST_F(GlImageViewLook, ALengthACircleAndAnAreaDrawnByMouseAtFitAt400AndTurned)
     auto* zoom = mApplication->MainWindow()->Ribbon()->Find<control::custom::RibbonComboBox>(358, false);
     ASSERT_NE(zoom, nullptr);
     zoom->SetEditText(QStringLiteral("400"));
-    ASSERT_TRUE(mView->OnCommand(358));
+    ASSERT_TRUE(mView->OnCommand(kCmdZoom));
     const QImage zoomed = Shot("2-zoom-400");
     EXPECT_NEAR(camera->Presenter()->Zoom(), 4.0, 1e-9);
 
-    ASSERT_TRUE(mView->OnCommand(362));
-    ASSERT_TRUE(mView->OnCommand(357));
+    ASSERT_TRUE(mView->OnCommand(kCmdRotateRight));
+    ASSERT_TRUE(mView->OnCommand(kCmdZoomFit));
     const QImage turned = Shot("3-rotated");
     EXPECT_NE(std::lround(camera->Presenter()->Rotation()) % 360, 0);
     EXPECT_NE(fitted, zoomed);

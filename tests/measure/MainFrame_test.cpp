@@ -5,6 +5,7 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include "control/custom/CommandIds.h"
 #include "control/custom/RibbonBar.h"
 #include "control/custom/RibbonCategory.h"
 #include "control/custom/RibbonComboBox.h"
@@ -18,6 +19,8 @@
 
 namespace zel::test {
 namespace {
+
+using namespace control::command;
 
 using control::custom::CommandState;
 using control::custom::RibbonComboBox;
@@ -35,12 +38,12 @@ TEST_F(GuiMainFrame, PanesStandWithTheirIdsCaptionsAndPlacesAtFirstStart)
         bool shown;
     };
     const Pane panes[] = {
-        {138, "222", "フォルダツリー", Qt::LeftDockWidgetArea, true},
-        {139, "221", "ファイルリスト", Qt::LeftDockWidgetArea, true},
-        {135, "223", "計測リスト", Qt::RightDockWidgetArea, true},
-        {136, "224", "統計リスト", Qt::RightDockWidgetArea, true},
-        {137, "225", "プロパティ", Qt::LeftDockWidgetArea, false},
-        {140, "220", "リアルタイムデジタルズーム", Qt::RightDockWidgetArea, false},
+        {kCmdShowFolderTree, "222", "フォルダツリー", Qt::LeftDockWidgetArea, true},
+        {kCmdShowFileList, "221", "ファイルリスト", Qt::LeftDockWidgetArea, true},
+        {kCmdShowMeasureList, "223", "計測リスト", Qt::RightDockWidgetArea, true},
+        {kCmdShowStatisticsList, "224", "統計リスト", Qt::RightDockWidgetArea, true},
+        {kCmdShowProperties, "225", "プロパティ", Qt::LeftDockWidgetArea, false},
+        {kCmdShowZoomNavi, "220", "リアルタイムデジタルズーム", Qt::RightDockWidgetArea, false},
     };
     mFrame->show();
     for (const Pane& pane : panes) {
@@ -52,14 +55,14 @@ TEST_F(GuiMainFrame, PanesStandWithTheirIdsCaptionsAndPlacesAtFirstStart)
         EXPECT_EQ(pane.area, mFrame->dockWidgetArea(dock));
         EXPECT_EQ(pane.shown, dock->isVisible());
     }
-    EXPECT_EQ(nullptr, mFrame->PaneFromId(141));  // the status bar is no pane
+    EXPECT_EQ(nullptr, mFrame->PaneFromId(kCmdShowStatusBar));  // the status bar is no pane
     // The file list hangs below the folder tree.
-    EXPECT_LT(mFrame->PaneFromId(138)->geometry().top(), mFrame->PaneFromId(139)->geometry().top());
+    EXPECT_LT(mFrame->PaneFromId(kCmdShowFolderTree)->geometry().top(), mFrame->PaneFromId(kCmdShowFileList)->geometry().top());
     for (unsigned id : {594u, 592u, 597u, 593u, 595u, 596u}) {
         ASSERT_NE(nullptr, mFrame->ToolBarFromId(id)) << id;
         EXPECT_FALSE(mFrame->ToolBarFromId(id)->isVisible()) << id;
     }
-    EXPECT_EQ(Q("画像処理"), mFrame->ToolBarFromId(597)->windowTitle());
+    EXPECT_EQ(Q("画像処理"), mFrame->ToolBarFromId(kCmdToolbarImaging)->windowTitle());
     // The server connector got the controls and the folder tree its file list.
     EXPECT_EQ((std::vector<std::string>{"Control(device)", "Control(shell)", "FolderTree"}), mConnector.Calls());
     EXPECT_EQ(mFileList, mFolderTree->mFileList);
@@ -69,14 +72,14 @@ TEST_F(GuiMainFrame, TheEnglishBundleGivesAnEnglishFrame)
 {
     Language(2);
     ASSERT_TRUE(Make());
-    EXPECT_EQ(QStringLiteral("Length"), mFrame->ToolTipFor(400));
-    EXPECT_EQ(QStringLiteral("Automatic count"), mFrame->ToolTipFor(415));
+    EXPECT_EQ(QStringLiteral("Length"), mFrame->ToolTipFor(kCmdMeasureLength));
+    EXPECT_EQ(QStringLiteral("Automatic count"), mFrame->ToolTipFor(kCmdMeasureAutoCount));
     EXPECT_EQ(QStringLiteral("Measure"), mFrame->Ribbon()->Category(1)->Name());
-    EXPECT_EQ(QStringLiteral("Measure list"), mFrame->PaneFromId(135)->windowTitle());
-    EXPECT_EQ(QStringLiteral("Real-time digital zoom"), mFrame->PaneFromId(140)->windowTitle());
-    EXPECT_EQ(QStringLiteral("Image processing"), mFrame->ToolBarFromId(597)->windowTitle());
-    mFrame->SelectShapePanel(403);
-    EXPECT_EQ(QStringLiteral("Angle - Properties"), mFrame->Ribbon()->FindByID(620)->Panel()->Name());
+    EXPECT_EQ(QStringLiteral("Measure list"), mFrame->PaneFromId(kCmdShowMeasureList)->windowTitle());
+    EXPECT_EQ(QStringLiteral("Real-time digital zoom"), mFrame->PaneFromId(kCmdShowZoomNavi)->windowTitle());
+    EXPECT_EQ(QStringLiteral("Image processing"), mFrame->ToolBarFromId(kCmdToolbarImaging)->windowTitle());
+    mFrame->SelectShapePanel(kCmdMeasureAngle);
+    EXPECT_EQ(QStringLiteral("Angle - Properties"), mFrame->Ribbon()->FindByID(kCmdAngleThreePoints)->Panel()->Name());
 }
 
 TEST_F(GuiMainFrame, APaneThatCannotBeMadeFailsTheCreation)
@@ -96,11 +99,11 @@ TEST_F(GuiMainFrame, InitialLayoutRunsOnceAtTheStartAfterItWasAskedFor)
     // right with the statistics below the measures, properties and zoom hidden.
     for (auto [id, shown] : {std::pair{594u, true}, {592u, true}, {597u, true}, {593u, true}, {595u, false}, {596u, false}})
         EXPECT_EQ(shown, mFrame->ToolBarFromId(id)->isVisible()) << id;
-    EXPECT_EQ(mFrame->ToolBarFromId(594)->y(), mFrame->ToolBarFromId(593)->y());
-    EXPECT_LT(mFrame->ToolBarFromId(594)->x(), mFrame->ToolBarFromId(592)->x());
-    EXPECT_LT(mFrame->PaneFromId(135)->geometry().top(), mFrame->PaneFromId(136)->geometry().top());
-    EXPECT_FALSE(mFrame->PaneFromId(137)->isVisible());
-    EXPECT_FALSE(mFrame->PaneFromId(140)->isVisible());
+    EXPECT_EQ(mFrame->ToolBarFromId(kCmdToolbarFile)->y(), mFrame->ToolBarFromId(kCmdToolbarComment)->y());
+    EXPECT_LT(mFrame->ToolBarFromId(kCmdToolbarFile)->x(), mFrame->ToolBarFromId(kCmdToolbarMeasure)->x());
+    EXPECT_LT(mFrame->PaneFromId(kCmdShowMeasureList)->geometry().top(), mFrame->PaneFromId(kCmdShowStatisticsList)->geometry().top());
+    EXPECT_FALSE(mFrame->PaneFromId(kCmdShowProperties)->isVisible());
+    EXPECT_FALSE(mFrame->PaneFromId(kCmdShowZoomNavi)->isVisible());
     EXPECT_TRUE(mFrame->statusBar()->isVisible());
 }
 
@@ -108,16 +111,16 @@ TEST_F(GuiMainFrame, TheMeasuringLayoutStacksTheBrowsingPanesAndHidesTheStatusBa
 {
     ASSERT_TRUE(Make());
     mFrame->show();
-    mFrame->OnCommand(142);
+    mFrame->OnCommand(kCmdMeasuringLayout);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(mFrame->tabifiedDockWidgets(mFrame->PaneFromId(138)).contains(mFrame->PaneFromId(139)));
-    EXPECT_EQ(Qt::RightDockWidgetArea, mFrame->dockWidgetArea(mFrame->PaneFromId(135)));
-    EXPECT_LT(mFrame->PaneFromId(135)->geometry().top(), mFrame->PaneFromId(136)->geometry().top());
+    EXPECT_TRUE(mFrame->tabifiedDockWidgets(mFrame->PaneFromId(kCmdShowFolderTree)).contains(mFrame->PaneFromId(kCmdShowFileList)));
+    EXPECT_EQ(Qt::RightDockWidgetArea, mFrame->dockWidgetArea(mFrame->PaneFromId(kCmdShowMeasureList)));
+    EXPECT_LT(mFrame->PaneFromId(kCmdShowMeasureList)->geometry().top(), mFrame->PaneFromId(kCmdShowStatisticsList)->geometry().top());
     EXPECT_FALSE(mFrame->statusBar()->isVisible());
-    EXPECT_FALSE(mFrame->PaneFromId(137)->isVisible());
-    mFrame->OnCommand(143);
+    EXPECT_FALSE(mFrame->PaneFromId(kCmdShowProperties)->isVisible());
+    mFrame->OnCommand(kCmdStandardLayout);
     EXPECT_TRUE(mFrame->statusBar()->isVisible());
-    EXPECT_FALSE(mFrame->tabifiedDockWidgets(mFrame->PaneFromId(138)).contains(mFrame->PaneFromId(139)));
+    EXPECT_FALSE(mFrame->tabifiedDockWidgets(mFrame->PaneFromId(kCmdShowFolderTree)).contains(mFrame->PaneFromId(kCmdShowFileList)));
 }
 
 // A hidden pane shown beside panes that keep their sizes opens with room for its contents,
@@ -131,9 +134,9 @@ TEST_F(GuiMainFrame, AHiddenPaneOpensWithRoomForItsContents)
         void (*show)(measure::main::MainFrame&);
     };
     const Case cases[] = {
-        {"properties asked for", 137, [](measure::main::MainFrame& frame) { frame.ShowProperties(true); }},
-        {"zoom navigator by command", 140, [](measure::main::MainFrame& frame) { frame.OnCommand(140); }},
-        {"properties by command, again", 137, [](measure::main::MainFrame& frame) { frame.OnCommand(137); }},
+        {"properties asked for", kCmdShowProperties, [](measure::main::MainFrame& frame) { frame.ShowProperties(true); }},
+        {"zoom navigator by command", kCmdShowZoomNavi, [](measure::main::MainFrame& frame) { frame.OnCommand(kCmdShowZoomNavi); }},
+        {"properties by command, again", kCmdShowProperties, [](measure::main::MainFrame& frame) { frame.OnCommand(kCmdShowProperties); }},
     };
     ASSERT_TRUE(Make());
     mFrame->show();
@@ -255,7 +258,7 @@ TEST_F(GuiMainFrameDocuments, WhileLockedOnlyTheLockedViewWorksAndNothingCloses)
     for (QWidget* window : {static_cast<QWidget*>(mFolderTree), static_cast<QWidget*>(mFileList),
                             static_cast<QWidget*>(mMeasureList), static_cast<QWidget*>(mStatisticsList)})
         EXPECT_FALSE(window->isEnabled());
-    EXPECT_FALSE(mFrame->ToolBarFromId(594)->isEnabled());
+    EXPECT_FALSE(mFrame->ToolBarFromId(kCmdToolbarFile)->isEnabled());
     EXPECT_TRUE(mViews[0]->isEnabled());
     EXPECT_FALSE(mViews[1]->isEnabled());
     EXPECT_FALSE(mFrame->MdiArea()->tabsClosable());
@@ -266,7 +269,7 @@ TEST_F(GuiMainFrameDocuments, WhileLockedOnlyTheLockedViewWorksAndNothingCloses)
     EXPECT_FALSE(mChildren[1]->close());
     EXPECT_FALSE(mFrame->close());
     EXPECT_FALSE(mFrame->SessionMayEnd(false));
-    mFrame->OnCommand(57665);  // Exit
+    mFrame->OnCommand(kCmdExit);  // Exit
     QCoreApplication::processEvents();
     EXPECT_TRUE(mFrame->isVisible());
 
@@ -305,7 +308,7 @@ TEST_F(GuiMainFrameDocuments, DropsOnTheRibbonOrAPaneOpenNothing)
     const QList<QUrl> files = {QUrl::fromLocalFile("/pictures/new.png")};
     auto centre = [](QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); };
     EXPECT_FALSE(mFrame->OnDropFiles(centre(mFrame->Ribbon()), files));
-    EXPECT_FALSE(mFrame->OnDropFiles(centre(mFrame->PaneFromId(139)), files));
+    EXPECT_FALSE(mFrame->OnDropFiles(centre(mFrame->PaneFromId(kCmdShowFileList)), files));
     EXPECT_FALSE(mFrame->OnDropFiles(centre(mFrame->statusBar()), files));
     EXPECT_EQ(0, opened.count());
     EXPECT_TRUE(mFrame->OnDropFiles(centre(mFrame->MdiArea()), files));
@@ -375,7 +378,8 @@ TEST_F(GuiMainFrame, PaneAndToolbarCommandsToggleAndReportTheirState)
 {
     ASSERT_TRUE(Make());
     mFrame->show();
-    for (unsigned id : {137u, 140u, 138u, 141u, 592u, 596u}) {
+    for (unsigned id : {kCmdShowProperties, kCmdShowZoomNavi, kCmdShowFolderTree, kCmdShowStatusBar, kCmdToolbarMeasure,
+                        kCmdToolbarView}) {
         SCOPED_TRACE(id);
         CommandState before;
         ASSERT_TRUE(mFrame->OnUpdateCommand(id, before));
@@ -396,19 +400,19 @@ TEST_F(GuiMainFrame, DeviceCommandsFollowTheConnection)
         mFrame->OnUpdateCommand(id, s);
         return s;
     };
-    EXPECT_FALSE(state(541).enabled);
-    EXPECT_FALSE(state(540).enabled);
-    EXPECT_TRUE(state(352).enabled);
-    EXPECT_EQ(Q("接続"), state(354).text.value());
-    mFrame->OnCommand(354);
+    EXPECT_FALSE(state(kCmdCapture).enabled);
+    EXPECT_FALSE(state(kCmdBackup).enabled);
+    EXPECT_TRUE(state(kCmdServerSetting).enabled);
+    EXPECT_EQ(Q("接続"), state(kCmdConnect).text.value());
+    mFrame->OnCommand(kCmdConnect);
     EXPECT_TRUE(mConnector.IsConnect());
-    EXPECT_EQ(Q("切断"), state(354).text.value());
-    EXPECT_TRUE(*state(354).checked);
-    EXPECT_TRUE(state(541).enabled);
-    EXPECT_FALSE(state(352).enabled);
-    mFrame->OnCommand(541);
-    mFrame->OnCommand(540);
-    mFrame->OnCommand(354);
+    EXPECT_EQ(Q("切断"), state(kCmdConnect).text.value());
+    EXPECT_TRUE(*state(kCmdConnect).checked);
+    EXPECT_TRUE(state(kCmdCapture).enabled);
+    EXPECT_FALSE(state(kCmdServerSetting).enabled);
+    mFrame->OnCommand(kCmdCapture);
+    mFrame->OnCommand(kCmdBackup);
+    mFrame->OnCommand(kCmdConnect);
     EXPECT_EQ(1, mConnector.Count("Capture"));
     EXPECT_EQ(1, mConnector.Count("Backup"));
     EXPECT_EQ(1, mConnector.Count("Disconnect"));
@@ -420,7 +424,7 @@ TEST_F(GuiMainFrame, DeviceCommandsFollowTheConnection)
 TEST_F(GuiMainFrame, TheConnectLabelFollowsTheAnnouncedConnectionAtOnce)
 {
     ASSERT_TRUE(Make());
-    control::custom::RibbonElement* connect = mFrame->Ribbon()->FindByID(354, false);
+    control::custom::RibbonElement* connect = mFrame->Ribbon()->FindByID(kCmdConnect, false);
     ASSERT_NE(connect, nullptr);
     mFrame->Ribbon()->Update();
     ASSERT_EQ(Q("接続"), connect->Text());
@@ -444,28 +448,28 @@ TEST_F(GuiMainFrame, FullScreenHidesTheBarsAndBringsBackWhatWasShown)
 {
     ASSERT_TRUE(Make());
     mFrame->show();
-    mFrame->OnCommand(137);  // properties shown
-    mFrame->OnCommand(138);  // folder tree hidden
-    mFrame->OnCommand(133);
+    mFrame->OnCommand(kCmdShowProperties);  // properties shown
+    mFrame->OnCommand(kCmdShowFolderTree);  // folder tree hidden
+    mFrame->OnCommand(kCmdFullScreen);
     EXPECT_TRUE(mFrame->IsFullScreenMode());
     EXPECT_FALSE(mFrame->Ribbon()->isVisible());
-    EXPECT_FALSE(mFrame->PaneFromId(137)->isVisible());
+    EXPECT_FALSE(mFrame->PaneFromId(kCmdShowProperties)->isVisible());
     EXPECT_FALSE(mFrame->statusBar()->isVisible());
     // In full screen only the counts change the property panel.
-    mFrame->SelectShapePanel(401);
-    EXPECT_EQ(nullptr, mFrame->Ribbon()->FindByID(600));
-    mFrame->OnCommand(133);
+    mFrame->SelectShapePanel(kCmdMeasureCircle);
+    EXPECT_EQ(nullptr, mFrame->Ribbon()->FindByID(kCmdCircleThreePoints));
+    mFrame->OnCommand(kCmdFullScreen);
     EXPECT_FALSE(mFrame->IsFullScreenMode());
     EXPECT_TRUE(mFrame->Ribbon()->isVisible());
-    EXPECT_TRUE(mFrame->PaneFromId(137)->isVisible());
-    EXPECT_FALSE(mFrame->PaneFromId(138)->isVisible());
+    EXPECT_TRUE(mFrame->PaneFromId(kCmdShowProperties)->isVisible());
+    EXPECT_FALSE(mFrame->PaneFromId(kCmdShowFolderTree)->isVisible());
     EXPECT_TRUE(mFrame->statusBar()->isVisible());
 }
 
 TEST_F(GuiMainFrame, TheLookIsStoredAndMarked)
 {
     ASSERT_TRUE(Make());
-    mFrame->OnCommand(215);
+    mFrame->OnCommand(kCmdLookBlue);
     EXPECT_EQ(215u, mFrame->ApplicationLook());
     EXPECT_EQ(215, QSettings("TERVANE", "Measure").value("ApplicationLook").toInt());
     for (unsigned id : {205u, 215u, 216u}) {

@@ -58,7 +58,11 @@ protected:
         mPresenter.Fit();
     }
     // The picture point under a window point.
-    pointd Under(const pointd& at) { return mPresenter.ToImage(mPresenter.ToLocal(at)); }
+    pointd Under(const pointd& at)
+    {
+        const zel::ViewConverter view = mPresenter.Converter();
+        return view.ToImage(view.ToLocal(at));
+    }
 
     presenter mPresenter;
 };
@@ -307,14 +311,14 @@ TEST(PresenterImage, AnEmptyPictureLeavesTheLayerEmptyAndZoomZeroMapsToTheOrigin
     EXPECT_FALSE(p._SetImage(wic()));
     p.Fit();
     EXPECT_DOUBLE_EQ(0.0, p.Zoom());
-    EXPECT_DOUBLE_EQ(0.0, p.ToImage(pointd(30, 40)).x);
-    EXPECT_DOUBLE_EQ(0.0, p.ToImage(pointd(30, 40)).y);
+    EXPECT_DOUBLE_EQ(0.0, p.Converter().ToImage(pointd(30, 40)).x);
+    EXPECT_DOUBLE_EQ(0.0, p.Converter().ToImage(pointd(30, 40)).y);
 }
 
 // Draws a 2 x 2 dot at (0, 0) of every layer it is asked for, and answers a selection type.
 class DotController : public zel::fakes::NullShapeController {
 public:
-    void Draw(int layer, zel::IPainter& painter) override
+    void Draw(zel::eViewLayer layer, zel::IPainter& painter) override
     {
         mLayers.push_back(layer);
         painter.Target().FillRectangle(zel::tools::direct2d::rectf(0, 0, 2, 2),
@@ -349,18 +353,18 @@ TEST_F(PresenterView, ShapeLayersAreDrawnAnchoredToThePictureOrToTheWindow)
                         mPresenter.Origin().y + mPresenter.Offset().y);
 
     // Image-anchored: the dot sits on the picture's top-left corner, here left of the window.
-    mPresenter.Render(1);
+    mPresenter.Render(zel::eLayerMeasure);
     QImage frame = Composed(mPresenter);
     EXPECT_EQ(-240.0, corner.x);
     EXPECT_NE(qRgb(255, 0, 0), frame.pixel(0, 0));
     mPresenter.Zoom(2.0);  // fitted: the corner is (0, 50)
-    mPresenter.Render(1);
+    mPresenter.Render(zel::eLayerMeasure);
     frame = Composed(mPresenter);
     EXPECT_EQ(qRgb(255, 0, 0), frame.pixel(0, 50));
     EXPECT_EQ(qRgb(255, 0, 0), frame.pixel(1, 51));
     EXPECT_NE(qRgb(255, 0, 0), frame.pixel(2, 52));
 
-    mPresenter.Render(4);  // window coordinates: the dot sits on the window's corner
+    mPresenter.Render(zel::eLayerComment);  // window coordinates: the dot sits on the window's corner
     frame = Composed(mPresenter);
     EXPECT_EQ(qRgb(255, 0, 0), frame.pixel(0, 0));
     EXPECT_EQ((std::vector<int>{1, 1, 4}), controller.mLayers);
@@ -387,7 +391,7 @@ TEST_F(PresenterView, TheSelectionLayerFollowsTheSelectionType)
     for (const Case& c : cases) {
         controller.mLayers.clear();
         controller.mType = c.type;
-        mPresenter.Render(6);
+        mPresenter.Render(zel::eLayerSelection);
         EXPECT_EQ(c.drawn, controller.mLayers == std::vector<int>{6}) << std::hex << c.type;
         EXPECT_EQ(c.shown, mPresenter.SelectionShown()) << std::hex << c.type;
     }
@@ -440,7 +444,7 @@ TEST_F(PresenterView, ShapeLayersHoldNoPicturesUntilTheyAreDrawn)
     }
     DotController controller;
     mPresenter.ShapeController(&controller);
-    mPresenter.Render(4);
+    mPresenter.Render(zel::eLayerComment);
     mPresenter.ShapeController(nullptr);
     const wic& drawn = mPresenter.Layer(4).Buffers().Front();
     ASSERT_FALSE(drawn.IsEmpty());

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "control/custom/CommandIds.h"
 #include "control/custom/RibbonBar.h"
 #include "control/custom/RibbonButtonsGroup.h"
 #include "control/custom/RibbonCategory.h"
@@ -20,6 +21,8 @@
 
 namespace zel::test {
 namespace {
+
+using namespace control::command;
 
 using namespace control::custom;
 using measure::main::RibbonDescription;
@@ -154,8 +157,8 @@ TEST_F(GuiRibbon, ListsAreFilledAndASecondUpdateAddsNothing)
     EXPECT_EQ(Q("クロスヘア"), ribbon->Find<RibbonComboBox>(570)->GetItem(3));
     EXPECT_EQ(Q("10"), ribbon->Find<RibbonEdit>(481)->GetEditText());
     // The capture element is gone from the device panel; the connect button leads it.
-    EXPECT_EQ(nullptr, ribbon->FindByID(541));
-    EXPECT_EQ(354u, ribbon->FindByID(354)->Panel()->Element(0)->Id());
+    EXPECT_EQ(nullptr, ribbon->FindByID(kCmdCapture));
+    EXPECT_EQ(354u, ribbon->FindByID(kCmdConnect)->Panel()->Element(0)->Id());
 }
 
 TEST_F(GuiRibbon, TheCursorColourChosenIsTheColourShown)
@@ -186,7 +189,7 @@ TEST_F(GuiRibbon, SettingCommandsWriteTheMeasureSetting)
         EXPECT_TRUE(mSetting.mDisp[id - 461]) << id;
     }
     ribbon->Update();
-    ribbon->RunCommand(461);
+    ribbon->RunCommand(kCmdListLength);
     EXPECT_FALSE(mSetting.mDisp[0]);
 
     // Label name only for the formats that show names; all labels for any format.
@@ -197,15 +200,15 @@ TEST_F(GuiRibbon, SettingCommandsWriteTheMeasureSetting)
     for (const Case& c : {Case{0, false, false}, {1, true, true}, {2, false, true}, {3, true, true}}) {
         mSetting.mLabelDisp = c.format;
         CommandState name, all;
-        mFrame->OnUpdateCommand(473, name);
-        mFrame->OnUpdateCommand(474, all);
+        mFrame->OnUpdateCommand(kCmdResultLabelNames, name);
+        mFrame->OnUpdateCommand(kCmdResultLabelEveryParticle, all);
         EXPECT_EQ(c.nameEnabled, name.enabled) << c.format;
         EXPECT_EQ(c.allEnabled, all.enabled) << c.format;
     }
 
     auto* unit = ribbon->Find<RibbonComboBox>(476);
     unit->SelectItem(Q("mm"));
-    ribbon->RunCommand(476);
+    ribbon->RunCommand(kCmdResultUnit);
     EXPECT_EQ(IUnit::mm, mSetting.mUnit);
     EXPECT_EQ(1, mStatisticsList->Count("ChangeUnit"));
 }
@@ -223,9 +226,9 @@ TEST_F(GuiRibbon, NumbersThatAreNoValuesPutTheShownValueBack)
     for (const Case& c : {Case{"4", 4, 4}, {"abc", 4, 4}, {"-1", 4, 4}, {"99999", 4, 4}, {" 3 ", 3, 3}}) {
         SCOPED_TRACE(c.text);
         decimals->SetEditText(Q(c.text));
-        ribbon->RunCommand(475);
+        ribbon->RunCommand(kCmdResultDecimals);
         distance->SetEditText(Q(c.text));
-        ribbon->RunCommand(481);
+        ribbon->RunCommand(kCmdEdgeDistance);
         EXPECT_EQ(c.decimals, mSetting.mDecimal);
         EXPECT_EQ(c.distance, mSetting.mEdgeDistance);
         EXPECT_EQ(QString::number(c.distance), distance->GetEditText().trimmed());
@@ -251,7 +254,7 @@ TEST_F(GuiRibbon, EachShapeCommandGetsItsOwnPropertyPanel)
         {409, "自動幅 - プロパティ", {660, 661, 662, 663, 664}},
         {414, "手動カウント - プロパティ", {670, 671, 672}},
     };
-    RibbonCategory* measure = ribbon->FindByID(400)->Panel()->Category();
+    RibbonCategory* measure = ribbon->FindByID(kCmdMeasureLength)->Panel()->Category();
     const int panels = measure->PanelCount();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -263,11 +266,11 @@ TEST_F(GuiRibbon, EachShapeCommandGetsItsOwnPropertyPanel)
         for (unsigned id : c.ids)
             EXPECT_EQ(panel, ribbon->FindByID(id)->Panel()) << id;
     }
-    mFrame->SelectShapePanel(409);
-    ASSERT_NE(nullptr, ribbon->FindByID(660));
-    EXPECT_EQ(33000u, ribbon->FindByID(660)->Panel()->Element(0)->Id());
-    EXPECT_EQ(33001u, ribbon->FindByID(663)->Panel()->Element(1)->Id());
-    mFrame->SelectShapePanel(414);
+    mFrame->SelectShapePanel(kCmdMeasureAutoWidth);
+    ASSERT_NE(nullptr, ribbon->FindByID(kCmdAutoWidthX));
+    EXPECT_EQ(33000u, ribbon->FindByID(kCmdAutoWidthX)->Panel()->Element(0)->Id());
+    EXPECT_EQ(33001u, ribbon->FindByID(kCmdAutoWidthGradation)->Panel()->Element(1)->Id());
+    mFrame->SelectShapePanel(kCmdMeasureManualCount);
     auto* groups = ribbon->Find<RibbonComboBox>(670);
     ASSERT_NE(nullptr, groups);
     EXPECT_EQ(1, groups->GetCount());  // "new" only, without a controller
@@ -284,19 +287,19 @@ TEST_F(GuiRibbon, TheCountsOpenTheirDialogOnceAndReplaceEachOther)
     ASSERT_TRUE(Make());
     auto* first = new QDialog();
     mFactory->mDialog = first;
-    mFrame->SelectShapePanel(401);
-    mFrame->SelectShapePanel(415);
+    mFrame->SelectShapePanel(kCmdMeasureCircle);
+    mFrame->SelectShapePanel(kCmdMeasureAutoCount);
     EXPECT_EQ(first, mFrame->CurrentDialog());
     EXPECT_TRUE(first->isVisible());
-    EXPECT_EQ(nullptr, mFrame->Ribbon()->FindByID(600));  // the circle's panel went
-    mFrame->SelectShapePanel(415);
+    EXPECT_EQ(nullptr, mFrame->Ribbon()->FindByID(kCmdCircleThreePoints));  // the circle's panel went
+    mFrame->SelectShapePanel(kCmdMeasureAutoCount);
     EXPECT_EQ(first, mFrame->CurrentDialog());
     EXPECT_EQ(1, mFactory->Count("CreateMeasureAutoCountUI"));
 
     QPointer<QDialog> gone = first;
     auto* second = new QDialog();
     mFactory->mDialog = second;
-    mFrame->SelectShapePanel(416);
+    mFrame->SelectShapePanel(kCmdMeasureColorCount);
     EXPECT_FALSE(gone);
     EXPECT_EQ(second, mFrame->CurrentDialog());
     EXPECT_EQ(IShape::eMeasureACountPickup, mFrame->ShapeType());
@@ -325,7 +328,7 @@ TEST_F(GuiRibbon, ChangeModeShowsThePanelOfTheType)
     QDialog* dialog = mFrame->ChangeMode(IShape::eMeasureACount);
     ASSERT_NE(nullptr, dialog);
     EXPECT_EQ(dialog, mFrame->ChangeMode(IShape::eMeasureACount));
-    EXPECT_EQ(nullptr, ribbon->FindByID(670));
+    EXPECT_EQ(nullptr, ribbon->FindByID(kCmdManualCountGroup));
 }
 
 // The measurement types' table against the ribbon: a type with settings of its own gets its

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <csignal>
 
+#include "control/custom/CommandIds.h"
 #include "control/custom/CommandTarget.h"
 #include "control/custom/RibbonBar.h"
 #include "control/custom/RibbonButton.h"
@@ -25,6 +26,8 @@
 
 namespace zel::test {
 namespace {
+
+using namespace control::command;
 
 const std::vector<std::string> kStartLines = {
     "Calibration Initilize", "MeasureSetting Initilize", "Binarization Initilize",
@@ -137,7 +140,7 @@ TEST(GuiStartupSequence, TheLensMenuShowsTheCatalogue)
     ExpectSameMenu(*lens, manager->LensMenu());
 
     ASSERT_TRUE(manager->AddLens(L"Test lens", L"Test adapter", L"x100"));
-    application.MainWindow()->OnCommand(486);
+    application.MainWindow()->OnCommand(kCmdRefillLensMenu);
     const auto menu = manager->LensMenu();
     ASSERT_FALSE(menu.empty());
     ExpectSameMenu(*lens, menu);

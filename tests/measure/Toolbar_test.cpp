@@ -2,11 +2,14 @@
 #include <QFile>
 #include <QToolBar>
 
+#include "control/custom/CommandIds.h"
 #include "control/custom/RibbonBar.h"
 #include "tests/measure/MainFrameFixture.h"
 
 namespace zel::test {
 namespace {
+
+using namespace control::command;
 
 class GuiToolbar : public FrameWorld {};
 
@@ -39,15 +42,15 @@ TEST_F(GuiToolbar, AButtonShowsItsRibbonElementsTextOrNothing)
 {
     ASSERT_TRUE(Make());
     // With the desktop's key of the command.
-    EXPECT_EQ(Q("開く") + QStringLiteral(" (Ctrl+O)"), mFrame->ToolTipFor(57601));
-    EXPECT_EQ(Q("長さ"), mFrame->ToolTipFor(400));
+    EXPECT_EQ(Q("開く") + QStringLiteral(" (Ctrl+O)"), mFrame->ToolTipFor(kCmdFileOpen));
+    EXPECT_EQ(Q("長さ"), mFrame->ToolTipFor(kCmdMeasureLength));
     // The capture command has a toolbar button but no ribbon element.
-    EXPECT_EQ(QString(), mFrame->ToolTipFor(541));
+    EXPECT_EQ(QString(), mFrame->ToolTipFor(kCmdCapture));
     // The connect button follows its element's text.
     mFrame->Ribbon()->Update();
-    mFrame->OnCommand(354);
+    mFrame->OnCommand(kCmdConnect);
     mFrame->Ribbon()->Update();
-    EXPECT_EQ(Q("切断"), mFrame->ToolTipFor(354));
+    EXPECT_EQ(Q("切断"), mFrame->ToolTipFor(kCmdConnect));
 }
 
 TEST(Toolbar, BothLanguagesHaveTheSameButtons)

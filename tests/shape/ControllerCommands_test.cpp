@@ -329,7 +329,9 @@ TEST_F(GuiControllerDraw, LayersDrawTheirPlanesAndNothingOutsideOneToSix)
     IPainter painter;
     painter.Create(64, 64);
     painter.Begin(true);
-    for (int layer : {0, 7, 6, 1, 4})
+    // The picture's layer and the one past the last have no planes.
+    const eViewLayer pastTheLast = static_cast<eViewLayer>(kViewLayers);
+    for (eViewLayer layer : {eLayerPicture, pastTheLast, eLayerSelection, eLayerMeasure, eLayerComment})
         C().Draw(layer, painter);
     EXPECT_EQ(line->mRendered, 1);
     EXPECT_EQ(note->mRendered, 1);
@@ -338,7 +340,7 @@ TEST_F(GuiControllerDraw, LayersDrawTheirPlanesAndNothingOutsideOneToSix)
 
     C().Selection().Add(note);
     painter.Begin(true);
-    C().Draw(6, painter);
+    C().Draw(eLayerSelection, painter);
     painter.End();
     EXPECT_GT(Count(painter, QColor(0, 255, 0)), 0);
 }
@@ -356,7 +358,7 @@ TEST_F(GuiControllerDraw, EdgeMarkerUsesTheCursorColourAndAnIndexOutOfRangeFalls
         IPainter painter;
         painter.Create(40, 40);
         painter.Begin(true);
-        C().Draw(5, painter);
+        C().Draw(eLayerEdgeMarker, painter);
         painter.End();
         const QImage& image = *painter.Bitmap().Image();
         EXPECT_EQ(image.pixelColor(24, 20).rgb(), c.colour.rgb()) << c.index;

@@ -23,10 +23,10 @@ TEST_F(GuiControllerThreads, DrawingRunsWhileTheGuiThreadChangesEverythingItDraw
         painter.Create(64, 64);
         while (!stop.load()) {
             painter.Begin(true);
-            for (int layer : {1, 2, 3, 4})
+            for (eViewLayer layer : {eLayerMeasure, eLayerBackOverlay, eLayerFrontOverlay, eLayerComment})
                 C().Draw(layer, painter);
             if (C().SelectShapeType() != IShape::eNone)
-                C().Draw(6, painter);
+                C().Draw(eLayerSelection, painter);
             painter.End();
             frames.fetch_add(1);
         }

@@ -39,7 +39,7 @@ TEST_P(MeasureAngleCases, MeasuresTheAngleAtTheVertex)
     for (int i = 0; i < static_cast<int>(c.points.size()); ++i)
         angle->Plot(i, At(static_cast<float>(c.points[i].x), static_cast<float>(c.points[i].y)));
     angle->EndCreate();
-    const double value = angle->Results()[0]->RawValue();
+    const double value = angle->Result(measure::MeasureItem::eAngle)->RawValue();
     EXPECT_FALSE(std::isnan(value));
     EXPECT_NEAR(value, c.angle, 1e-9);
 }
@@ -74,7 +74,7 @@ TEST_F(MeasureAngle, TwoLinesMeetAtTheVertexAndParallelLinesGiveNoPoints)
     auto* drawing = Plotted<Angle>({{3, 3}, {10, 3}, {3, 5}}, false);
     EXPECT_EQ(drawing->DrawPoint()[0], plain(3, 3));
     EXPECT_EQ(drawing->DrawPoint()[1], plain(10, 3));
-    EXPECT_EQ(drawing->Results()[0]->RawValue(), 0.0);
+    EXPECT_EQ(drawing->Result(measure::MeasureItem::eAngle)->RawValue(), 0.0);
 }
 
 TEST_F(MeasureAngle, NeitherZoomNorCalibrationChangeTheAngle)
@@ -82,7 +82,7 @@ TEST_F(MeasureAngle, NeitherZoomNorCalibrationChangeTheAngle)
     mSetting.AngleMode() = 3;
     mSetting.AngleLarge() = false;
     auto* angle = Plotted<Angle>({{10, 0}, {0, 0}, {0, 10}});
-    const auto* item = angle->Results()[0];
+    const auto* item = angle->Result(measure::MeasureItem::eAngle);
     EXPECT_EQ(item->Pixel(), 0.0);
     EXPECT_EQ(item->Unit(), static_cast<IUnit::eType>(-1));
     EXPECT_EQ(item->CaptionValue().ToStdWString(), L"90.00");

@@ -110,15 +110,15 @@ TEST_P(MeasureAreaPixels, CountsTheCentresInsideAtEveryZoom)
     const double pixels = c.area.pixels >= 0 ? c.area.pixels : CentresInside(c.area.outline);
     Calibrate(mCalibration, 0.5);
     measure::Area* area = Make(c.area.outline, c.zoom);
-    EXPECT_DOUBLE_EQ(area->Results()[1]->Pixel(), pixels);
-    EXPECT_DOUBLE_EQ(area->Results()[1]->RawValue(), pixels * 0.25);
+    EXPECT_DOUBLE_EQ(area->Result(measure::MeasureItem::eArea)->Pixel(), pixels);
+    EXPECT_DOUBLE_EQ(area->Result(measure::MeasureItem::eArea)->RawValue(), pixels * 0.25);
 
     // Recalculated at other zooms, from the points as a zoom change leaves them.
     for (double zoom : {0.1, 0.25, 1.0, 4.0}) {
         for (int i = 0; i < area->Points().Size(); ++i)
             area->Points()[i].Scale(zoom, &mCalibration, plain());
         area->_Calculate(zoom, &mCalibration);
-        EXPECT_DOUBLE_EQ(area->Results()[1]->Pixel(), pixels) << "recalculated at " << zoom;
+        EXPECT_DOUBLE_EQ(area->Result(measure::MeasureItem::eArea)->Pixel(), pixels) << "recalculated at " << zoom;
     }
 }
 
@@ -130,8 +130,8 @@ TEST_F(MeasureAreaWorld, TheOnEdgeDiamondKeepsItsCountThroughEveryRecalculation)
     ASSERT_EQ(CentresInside(diamond), 3200);
     Calibrate(mCalibration, 0.5);
     measure::Area* area = Make(diamond, 2.0);
-    EXPECT_DOUBLE_EQ(area->Results()[1]->Pixel(), 3200.0);
-    EXPECT_DOUBLE_EQ(area->Results()[1]->RawValue(), 800.0);
+    EXPECT_DOUBLE_EQ(area->Result(measure::MeasureItem::eArea)->Pixel(), 3200.0);
+    EXPECT_DOUBLE_EQ(area->Result(measure::MeasureItem::eArea)->RawValue(), 800.0);
     base::Tracker* tracker = area->_MakeTracker();
     tracker->Select(1);
     for (double zoom : {0.1, 0.25, 1.0, 4.0}) {
@@ -139,9 +139,9 @@ TEST_F(MeasureAreaWorld, TheOnEdgeDiamondKeepsItsCountThroughEveryRecalculation)
         mView.mPresenter.mZoom = zoom;
         area->ChangeScale(ability::Parameter{&mCalibration, zoom, plain()});
         area->_Calculate(zoom, &mCalibration);
-        EXPECT_DOUBLE_EQ(area->Results()[1]->Pixel(), 3200.0) << "seen at the zoom";
+        EXPECT_DOUBLE_EQ(area->Result(measure::MeasureItem::eArea)->Pixel(), 3200.0) << "seen at the zoom";
         area->Recalc();
-        EXPECT_DOUBLE_EQ(area->Results()[1]->Pixel(), 3200.0) << "after a property change";
+        EXPECT_DOUBLE_EQ(area->Result(measure::MeasureItem::eArea)->Pixel(), 3200.0) << "after a property change";
         // Grip 1 dragged 10 view pixels right and back again at this zoom.
         ability::IDrag::Param drag;
         drag.mScale = zoom;
@@ -150,7 +150,7 @@ TEST_F(MeasureAreaWorld, TheOnEdgeDiamondKeepsItsCountThroughEveryRecalculation)
         area->Transform(drag);
         drag.mDrag = tools::direct2d::sizef(-10.0f, 0.0f);
         area->Transform(drag);
-        EXPECT_DOUBLE_EQ(area->Results()[1]->Pixel(), 3200.0) << "after a grip drag";
+        EXPECT_DOUBLE_EQ(area->Result(measure::MeasureItem::eArea)->Pixel(), 3200.0) << "after a grip drag";
     }
     delete tracker;
 }
@@ -191,10 +191,10 @@ TEST_F(MeasureAreaWorld, ALargeOutlineIsCountedOnThePicturesOwnPixels)
 {
     Calibrate(mCalibration, 1.0);
     measure::Area* box = Make({{0, 0}, {2000, 0}, {2000, 100}, {0, 100}}, 0.5);
-    EXPECT_DOUBLE_EQ(box->Results()[1]->Pixel(), 200000.0);
+    EXPECT_DOUBLE_EQ(box->Result(measure::MeasureItem::eArea)->Pixel(), 200000.0);
     EXPECT_DOUBLE_EQ(box->Points()[2].x, 1000.0);  // the shape's own points stay
     measure::Area* big = Make({{0, 0}, {4000, 0}, {4000, 4000}, {0, 4000}}, 0.25);
-    EXPECT_DOUBLE_EQ(big->Results()[1]->Pixel(), 16000000.0);
+    EXPECT_DOUBLE_EQ(big->Result(measure::MeasureItem::eArea)->Pixel(), 16000000.0);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ protected:
 
     std::vector<std::wstring> RowNames() { return FirstColumns(C().MeasureList()); }
 
-    static double Length(Assembly* group, int child) { return group->Children()[child]->Results()[0]->RawValue(); }
+    static double Length(Assembly* group, int child) { return group->Children()[child]->Result(measure::MeasureItem::eLength)->RawValue(); }
 };
 
 // 2 um per pixel at zoom 2: one view pixel is one micrometre.
@@ -83,7 +83,7 @@ TEST_F(MeasureAssemblyWiring, EveryGroupIsMadeFromItsCodeWithItsChildrenResultsA
         second.back() = L'2';
         EXPECT_EQ(RowNames(), (std::vector<std::wstring>{c.first, second}));
         EXPECT_EQ(group->Children()[1]->ResultLabel().Title().ToStdWString(), second);
-        EXPECT_DOUBLE_EQ(group->Results()[0]->RawValue(), 2.0);
+        EXPECT_DOUBLE_EQ(group->Result(measure::MeasureItem::eHiddenCount)->RawValue(), 2.0);
         // The last child is the one selected.
         ASSERT_EQ(Selected().size(), 1u);
         EXPECT_EQ(Selected()[0], group->Children()[1]);
@@ -159,7 +159,7 @@ TEST_F(MeasureAssemblyWiring, AManualCountCountsItsDotsAndResumesThroughItsGroup
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->Children().Size(), 3);
     EXPECT_EQ(RowNames(), std::vector<std::wstring>{L"G1"});
-    EXPECT_DOUBLE_EQ(count->Results()[0]->RawValue(), 3.0);
+    EXPECT_DOUBLE_EQ(count->Result(measure::MeasureItem::eCount)->RawValue(), 3.0);
     EXPECT_EQ(mApplication.Count("UpdateManualCountGroup"), 1);
 
     // The measure setting names the count to go on with; the click that resumes it is its
@@ -172,7 +172,7 @@ TEST_F(MeasureAssemblyWiring, AManualCountCountsItsDotsAndResumesThroughItsGroup
     Double(300, 50);
     EXPECT_EQ(MeasurePlane()->List().Size(), 1);
     EXPECT_EQ(count->Children().Size(), 5);
-    EXPECT_DOUBLE_EQ(count->Results()[0]->RawValue(), 5.0);
+    EXPECT_DOUBLE_EQ(count->Result(measure::MeasureItem::eCount)->RawValue(), 5.0);
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ TEST_F(MeasureAssembly, EachClickBeyondTheOwnPointsMakesOneChildThatFollowsThePo
     EXPECT_DOUBLE_EQ(fan->At(0)->Points()[1].y, 60.0);
     // Derived by the parent: point 0 is the group's first point.
     EXPECT_DOUBLE_EQ(fan->At(0)->Points()[0].x, 0.0);
-    EXPECT_DOUBLE_EQ(fan->At(0)->Results()[0]->Pixel(), 30.0);  // 60 view pixels at zoom 2
+    EXPECT_DOUBLE_EQ(fan->At(0)->Result(measure::MeasureItem::eLength)->Pixel(), 30.0);  // 60 view pixels at zoom 2
 
     // The next click makes the second child and hands back the one before it to select.
     EXPECT_EQ(fan->Plot(3, At(0, 20)), fan->At(0));
@@ -189,7 +189,7 @@ TEST_F(MeasureAssembly, ChildrenAreNumberedPerParentAndListedUnderIt)
     // The group's own count row is never shown.
     EXPECT_EQ(RowNames(), (std::vector<std::wstring>{L"PL1 - 1", L"PL1 - 2", L"PL2 - 1"}));
     EXPECT_EQ(second->At(0)->ResultLabel().Title().ToStdWString(), L"PL2 - 1");
-    EXPECT_DOUBLE_EQ(second->Results()[0]->RawValue(), 1.0);
+    EXPECT_DOUBLE_EQ(second->Result(measure::MeasureItem::eHiddenCount)->RawValue(), 1.0);
     const auto& lengths = Manager().Statistics().Row(StatisticsList::eLength);
     EXPECT_EQ(lengths.mCount, 3);
 }
@@ -294,7 +294,7 @@ TEST_F(MeasureAssembly, RemoveChildrenKeepsTheParentAndRecalculatesItAtScaleZero
         fan->RemoveChildren();
         EXPECT_TRUE(fan->Children().IsEmpty());
         EXPECT_DOUBLE_EQ(fan->mLastScale, 0.0);
-        EXPECT_DOUBLE_EQ(fan->Results()[0]->RawValue(), 0.0);
+        EXPECT_DOUBLE_EQ(fan->Result(measure::MeasureItem::eHiddenCount)->RawValue(), 0.0);
         EXPECT_FALSE(mMeasureList.mDocuments.empty()) << "the lists were not updated";
         EXPECT_TRUE(Manager().Statistics().Enable());
         fan->Destroy();
@@ -340,12 +340,12 @@ TEST_F(MeasureAssembly, ZoomAndCalibrationChangesReachTheChildren)
     ability::Parameter zoom{&mCalibration, 4.0, plain()};
     fan->ChangeScale(zoom);
     EXPECT_DOUBLE_EQ(fan->At(0)->Points()[1].y, 80.0);
-    EXPECT_DOUBLE_EQ(fan->At(0)->Results()[0]->Pixel(), 20.0);  // unchanged by the zoom
+    EXPECT_DOUBLE_EQ(fan->At(0)->Result(measure::MeasureItem::eLength)->Pixel(), 20.0);  // unchanged by the zoom
 
     ICalibration finer;
     Calibrate(finer, 0.5);
     fan->ChangeCalibration(ability::Parameter{&finer, 4.0, plain()});
-    EXPECT_DOUBLE_EQ(fan->At(0)->Results()[0]->RawValue(), 10.0);
+    EXPECT_DOUBLE_EQ(fan->At(0)->Result(measure::MeasureItem::eLength)->RawValue(), 10.0);
 }
 
 TEST_F(MeasureAssembly, ChildrenAreWrittenOneALineAndReadBack)

@@ -190,10 +190,10 @@ TEST_F(MeasureAutoArea, AClickOnAUniformBackgroundFillsToTheBorder)
     Show(Picture(64, 40, kGrey));
     AutoArea* area = Click(10, 10);
     EXPECT_EQ(64 * 40, area->Area());
-    EXPECT_DOUBLE_EQ(64.0 * 40.0, area->Results()[1]->Pixel());
+    EXPECT_DOUBLE_EQ(64.0 * 40.0, area->Result(measure::MeasureItem::eArea)->Pixel());
     // The traced outline runs through the border pixels' centres and is closed already: no
     // segment is added back to the start.
-    EXPECT_NEAR(2.0 * (63 + 39), area->Results()[0]->Pixel(), 1e-9);
+    EXPECT_NEAR(2.0 * (63 + 39), area->Result(measure::MeasureItem::ePerimeter)->Pixel(), 1e-9);
 }
 
 TEST_F(MeasureAutoArea, SaturatedParticleAndWhiteBackgroundHaveAreas)
@@ -218,7 +218,7 @@ TEST_F(MeasureAutoArea, SeedsOutsideTheTracedPictureFindNothing)
         AutoArea* area = Click(x, 5);
         EXPECT_EQ(0, area->Area()) << x;
         EXPECT_EQ(0, area->Points().Size()) << x;
-        EXPECT_EQ(0.0, area->Results()[1]->Pixel()) << x;
+        EXPECT_EQ(0.0, area->Result(measure::MeasureItem::eArea)->Pixel()) << x;
     }
     EXPECT_EQ(32 * 20, Click(31, 5)->Area());
 }
@@ -236,7 +236,7 @@ TEST_F(MeasureAutoArea, ANewToleranceSearchesTheSameSeedAgain)
     area->Recalc();
     EXPECT_EQ(800, area->Area());
     EXPECT_EQ(seed, area->Seed());
-    EXPECT_DOUBLE_EQ(800.0, area->Results()[1]->Pixel());
+    EXPECT_DOUBLE_EQ(800.0, area->Result(measure::MeasureItem::eArea)->Pixel());
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ TEST_F(MeasureAutoCountPixelsThreads, ParticlesOfOneAndTwoPixelsAreCountedWithTh
     for (int a : expected)
         total += a;
     EXPECT_EQ(count->TotalArea(), total);
-    EXPECT_EQ(count->Results()[0]->RawValue(), static_cast<double>(expected.size()));
+    EXPECT_EQ(count->Result(measure::MeasureItem::eCount)->RawValue(), static_cast<double>(expected.size()));
 }
 
 // 500 pixels of particles in a rectangle of 100 x 50 picture pixels, counted at zoom 1, then
@@ -114,32 +114,36 @@ TEST_F(MeasureAutoCountPixelsThreads, TheRectangleAndItsRatiosHoldAtEveryZoom)
     ACount* count = Counted(10, 10, 110, 60);
     ASSERT_EQ(count->Children().Size(), 2);
     const double ratio = 100.0 * 500.0 / (100.0 * 50.0);
-    EXPECT_NEAR(count->Results()[2]->RawValue(), ratio, 1e-9);
-    const auto particle = [&](int i, int item) { return count->Children()[i]->Results()[item]->RawValue(); };
-    const double ratio0 = particle(0, 4), perimeter0 = particle(0, 1), area0 = particle(0, 0);
+    EXPECT_NEAR(count->Result(measure::MeasureItem::eAreaRatio)->RawValue(), ratio, 1e-9);
+    const auto particle = [&](int i, measure::MeasureItem::eType item) {
+        return count->Children()[i]->Result(item)->RawValue();
+    };
+    const double ratio0 = particle(0, measure::MeasureItem::eAreaRatio);
+    const double perimeter0 = particle(0, measure::MeasureItem::ePerimeter);
+    const double area0 = particle(0, measure::MeasureItem::eArea);
     EXPECT_NEAR(ratio0, 100.0 * 400.0 / (100.0 * 50.0), 1e-9);
 
     for (double zoom : {2.0, 0.5}) {
         SCOPED_TRACE(zoom);
         Zoom(count, zoom);
-        EXPECT_NEAR(count->Results()[2]->RawValue(), ratio, 1e-9) << "seen at the new zoom";
-        EXPECT_NEAR(particle(0, 4), ratio0, 1e-9);
-        EXPECT_NEAR(particle(0, 1), perimeter0, 1e-9);
+        EXPECT_NEAR(count->Result(measure::MeasureItem::eAreaRatio)->RawValue(), ratio, 1e-9) << "seen at the new zoom";
+        EXPECT_NEAR(particle(0, measure::MeasureItem::eAreaRatio), ratio0, 1e-9);
+        EXPECT_NEAR(particle(0, measure::MeasureItem::ePerimeter), perimeter0, 1e-9);
         count->Recalc();
         Finish(count);
         ASSERT_EQ(count->Children().Size(), 2);
         EXPECT_NEAR(Size(count).x, 100.0, 1e-9);
         EXPECT_NEAR(Size(count).y, 50.0, 1e-9);
-        EXPECT_NEAR(count->Results()[2]->RawValue(), ratio, 1e-9) << "counted again at the new zoom";
-        EXPECT_NEAR(particle(0, 4), ratio0, 1e-9);
-        EXPECT_NEAR(particle(0, 1), perimeter0, 1e-9);
-        EXPECT_DOUBLE_EQ(particle(0, 0), area0);
+        EXPECT_NEAR(count->Result(measure::MeasureItem::eAreaRatio)->RawValue(), ratio, 1e-9) << "counted again at the new zoom";
+        EXPECT_NEAR(particle(0, measure::MeasureItem::eAreaRatio), ratio0, 1e-9);
+        EXPECT_NEAR(particle(0, measure::MeasureItem::ePerimeter), perimeter0, 1e-9);
+        EXPECT_DOUBLE_EQ(particle(0, measure::MeasureItem::eArea), area0);
         // A second recount covers the same rectangle again.
         count->Recalc();
         Finish(count);
         EXPECT_NEAR(Size(count).x, 100.0, 1e-9);
         EXPECT_NEAR(Size(count).y, 50.0, 1e-9);
-        EXPECT_NEAR(count->Results()[2]->RawValue(), ratio, 1e-9);
+        EXPECT_NEAR(count->Result(measure::MeasureItem::eAreaRatio)->RawValue(), ratio, 1e-9);
     }
 }
 
@@ -217,7 +221,7 @@ TEST_F(MeasureAutoCountPixelsThreads, AWholePictureCountsItsLastRowAndColumns)
         Finish(count);
         EXPECT_EQ(count->CropRect(), QRect(0, 0, w, h));
         EXPECT_EQ(Areas(count), (std::vector<int>{12, 15, 48, 50}));
-        EXPECT_NEAR(count->Results()[2]->RawValue(), 100.0 * 125 / (w * h), 1e-9);
+        EXPECT_NEAR(count->Result(measure::MeasureItem::eAreaRatio)->RawValue(), 100.0 * 125 / (w * h), 1e-9);
         mPlane->RemoveAll();
     }
 }

@@ -114,7 +114,7 @@ TEST_F(MeasureAutoCountThreads, ParticlesAreNumberedFromTheLargest)
         EXPECT_EQ(std::to_wstring(i + 1), count->Children()[i]->Name().ToStdWString());
     }
     EXPECT_EQ(16 + 36 + 64 + 100 + 144, count->TotalArea());
-    EXPECT_EQ(5.0, count->Results()[0]->RawValue());
+    EXPECT_EQ(5.0, count->Result(measure::MeasureItem::eCount)->RawValue());
     EXPECT_EQ(nullptr, count->Progress()) << "the progress window is closed";
     // The lists hold the particles' rows; the view is told once.
     EXPECT_EQ(1 * 3 + 5 * 5, Manager().Adapters().Size());
@@ -143,7 +143,7 @@ TEST_F(MeasureAutoCountThreads, ACountMadeAgainNumbersItsParticlesFrom1)
         for (int i = 0; i < 5; ++i) {
             EXPECT_EQ(std::to_wstring(i + 1), count->Children()[i]->Name().ToStdWString());
             EXPECT_EQ(i + 1, count->Children()[i]->Number());
-            const auto* area = count->Children()[i]->Results()[0];
+            const auto* area = count->Children()[i]->Result(measure::MeasureItem::eArea);
             EXPECT_EQ(L"AT1 - " + std::to_wstring(i + 1), area->Text(measure::MeasureItem::eColumnShape).ToStdWString());
             // Every result's texts, shown or not, are those its value and number give now.
             auto& results = count->Children()[i]->Results();
@@ -191,7 +191,7 @@ TEST_F(MeasureAutoCountThreads, ACountKeepsWhatItFoundAndItsLabelSaysWhatItLeftO
     EXPECT_EQ(measure::CountJob::kMaxParticles, many->Children().Size());
     EXPECT_EQ(all, outcome(many).found);
     EXPECT_EQ(measure::CountJob::kMaxParticles, outcome(many).listed);
-    EXPECT_EQ(double(measure::CountJob::kMaxParticles), many->Results()[0]->RawValue());
+    EXPECT_EQ(double(measure::CountJob::kMaxParticles), many->Result(measure::MeasureItem::eCount)->RawValue());
     const std::wstring title = many->ResultLabel().Title().ToStdWString();
     EXPECT_NE(std::wstring::npos, title.find(std::to_wstring(all) + L" 個中 " + std::to_wstring(all - measure::CountJob::kMaxParticles)))
         << QString::fromStdWString(title).toStdString();
@@ -211,7 +211,7 @@ TEST_F(MeasureAutoCountThreads, AWholePictureIsCountedWhole)
     EXPECT_DOUBLE_EQ(1000.0, count->Points()[1].x);
     EXPECT_DOUBLE_EQ(700.0, count->Points()[1].y);
     ASSERT_EQ(1, count->Children().Size());
-    EXPECT_NEAR(100.0 * 2000 / (1000.0 * 700.0), count->Results()[2]->RawValue(), 1e-9);
+    EXPECT_NEAR(100.0 * 2000 / (1000.0 * 700.0), count->Result(measure::MeasureItem::eAreaRatio)->RawValue(), 1e-9);
 
     // Removing from its size on leaves out that size: the maximum becomes one pixel less, by a
     // ratio of the crop that gives it.
@@ -237,7 +237,7 @@ TEST_F(MeasureAutoCountThreads, AWholePictureAtAnyZoomKeepsItsLastColumns)
         EXPECT_EQ(QRect(0, 0, 800, 600), count->CropRect());
         ASSERT_EQ(2, count->Children().Size());
         EXPECT_EQ(100, AreaOf(count, 1));
-        EXPECT_NEAR(100.0 * 500 / (800.0 * 600.0), count->Results()[2]->RawValue(), 1e-9);
+        EXPECT_NEAR(100.0 * 500 / (800.0 * 600.0), count->Result(measure::MeasureItem::eAreaRatio)->RawValue(), 1e-9);
         mPlane->RemoveAll();  // a click counts the whole picture only while no other count is there
     }
 }
@@ -257,7 +257,7 @@ TEST_F(MeasureAutoCountThreads, ARectanglePastThePictureEndsAtItsBorder)
     EXPECT_EQ(36, AreaOf(count, 1));
     EXPECT_DOUBLE_EQ(200.0, count->Points()[1].x);
     EXPECT_DOUBLE_EQ(100.0, count->Points()[1].y);
-    EXPECT_NEAR(100.0 * 136 / (160.0 * 50.0), count->Results()[2]->RawValue(), 1e-9);
+    EXPECT_NEAR(100.0 * 136 / (160.0 * 50.0), count->Result(measure::MeasureItem::eAreaRatio)->RawValue(), 1e-9);
     // A rectangle inside the picture keeps its corner where it was drawn.
     ACount* inside = Drag(10, 10, 120.3f, 60.4f);
     ASSERT_TRUE(Finish(inside));
@@ -320,7 +320,7 @@ TEST_F(MeasureAutoCountThreads, ACountAfterACancelledOneFindsItsParticles)
     count->CancelEvent().Set();
     ASSERT_TRUE(Finish(count));
     EXPECT_LE(count->Children().Size(), 5);
-    EXPECT_EQ(static_cast<double>(count->Children().Size()), count->Results()[0]->RawValue());
+    EXPECT_EQ(static_cast<double>(count->Children().Size()), count->Result(measure::MeasureItem::eCount)->RawValue());
     count->Recalc();
     Unpainted(count);
     ASSERT_TRUE(Finish(count));
@@ -374,7 +374,7 @@ TEST_F(MeasureAutoCountThreads, CancellingKeepsTheParticlesMadeSoFar)
     EXPECT_GT(kept, 0);
     EXPECT_LE(kept, all);
     EXPECT_EQ(16 * kept, count->TotalArea());
-    EXPECT_EQ(static_cast<double>(kept), count->Results()[0]->RawValue());
+    EXPECT_EQ(static_cast<double>(kept), count->Result(measure::MeasureItem::eCount)->RawValue());
     if (kept > 0) {
         EXPECT_TRUE(Spin([this] { return mWindow.mFinished == 1; }, 2000));
     }

@@ -51,11 +51,11 @@ TEST_F(MeasureAutoCount, AParticleOf314PixelsHasTheRadiusOfItsCircle)
     ACount* count = Rectangle(0, 0, 100, 50);
     ACount::Child* child = Particle(count, 314);
     child->_Calculate(1.0, &mCalibration);
-    EXPECT_DOUBLE_EQ(314.0, child->Results()[0]->RawValue());
-    EXPECT_NEAR(9.997, child->Results()[2]->RawValue(), 1e-3);
-    EXPECT_NEAR(19.994, child->Results()[3]->RawValue(), 1e-3);
+    EXPECT_DOUBLE_EQ(314.0, child->Result(measure::MeasureItem::eArea)->RawValue());
+    EXPECT_NEAR(9.997, child->Result(measure::MeasureItem::eRadius)->RawValue(), 1e-3);
+    EXPECT_NEAR(19.994, child->Result(measure::MeasureItem::eDiameter)->RawValue(), 1e-3);
     // 314 of the rectangle's 100 x 50 pixels.
-    EXPECT_NEAR(6.28, child->Results()[4]->RawValue(), 1e-9);
+    EXPECT_NEAR(6.28, child->Result(measure::MeasureItem::eAreaRatio)->RawValue(), 1e-9);
 }
 
 // The contour is open: the side from the last point back to the first is not counted.
@@ -66,11 +66,11 @@ TEST_F(MeasureAutoCount, APerimeterLeavesTheClosingSideOut)
     ACount* count = Rectangle(0, 0, 200, 100);
     ACount::Child* child = Particle(count, 500, {{0, 0}, {20, 0}, {0, 20}});
     child->_Calculate(2.0, &mCalibration);
-    EXPECT_NEAR(10.0 + std::sqrt(200.0), child->Results()[1]->Pixel(), 1e-9);
-    EXPECT_NEAR(10.0, child->Results()[4]->RawValue(), 1e-9) << "500 of 100 x 50 image pixels";
+    EXPECT_NEAR(10.0 + std::sqrt(200.0), child->Result(measure::MeasureItem::ePerimeter)->Pixel(), 1e-9);
+    EXPECT_NEAR(10.0, child->Result(measure::MeasureItem::eAreaRatio)->RawValue(), 1e-9) << "500 of 100 x 50 image pixels";
     child->_Calculate(0.0, &mCalibration);
-    EXPECT_EQ(0.0, child->Results()[1]->Pixel());
-    EXPECT_DOUBLE_EQ(500.0, child->Results()[0]->Pixel());
+    EXPECT_EQ(0.0, child->Result(measure::MeasureItem::ePerimeter)->Pixel());
+    EXPECT_DOUBLE_EQ(500.0, child->Result(measure::MeasureItem::eArea)->Pixel());
 }
 
 TEST_F(MeasureAutoCount, RemovingUpToASizeRaisesTheMinimum)
@@ -84,7 +84,7 @@ TEST_F(MeasureAutoCount, RemovingUpToASizeRaisesTheMinimum)
     // The limits are inclusive: the minimum lies one pixel above the removed size.
     EXPECT_EQ(21, count->AreaMin());
     EXPECT_EQ(21, mSetting.AutoCountAreaMin());
-    EXPECT_EQ(1.0, count->Results()[0]->RawValue());
+    EXPECT_EQ(1.0, count->Result(measure::MeasureItem::eCount)->RawValue());
     // The particle left is numbered again and listed.
     EXPECT_EQ(1, static_cast<ACount::Child*>(count->Children()[0])->Number());
 
@@ -143,7 +143,7 @@ TEST_F(MeasureAutoCount, ARectangleOutsideThePictureCountsNothing)
     count->EndMove(p);
     EXPECT_FALSE(count->IsCounting());
     EXPECT_EQ(0, count->Children().Size());
-    EXPECT_EQ(0.0, count->Results()[0]->RawValue());
+    EXPECT_EQ(0.0, count->Result(measure::MeasureItem::eCount)->RawValue());
 }
 
 TEST_F(MeasureAutoCount, AClickBesideAnotherCountOfItsTypeEndsWithNothing)

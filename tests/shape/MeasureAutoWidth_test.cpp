@@ -29,7 +29,7 @@ protected:
         width->EndCreate();
         return width;
     }
-    static double Pixels(AutoWidth* width) { return width->Results()[0]->Pixel(); }
+    static double Pixels(AutoWidth* width) { return width->Result(measure::MeasureItem::eLength)->Pixel(); }
 };
 
 struct StripeCase {

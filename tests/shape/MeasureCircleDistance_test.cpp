@@ -51,8 +51,8 @@ protected:
 TEST_P(MeasureCircleDistanceCases, MeasuresCentreToCentreOrTheGap)
 {
     const DistanceCase& c = GetParam();
-    const double centres = Make(true)->Results()[0]->RawValue();
-    const double gap = Make(false)->Results()[0]->RawValue();
+    const double centres = Make(true)->Result(measure::MeasureItem::eLength)->RawValue();
+    const double gap = Make(false)->Result(measure::MeasureItem::eLength)->RawValue();
     EXPECT_FALSE(std::isnan(centres));
     EXPECT_FALSE(std::isnan(gap));
     EXPECT_NEAR(centres, c.centres, 1e-9);
@@ -81,12 +81,12 @@ TEST_F(MeasureCircleDistance, IsZeroUntilBothCirclesArePlotted)
     mPlane->Add(shape);
     for (int i = 0; i < 5; ++i) {
         shape->Plot(i, At(static_cast<float>(points[i].x), static_cast<float>(points[i].y)));
-        EXPECT_EQ(shape->Results()[0]->RawValue(), 0.0) << i;
+        EXPECT_EQ(shape->Result(measure::MeasureItem::eLength)->RawValue(), 0.0) << i;
         EXPECT_EQ(shape->CircleOf(0).IsValid(), i >= 2) << i;
         EXPECT_FALSE(shape->CircleOf(1).IsValid()) << i;
     }
     shape->Plot(5, At(static_cast<float>(points[5].x), static_cast<float>(points[5].y)));
-    EXPECT_NEAR(shape->Results()[0]->RawValue(), 20.0, 1e-9);
+    EXPECT_NEAR(shape->Result(measure::MeasureItem::eLength)->RawValue(), 20.0, 1e-9);
     EXPECT_EQ(shape->CenterDot(1).mCenter, plain(20, 0));
     EXPECT_EQ(shape->Name().ToStdWString(), L"CC1");
 }
@@ -111,7 +111,7 @@ TEST_F(MeasureCircleDistance, TheOptionChoosesTheSegmentThatIsDrawnAndHit)
     shape->Recalc();
     EXPECT_EQ(shape->Segment().first, plain(60, 40));
     EXPECT_EQ(shape->Segment().second, plain(120, 40));
-    EXPECT_NEAR(shape->Results()[0]->RawValue(), 60.0, 1e-9);
+    EXPECT_NEAR(shape->Result(measure::MeasureItem::eLength)->RawValue(), 60.0, 1e-9);
     EXPECT_EQ(shape->HitTest(plain(90, 41)), shape);
     EXPECT_EQ(shape->HitTest(plain(40, 40)), nullptr);
     EXPECT_EQ(shape->HitTest(plain(90, 30)), nullptr);

@@ -52,8 +52,10 @@ TEST_P(MeasureCircleWiring, ClicksMakeTheMeasurementWithItsResultsNameLabelAndRo
     EXPECT_EQ(shape->Type(), c.type);
     EXPECT_EQ(shape->Name().ToStdWString(), c.shapeName);
     ASSERT_EQ(shape->Results().Size(), static_cast<int>(c.values.size()));
-    for (int i = 0; i < shape->Results().Size(); ++i)
-        EXPECT_NEAR(shape->Results()[i]->RawValue(), c.values[i], 1e-6) << i;
+    // Every result in the shape's own order, the order the list shows them in.
+    const auto& results = shape->Results();
+    for (int i = 0; i < results.Size(); ++i)
+        EXPECT_NEAR(results[i]->RawValue(), c.values[i], 1e-6) << i;
     EXPECT_EQ(shape->ResultLabel().Title().ToStdWString(), c.shapeName);
     EXPECT_EQ(shape->ResultLabel().Items().Size(), c.rows);
     EXPECT_EQ(C().MeasureList().Size(), c.rows);

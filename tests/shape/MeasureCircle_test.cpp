@@ -66,9 +66,15 @@ TEST_F(MeasureCircle, ShowsTheResultsRoundedInTheList)
 {
     mSetting.CircleMode() = 2;
     auto* circle = Plotted<Circle>({{0, 0}, {10, 0}});
-    const wchar_t* shown[] = {L"62.83", L"10.00", L"20.00", L"314.16"};
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(circle->Results()[i]->CaptionValue().ToStdWString(), shown[i]);
+    const struct {
+        measure::MeasureItem::eType type;
+        const wchar_t* shown;
+    } cases[] = {{measure::MeasureItem::eCircumference, L"62.83"},
+                 {measure::MeasureItem::eRadius, L"10.00"},
+                 {measure::MeasureItem::eDiameter, L"20.00"},
+                 {measure::MeasureItem::eArea, L"314.16"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(circle->Result(c.type)->CaptionValue().ToStdWString(), c.shown);
     EXPECT_EQ(circle->Name().ToStdWString(), L"BC1");
 }
 
@@ -133,9 +139,9 @@ TEST_F(MeasureCircle, AnArcMeasuresItsLengthRadiusAndAreaOnlyWhenClosed)
     auto* open = Plotted<Arc>({{10, 0}, {0, 10}, {-10, 0}});
     EXPECT_EQ(open->Name().ToStdWString(), L"BA1");
     ASSERT_EQ(open->Results().Size(), 3);
-    EXPECT_NEAR(open->Results()[0]->RawValue(), 10 * kPi, 1e-9);
-    EXPECT_NEAR(open->Results()[1]->RawValue(), 10, 1e-9);
-    EXPECT_FALSE(open->Results()[2]->IsEnable());
+    EXPECT_NEAR(open->Result(measure::MeasureItem::eCircumference)->RawValue(), 10 * kPi, 1e-9);
+    EXPECT_NEAR(open->Result(measure::MeasureItem::eRadius)->RawValue(), 10, 1e-9);
+    EXPECT_FALSE(open->Result(measure::MeasureItem::eArea)->IsEnable());
     // Not listed and not in the statistics.
     EXPECT_EQ(Manager().MeasureList().Size(), 2);
     EXPECT_EQ(Manager().Statistics().Row(measure::StatisticsList::eArea).mCount, 0);
@@ -143,9 +149,9 @@ TEST_F(MeasureCircle, AnArcMeasuresItsLengthRadiusAndAreaOnlyWhenClosed)
     open->Close() = true;
     open->Recalc();
     Manager().Update(mPlane.get(), true);
-    EXPECT_NEAR(open->Results()[0]->RawValue(), 10 * kPi + 20, 1e-9);
-    EXPECT_NEAR(open->Results()[2]->RawValue(), 50 * kPi, 1e-9);
-    EXPECT_TRUE(open->Results()[2]->IsEnable());
+    EXPECT_NEAR(open->Result(measure::MeasureItem::eCircumference)->RawValue(), 10 * kPi + 20, 1e-9);
+    EXPECT_NEAR(open->Result(measure::MeasureItem::eArea)->RawValue(), 50 * kPi, 1e-9);
+    EXPECT_TRUE(open->Result(measure::MeasureItem::eArea)->IsEnable());
     EXPECT_EQ(Manager().MeasureList().Size(), 3);
 }
 

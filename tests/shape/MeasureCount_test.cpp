@@ -55,11 +55,11 @@ TEST_F(MeasureCount, EveryClickAddsOneDotAndTheCountIsItsOneRow)
     ASSERT_EQ(count->Children().Size(), 3);
     EXPECT_EQ(count->Children()[1]->Points()[0], plain(40, 10));
     EXPECT_EQ(count->Name().ToStdWString(), L"G1");
-    EXPECT_DOUBLE_EQ(count->Results()[0]->RawValue(), 3.0);
-    EXPECT_EQ(count->Results()[0]->CaptionValue().ToStdWString(), L"3");
+    EXPECT_DOUBLE_EQ(count->Result(measure::MeasureItem::eCount)->RawValue(), 3.0);
+    EXPECT_EQ(count->Result(measure::MeasureItem::eCount)->CaptionValue().ToStdWString(), L"3");
     const auto rows = Manager().MeasureList();
     ASSERT_EQ(rows.Size(), 1);
-    EXPECT_EQ(rows[0], count->Results()[0]);
+    EXPECT_EQ(rows[0], count->Result(measure::MeasureItem::eCount));
     // Counts are not summed into the statistics.
     EXPECT_EQ(Manager().Statistics().Row(measure::StatisticsList::eLength).mCount, 0);
     EXPECT_FALSE(count->IsCancelPlotOnFixCreate());
@@ -85,7 +85,7 @@ TEST_F(MeasureCount, TwoDotsOnOneSpotAreBothCountedAndTheLaterIsHit)
 {
     MCount* count = Count({plain(30, 30), plain(30, 30)});
     ASSERT_EQ(count->Children().Size(), 2);
-    EXPECT_DOUBLE_EQ(count->Results()[0]->RawValue(), 2.0);
+    EXPECT_DOUBLE_EQ(count->Result(measure::MeasureItem::eCount)->RawValue(), 2.0);
     EXPECT_EQ(count->HitTest(plain(30, 30)), count->Children()[1]);
     // The box of half size 8 grown by the margin (half the line width, plus 2): right and
     // bottom exclusive.
@@ -106,7 +106,7 @@ TEST_F(MeasureCount, WithoutNumbersTheDotsShowAndHitNoLabels)
     count->ShowNumber() = false;
     count->NameDots();
     EXPECT_EQ(count->HitTest(inLabel), nullptr);
-    EXPECT_DOUBLE_EQ(count->Results()[0]->RawValue(), 1.0);
+    EXPECT_DOUBLE_EQ(count->Result(measure::MeasureItem::eCount)->RawValue(), 1.0);
 }
 
 TEST_F(MeasureCount, TheStyleAndNumberSwitchComeFromTheSettingAndAreTheRecordsOwn)
@@ -132,7 +132,7 @@ TEST_F(MeasureCount, CancelPlotTakesBackTheNewestDotAndWithoutDotsDoesNothing)
     count->CancelPlot(Record());
     ASSERT_EQ(count->Children().Size(), 1);
     EXPECT_EQ(count->Children()[0]->Points()[0], plain(10, 10));
-    EXPECT_DOUBLE_EQ(count->Results()[0]->RawValue(), 1.0);
+    EXPECT_DOUBLE_EQ(count->Result(measure::MeasureItem::eCount)->RawValue(), 1.0);
 
     MCount* empty = new MCount;
     mPlane->Add(empty);
@@ -147,7 +147,7 @@ TEST_F(MeasureCount, DeletingADotLowersTheCountAndTheLastDotTakesTheCount)
     MCount* count = Count({plain(10, 10), plain(40, 10)});
     count->Children()[0]->Destroy();
     ASSERT_EQ(count->Children().Size(), 1);
-    EXPECT_DOUBLE_EQ(count->Results()[0]->RawValue(), 1.0);
+    EXPECT_DOUBLE_EQ(count->Result(measure::MeasureItem::eCount)->RawValue(), 1.0);
     count->Children()[0]->Destroy();
     EXPECT_TRUE(mPlane->List().IsEmpty());
     EXPECT_EQ(Manager().MeasureList().Size(), 0);

@@ -47,7 +47,7 @@ TEST_F(MeasureLine, TheHitMarginIsHalfTheWidthPlusFive)
 TEST_F(MeasureLine, RecalcRebuildsTheCapsAndKeepsTheLength)
 {
     measure::Line* line = DrawLine(10.0f, 50.0f, 110.0f, 50.0f);
-    const double length = line->Results()[0]->RawValue();
+    const double length = line->Result(measure::MeasureItem::eLength)->RawValue();
     EXPECT_EQ(0, line->Cap(0).mStyle);
     LineProperty(*line).mStartStyle = 1;
     LineProperty(*line).mEndStyle = 7;
@@ -58,7 +58,7 @@ TEST_F(MeasureLine, RecalcRebuildsTheCapsAndKeepsTheLength)
     EXPECT_EQ(7, line->Cap(1).mStyle);
     EXPECT_EQ(5, line->Cap(1).mPoints.Size());
     EXPECT_EQ(plain(110.0, 50.0), line->Cap(1).mPoints[0]);
-    EXPECT_EQ(length, line->Results()[0]->RawValue());
+    EXPECT_EQ(length, line->Result(measure::MeasureItem::eLength)->RawValue());
     // The arrow head at the start is hit off the line, where nothing else is.
     mSetting.LabelDisp() = 0;
     const plain wing = line->Cap(0).mPoints[1];
@@ -81,13 +81,13 @@ TEST_F(MeasureLine, MovingKeepsTheLengthAndReshapingRecalculatesIt)
     measure::Line* line = DrawLine(0, 0, 100, 0);
     line->Move(Drag(10.0f, 20.0f, &mCalibration, 2.0));
     EXPECT_EQ(plain(10.0, 20.0), plain(line->Points()[0].x, line->Points()[0].y));
-    EXPECT_DOUBLE_EQ(100.0, line->Results()[0]->RawValue());
+    EXPECT_DOUBLE_EQ(100.0, line->Result(measure::MeasureItem::eLength)->RawValue());
 
     auto* tracker = line->_MakeTracker();
     tracker->Select(1);
     line->Transform(Drag(100.0f, 0.0f, &mCalibration, 2.0));
     EXPECT_EQ(plain(210.0, 20.0), plain(line->Points()[1].x, line->Points()[1].y));
-    EXPECT_DOUBLE_EQ(200.0, line->Results()[0]->RawValue());
+    EXPECT_DOUBLE_EQ(200.0, line->Result(measure::MeasureItem::eLength)->RawValue());
     EXPECT_EQ(plain(210.0, 20.0), tracker->Grip()[1].mCenter);
     delete tracker;
 }
@@ -195,7 +195,7 @@ TEST_F(GuiMeasureLabel, AShapeWithoutShownResultsShowsItsNameOnly)
 TEST_F(GuiMeasureLabel, ResultLinesReadNameEqualsValue)
 {
     measure::Line* line = DrawLine(10, 100, 110, 100);
-    EXPECT_EQ(L"長さ = 100.00", line->Results()[0]->CaptionNameValue().ToStdWString());
+    EXPECT_EQ(L"長さ = 100.00", line->Result(measure::MeasureItem::eLength)->CaptionNameValue().ToStdWString());
 }
 
 // A longer unit name (or a longer value text) makes the lines wider.

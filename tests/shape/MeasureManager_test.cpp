@@ -25,15 +25,15 @@ using plain = tools::graphic::pointd;
 // (image pixels) calibrated; one plotted point.
 class StubMeasure : public measure::Shape {
 public:
-    struct Result {
+    struct Planned {
         MeasureItem::eType type;
         StatisticsList::eType statistics;
         double pixel;
     };
 
-    StubMeasure(IShape::eType type, std::vector<Result> results) : Shape(type, new StubProperty), mValues(results)
+    StubMeasure(IShape::eType type, std::vector<Planned> results) : Shape(type, new StubProperty), mValues(results)
     {
-        for (const Result& r : results)
+        for (const Planned& r : results)
             mResults.Add(new MeasureItem(this, r.type, r.statistics));
     }
     void Render(IPainter*) override {}
@@ -48,7 +48,7 @@ public:
             manager->UpdateResult(this);
     }
 
-    std::vector<Result> mValues;
+    std::vector<Planned> mValues;
 };
 
 std::vector<std::wstring> Names(const measure::Plane& plane)
@@ -61,7 +61,7 @@ std::vector<std::wstring> Names(const measure::Plane& plane)
 
 class MeasureManager : public MeasureWorld {
 protected:
-    StubMeasure* AddStub(IShape::eType type, std::vector<StubMeasure::Result> results)
+    StubMeasure* AddStub(IShape::eType type, std::vector<StubMeasure::Planned> results)
     {
         auto* shape = new StubMeasure(type, std::move(results));
         mPlane->Add(shape);
@@ -76,7 +76,7 @@ protected:
 TEST_F(MeasureManager, ALengthDrawnPointByPointGetsItsResultNumberAndRows)
 {
     measure::Line* line = DrawLine(10.0f, 20.0f, 110.0f, 20.0f);
-    MeasureItem* length = line->Results()[0];
+    MeasureItem* length = line->Result(measure::MeasureItem::eLength);
     EXPECT_DOUBLE_EQ(50.0, length->Pixel());
     EXPECT_DOUBLE_EQ(100.0, length->RawValue());
     EXPECT_EQ(L"L1", line->Name().ToStdWString());
@@ -104,20 +104,20 @@ TEST_F(MeasureManager, TheRealSizeRatioMultipliesTheLength)
     const auto image = QuarterShownImage();
     mCalibration.ImageFile(image.get());
     measure::Line* line = DrawLine(0.0f, 0.0f, 100.0f, 0.0f);
-    EXPECT_DOUBLE_EQ(50.0, line->Results()[0]->Pixel());
-    EXPECT_DOUBLE_EQ(400.0, line->Results()[0]->RawValue());
+    EXPECT_DOUBLE_EQ(50.0, line->Result(measure::MeasureItem::eLength)->Pixel());
+    EXPECT_DOUBLE_EQ(400.0, line->Result(measure::MeasureItem::eLength)->RawValue());
 }
 
 TEST_F(MeasureManager, ZoomZeroAndCoincidentPointsGiveLengthZero)
 {
     mView.mPresenter.mZoom = 0.0;
     measure::Line* atZero = DrawLine(0.0f, 0.0f, 100.0f, 0.0f);
-    EXPECT_EQ(0.0, atZero->Results()[0]->Pixel());
-    EXPECT_EQ(0.0, atZero->Results()[0]->RawValue());
+    EXPECT_EQ(0.0, atZero->Result(measure::MeasureItem::eLength)->Pixel());
+    EXPECT_EQ(0.0, atZero->Result(measure::MeasureItem::eLength)->RawValue());
 
     mView.mPresenter.mZoom = 2.0;
     measure::Line* point = DrawLine(30.0f, 30.0f, 30.0f, 30.0f);
-    EXPECT_EQ(0.0, point->Results()[0]->RawValue());
+    EXPECT_EQ(0.0, point->Result(measure::MeasureItem::eLength)->RawValue());
     // Drawn and hit as a point.
     EXPECT_EQ(point, point->HitTest(plain(32.0, 31.0)));
     EXPECT_EQ(nullptr, point->HitTest(plain(40.0, 30.0)));
@@ -207,13 +207,13 @@ TEST_F(MeasureManager, RemovingAShapeTakesEveryOneOfItsRows)
     EXPECT_EQ(b, Manager().Adapters()[0]->mShape);
     const auto rows = Manager().MeasureList();
     ASSERT_EQ(1, rows.Size());
-    EXPECT_EQ(b->Results()[0], rows[0]);
+    EXPECT_EQ(b->Result(measure::MeasureItem::eCircumference), rows[0]);
 }
 
 TEST_F(MeasureManager, TheOrderSettingSortsByTypeNumberAndStatisticsKeepingEqualKeysInOrder)
 {
     mSetting.Order() = 1;
-    std::vector<StubMeasure::Result> distances;
+    std::vector<StubMeasure::Planned> distances;
     for (int i = 0; i < 40; ++i)
         distances.push_back({static_cast<MeasureItem::eType>(MeasureItem::eHorizontal + i % 3), StatisticsList::eLength,
                              static_cast<double>(i)});
@@ -226,12 +226,14 @@ TEST_F(MeasureManager, TheOrderSettingSortsByTypeNumberAndStatisticsKeepingEqual
 
     const auto rows = Manager().MeasureList();
     ASSERT_EQ(44, rows.Size());
-    EXPECT_EQ(line->Results()[0], rows[0]);
-    EXPECT_EQ(circle->Results()[2], rows[1]);
-    EXPECT_EQ(circle->Results()[1], rows[2]);
-    EXPECT_EQ(circle->Results()[0], rows[3]);
+    EXPECT_EQ(line->Result(measure::MeasureItem::eLength), rows[0]);
+    EXPECT_EQ(circle->Result(measure::MeasureItem::eCircumference), rows[1]);
+    EXPECT_EQ(circle->Result(measure::MeasureItem::eArea), rows[2]);
+    EXPECT_EQ(circle->Result(measure::MeasureItem::eDiameter), rows[3]);
+    // Forty results of three types: only their own order tells them apart.
+    const auto& made = xy->Results();
     for (int i = 0; i < 40; ++i)
-        EXPECT_EQ(xy->Results()[i], rows[4 + i]) << i;
+        EXPECT_EQ(made[i], rows[4 + i]) << i;
 }
 
 TEST_F(MeasureManager, StatisticsOfTwoLengths)
@@ -276,11 +278,11 @@ TEST_F(MeasureManager, ACalibrationChangeKeepsThePixelsAndMatchesARecalculation)
     quarter.ImageFile(image.get());
     mView.mCalibration = &quarter;
     mPlane->ChangeCalibration(2.0, &quarter);
-    EXPECT_DOUBLE_EQ(50.0, line->Results()[0]->Pixel());
-    EXPECT_DOUBLE_EQ(600.0, line->Results()[0]->RawValue());
-    EXPECT_EQ(IUnit::mm, line->Results()[0]->Unit());
+    EXPECT_DOUBLE_EQ(50.0, line->Result(measure::MeasureItem::eLength)->Pixel());
+    EXPECT_DOUBLE_EQ(600.0, line->Result(measure::MeasureItem::eLength)->RawValue());
+    EXPECT_EQ(IUnit::mm, line->Result(measure::MeasureItem::eLength)->Unit());
     line->measure::Shape::Recalc();
-    EXPECT_DOUBLE_EQ(600.0, line->Results()[0]->RawValue());
+    EXPECT_DOUBLE_EQ(600.0, line->Result(measure::MeasureItem::eLength)->RawValue());
 }
 
 TEST_F(MeasureManager, RemoveAllEmptiesThePlaneAndTheLists)
@@ -313,9 +315,9 @@ TEST_F(MeasureManager, WithoutACameraViewARecalculationKeepsTheResults)
     lonely.Add(line);
     line->Plot(1, At(100.0f, 0.0f));
     line->EndCreate();
-    ASSERT_DOUBLE_EQ(100.0, line->Results()[0]->RawValue());
+    ASSERT_DOUBLE_EQ(100.0, line->Result(measure::MeasureItem::eLength)->RawValue());
     line->measure::Shape::Recalc();
-    EXPECT_DOUBLE_EQ(100.0, line->Results()[0]->RawValue());
+    EXPECT_DOUBLE_EQ(100.0, line->Result(measure::MeasureItem::eLength)->RawValue());
     lonely.MeasureManager().Update(&lonely, true);
     EXPECT_EQ(L"L1", line->Name().ToStdWString());
     EXPECT_EQ(tools::direct2d::sizef(), lonely.Size());

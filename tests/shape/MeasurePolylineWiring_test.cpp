@@ -52,8 +52,8 @@ TEST_F(MeasurePolylineWiring, ATriangleDrawnByClicksGetsItsPerimeterAreaNameAndR
     EXPECT_FALSE(C().IsConstruction());
     ASSERT_EQ(shape->Points().Size(), 3);
     EXPECT_EQ(shape->Name().ToStdWString(), L"TR1");
-    EXPECT_NEAR(shape->Results()[0]->RawValue(), 200.0 + 100.0 * std::sqrt(2.0), 1e-9);
-    EXPECT_DOUBLE_EQ(shape->Results()[1]->RawValue(), 50.0 * 51.0 / 2.0 * 4.0);
+    EXPECT_NEAR(shape->Result(measure::MeasureItem::ePerimeter)->RawValue(), 200.0 + 100.0 * std::sqrt(2.0), 1e-9);
+    EXPECT_DOUBLE_EQ(shape->Result(measure::MeasureItem::eArea)->RawValue(), 50.0 * 51.0 / 2.0 * 4.0);
     EXPECT_EQ(shape->ResultLabel().Title().ToStdWString(), L"TR1");
     EXPECT_EQ(shape->ResultLabel().Items().Size(), 2);
     EXPECT_EQ(C().MeasureList().Size(), 2);
@@ -67,7 +67,7 @@ TEST_F(MeasurePolylineWiring, AnOpenChainListsOnlyItsLengthAndTheAreaIsNumberedA
     mSetting.PolyLineClose() = false;
     measure::Polyline* open = Chain(IShape::eMeasurePolyline, {{10, 20}, {110, 20}, {110, 120}});
     ASSERT_NE(open, nullptr);
-    EXPECT_DOUBLE_EQ(open->Results()[0]->RawValue(), 200.0);
+    EXPECT_DOUBLE_EQ(open->Result(measure::MeasureItem::ePerimeter)->RawValue(), 200.0);
     EXPECT_EQ(C().MeasureList().Size(), 1);
 
     measure::Polyline* area = Chain(IShape::eMeasureArea, {{200, 200}, {260, 200}, {260, 260}, {200, 260}});
@@ -76,7 +76,7 @@ TEST_F(MeasurePolylineWiring, AnOpenChainListsOnlyItsLengthAndTheAreaIsNumberedA
     EXPECT_EQ(area->Name().ToStdWString(), L"PG1");
     ASSERT_EQ(area->Points().Size(), 4);
     // 30 x 30 picture pixels of 4 um^2.
-    EXPECT_DOUBLE_EQ(area->Results()[1]->RawValue(), 30.0 * 30.0 * 4.0);
+    EXPECT_DOUBLE_EQ(area->Result(measure::MeasureItem::eArea)->RawValue(), 30.0 * 30.0 * 4.0);
     EXPECT_EQ(C().MeasureList().Size(), 3);
     // A single click is not enough for either.
     C().Mode(IShape::eMeasureArea);

@@ -56,19 +56,19 @@ protected:
 TEST_F(MeasurePolyline, AClosedChainOfTwoPointsHasNoClosingSegmentAndNoAreaRow)
 {
     Polyline* two = Make({{0, 0}, {100, 0}});
-    EXPECT_DOUBLE_EQ(two->Results()[0]->Pixel(), 50.0);
-    EXPECT_DOUBLE_EQ(two->Results()[0]->RawValue(), 100.0);
-    EXPECT_FALSE(two->Results()[1]->IsEnable());
+    EXPECT_DOUBLE_EQ(two->Result(measure::MeasureItem::ePerimeter)->Pixel(), 50.0);
+    EXPECT_DOUBLE_EQ(two->Result(measure::MeasureItem::ePerimeter)->RawValue(), 100.0);
+    EXPECT_FALSE(two->Result(measure::MeasureItem::eArea)->IsEnable());
 
     Polyline* three = Make({{0, 0}, {100, 0}, {100, 100}});
-    EXPECT_NEAR(three->Results()[0]->RawValue(), 200.0 + 100.0 * std::sqrt(2.0), 1e-9);
-    EXPECT_TRUE(three->Results()[1]->IsEnable());
+    EXPECT_NEAR(three->Result(measure::MeasureItem::ePerimeter)->RawValue(), 200.0 + 100.0 * std::sqrt(2.0), 1e-9);
+    EXPECT_TRUE(three->Result(measure::MeasureItem::eArea)->IsEnable());
 
     Polyline* open = Make({{0, 0}, {100, 0}, {100, 100}}, false);
-    EXPECT_DOUBLE_EQ(open->Results()[0]->RawValue(), 200.0);
-    EXPECT_FALSE(open->Results()[1]->IsEnable());
+    EXPECT_DOUBLE_EQ(open->Result(measure::MeasureItem::ePerimeter)->RawValue(), 200.0);
+    EXPECT_FALSE(open->Result(measure::MeasureItem::eArea)->IsEnable());
     // The area is still computed for an open chain.
-    EXPECT_GT(open->Results()[1]->Pixel(), 0.0);
+    EXPECT_GT(open->Result(measure::MeasureItem::eArea)->Pixel(), 0.0);
 }
 
 struct CountCase {
@@ -118,16 +118,16 @@ TEST_F(MeasurePolyline, ALargePolygonIsCountedOnThePicturesOwnPixels)
 {
     Calibrate(mCalibration, 1.0);
     Polyline* box = Make({{0, 0}, {4000, 0}, {4000, 200}, {0, 200}});
-    EXPECT_DOUBLE_EQ(box->Results()[1]->Pixel(), 2000.0 * 100);
+    EXPECT_DOUBLE_EQ(box->Result(measure::MeasureItem::eArea)->Pixel(), 2000.0 * 100);
     EXPECT_EQ(Of(box), (std::vector<plain>{{0, 0}, {4000, 0}, {4000, 200}, {0, 200}}));
-    EXPECT_DOUBLE_EQ(box->Results()[0]->Pixel(), 4200.0);
+    EXPECT_DOUBLE_EQ(box->Result(measure::MeasureItem::ePerimeter)->Pixel(), 4200.0);
 }
 
 TEST_F(MeasurePolyline, PointsAllAtOnePositionGiveZero)
 {
     Polyline* dot = Make({{40, 40}, {40, 40}, {40, 40}});
-    EXPECT_EQ(dot->Results()[0]->RawValue(), 0.0);
-    EXPECT_EQ(dot->Results()[1]->RawValue(), 0.0);
+    EXPECT_EQ(dot->Result(measure::MeasureItem::ePerimeter)->RawValue(), 0.0);
+    EXPECT_EQ(dot->Result(measure::MeasureItem::eArea)->RawValue(), 0.0);
 }
 
 // A press fixes the last point, its release appends the next one; the first move after an
@@ -217,8 +217,8 @@ TEST_F(MeasurePolyline, TheAreaIsAlwaysClosedAndTheCloseFlagIsStored)
 TEST_F(MeasurePolyline, TheAreaIsCalibratedFromThePicturePixelCount)
 {
     Polyline* triangle = Make({{0, 0}, {20, 0}, {0, 20}});
-    EXPECT_DOUBLE_EQ(triangle->Results()[1]->Pixel(), 45.0);
-    EXPECT_DOUBLE_EQ(triangle->Results()[1]->RawValue(), 180.0);
+    EXPECT_DOUBLE_EQ(triangle->Result(measure::MeasureItem::eArea)->Pixel(), 45.0);
+    EXPECT_DOUBLE_EQ(triangle->Result(measure::MeasureItem::eArea)->RawValue(), 180.0);
 }
 
 }  // namespace

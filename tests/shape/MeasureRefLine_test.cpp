@@ -61,7 +61,7 @@ protected:
     {
         return static_cast<ReferenceLine::Child*>(group->Children()[i]);
     }
-    static double Length(Assembly* group, int i) { return group->Children()[i]->Results()[0]->RawValue(); }
+    static double Length(Assembly* group, int i) { return group->Children()[i]->Result(measure::MeasureItem::eLength)->RawValue(); }
 };
 
 TEST_F(MeasureRefLine, AChildsFootAndLengthFromTheReferenceLine)
@@ -212,7 +212,7 @@ TEST_F(MeasureRefLine, ReshapingTheReferenceLineByAGripMovesTheFeet)
 TEST_F(MeasureRefLine, TheGroupsOwnRowIsNeverShownAndCountsItsChildren)
 {
     auto* group = Draw<measure::VLine>({plain(0, 100), plain(200, 100)}, {plain(50, 40), plain(60, 30)});
-    const measure::MeasureItem* own = group->Results()[0];
+    const measure::MeasureItem* own = group->Result(measure::MeasureItem::eHiddenCount);
     EXPECT_FALSE(own->IsEnable());
     EXPECT_DOUBLE_EQ(own->RawValue(), 2.0);
     EXPECT_EQ(own->Unit(), static_cast<IUnit::eType>(-1));

@@ -71,8 +71,9 @@ protected:
     std::vector<double> Values(measure::Shape* shape)
     {
         std::vector<double> values;
-        for (int i = 0; i < shape->Results().Size(); ++i)
-            values.push_back(shape->Results()[i]->RawValue());
+        const auto& results = shape->Results();
+        for (int i = 0; i < results.Size(); ++i)
+            values.push_back(results[i]->RawValue());
         return values;
     }
 };

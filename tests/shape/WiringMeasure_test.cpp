@@ -31,7 +31,7 @@ TEST_F(Wiring, ALengthDrawnByTheMouseGetsItsResultLabelNumberAndRows)
     ASSERT_NE(line, nullptr);
     EXPECT_FALSE(C().IsConstruction());
     ASSERT_EQ(line->Results().Size(), 1);
-    const measure::MeasureItem* length = line->Results()[0];
+    const measure::MeasureItem* length = line->Result(measure::MeasureItem::eLength);
     EXPECT_DOUBLE_EQ(length->Pixel(), 50.0);
     EXPECT_DOUBLE_EQ(length->RawValue(), 100.0);
     EXPECT_EQ(line->Name().ToStdWString(), L"L1");
@@ -87,7 +87,7 @@ TEST_F(Wiring, ReshapingALengthByItsGripUpdatesItsResultAndStatistics)
     MoveTo(160, 20);
     MoveTo(210, 20);
     Up(210, 20);
-    EXPECT_DOUBLE_EQ(line->Results()[0]->RawValue(), 200.0);
+    EXPECT_DOUBLE_EQ(line->Result(measure::MeasureItem::eLength)->RawValue(), 200.0);
     const auto& statistics = MeasurePlane()->MeasureManager().Statistics().Row(StatisticsList::eLength);
     EXPECT_EQ(statistics.mCount, 1);
     EXPECT_DOUBLE_EQ(statistics.mMean, 200.0);

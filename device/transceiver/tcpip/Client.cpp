@@ -8,10 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -35,37 +33,6 @@ namespace {
 std::string Utf8(const wchar_t* text)
 {
     return string::converter::Mbcs(text ? text : L"");
-}
-
-// Connects a blocking socket, giving up after ms milliseconds.
-bool ConnectWithin(int fd, const sockaddr_in& address, int ms)
-{
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0)
-        return false;
-    bool connected = false;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-        connected = true;
-    } else if (errno == EINPROGRESS) {
-        pollfd p{fd, POLLOUT, 0};
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                end - std::chrono::steady_clock::now());
-            const int r = ::poll(&p, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r > 0) {
-                int error = 0;
-                socklen_t size = sizeof error;
-                connected = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
-            }
-            break;
-        }
-    }
-    if (::fcntl(fd, F_SETFL, flags) < 0)
-        return false;
-    return connected;
 }
 
 // A file being received: written into the tool library's whole-file save temporary beside
@@ -253,12 +220,8 @@ bool Client::Open(const wchar_t* host, unsigned short port)
     mDisconnectRequested.store(false);
     if (!_Create())
         return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
     const hold connection = _Hold();
-    if (!connection || ::inet_pton(AF_INET, Utf8(host).c_str(), &address.sin_addr) != 1 ||
-        !ConnectWithin(connection->Fd(), address, TimeOut())) {
+    if (!connection || !connection->Connect(Utf8(host).c_str(), port, TimeOut())) {
         Close();
         return false;
     }
@@ -379,8 +342,7 @@ bool Client::SendText(const wchar_t* text, string& reply)
 bool Client::_TextWaiting(const hold& connection)
 {
     unsigned char head[Message::kHeaderSize];
-    const ssize_t n = ::recv(connection->Fd(), head, sizeof head, MSG_PEEK | MSG_DONTWAIT);
-    return n == static_cast<ssize_t>(sizeof head) && Message::Header::Read(head).mType == Message::eText;
+    return connection->Peek(head, sizeof head) && Message::Header::Read(head).mType == Message::eText;
 }
 
 void Client::_DispatchBurst()
@@ -563,12 +525,7 @@ bool Client::_ReceiveAll(worker* w, const hold& connection, void* data, size_t s
             // A peer that stops in the middle of a frame holds the link in a state no later
             // byte can mend: after the idle limit the connection ends.
             const int idle = FrameIdleLimit();
-            pollfd p{connection->Fd(), POLLIN, 0};
-            int r;
-            do
-                r = ::poll(&p, 1, idle > 0 ? idle : -1);
-            while (r < 0 && errno == EINTR);
-            if (r <= 0)
+            if (!connection->WaitReadable(idle > 0 ? idle : -1))
                 return false;
         }
         const int64_t n = ISocket::_Receive(connection, bytes, size);

@@ -1,9 +1,8 @@
 #include "device/transceiver/tcpip/Server.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -65,6 +64,7 @@ bool Server::Open(unsigned short port, const wchar_t* address)
         mStopping = false;
     }
     mStop.Reset();
+    mUp.Reset();
     mDisconnect.Clear();
     worker* disconnect = new worker(mManager, L"tcpserver-disconnect");
     worker* accept = new worker(mManager, L"tcpserver-accept");
@@ -74,12 +74,9 @@ bool Server::Open(unsigned short port, const wchar_t* address)
         mManager.End();
         return false;
     }
-    // The disconnect worker sets the connected flag as it starts; wait for it, so that the
-    // answer tells whether the server is up.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeOut());
-    while (!IsConnect() && (!disconnect->IsStart() || disconnect->IsAlive()) &&
-           std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The disconnect worker sets the connected flag as it starts, and tells so; wait for it,
+    // so that the answer tells whether the server is up.
+    mUp.Wait(static_cast<unsigned long>(std::max(0, TimeOut())));
     if (mListener)
         mListener->OnOpen();
     return IsConnect();
@@ -153,6 +150,7 @@ void Server::_AcceptThread(worker* w, const hold& listening)
 void Server::_Disconnect(worker* w)
 {
     _Connect(true);
+    mUp.Set();
     for (;;) {
         const int woken = w->Wait(mStop, mDisconnect.Event(), tools::thread::Infinite);
         if (woken != worker::WaitHandle + 1)

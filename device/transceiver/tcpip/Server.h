@@ -64,6 +64,7 @@ protected:
     bool mStopping = false;
     tools::thread::queue<Client, tools::container::pif::none> mDisconnect;  // not owned
     tools::thread::event mStop;
+    tools::thread::event mUp;  // set by the disconnect worker once it has set the connected flag
 };
 
 }  // namespace zel::device::transceiver::tcpip

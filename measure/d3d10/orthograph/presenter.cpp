@@ -50,10 +50,6 @@ void presenter::Image(measure::d3d10::Device*, tools::direct2d::wic picture)
         Fit();
 }
 
-pointd presenter::ToLocal(const pointd& p) { return Converter().ToLocal(p); }
-
-pointd presenter::ToImage(const pointd& p) { return Converter().ToImage(p); }
-
 ViewConverter presenter::Converter()
 {
     Lock lock(mState);
@@ -297,7 +293,7 @@ pointd presenter::_Origin() const
     return pointd((mViewWidth - box.x) / 2.0, (mViewHeight - box.y) / 2.0);
 }
 
-void presenter::Render(int index)
+void presenter::Render(eViewLayer index)
 {
     switch (index) {
     case eLayerMeasure:
@@ -337,7 +333,7 @@ void presenter::Render(int index)
     }
 }
 
-void presenter::_RenderLayer(int index, bool imageAnchored)
+void presenter::_RenderLayer(eViewLayer index, bool imageAnchored)
 {
     IShapeController* controller = mController.load();
     if (!controller)
@@ -381,8 +377,9 @@ void presenter::NotifyFrame()
     const float bottom = std::min(oy + dh, vh);
     const float left = std::max(ox, 0.0f);
     const float top = std::max(oy, 0.0f);
-    const pointd lt = ToImage(ToLocal(pointd(left, top)));
-    const pointd rb = ToImage(ToLocal(pointd(right, bottom)));
+    const ViewConverter view = Converter();
+    const pointd lt = view.ToImage(view.ToLocal(pointd(left, top)));
+    const pointd rb = view.ToImage(view.ToLocal(pointd(right, bottom)));
     tools::container::sptr<IEvent> event(new IPresenterEvent(
         tools::direct2d::rectf(float(lt.x), float(lt.y), float(rb.x), float(rb.y))));
     ICommunicator::Notify(event);

@@ -57,8 +57,6 @@ public:
     // over: pass a copy that nobody else writes into. One of another size than the shown
     // picture replaces it as a new picture and the view fits.
     void Image(measure::d3d10::Device* device, tools::direct2d::wic picture) override;
-    tools::graphic::pointd ToLocal(const tools::graphic::pointd& p) override;
-    tools::graphic::pointd ToImage(const tools::graphic::pointd& p) override;
     void Fit() override;
     double FitZoom() override;
     tools::graphic::pointd Offset() override;
@@ -77,7 +75,7 @@ public:
     tools::graphic::pointd Origin() override;
     tools::graphic::pointd ViewSize() override;
     tools::graphic::pointd DisplaySize() override;
-    void Render(int layer) override;
+    void Render(eViewLayer layer) override;
     void NotifyFrame() override;
     // Taken under the state lock; its file scale is 1 (the camera view knows the file).
     ViewConverter Converter() override;
@@ -129,7 +127,7 @@ protected:
     void _SizeView(int width, int height, double ratio, bool create);
     void _SetZoom(double zoom);
     void _MoveBy(double dx, double dy);
-    void _RenderLayer(int index, bool imageAnchored);
+    void _RenderLayer(eViewLayer index, bool imageAnchored);
 
 private:
     mutable std::mutex mState;

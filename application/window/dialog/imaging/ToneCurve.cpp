@@ -210,7 +210,8 @@ bool ToneCurve::GetOrgColor(const QPoint& point, uint32_t& colour)
     if (!window || !presenter)
         return false;
     const QPoint local = window->mapFromGlobal(mapToGlobal(point));
-    const tools::graphic::pointd at = presenter->ToImage(presenter->ToLocal(tools::graphic::pointd(local.x(), local.y())));
+    const ViewConverter converter = presenter->Converter();
+    const tools::graphic::pointd at = converter.ToImage(converter.ToLocal(tools::graphic::pointd(local.x(), local.y())));
     const int x = int(at.x);
     const int y = int(at.y);
     tools::direct2d::wic picture = application->Image();

@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""Fails when a source goes back to a way of doing something that has a named one.
+
+Each rule is a pattern of the old way and the way that replaced it:
+
+- a command sent, asked about or looked up by its number (OnCommand(415)): the ids have names
+  in control/custom/CommandIds.h (0, no command, stays a number). The control library's own
+  tests are left out: its widgets take any id, and its tests give them ids of their own.
+- a measurement's result read by its position (Results()[0]): Shape::Result(type) names it.
+  A walk over every result in order goes through the set itself.
+- a drawing layer given by its number (Draw(1, ...), Render(4)): interface/ViewLayer.h names
+  the layers.
+- a presenter asked to convert a point (presenter->ToImage(...)): one Converter() snapshot
+  converts every point of one moment of the view.
+
+Run: python3 tests/house/superseded_calls.py [repository root]
+"""
+
+import os
+import re
+import sys
+
+FOLDERS = ('application', 'bench', 'calibration', 'control', 'device', 'environment', 'factory', 'fuzz',
+           'fzmodule', 'imaging', 'interface', 'measure', 'shape', 'tests', 'tools')
+HERE = 'tests/house/'
+
+COMMAND_CALLS = ('OnCommand', 'OnUpdateCommand', 'RunCommand', 'FindByID', 'PaneFromId', 'ToolBarFromId',
+                 'SelectShapePanel', 'ToolTipFor')
+
+RULES = [
+    (re.compile(r'\b(?:' + '|'.join(COMMAND_CALLS) + r')\(\s*[1-9]'),
+     ('tests/control/',),
+     'a command id by its number; use its name from control/custom/CommandIds.h'),
+    (re.compile(r'\bResults\(\)\s*\['),
+     (),
+     'a result by its position; use Result(MeasureItem::e...)'),
+    (re.compile(r'(?:->|\.)\s*(?:Draw|Render)\(\s*\d'),
+     (),
+     'a layer by its number; use its name from interface/ViewLayer.h'),
+    (re.compile(r'[Pp]resenter\w*(?:\(\))?\s*(?:->|\.)\s*(?:ToLocal|ToImage)\('),
+     (),
+     'a conversion asked of the presenter; convert with one Converter() snapshot'),
+]
+
+COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/', re.DOTALL)
+
+
+def code_of(text):
+    """The text with its comments blanked, newlines kept, so that line numbers hold."""
+    return COMMENT.sub(lambda m: re.sub(r'[^\n]', ' ', m.group(0)), text)
+
+
+def breaches(root):
+    found = []
+    for folder in FOLDERS:
+        for directory, _, files in os.walk(os.path.join(root, folder)):
+            for name in files:
+                if not name.endswith(('.h', '.cpp')):
+                    continue
+                full = os.path.join(directory, name)
+                source = os.path.relpath(full, root).replace(os.sep, '/')
+                if source.startswith(HERE):
+                    continue
+                with open(full, encoding='utf-8', errors='replace') as text:
+                    body = code_of(text.read())
+                for pattern, exempt, why in RULES:
+                    if source.startswith(exempt):
+                        continue
+                    for match in pattern.finditer(body):
+                        line = body.count('\n', 0, match.start()) + 1
+                        found.append(f'{source}:{line}: {match.group(0)} ... is {why}')
+    return sorted(found)
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..', '..')
+    found = breaches(os.path.abspath(root))
+    for line in found:
+        print(line)
+    if found:
+        print(f'{len(found)} place(s) use a superseded way')
+        return 1
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
