@@ -25,6 +25,7 @@
 #include "interface/IShapeProperty.h"
 #include "interface/IShapeController.h"
 #include "interface/IShapeOption.h"
+#include "measure/main/Document.h"
 #include "measure/main/ImageView.h"
 #include "measure/main/MainFrame.h"
 #include "tests/measure/StartupApplication.h"
