@@ -5,26 +5,29 @@
 # batch of sources that reads them once builds several times faster. The batch files include
 # their sources by the path below the source root, never by an absolute one, so the compiler
 # cache serves a checkout in another folder too (CMake's own unity build writes absolute paths).
-# A source stays alone when it carries a #pragma (an instruction set or a warning switched for
-# the rest of the unit) or the source property ZEL_OWN_UNIT; sources with their own compile
-# options are batched only with sources that have the same ones.
+# Batches are cut per folder, so a source added to one folder changes no batch of another. A
+# source keeps a unit of its own only when its folder lists it with the source property
+# ZEL_OWN_UNIT: one whose #pragma switches an instruction set or a warning for the rest of the
+# unit. tests/house/file_local_names.py fails when a source with a #pragma is not listed, and
+# when two sources of one library define the same file-local name, so that no batch depends
+# on which neighbours it happens to hold. Sources with their own compile options are batched
+# only with sources that have the same ones.
 set(MEASURE_UNITY_BATCH 8 CACHE STRING "Sources per translation unit (1 compiles each alone)")
 
-# zel_unity(<target> <folder>): batches the target's sources below <folder> of the source tree.
-# Called at the end of the folder that made the target, when the sources' properties are set.
 function(zel_unity target folder)
   if(NOT MEASURE_UNITY_BATCH GREATER 1)
     return()
   endif()
   get_target_property(srcs ${target} SOURCES)
   set(groups)
+  set(own_units)
   foreach(src ${srcs})
     if(NOT src MATCHES "\\.cpp$" OR NOT src MATCHES "^${CMAKE_SOURCE_DIR}/${folder}/")
       continue()
     endif()
     get_source_file_property(own ${src} ZEL_OWN_UNIT)
-    file(STRINGS ${src} pragmas REGEX "^[ \t]*#[ \t]*pragma[ \t]+(GCC|clang)")
-    if(own OR pragmas)
+    if(own)
+      list(APPEND own_units ${src})
       continue()
     endif()
     get_source_file_property(options ${src} COMPILE_OPTIONS)
@@ -35,11 +38,14 @@ function(zel_unity target folder)
     if(NOT definitions)
       set(definitions "")
     endif()
-    string(MD5 key "${options}|${definitions}")
+    get_filename_component(dir ${src} DIRECTORY)
+    string(MD5 key "${dir}|${options}|${definitions}")
     if(NOT key IN_LIST groups)
       list(APPEND groups ${key})
       set(options_${key} "${options}")
       set(definitions_${key} "${definitions}")
+      file(RELATIVE_PATH dir_${key} ${CMAKE_SOURCE_DIR} ${dir})
+      string(REPLACE "/" "_" dir_${key} "${dir_${key}}")
     endif()
     list(APPEND members_${key} ${src})
   endforeach()
@@ -52,7 +58,6 @@ function(zel_unity target folder)
   endif()
   set(batched)
   set(batches)
-  set(n 0)
   foreach(key ${groups})
     list(SORT members_${key})
     list(LENGTH members_${key} count)
@@ -68,8 +73,14 @@ function(zel_unity target folder)
       list(APPEND batched ${src})
       math(EXPR in_batch "${in_batch} + 1")
       if(in_batch EQUAL MEASURE_UNITY_BATCH OR src STREQUAL last)
-        math(EXPR n "${n} + 1")
-        set(batch ${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${n}.cpp)
+        # Named after the folder, so that the batches of one folder keep their names when
+        # another folder grows.
+        set(name ${dir_${key}})
+        if(NOT DEFINED count_${name})
+          set(count_${name} 0)
+        endif()
+        math(EXPR count_${name} "${count_${name}} + 1")
+        set(batch ${CMAKE_CURRENT_BINARY_DIR}/unity/${target}/${name}_${count_${name}}.cpp)
         file(CONFIGURE OUTPUT ${batch}
              CONTENT "// Made by the build (zel_unity): these sources as one unit.\n${content}")
         set_source_files_properties(${batch} PROPERTIES SKIP_AUTOMOC ON
@@ -85,6 +96,8 @@ function(zel_unity target folder)
     list(REMOVE_ITEM srcs ${batched})
     set_property(TARGET ${target} PROPERTY SOURCES ${srcs} ${batches})
   endif()
+  # Read by the house test of the file-local names (tests/CMakeLists.txt).
+  set_property(TARGET ${target} PROPERTY ZEL_OWN_UNITS ${own_units})
 endfunction()
 
 # _zel_unity_later(<target> <folder>): zel_unity once the calling folder's CMakeLists is read.

@@ -4,12 +4,16 @@ namespace zel {
 
 namespace {
 
+namespace unit_local {
+
 // A type outside the table answers with this.
 const tools::string& EmptyName()
 {
     static const tools::string empty;
     return empty;
 }
+
+}  // namespace unit_local
 
 }  // namespace
 
@@ -69,13 +73,13 @@ double IUnit::ConvertSquare(eType from, double value, eType to) const
 const tools::string& IUnit::Name(eType unit) const
 {
     const _Info* entry = _Entry(unit);
-    return entry ? entry->mName : EmptyName();
+    return entry ? entry->mName : unit_local::EmptyName();
 }
 
 const tools::string& IUnit::NameSquare(eType unit) const
 {
     const _Info* entry = _Entry(unit);
-    return entry ? entry->mNameSquare : EmptyName();
+    return entry ? entry->mNameSquare : unit_local::EmptyName();
 }
 
 IUnit::eType IUnit::UnitType(const wchar_t* name) const

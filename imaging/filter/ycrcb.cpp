@@ -7,10 +7,14 @@
 namespace zel::imaging::filter {
 namespace {
 
+namespace ycrcb_local {
+
 inline unsigned char Limit(int v)
 {
     return static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
+
+}  // namespace ycrcb_local
 
 }  // namespace
 
@@ -21,9 +25,9 @@ void argb_ycrcb_cpp(unsigned char* dst, unsigned char* src, int width, int heigh
         const int yy = (299 * r + 587 * g + 114 * b + 500) / 1000;
         const int cb = (50000 * (b + 257) - 33126 * g - 16874 * r) / 100000;
         const int cr = (50000 * (r + 257) - 41869 * g - 8131 * b) / 100000;
-        d[0] = Limit(cr);
-        d[1] = Limit(cb);
-        d[2] = Limit(yy);
+        d[0] = ycrcb_local::Limit(cr);
+        d[1] = ycrcb_local::Limit(cb);
+        d[2] = ycrcb_local::Limit(yy);
         d[3] = 0;
     });
 }
@@ -35,9 +39,9 @@ void ycrcb_argb_cpp(unsigned char* dst, unsigned char* src, int width, int heigh
         const int r = (100000 * yy + 140200 * cr - 17895600) / 100000;
         const int g = (100000 * yy - 71414 * cr - 34414 * cb + 13595984) / 100000;
         const int b = (100000 * yy + 177200 * cb - 22631600) / 100000;
-        d[0] = Limit(b);
-        d[1] = Limit(g);
-        d[2] = Limit(r);
+        d[0] = ycrcb_local::Limit(b);
+        d[1] = ycrcb_local::Limit(g);
+        d[2] = ycrcb_local::Limit(r);
         d[3] = 255;
     });
 }

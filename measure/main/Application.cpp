@@ -709,7 +709,6 @@ Document* Application::_Open(const QString& path, Refusal& refusal)
     const QString file = QFileInfo(path).absoluteFilePath();
     const QPointer<MainFrame> owner(frame);
 
-    // A picture whose pixels would not fit is told as such, not as a damaged file.
     const std::optional<QSize> declared = Probe(file);
     if (!declared || !owner)
         return nullptr;

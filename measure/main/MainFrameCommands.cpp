@@ -28,6 +28,8 @@ using namespace frame;
 
 namespace {
 
+namespace main_frame_commands_local {
+
 // A decimal whole number in [lo, hi] (the whole text, spaces around allowed), or false.
 bool WholeNumber(const QString& text, int lo, int hi, int& value)
 {
@@ -38,6 +40,8 @@ bool WholeNumber(const QString& text, int lo, int hi, int& value)
     value = parsed;
     return true;
 }
+
+}  // namespace main_frame_commands_local
 
 // A command's way: the active view, then the frame (own), then the application; true where
 // one of them took it.
@@ -204,7 +208,7 @@ bool MainFrame::_SettingCommand(unsigned id)
         if (auto* combo = ribbon->Find<RibbonComboBox>(id)) {
             // A text that is no count of decimals a result can show puts the value back.
             int value = 0;
-            if (WholeNumber(combo->GetEditText(), 0, 15, value))
+            if (main_frame_commands_local::WholeNumber(combo->GetEditText(), 0, 15, value))
                 setting->Decimal() = value;
             else if (!combo->SelectItem(QString::number(setting->Decimal())))
                 combo->SetEditText(QString::number(setting->Decimal()));
@@ -243,7 +247,7 @@ bool MainFrame::_SettingCommand(unsigned id)
             const bool distance = id == kCmdEdgeDistance;
             int& target = distance ? setting->EdgeDistance() : setting->EdgeThreshold();
             int value = 0;
-            if (WholeNumber(edit->GetEditText(), 0, distance ? 1000 : 255, value))
+            if (main_frame_commands_local::WholeNumber(edit->GetEditText(), 0, distance ? 1000 : 255, value))
                 target = value;
             else
                 edit->SetEditText(QString::number(target));

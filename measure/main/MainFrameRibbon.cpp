@@ -1,6 +1,9 @@
 // The main frame's ribbon: building it from its description, filling its lists, following
 // the measure setting, and the property panel and option dialog of the chosen shape type.
 
+#include <optional>
+#include <vector>
+
 #include <QScopedValueRollback>
 #include <QSize>
 
@@ -215,32 +218,17 @@ void MainFrame::SelectShapePanel(int command)
     d->ribbon->Update();
 }
 
-void MainFrame::_BuildShapePanel(int command)
+namespace {
+
+// What a measurement's property panel holds: groups of buttons, then elements of their own.
+struct ShapePanelContents {
+    std::vector<std::vector<RibbonElement*>> groups;
+    std::vector<RibbonElement*> loose;
+};
+
+// The property panel's contents of a measurement tool; none for a tool without a panel.
+std::optional<ShapePanelContents> ShapePanelFor(int command, IMeasureSetting* setting, IShapeController* controller)
 {
-    ICameraView* camera = ActiveCameraOf(ActiveView());
-    IShapeController* controller = ControllerOf(camera);
-
-    if (command == int(kCmdMeasureAutoCount) || command == int(kCmdMeasureColorCount)) {
-        if (controller)
-            controller->CancelSelect();
-        const IShape::eType type = command == int(kCmdMeasureAutoCount) ? kAutoCount : kPickupCount;
-        if (d->dialog && d->type == type)
-            return;
-        IFactory* factory = IFactory::Instance();
-        QDialog* dialog = factory ? (command == int(kCmdMeasureAutoCount) ? factory->CreateMeasureAutoCountUI()
-                                                    : factory->CreateMeasurePickupColorUI())
-                                  : nullptr;
-        _ShowDialog(dialog);
-        d->type = type;
-        return;
-    }
-
-    RibbonElement* element = d->ribbon->FindByID(command, false);
-    RibbonPanel* holder = element ? element->Panel() : nullptr;
-    RibbonCategory* category = holder ? holder->Category() : nullptr;
-    if (!category)
-        return;
-
     auto label = [](const wchar_t* key) { return new RibbonLabel(control::Lookup(key)); };
     auto radio = [](unsigned id, const wchar_t* key) { return new CMFCRibbonRadio(id, control::Lookup(key)); };
     auto check = [](unsigned id, const wchar_t* key) { return new RibbonCheckBox(id, control::Lookup(key)); };
@@ -250,10 +238,8 @@ void MainFrame::_BuildShapePanel(int command)
         made->SetPos(value);
         return made;
     };
-    IMeasureSetting* setting = Setting();
-    using Group = std::vector<RibbonElement*>;
-    std::vector<Group> groups;
-    std::vector<RibbonElement*> loose;
+    ShapePanelContents contents;
+    auto& groups = contents.groups;
     switch (command) {
     case kCmdMeasureCircle:
         groups = {{label(L"計測方法"), radio(kCmdCircleThreePoints, L"円周3点"), radio(kCmdCircleCenterPoint, L"中心と円周")},
@@ -296,26 +282,66 @@ void MainFrame::_BuildShapePanel(int command)
         auto* kinds = new RibbonComboBox(kCmdManualCountStyle, false, -1, control::Lookup(L"種別"));
         for (const wchar_t* key : {L"○", L"□", L"＋", L"×"})
             kinds->AddItem(control::Lookup(key));
-        loose = {groupsCombo, kinds, check(kCmdManualCountShowNumber, L"番号表示")};
+        contents.loose = {groupsCombo, kinds, check(kCmdManualCountShowNumber, L"番号表示")};
         break;
     }
     default:
-        return;
+        return std::nullopt;
     }
+    return contents;
+}
 
-    auto* panel = new LocalRibbonPanel(element->Text() + QStringLiteral(" - ") + control::Lookup(L"プロパティ"));
+// The panel, titled, second in its category: right after the tools it belongs to.
+void AddShapePanel(RibbonCategory& category, const QString& title, const ShapePanelContents& contents)
+{
+    auto* panel = new LocalRibbonPanel(title);
     int position = 0;
-    for (Group& members : groups) {
+    for (const std::vector<RibbonElement*>& members : contents.groups) {
         auto* group = new RibbonButtonsGroup(33000 + position++);
         for (RibbonElement* member : members)
             group->Add(member);
         panel->Add(group);
     }
-    for (RibbonElement* member : loose)
+    for (RibbonElement* member : contents.loose)
         panel->Add(member);
-    category->AddPanel(panel);
-    // The panel stands second, right after the tools it belongs to.
-    category->MovePanel(category->IndexOf(panel), 1);
+    category.AddPanel(panel);
+    category.MovePanel(category.IndexOf(panel), 1);
+}
+
+// The dialog of the automatic or the colour-pickup count; none without the factory.
+QDialog* CountDialog(int command)
+{
+    IFactory* factory = IFactory::Instance();
+    if (!factory)
+        return nullptr;
+    return command == int(kCmdMeasureAutoCount) ? factory->CreateMeasureAutoCountUI()
+                                                : factory->CreateMeasurePickupColorUI();
+}
+
+}  // namespace
+
+void MainFrame::_BuildShapePanel(int command)
+{
+    if (command == int(kCmdMeasureAutoCount) || command == int(kCmdMeasureColorCount)) {
+        // A count has a dialog of its own instead of a panel.
+        if (IShapeController* controller = ControllerOf(ActiveCameraOf(ActiveView())))
+            controller->CancelSelect();
+        const IShape::eType type = command == int(kCmdMeasureAutoCount) ? kAutoCount : kPickupCount;
+        if (d->dialog && d->type == type)
+            return;
+        _ShowDialog(CountDialog(command));
+        d->type = type;
+        return;
+    }
+    RibbonElement* element = d->ribbon->FindByID(command, false);
+    RibbonPanel* holder = element ? element->Panel() : nullptr;
+    RibbonCategory* category = holder ? holder->Category() : nullptr;
+    if (!category)
+        return;
+    const std::optional<ShapePanelContents> contents =
+        ShapePanelFor(command, Setting(), ControllerOf(ActiveCameraOf(ActiveView())));
+    if (contents)
+        AddShapePanel(*category, element->Text() + QStringLiteral(" - ") + control::Lookup(L"プロパティ"), *contents);
 }
 
 QDialog* MainFrame::ChangeMode(IShape::eType type)

@@ -15,7 +15,7 @@
 #include "tests/application/ServerConnectorFixture.h"
 #include "tools/thread/handoff.h"
 
-namespace zel::test {
+namespace zel::test::server_connector_dialogs_test {
 namespace {
 
 using application::window::dialog::etc::Backup;
@@ -251,4 +251,4 @@ TEST_F(GuiServerSetting, AnAddressThatCannotBeStoredSaysSoAndStaysOpen)
 }
 
 }  // namespace
-}  // namespace zel::test
+}  // namespace zel::test::server_connector_dialogs_test

@@ -18,7 +18,7 @@
 #include "tests/application/ServerConnectorFixture.h"
 #include "tests/fakes/FakeTelegram.h"
 
-namespace zel::test {
+namespace zel::test::server_connector_windows_test {
 namespace {
 
 using application::window::ConnectionEvent;
@@ -199,4 +199,4 @@ TEST_F(GuiServerWindows, RightClickOnTheDeviceTreeSelectsTheItem)
 }
 
 }  // namespace
-}  // namespace zel::test
+}  // namespace zel::test::server_connector_windows_test

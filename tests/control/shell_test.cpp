@@ -22,7 +22,7 @@
 #include "control/custom/ShellTree.h"
 #include "tests/control/control_fixture.h"
 
-namespace zel::test {
+namespace zel::test::shell_test {
 namespace {
 
 using control::custom::ShellList;
@@ -322,4 +322,4 @@ TEST(WheelStep, SizesTable)
 }
 
 }  // namespace
-}  // namespace zel::test
+}  // namespace zel::test::shell_test

@@ -15,7 +15,7 @@
 #include "tests/e2e/E2eProgram.h"
 #include "tests/e2e/WindowManager.h"
 
-namespace zel::test::e2e {
+namespace zel::test::e2e::gl_scaled_screen_session_test {
 namespace {
 
 using namespace zel::control::command;
@@ -188,4 +188,4 @@ TEST(GlE2eScaledScreen, ThePointerAndALengthReadWhatTheScreenShows)
 }
 
 }  // namespace
-}  // namespace zel::test::e2e
+}  // namespace zel::test::e2e::gl_scaled_screen_session_test

@@ -23,7 +23,7 @@
 #include "tests/e2e/E2eProgram.h"
 #include "tests/e2e/WindowManager.h"
 
-namespace zel::test::e2e {
+namespace zel::test::e2e::gl_session_working_day_test {
 namespace {
 
 using namespace zel::control::command;
@@ -501,4 +501,4 @@ TEST_F(GlE2eWorkingDay, APictureCalibratedFromTheCatalogueKeepsItsCalibrationWhe
 }
 
 }  // namespace
-}  // namespace zel::test::e2e
+}  // namespace zel::test::e2e::gl_session_working_day_test

@@ -4,7 +4,7 @@
 #include "control/custom/CommandIds.h"
 #include "tests/e2e/E2eProgram.h"
 
-namespace zel::test::e2e {
+namespace zel::test::e2e::gl_session_test {
 namespace {
 
 using namespace zel::control::command;
@@ -559,4 +559,4 @@ TEST_F(GlE2eProgram, KilledWhileItSavesItsSettingsTheFileIsTheOldOrTheNewOneWhol
 }
 
 }  // namespace
-}  // namespace zel::test::e2e
+}  // namespace zel::test::e2e::gl_session_test

@@ -18,6 +18,8 @@ using zel::fzmodule::Size;
 using zel::fzmodule::image::Image;
 using SearchClass = zel::fzmodule::search::Search;
 
+namespace search_test {
+
 namespace {
 
 // Smooth colour texture: bilinear value noise on a 24-pixel lattice, a different seed a
@@ -556,3 +558,5 @@ TEST(FzSearchCore, CallsOnSeveralThreadsShareNothing)
         EXPECT_EQ(j.dy, j.found.y);
     }
 }
+
+}  // namespace search_test

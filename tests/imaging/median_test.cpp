@@ -12,6 +12,8 @@
 using namespace zel::imaging::filter;
 using zel::imaging::dib;
 
+namespace median_test {
+
 namespace {
 
 using Median = void (*)(unsigned char*, unsigned char*, int, int, int);
@@ -220,3 +222,5 @@ TEST(ImagingMedian, EveryBinaryThreeByThreeWindow)
 }
 
 }  // namespace
+
+}  // namespace median_test

@@ -9,6 +9,8 @@
 #include "interface/container/sptr.h"
 #include "tests/interface/container_counted.h"
 
+namespace container_ptr_test {
+
 namespace {
 
 using containertest::Counted;
@@ -237,3 +239,5 @@ TEST(ContainerPtrDeathTest, AddrOnASharedBodyAsserts) {
 }
 
 }  // namespace
+
+}  // namespace container_ptr_test

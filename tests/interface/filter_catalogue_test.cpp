@@ -30,7 +30,7 @@
 #include "tests/fakes/filter_pictures.h"
 #include "tools/converter.h"
 
-namespace zel::test {
+namespace zel::test::filter_catalogue_test {
 namespace {
 
 std::string Utf8(const tools::string& s) { return tools::string::converter::Mbcs(s.Safe()); }
@@ -498,4 +498,4 @@ TEST(FilterCatalogue, ColourPickup)
 }
 
 }  // namespace
-}  // namespace zel::test
+}  // namespace zel::test::filter_catalogue_test

@@ -9,6 +9,8 @@
 #include "interface/info/LocalDriveInfo.h"
 #include "tests/interface/info_fixture.h"
 
+namespace info_record_test {
+
 namespace {
 
 using zel::IBaseInfo;
@@ -176,3 +178,5 @@ TEST(InfoRecord, ComparatorsPutFoldersFirstAndTheirReversesFilesFirst)
 }
 
 }  // namespace
+
+}  // namespace info_record_test

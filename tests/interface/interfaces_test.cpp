@@ -29,6 +29,8 @@
 #include "tests/fakes/FakeFactory.h"
 #include "tests/fakes/FakeShapeRenderer.h"
 
+namespace interfaces_test {
+
 namespace {
 
 using EventPtr = zel::tools::container::sptr<zel::IEvent>;
@@ -181,3 +183,5 @@ TEST(StaticsDeathTest, DefaultBinarisationIsDeletedOnceWhenTheLibraryUnloads)
 }
 
 }  // namespace
+
+}  // namespace interfaces_test

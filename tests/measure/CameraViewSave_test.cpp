@@ -24,6 +24,8 @@
 #include "tests/measure/CameraViewWorld.h"
 #include "tests/measure/ScaledScreen.h"
 
+namespace camera_view_save_test {
+
 namespace {
 
 using zel::measure::main::CameraView;
@@ -327,3 +329,4 @@ INSTANTIATE_TEST_SUITE_P(Screens, GuiCameraViewSaveScaled, ::testing::ValuesIn(z
 
 }  // namespace
 
+}  // namespace camera_view_save_test

@@ -30,7 +30,7 @@
 #include "tests/fakes/TestApplication.h"
 #include "tests/measure/StartupApplication.h"
 
-namespace zel::test {
+namespace zel::test::document_test {
 namespace {
 
 using measure::main::Application;
@@ -443,4 +443,4 @@ TEST(GuiAboutBox, TheVersionLineEndsWithTheArchitecture)
 }
 
 }  // namespace
-}  // namespace zel::test
+}  // namespace zel::test::document_test

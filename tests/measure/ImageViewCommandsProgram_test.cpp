@@ -26,6 +26,7 @@
 #include "interface/IShapeController.h"
 #include "interface/IShapeOption.h"
 #include "interface/IShapeProperty.h"
+#include "measure/main/Document.h"
 #include "measure/main/ImageView.h"
 #include "measure/main/MainFrame.h"
 #include "tests/measure/StartupApplication.h"

@@ -19,6 +19,8 @@
 
 #include "tests/measure/OrthoViewScenes.h"
 
+namespace ortho_view_test {
+
 namespace {
 
 using zel::d3d10::window;
@@ -516,3 +518,5 @@ TEST(GlOrthoViewTeardown, ClosingAWindowWhileItsFirstFramesRenderEndsClean)
 }
 
 }  // namespace
+
+}  // namespace ortho_view_test

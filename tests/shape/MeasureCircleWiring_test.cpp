@@ -11,7 +11,7 @@
 #include "shape/measure/Shape.h"
 #include "tests/shape/WiringWorld.h"
 
-namespace zel::shape::test {
+namespace zel::shape::test::measure_circle_wiring_test {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -79,4 +79,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace zel::shape::test
+}  // namespace zel::shape::test::measure_circle_wiring_test

@@ -13,7 +13,7 @@
 #include "shape/measure/Circle.h"
 #include "tests/shape/MeasureShapeWorld.h"
 
-namespace zel::shape::test {
+namespace zel::shape::test::measure_circle_test {
 namespace {
 
 using measure::Arc;
@@ -194,4 +194,4 @@ TEST_F(MeasureCircle, AnArcStoresItsCloseFlag)
 }
 
 }  // namespace
-}  // namespace zel::shape::test
+}  // namespace zel::shape::test::measure_circle_test

@@ -8,7 +8,7 @@
 #include "shape/measure/pointd.h"
 #include "tests/shape/MeasureWorld.h"
 
-namespace zel::shape::test {
+namespace zel::shape::test::measure_point_test {
 namespace {
 
 using measure::pointd;
@@ -124,4 +124,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ThinCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace zel::shape::test
+}  // namespace zel::shape::test::measure_point_test

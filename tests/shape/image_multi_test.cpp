@@ -7,7 +7,7 @@
 #include "shape/image/multi.h"
 #include "tests/shape/image_pictures.h"
 
-namespace zel::shape::image {
+namespace zel::shape::image::image_multi_test {
 namespace {
 
 using test::kBlack;
@@ -174,4 +174,4 @@ TEST_F(ImageMultiDiscs, MaskThatCannotBeHadFindsNothing)
 }
 
 }  // namespace
-}  // namespace zel::shape::image
+}  // namespace zel::shape::image::image_multi_test

@@ -16,6 +16,8 @@
 #include "tools/direct2d/wic.h"
 #include "tools/exception.h"
 
+namespace direct2d_test {
+
 using namespace zel::tools::direct2d;
 using zel::tools::exception;
 
@@ -430,3 +432,5 @@ TEST(GuiDirect2dThreads, WorkersDrawTheirOwnPicturesAtOnce) {
     }
     EXPECT_FALSE(f.IsEmpty());
 }
+
+}  // namespace direct2d_test

@@ -17,6 +17,8 @@ using zel::tools::string;
 namespace file = zel::tools::file;
 namespace fs = std::filesystem;
 
+namespace find_test {
+
 namespace {
 
 struct TempFolder {
@@ -141,3 +143,5 @@ TEST(FilePath, NameExtensionFolder)
     const string cwd = W(fs::current_path().generic_string());
     EXPECT_EQ(file::Folder(L"x.jpg"), cwd);
 }
+
+}  // namespace find_test

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace gdiplus_test {
+
 using namespace zel::tools::gdiplus;
 
 namespace {
@@ -93,3 +95,5 @@ TEST(GdiplusTarget, ErrorsAreKeptAsStatusAndThrowNothing) {
     EXPECT_EQ(l.Bits()[2], 0);
     EXPECT_EQ(target(100000, 100000).Status(), status::invalid_parameter);
 }
+
+}  // namespace gdiplus_test

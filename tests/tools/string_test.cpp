@@ -13,6 +13,8 @@
 
 using zel::tools::string;
 
+namespace string_test {
+
 namespace {
 
 std::wstring W(const string& s)
@@ -531,3 +533,5 @@ TEST(String, AreaAndCommitForWritersInPlace)
     count.Commit(2);
     EXPECT_EQ(L"ab", W(count));
 }
+
+}  // namespace string_test

@@ -32,6 +32,8 @@ using zel::tools::direct2d::pictureblock;
 using zel::tools::direct2d::sizef;
 using zel::tools::direct2d::wic;
 
+namespace wic_test {
+
 namespace {
 
 std::wstring W(const QString& s) { return s.toStdWString(); }
@@ -874,3 +876,5 @@ TEST(PictureBlock, PrefaultMakesFreshPagesPresentAndKeepsWhatIsWritten) {
     EXPECT_EQ(block->Data()[bytes / 2], 0x3C);
     EXPECT_EQ(block->Data()[bytes / 4], 0);
 }
+
+}  // namespace wic_test

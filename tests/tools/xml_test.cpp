@@ -19,6 +19,8 @@ using zel::tools::exception;
 using zel::tools::string;
 using zel::tools::file::xml;
 
+namespace xml_test {
+
 namespace {
 
 // A fresh folder below the system's temporary folder, removed with its contents afterwards.
@@ -359,3 +361,5 @@ TEST(FileCryptoXml, PlainDocumentReadsAsItIs)
     WriteBytes(file, "<校正><MV3071></校正>");
     EXPECT_EQ(xml::CreateCryptoXml(W(file)), nullptr);
 }
+
+}  // namespace xml_test

@@ -20,8 +20,12 @@ namespace zel::tools::file {
 
 namespace {
 
+namespace xml_local {
+
 // Settings and lens files are small; anything far beyond is not one of ours.
 constexpr size_t kMaxFile = size_t(64) << 20;
+
+}  // namespace xml_local
 
 std::string Utf8(const wchar_t* text)
 {
@@ -66,7 +70,7 @@ xml::xml(const wchar_t* path) : xml()
 {
     mPath = string(path);
     std::string bytes;
-    if (!ReadWhole(Utf8(path), bytes, kMaxFile))
+    if (!ReadWhole(Utf8(path), bytes, xml_local::kMaxFile))
         return;
     mSavable = _Parse(bytes.data(), bytes.size());
 }
@@ -307,7 +311,7 @@ std::unique_ptr<xml> xml::CreateCryptoXml(const wchar_t* path, const key& k)
 std::unique_ptr<xml> xml::_Open(const wchar_t* path, const key* k)
 {
     std::string bytes;
-    if (!ReadWhole(Utf8(path), bytes, kMaxFile))
+    if (!ReadWhole(Utf8(path), bytes, xml_local::kMaxFile))
         return nullptr;
     std::unique_ptr<xml> doc(new xml());
     doc->mPath = string(path);
