@@ -127,6 +127,14 @@ QString UnitName(IUnit::eType type)
     return unit ? ToQString(unit->Name(type).Safe()) : QString();
 }
 
+ValueProp* UnitChoice(int id, IUnit::eType selected)
+{
+    auto* item = new ValueProp(Lookup(L"単位"), UnitName(selected), id);
+    for (const QString& name : UnitNames())
+        item->AddOption(name);
+    return item;
+}
+
 int OptionIndexOf(const PropertyItem& item)
 {
     const auto* value = dynamic_cast<const ValueProp*>(&item);

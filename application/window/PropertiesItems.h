@@ -41,6 +41,9 @@ ValueProp* Spin(int id, const QVariant& value);
 QStringList UnitNames();
 QString UnitName(IUnit::eType type);
 
+// An item choosing one of the units by name, the selected one shown.
+ValueProp* UnitChoice(int id, IUnit::eType selected);
+
 // The index of an item's current text among its options; -1 without options or match.
 int OptionIndexOf(const control::custom::PropertyItem& item);
 

@@ -29,8 +29,7 @@ using property_items::Choice;
 using property_items::Group;
 using property_items::Disabled;
 using property_items::Spin;
-using property_items::UnitNames;
-using property_items::UnitName;
+using property_items::UnitChoice;
 using property_items::OptionIndexOf;
 using property_items::InRange;
 using property_items::OptionOf;
@@ -136,10 +135,7 @@ void Properties::_InitScale(IScaleOption& option, IShape& shape)
 {
     PropertyItem* group = Group(*mGrid, L"スケール");
     group->addChild(_CreateDispProp(eScaleDisp, shape));
-    auto* unit = new ValueProp(Lookup(L"単位"), UnitName(option.mUnit), eScaleUnit);
-    for (const QString& name : UnitNames())
-        unit->AddOption(name);
-    group->addChild(unit);
+    group->addChild(UnitChoice(eScaleUnit, option.mUnit));
 }
 
 void Properties::_InitCalibrationInfo(ICalibInfoOption& option, IShape& shape)
@@ -157,10 +153,7 @@ void Properties::_InitGrid(IGridOption& option, IShape& shape)
     auto* interval = new PropertyItem(Lookup(L"メモリ間隔"));
     group->addChild(interval);
     interval->addChild(Spin(eGridPitch, std::isfinite(option.mDistance) ? static_cast<int>(option.mDistance) : 0));
-    auto* unit = new ValueProp(Lookup(L"単位"), UnitName(option.mUnit), eGridUnit);
-    for (const QString& name : UnitNames())
-        unit->AddOption(name);
-    interval->addChild(unit);
+    interval->addChild(UnitChoice(eGridUnit, option.mUnit));
 }
 
 void Properties::_InitCalendar(ICalendarOption& option, IShape& shape)

@@ -20,6 +20,8 @@ import os
 import re
 import sys
 
+import house
+
 # The libraries, each made of every source below its folder, and the test binaries, each of
 # the sources of one folder of tests/ (cmake/ZelTargets.cmake: zel_library, zel_test).
 LIBRARIES = ['tools', 'imaging', 'interface', 'fzmodule', 'control', 'calibration', 'device',
@@ -382,15 +384,9 @@ def main():
         k = args.index('--own')
         own = set(args[k + 1:])
         args = args[:k]
-    root = os.path.abspath(args[0] if args else os.path.join(os.path.dirname(__file__), '..', '..'))
+    root = house.root_of(args, __file__)
     own = {os.path.relpath(p, root).replace(os.sep, '/') if os.path.isabs(p) else p for p in own}
-    found = collisions(root, own)
-    for line in found:
-        print(line)
-    if found:
-        print(f'{len(found)} file-local name(s) a batch of the build would share')
-        return 1
-    return 0
+    return house.report(collisions(root, own), "file-local name(s) a batch of the build would share")
 
 
 if __name__ == '__main__':

@@ -12,9 +12,10 @@ from the repository root, so its first folder names the library it belongs to.
 Run: python3 tests/house/include_layering.py [repository root]
 """
 
-import os
 import re
 import sys
+
+import house
 
 # What each folder may include besides itself; interface/container is a folder of its own.
 BASE = {'tools', 'interface/container'}
@@ -48,37 +49,23 @@ def layer(path):
 
 def breaches(root):
     found = []
-    for folder in ALLOWED:
-        if folder == 'interface/container':
-            continue
-        for directory, _, files in os.walk(os.path.join(root, folder)):
-            for name in files:
-                if not name.endswith(('.h', '.cpp')):
-                    continue
-                full = os.path.join(directory, name)
-                source = os.path.relpath(full, root).replace(os.sep, '/')
-                own = layer(source)
-                with open(full, encoding='utf-8', errors='replace') as text:
-                    body = text.read()
-                for match in INCLUDE.finditer(body):
-                    target = match.group(1)
-                    other = layer(target)
-                    if other is None or other == own or other in ALLOWED[own]:
-                        continue
-                    line = body.count('\n', 0, match.start()) + 1
-                    found.append(f'{source}:{line}: {own} includes {target} ({other} is not below it)')
+    folders = [folder for folder in ALLOWED if folder != 'interface/container']
+    for source, full in house.sources(root, folders):
+        own = layer(source)
+        with open(full, encoding='utf-8', errors='replace') as text:
+            body = text.read()
+        for match in INCLUDE.finditer(body):
+            target = match.group(1)
+            other = layer(target)
+            if other is None or other == own or other in ALLOWED[own]:
+                continue
+            line = body.count('\n', 0, match.start()) + 1
+            found.append(f'{source}:{line}: {own} includes {target} ({other} is not below it)')
     return sorted(found)
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..', '..')
-    found = breaches(os.path.abspath(root))
-    for line in found:
-        print(line)
-    if found:
-        print(f'{len(found)} include(s) break the layering')
-        return 1
-    return 0
+    return house.report(breaches(house.root_of(sys.argv[1:], __file__)), 'include(s) break the layering')
 
 
 if __name__ == '__main__':

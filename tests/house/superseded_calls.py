@@ -16,9 +16,10 @@ Each rule is a pattern of the old way and the way that replaced it:
 Run: python3 tests/house/superseded_calls.py [repository root]
 """
 
-import os
 import re
 import sys
+
+import house
 
 FOLDERS = ('application', 'bench', 'calibration', 'control', 'device', 'environment', 'factory', 'fuzz',
            'fzmodule', 'imaging', 'interface', 'measure', 'shape', 'tests', 'tools')
@@ -52,35 +53,22 @@ def code_of(text):
 
 def breaches(root):
     found = []
-    for folder in FOLDERS:
-        for directory, _, files in os.walk(os.path.join(root, folder)):
-            for name in files:
-                if not name.endswith(('.h', '.cpp')):
-                    continue
-                full = os.path.join(directory, name)
-                source = os.path.relpath(full, root).replace(os.sep, '/')
-                if source.startswith(HERE):
-                    continue
-                with open(full, encoding='utf-8', errors='replace') as text:
-                    body = code_of(text.read())
-                for pattern, exempt, why in RULES:
-                    if source.startswith(exempt):
-                        continue
-                    for match in pattern.finditer(body):
-                        line = body.count('\n', 0, match.start()) + 1
-                        found.append(f'{source}:{line}: {match.group(0)} ... is {why}')
+    for source, full in house.sources(root, FOLDERS):
+        if source.startswith(HERE):
+            continue
+        with open(full, encoding='utf-8', errors='replace') as text:
+            body = code_of(text.read())
+        for pattern, exempt, why in RULES:
+            if source.startswith(exempt):
+                continue
+            for match in pattern.finditer(body):
+                line = body.count('\n', 0, match.start()) + 1
+                found.append(f'{source}:{line}: {match.group(0)} ... is {why}')
     return sorted(found)
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..', '..')
-    found = breaches(os.path.abspath(root))
-    for line in found:
-        print(line)
-    if found:
-        print(f'{len(found)} place(s) use a superseded way')
-        return 1
-    return 0
+    return house.report(breaches(house.root_of(sys.argv[1:], __file__)), 'place(s) use a superseded way')
 
 
 if __name__ == '__main__':
