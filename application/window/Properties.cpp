@@ -421,9 +421,6 @@ void Properties::OnPropertyChanged(PropertyItem* item)
 
 void Properties::_Restore(PropertyItem& item, int id)
 {
-    IShapeController* controller = mCameraView ? mCameraView->ShapeController() : nullptr;
-    auto system = [&](IShape::eType type) { return controller ? controller->SystemShape(type) : nullptr; };
-    const QStringList units = UnitNames();
     if (const PropertyRow* row = FindPropertyRow(id); row && row->show == PropertyRow::eSlider && row->get) {
         if (mHelper)
             item.SetValue(qlonglong(row->get(*mHelper)));
@@ -431,19 +428,19 @@ void Properties::_Restore(PropertyItem& item, int id)
     }
     switch (id) {
         case eGridPitch:
-            if (auto* option = OptionOf<IGridOption>(system(IShape::eSystemGrid)))
+            if (auto* option = OptionOf<IGridOption>(_SystemShape(IShape::eSystemGrid)))
                 item.SetValue(std::isfinite(option->mDistance) ? static_cast<int>(option->mDistance) : 0);
             break;
         case eGridUnit:
-            if (auto* option = OptionOf<IGridOption>(system(IShape::eSystemGrid)))
+            if (auto* option = OptionOf<IGridOption>(_SystemShape(IShape::eSystemGrid)))
                 item.SetValue(UnitName(option->mUnit));
             break;
         case eScaleUnit:
-            if (auto* option = OptionOf<IScaleOption>(system(IShape::eSystemScale)))
+            if (auto* option = OptionOf<IScaleOption>(_SystemShape(IShape::eSystemScale)))
                 item.SetValue(UnitName(option->mUnit));
             break;
         case eCalibDecimal:
-            if (auto* option = OptionOf<ICalibInfoOption>(system(IShape::eSystemCalibrationInfo)))
+            if (auto* option = OptionOf<ICalibInfoOption>(_SystemShape(IShape::eSystemCalibrationInfo)))
                 item.SetValue(option->mDecimal);
             break;
         default: break;

@@ -69,9 +69,7 @@ public:
     // The size of the frame under way (the one its Begin took), in window pixels.
     int Width() const { return mWidth; }
     int Height() const { return mHeight; }
-    // The same frame's back buffer in device pixels, and device pixels a window pixel.
-    int PixelWidth() const { return mPixelWidth; }
-    int PixelHeight() const { return mPixelHeight; }
+    // Device pixels a window pixel in the same frame.
     double Ratio() const { return mRatio; }
     // The size last given to Resize: window pixels, back buffer pixels and the ratio; any
     // thread.

@@ -78,8 +78,7 @@ void Log(const wchar_t* text)
 // The text of a message key in the user's language, its %1, %2, ... filled in order.
 QString Text(const wchar_t* key, const QStringList& arguments = {})
 {
-    IEnvironment* environment = Environment();
-    QString text = QString::fromWCharArray(environment ? environment->Lookup(key) : key);
+    QString text = control::Lookup(key);
     for (const QString& argument : arguments)
         text = text.arg(argument);
     return text;

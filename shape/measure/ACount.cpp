@@ -119,8 +119,7 @@ ACount::ACount(const ability::IPlot::Param& param, IShape::eType type)
 {
     // The option was made on a binarisation of its own before the members existed; the shape
     // takes that one over, so that the option and the shape edit the same object.
-    auto* option = static_cast<IAutoCountOption*>(mProperty.Get());
-    IBinarization* binarization = &option->Binarization();
+    IBinarization* binarization = &_Option().Binarization();
     if (IBinarization* defaults = IBinarization::DefBinarization())
         *binarization = IBinarization(defaults);
     mBinarization = binarization;

@@ -210,9 +210,8 @@ void Manager::UpdateLabel(Shape* shape, Shape* parent, bool captions)
     if (auto* count = dynamic_cast<IAutoCountOption*>(shape->Property())) {
         const IAutoCountOption::Outcome& outcome = count->mOutcome;
         if (outcome.found > outcome.listed) {
-            IEnvironment* environment = IEnvironment::Instance();
-            const wchar_t* format = environment ? environment->Lookup(L"%d 個中 %d 個除外") : L"%d 個中 %d 個除外";
-            note = tools::string::Formatter(format, outcome.found, outcome.found - outcome.listed);
+            note = tools::string::Formatter(Lookup(L"%d 個中 %d 個除外"), outcome.found,
+                                            outcome.found - outcome.listed);
         }
     }
     set<MeasureItem> shown(true);

@@ -121,7 +121,7 @@ void Scale::_UpdateLength(double zoom, const ICalibration* calibration, bool for
     const double length = _RoundLength(target);
     const double px = (r == 0.0 ? 0.0 : length / r) * zoom;
     if (px > 0.0 && std::isfinite(px)) {
-        mLength = pixel.Length(length / r);
+        mLength = pixel.ratio * length;
         if (force || px != mDivisionPixels) {
             const double k = mDivisionPixels == 0.0 ? 0.0 : px / mDivisionPixels;
             const pointd& p3 = mPoints[3];

@@ -38,8 +38,6 @@ QString PathText(const wchar_t* path) {
     return path ? QString::fromWCharArray(path) : QString();
 }
 
-bool SizeFits(qint64 width, qint64 height) { return wic::Fits(width, height); }
-
 // The number in a control group's memory file ("max" or anything else: none).
 int64_t GroupLimit(const QString& file) {
     QFile f(file);
@@ -285,7 +283,7 @@ void wic::Load(const wchar_t* path, exif* metadata) {
     // The declared size is checked before anything is decoded; Qt's own allocation limit
     // backs this up for formats that declare no size.
     const QSize declared = reader.size();
-    if (declared.isValid() && !SizeFits(declared.width(), declared.height()))
+    if (declared.isValid() && !wic::Fits(declared.width(), declared.height()))
         throw exception("wic load");
     if (format == "jpeg" && !JpegComplete(data)) throw exception("wic load");
     if (format == "bmp" && !BmpComplete(data)) throw exception("wic load");
@@ -310,7 +308,7 @@ void wic::Load(const wchar_t* path, exif* metadata) {
     const bool read = reader.read(&decoded);
     faulting.reset();
     if (!read || decoded.isNull()) throw exception("wic load");
-    if (!SizeFits(decoded.width(), decoded.height())) throw exception("wic load");
+    if (!wic::Fits(decoded.width(), decoded.height())) throw exception("wic load");
 
     if (metadata) ReadExif(data, *metadata);
     if (block && decoded.constBits() == block->Data() && decoded.size() == declared &&
@@ -344,7 +342,7 @@ sizef wic::LoadSize(const wchar_t* path) {
         picture.Load(path);
         return picture.Size();
     }
-    if (!SizeFits(declared.width(), declared.height())) throw exception("wic load");
+    if (!wic::Fits(declared.width(), declared.height())) throw exception("wic load");
     return sizef(static_cast<float>(declared.width()), static_cast<float>(declared.height()));
 }
 
@@ -353,7 +351,7 @@ void wic::Create(float width, float height) {
         throw exception("wic create");
     const qint64 w = static_cast<qint64>(width);
     const qint64 h = static_cast<qint64>(height);
-    if (!SizeFits(w, h)) throw exception("wic create");
+    if (!wic::Fits(w, h)) throw exception("wic create");
     QImage image(static_cast<int>(w), static_cast<int>(h), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) throw exception("wic create");
     image.fill(Qt::transparent);
@@ -378,7 +376,7 @@ wic wic::Scale(float width, float height) const {
         throw exception("wic scale");
     const qint64 w = static_cast<qint64>(width);
     const qint64 h = static_cast<qint64>(height);
-    if (!SizeFits(w, h)) throw exception("wic scale");
+    if (!wic::Fits(w, h)) throw exception("wic scale");
     QImage image = mImage->scaled(static_cast<int>(w), static_cast<int>(h),
                                   Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (image.isNull()) throw exception("wic scale");
@@ -487,7 +485,7 @@ wic wic::Overview(int width, int height) const {
 wic wic::FromImage(const QImage& image) {
     wic result;
     if (image.isNull()) return result;
-    if (!SizeFits(image.width(), image.height())) throw exception("wic create");
+    if (!wic::Fits(image.width(), image.height())) throw exception("wic create");
     const QImage::Format format = image.format() == QImage::Format_ARGB32_Premultiplied
                                       ? QImage::Format_ARGB32_Premultiplied
                                       : QImage::Format_ARGB32;

@@ -60,14 +60,27 @@ std::unique_ptr<QTemporaryDir> CopyFolder()
     return std::make_unique<QTemporaryDir>(ToQString(environment->TempFolder()) + QStringLiteral("calibration-XXXXXX"));
 }
 
+// The catalogue's file in a copy folder.
+std::wstring CopyFile(const QTemporaryDir& folder)
+{
+    return Wide(folder.filePath(QStringLiteral("catalogue.cal")));
+}
+
 // Writes the catalogue into a new copy folder; the folder, or null when the copy was not kept.
 std::unique_ptr<QTemporaryDir> KeepCopy(ICalibrationManager* manager)
 {
     std::unique_ptr<QTemporaryDir> folder = CopyFolder();
-    if (!manager || !folder || !folder->isValid()
-        || !manager->Export(Wide(folder->filePath(QStringLiteral("catalogue.cal"))).c_str()))
+    if (!manager || !folder || !folder->isValid() || !manager->Export(CopyFile(*folder).c_str()))
         return nullptr;
     return folder;
+}
+
+// Puts the catalogue back as a copy folder kept it; without a copy, or when it cannot be read,
+// the manager drops what changed since its last save.
+void PutBack(ICalibrationManager* manager, const QTemporaryDir* folder)
+{
+    if (!folder || !manager->Import(CopyFile(*folder).c_str()))
+        manager->CancelData();
 }
 
 }  // namespace
@@ -665,9 +678,7 @@ void Base::_Snapshot()
 
 void Base::_Restore()
 {
-    const bool restored = mSnapshot && mManager->Import(Wide(mSnapshot->filePath(QStringLiteral("catalogue.cal"))).c_str());
-    if (!restored)
-        mManager->CancelData();
+    PutBack(mManager, mSnapshot.get());
     mSnapshot.reset();
 }
 
@@ -820,9 +831,7 @@ void Base::accept()
 void Base::reject()
 {
     if (mManager && !mClosed) {
-        const bool restored = mOpened && mManager->Import(Wide(mOpened->filePath(QStringLiteral("catalogue.cal"))).c_str());
-        if (!restored)
-            mManager->CancelData();
+        PutBack(mManager, mOpened.get());
     }
     _Close(QDialog::Rejected);
 }
