@@ -6,7 +6,12 @@ and the anchor see the same load. The count and its OpenCV pipeline run in inter
 fresh processes (the mean of each process's first six counts); ImageJ, where installed, counts
 the same picture in batch mode six times in one JVM, and its figure is the mean of the 2nd to 6th.
 The growth table counts 1k to 80k particles on 2k, 4k and 8k square pictures, one fresh process
-each. Usage: bench/table.py [--core N] [--pairs N] [--skip-growth] [--only count,open,...] [--bin DIR]
+each. The kept rows are the figures already at their anchors (the kernels against OpenCV, the
+resident memory of an open picture, the start-up against ImageJ's). With --before DIR (the bench
+programs of an earlier build, copied aside), every section runs for that build and then for this
+one, so that both sets of figures come from one run on one load.
+Usage: bench/table.py [--core N] [--pairs N] [--skip-growth] [--only count,open,...] [--bin DIR]
+       [--before DIR]
 """
 
 import argparse
@@ -17,6 +22,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BIN = os.path.join(ROOT, "build", "bench", "bin")
@@ -164,6 +170,86 @@ def section_stall(core, reps):
               f"({len(values)} runs) | - | - | <= 100 ms every run |")
 
 
+def section_keep(core, reps):
+    """The kernels that are at their anchors already: each of ours beside OpenCV's on one picture."""
+    rows = run_json(core, "ZelImagingBench", ["--benchmark_filter=^(Cv)?(Gaussian|Median|Monotone8|Grey)/",
+                                              f"--benchmark_repetitions={reps}",
+                                              "--benchmark_enable_random_interleaving=true"])
+    by = {}
+    for r in rows:
+        if r.get("run_type") == "iteration":
+            by.setdefault(r["run_name"].replace("/real_time", ""), []).append(r["real_time"])
+    pairs = [("Gaussian", "CvGaussian", (3, 5, 7)), ("Median", "CvMedian", (5, 7)), ("Monotone8", "CvGrey", (None,))]
+    for ours_name, cv_name, sizes in pairs:
+        for n in sizes:
+            ratios, shown = [], []
+            for size in ("w:4096/h:3072", "w:7000/h:7000"):
+                suffix = f"/{size}" + (f"/n:{n}" if n else "")
+                ours, cv = median(by.get(ours_name + suffix, [])), median(by.get(cv_name + suffix, []))
+                ratios.append(ours / cv)
+                shown.append(f"{ours:.1f}/{cv:.1f}")
+            what = {"Gaussian": f"Gaussian {n}", "Median": f"median {n}", "Monotone8": "grey"}[ours_name]
+            anchor = {"Gaussian": "GaussianBlur", "Median": "medianBlur", "Monotone8": "cvtColor"}[ours_name]
+            print(f"| {what}, 4096x3072 and 7000x7000 | {shown[0]} and {shown[1]} ms (ours/OpenCV) | {anchor} "
+                  f"| {ratios[0]:.2f}, {ratios[1]:.2f} | keep |")
+    rows = run_json(core, "ZelOpenBench", ["--benchmark_filter=OpenStall"], env={"QT_QPA_PLATFORM": "xcb"}, xvfb=True)
+    picture = 7000 * 7000 * 4 / 2 ** 20
+    for r in rows:
+        if r.get("run_type") == "iteration":
+            print(f"| resident memory, a 7000x7000 picture open and shown | {r['rss_shown_mib']:.0f} MiB "
+                  f"(peak {r['hwm_mib']:.0f}) | the picture {picture:.0f} MiB | {r['rss_shown_mib'] / picture:.2f} "
+                  f"(peak {r['hwm_mib'] / picture:.2f}) | keep |")
+            break
+
+
+def first_window(core, command, match, env=None, display=None):
+    """Seconds from starting command until a window matching match (xdotool search words) shows."""
+    e = dict(os.environ, DISPLAY=display)
+    e.update(env or {})
+    started = time.monotonic()
+    child = subprocess.Popen(["taskset", "-c", str(core)] + command, env=e, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+    try:
+        subprocess.run(["xdotool", "search", "--sync", "--onlyvisible"] + match, env=e, check=True,
+                       capture_output=True, timeout=120)
+        return time.monotonic() - started
+    finally:
+        child.terminate()
+        child.wait(timeout=30)
+
+
+def section_startup(core, reps, tmp):
+    """Ours and ImageJ from the start until the main window shows, in turns on one X server with a
+    window manager; ours with the settings its earlier start left, as a user starts it."""
+    if not shutil.which("imagej") or not shutil.which("xdotool") or not shutil.which("openbox"):
+        print("| start-up until the main window shows | | ImageJ: not measured (not installed) | | keep |")
+        return
+    display = ":%d" % (90 + core)
+    server = subprocess.Popen(["Xvfb", display, "-screen", "0", "1920x1080x24"], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    time.sleep(1.0)
+    manager = subprocess.Popen(["openbox"], env=dict(os.environ, DISPLAY=display), stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    time.sleep(1.0)
+    home = os.path.join(tmp, "startup-home")
+    os.makedirs(home, exist_ok=True)
+    env = {"HOME": home, "XDG_CONFIG_HOME": home + "/.config", "XDG_DATA_HOME": home + "/.local/share",
+           "XDG_CACHE_HOME": home + "/.cache", "QT_QPA_PLATFORM": "xcb"}
+    ours_command = [os.path.join(BIN, "Measure")]
+    ij_command = ["java", "-jar", "/usr/share/java/ij.jar"]
+    try:
+        first_window(core, ours_command, ["--class", "Measure"], env, display)  # writes its settings
+        ours, ij = [], []
+        for _ in range(reps):
+            ours.append(first_window(core, ours_command, ["--class", "Measure"], env, display))
+            ij.append(first_window(core, ij_command, ["--name", "^ImageJ$"], None, display))
+    finally:
+        manager.terminate()
+        server.terminate()
+    print(f"| start-up until the main window shows (Xvfb + openbox) | {1000 * median(ours):.0f} ms "
+          f"| ImageJ {1000 * median(ij):.0f} ms | {median(ours) / median(ij):.2f} | keep |")
+
+
 def section_growth(core):
     print()
     print("| picture | particles | ours ms | ours us/particle | ours ms/MPix | ours CPU ms | OpenCV ms "
@@ -186,30 +272,43 @@ def main():
     parser.add_argument("--core", type=int, default=6)
     parser.add_argument("--pairs", type=int, default=7)
     parser.add_argument("--skip-growth", action="store_true")
-    parser.add_argument("--only", default="count,open,median,view,stall,growth")
+    parser.add_argument("--only", default="count,open,median,view,stall,keep,startup,growth")
     parser.add_argument("--bin", default=BIN, help="the folder of the bench programs (a copy of an earlier build)")
+    parser.add_argument("--before", help="the bench programs of an earlier build: each section runs for it first")
     args = parser.parse_args()
-    BIN = args.bin
     only = set(args.only.split(","))
     if args.skip_growth:
         only.discard("growth")
+    builds = [("before", args.before), ("after", args.bin)] if args.before else [(None, args.bin)]
+
+    def each_build(section, *rest):
+        global BIN
+        for label, folder in builds:
+            BIN = folder
+            if label:
+                print(f"| **{label}** ({folder}) | | | | |", flush=True)
+            section(*rest)
+            sys.stdout.flush()
+
     print("| measure | ours | anchor | ratio | goal |")
     print("|---|---|---|---|---|", flush=True)
     with tempfile.TemporaryDirectory() as tmp:
         if "count" in only:
-            section_count(args.core, args.pairs, tmp)
+            each_build(section_count, args.core, args.pairs, tmp)
         if "open" in only:
-            section_open(args.core, 7)
+            each_build(section_open, args.core, 7)
         if "median" in only:
-            section_median(args.core, 7)
+            each_build(section_median, args.core, 7)
         if "view" in only:
-            section_view(args.core, 3)
+            each_build(section_view, args.core, 3)
         if "stall" in only:
-            section_stall(args.core, 5)
-        sys.stdout.flush()
+            each_build(section_stall, args.core, 5)
+        if "keep" in only:
+            each_build(section_keep, args.core, 5)
+        if "startup" in only:
+            each_build(section_startup, args.core, 5, tmp)
         if "growth" in only:
-            section_growth(args.core)
-
+            each_build(section_growth, args.core)
 
 if __name__ == "__main__":
     main()
