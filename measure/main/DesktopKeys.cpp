@@ -89,6 +89,21 @@ void InstallDesktopKeys(MainFrame& frame)
         QObject::connect(action, &QAction::triggered, &frame, [&frame, command] { Run(frame, command); });
         frame.addAction(action);
     }
+    // The next and the previous picture from anywhere in the window: a list would otherwise
+    // take Ctrl+PgUp and Ctrl+PgDn as its own page keys while its cursor can still move, and
+    // the key would reach the frame only from the list's first or last page.
+    const auto step = [&frame](const QKeySequence& key, bool next) {
+        auto* action = new QAction(&frame);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        QObject::connect(action, &QAction::triggered, &frame, [&frame, next] {
+            if (QMdiArea* mdi = frame.MdiArea())
+                next ? mdi->activateNextSubWindow() : mdi->activatePreviousSubWindow();
+        });
+        frame.addAction(action);
+    };
+    step(QKeySequence(Qt::CTRL | Qt::Key_PageDown), true);
+    step(QKeySequence(Qt::CTRL | Qt::Key_PageUp), false);
 }
 
 bool FrameKey(MainFrame& frame, const QKeyEvent& key)
@@ -98,13 +113,6 @@ bool FrameKey(MainFrame& frame, const QKeyEvent& key)
     if (mdi && key.matches(QKeySequence::Close)) {
         // Through the window's close, so a lock or an unsaved picture still has its say.
         mdi->closeActiveSubWindow();
-        return true;
-    }
-    if (mdi && modifiers == Qt::ControlModifier && (key.key() == Qt::Key_PageDown || key.key() == Qt::Key_PageUp)) {
-        if (key.key() == Qt::Key_PageDown)
-            mdi->activateNextSubWindow();
-        else
-            mdi->activatePreviousSubWindow();
         return true;
     }
     // The picture's keys with Ctrl (copy, paste, zoom, select all) act on the picture in front

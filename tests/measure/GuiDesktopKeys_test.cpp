@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -193,9 +194,15 @@ TEST_F(GuiDesktopKeys, KeysNoFocusedWidgetUsesReachThePictureInFront)
         QCoreApplication::processEvents();
     };
 
-    press(list, Qt::Key_PageUp, Qt::ControlModifier);
+    // Ctrl+PgUp and Ctrl+PgDn come through the window's shortcuts, as from the keyboard: a list
+    // whose cursor can move would take them as its page keys if they came to it first.
+    const auto stroke = [](QWidget* at, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(at, key, modifiers);
+        QCoreApplication::processEvents();
+    };
+    stroke(list, Qt::Key_PageUp, Qt::ControlModifier);
     EXPECT_EQ(frame->ActiveView(), first) << "Ctrl+PgUp in the file list";
-    press(list, Qt::Key_PageDown, Qt::ControlModifier);
+    stroke(list, Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_EQ(frame->ActiveView(), shown) << "Ctrl+PgDn in the file list";
 
     const double zoom = shown->Camera().Zoom();
@@ -205,7 +212,7 @@ TEST_F(GuiDesktopKeys, KeysNoFocusedWidgetUsesReachThePictureInFront)
     press(frame, Qt::Key_Plus, Qt::NoModifier);
     EXPECT_EQ(shown->Camera().Zoom(), zoomed) << "a plain key acts on the picture only with the picture focused";
 
-    press(list, Qt::Key_PageUp, Qt::ControlModifier);
+    stroke(list, Qt::Key_PageUp, Qt::ControlModifier);
     ASSERT_EQ(frame->ActiveView(), first);
     press(frame, Qt::Key_W, Qt::ControlModifier);
     for (int i = 0; i < 10 && frame->Documents().size() != 1; ++i)
