@@ -343,5 +343,32 @@ TEST(MeasureShape, NamesArePrefixAndNumber)
     EXPECT_EQ(L"3", child.Name().ToStdWString());
 }
 
+// A renumbering that gives a shape its own number keeps its name; any other number writes it
+// anew, whether the digits grow, shrink or only change places. A text that shares the old name
+// (a label's) keeps the old one.
+TEST(MeasureShape, RenumberingWritesTheNameOnlyWhenTheNumberChanged)
+{
+    struct Case {
+        int first, then;
+        const wchar_t* name;
+    };
+    const Case cases[] = {
+        {1, 1, L"L1"},   {9, 10, L"L10"}, {10, 1, L"L1"},     {12, 21, L"L21"},
+        {21, 21, L"L21"}, {0, 0, L"L0"},  {2147483647, 2147483647, L"L2147483647"},
+        {7, -7, L"L-7"},  {-7, 7, L"L7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << " then " << c.then);
+        StubMeasure line(IShape::eMeasureLine, {});
+        line.Number(c.first);
+        const tools::string before = line.Name();
+        const std::wstring old = before.ToStdWString();
+        line.Number(c.then);
+        EXPECT_EQ(c.name, line.Name().ToStdWString());
+        EXPECT_EQ(c.then, line.Number());
+        EXPECT_EQ(old, before.ToStdWString());
+    }
+}
+
 }  // namespace
 }  // namespace zel::shape::test
