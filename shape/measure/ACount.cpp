@@ -751,10 +751,9 @@ void ACount::_Publish(CountJob::Result& result)
         }
         _Calculate(mCountScale, calibration);
     }
-    if (manager) {
-        manager->UpdateResult(this);
+    // The update collects the statistics and labels every shape, the count among them.
+    if (manager)
         manager->Update(plane, true);
-    }
     ICameraView* view = mParent ? mParent->CameraView() : nullptr;
     if (found && view) {
         if (QWidget* window = view->View())
