@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -665,11 +666,16 @@ void ReserveHeapFor(size_t particles)
     constexpr int kDefaultTopPad = 128 << 10;
     // The largest room made so far: a count needs no more than its particles take, and the
     // room of an earlier count is the heap's free memory again once its particles are gone.
-    static size_t made = 0;
+    // Atomic: counts publish on the thread that started them, which need not be one thread.
+    static std::atomic<size_t> made{0};
     const size_t bytes = std::min(particles * kParticleBytes, kMost);
-    if (bytes < 4 * kHuge || bytes <= made)
+    if (bytes < 4 * kHuge)
         return;
-    made = bytes;
+    size_t seen = made.load(std::memory_order_relaxed);
+    do {
+        if (bytes <= seen)
+            return;
+    } while (!made.compare_exchange_weak(seen, bytes, std::memory_order_relaxed));
     // One growth of the top for all of it: the top is padded by the whole room, and blocks are
     // taken until the heap has grown or its free room held them all.
     mallopt(M_TOP_PAD, static_cast<int>(bytes));
