@@ -727,6 +727,8 @@ void ACount::_Publish(CountJob::Result& result)
             mBlobCount = result.blobs;
             ReserveHeapFor(result.particles.size());
             ReserveChildren(mChildren, static_cast<int>(result.particles.size()));
+            if (manager)
+                manager->Reserve(static_cast<int>(result.particles.size()) * Child::kResults);
             for (CountJob::Particle& particle : result.particles) {
                 Child* child = static_cast<Child*>(_AddChild());
                 if (!child)

@@ -56,6 +56,23 @@ void Manager::Add(Shape* shape)
             mOutput.Add(results[i]);
 }
 
+void Manager::Reserve(int adapters)
+{
+    if (adapters <= 0)
+        return;
+    // The slots made here are empty and go again at once; the blocks stay.
+    const int rows = mAdapters.Size();
+    if (rows + adapters > mAdapters.Capacity()) {
+        mAdapters.Size(rows + adapters);
+        mAdapters.Size(rows);
+    }
+    const int shown = mOutput.Size();
+    if (shown + adapters > mOutput.Capacity()) {
+        mOutput.Size(shown + adapters);
+        mOutput.Size(shown);
+    }
+}
+
 template <class Test>
 void Manager::_Remove(Test test)
 {

@@ -179,6 +179,26 @@ TEST_F(MeasureManager, DeletingTheMiddleLineRenumbersTheRestAndTheNextFollows)
     EXPECT_EQ(3, Manager().Adapters().Size());
 }
 
+// Room made ahead for a group's rows changes no row: the lists keep theirs, the list window's
+// handle still reads them, and the shapes added into the room are listed after them.
+TEST_F(MeasureManager, RoomMadeAheadKeepsTheRowsAndTakesTheNextOnes)
+{
+    DrawLine(0, 0, 10, 0);
+    DrawLine(0, 10, 10, 10);
+    const auto shown = Manager().MeasureList();  // the list window's handle
+    ASSERT_EQ(2, shown.Size());
+    const IOutputItem* first = shown[0];
+    Manager().Reserve(10000);
+    EXPECT_EQ(2, Manager().Adapters().Size());
+    ASSERT_EQ(2, shown.Size());
+    EXPECT_EQ(first, shown[0]);
+    DrawLine(0, 20, 10, 20);
+    Manager().Update(mPlane.get(), true);
+    EXPECT_EQ(3, shown.Size());
+    EXPECT_EQ(3, Manager().Adapters().Size());
+    EXPECT_EQ((std::vector<std::wstring>{L"L1", L"L2", L"L3"}), Names(*mPlane));
+}
+
 TEST_F(MeasureManager, EachTypeIsNumberedOnItsOwn)
 {
     DrawLine(0, 0, 10, 0);
