@@ -153,6 +153,9 @@ protected:
 // count's rectangle). Owned by its count; drawn and hit by it.
 class ACount::Child : public Assembly::Child {
 public:
+    // The results of each particle.
+    static constexpr int kResults = 5;
+
     explicit Child(ACount* parent);
     ~Child() override = default;
 

@@ -56,6 +56,23 @@ void Manager::Add(Shape* shape)
             mOutput.Add(results[i]);
 }
 
+void Manager::Reserve(int adapters)
+{
+    if (adapters <= 0)
+        return;
+    // The slots made here are empty and go again at once; the blocks stay.
+    const int rows = mAdapters.Size();
+    if (rows + adapters > mAdapters.Capacity()) {
+        mAdapters.Size(rows + adapters);
+        mAdapters.Size(rows);
+    }
+    const int shown = mOutput.Size();
+    if (shown + adapters > mOutput.Capacity()) {
+        mOutput.Size(shown + adapters);
+        mOutput.Size(shown);
+    }
+}
+
 template <class Test>
 void Manager::_Remove(Test test)
 {
@@ -108,7 +125,9 @@ void Manager::UpdateResult(Shape* shape)
         return;
     if (!shape->IsConstruction())
         mStatistics.Collect(mAdapters);
-    UpdateLabel(shape, ParentOf(shape), false);
+    // The renumbering update that a LaterCaptions holder runs next labels every shape again.
+    if (!MeasureItem::LaterCaptions::Active())
+        UpdateLabel(shape, ParentOf(shape), false);
 }
 
 void Manager::Update(Plane* plane, bool renumber)
@@ -184,10 +203,16 @@ void Manager::UpdateLabel(Shape* shape, Shape* parent, bool captions)
     // The lists name the results by the shapes' numbers whether or not labels are shown (the
     // count's dialog turns them off while it is open, and recounts renumber the particles).
     set<MeasureItem>& results = shape->Results();
-    if (captions)
+    if (captions) {
+        const tools::string owner = MeasureItem::OwnerCaption(shape);
         for (int i = 0; i < results.Size(); ++i)
-            if (results[i] && results[i]->IsEnable())
-                results[i]->_UpdateCaption();
+            if (MeasureItem* item = results[i]; item && item->IsEnable()) {
+                if (item->Owner() == shape)
+                    item->_UpdateCaption(owner);
+                else
+                    item->_UpdateCaption();
+            }
+    }
     IMeasureSetting* setting = IMeasureSetting::Instance();
     const int format = setting ? setting->LabelDisp() : 1;
     if (format < 1 || format > 3)
@@ -196,7 +221,8 @@ void Manager::UpdateLabel(Shape* shape, Shape* parent, bool captions)
     // A count puts hundreds of particles side by side: each is labelled by its number alone,
     // its results stand in the lists (or on the picture with the "results only" format).
     if (shape->Type() == IShape::eMeasureACountChild && format != 3) {
-        label.Items(set<MeasureItem>(true));
+        if (!label.Items().IsEmpty())
+            label.Items(set<MeasureItem>(true));
         label.Text(shape->Name());
         label.Title(tools::string());
         label.Invalidate();

@@ -37,6 +37,9 @@ public:
 
     // A new measurement of the plane: its adapters, its number and its shown items.
     void Add(Shape* shape);
+    // Room for this many more adapters and shown items in one step, for a group about to add
+    // thousands of children: grown a step at a time, each list was copied whole at every step.
+    void Reserve(int adapters);
     // Every adapter of the shape and its items in the output list go.
     void RemoveShape(Shape* shape);
     // The same for the children of a group measurement.

@@ -41,6 +41,20 @@ const IUnit* Units()
     return IUnit::Instance();
 }
 
+// The fixed unit texts, shared by every result that shows them rather than written anew for
+// each caption.
+const string& Percent()
+{
+    static const string text(L"%");
+    return text;
+}
+
+const string& Degree()
+{
+    static const string text(L"°");
+    return text;
+}
+
 bool IsPercent(StatisticsList::eType type)
 {
     return type == StatisticsList::eAreaRatio || type == StatisticsList::eRatioOnly;
@@ -55,8 +69,8 @@ void UnitName(string& out, StatisticsList::eType type, IUnit::eType unit)
         case StatisticsList::eArea:
         case StatisticsList::eAreaOnly: out = units ? units->NameSquare(unit) : string(); break;
         case StatisticsList::eAreaRatio:
-        case StatisticsList::eRatioOnly: out = L"%"; break;
-        case StatisticsList::eAngle: out = L"°"; break;
+        case StatisticsList::eRatioOnly: out = Percent(); break;
+        case StatisticsList::eAngle: out = Degree(); break;
         case StatisticsList::eCount: out = string(); break;
         default: out = units ? units->Name(unit) : string(); break;
     }
@@ -167,6 +181,11 @@ MeasureItem::LaterCaptions::~LaterCaptions()
     --tLaterCaptions;
 }
 
+bool MeasureItem::LaterCaptions::Active() noexcept
+{
+    return tLaterCaptions > 0;
+}
+
 void MeasureItem::_Caption()
 {
     if (tLaterCaptions > 0 && IsEnable())
@@ -233,7 +252,22 @@ void MeasureItem::ToString(tools::container::array<const wchar_t*>& columns)
         columns[i] = mText[i].Safe();
 }
 
+string MeasureItem::OwnerCaption(measure::Shape* shape)
+{
+    if (!shape)
+        return string();
+    if (shape->IsChild())
+        if (auto* parent = dynamic_cast<measure::Shape*>(shape->ParentMeasure()))
+            return parent->Name() + L" - " + shape->Name();
+    return shape->Name();
+}
+
 void MeasureItem::_UpdateCaption()
+{
+    _UpdateCaption(OwnerCaption(mOwner));
+}
+
+void MeasureItem::_UpdateCaption(const string& owner)
 {
     const IUnit::eType display = DisplayUnit(mUnit);
     if (mStatisticsType == StatisticsList::eCount) {
@@ -246,13 +280,6 @@ void MeasureItem::_UpdateCaption()
         mCaptionValue = converter::Text(Round(v, d), d < 0 ? 0 : d);
     }
 
-    string owner;
-    if (mOwner) {
-        owner = mOwner->Name();
-        if (mOwner->IsChild())
-            if (auto* parent = dynamic_cast<measure::Shape*>(mOwner->ParentMeasure()))
-                owner = parent->Name() + L" - " + owner;
-    }
     mText[eColumnShape] = owner;
     mText[eColumnName] = Name();
     mText[eColumnValue] = mCaptionValue;

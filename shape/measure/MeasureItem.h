@@ -100,6 +100,11 @@ public:
 
     // Rebuilds the four texts from the value and the display settings.
     void _UpdateCaption();
+    // The same with the shape column's text given: the owner's caption, made once for all the
+    // results of one shape (a count captions thousands of particles with five results each).
+    void _UpdateCaption(const tools::string& owner);
+    // The shape column's text of a result of the shape: its name, a child's under its parent's.
+    static tools::string OwnerCaption(measure::Shape* shape);
 
     // While one lives on the calling thread, Set leaves the texts of an enabled result as they
     // are: for a holder that runs the manager's renumbering update next, whose caption pass
@@ -111,6 +116,8 @@ public:
         ~LaterCaptions();
         LaterCaptions(const LaterCaptions&) = delete;
         LaterCaptions& operator=(const LaterCaptions&) = delete;
+        // Whether one lives on the calling thread.
+        static bool Active() noexcept;
     };
 
     // The display settings (the measure setting's; micrometres, 2 decimals and no flag

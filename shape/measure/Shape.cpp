@@ -1,5 +1,7 @@
 #include "shape/measure/Shape.h"
 
+#include <algorithm>
+
 #include "interface/ICalibration.h"
 #include "interface/ICameraView.h"
 #include "interface/IPainter.h"
@@ -289,7 +291,35 @@ void Shape::_Path(tools::direct2d::path& geometry, const tools::container::array
 void Shape::Number(int n)
 {
     mNumber = n;
-    mName = tools::string::Formatter(L"%s%d", Prefix(mType), n);
+    const tools::string& prefix = Prefix(mType);
+    if (n < 0) {
+        mName = tools::string::Formatter(L"%s%d", prefix, n);
+        return;
+    }
+    // The digits last to first: the name is written without the wide printf, once for each of a
+    // count's thousands of particles.
+    wchar_t digits[12];
+    int count = 0;
+    for (unsigned v = static_cast<unsigned>(n);; v /= 10) {
+        digits[count++] = static_cast<wchar_t>(L'0' + v % 10);
+        if (v < 10)
+            break;
+    }
+    const int length = prefix.Length() + count;
+    // A renumbering gives most shapes the number they have: their name stays (the particles of
+    // a count are numbered when added and again by the update that follows).
+    if (mName.Length() == length && mName.View().starts_with(prefix.View())) {
+        const std::wstring_view shown = mName.View().substr(static_cast<size_t>(prefix.Length()));
+        bool same = true;
+        for (int k = 0; same && k < count; ++k)
+            same = shown[static_cast<size_t>(k)] == digits[count - 1 - k];
+        if (same)
+            return;
+    }
+    wchar_t* out = mName.Area(length, false);
+    std::copy_n(prefix.Safe(), prefix.Length(), out);
+    for (int k = 0; k < count; ++k)
+        out[prefix.Length() + k] = digits[count - 1 - k];
 }
 
 }  // namespace zel::shape::measure

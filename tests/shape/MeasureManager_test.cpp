@@ -179,6 +179,26 @@ TEST_F(MeasureManager, DeletingTheMiddleLineRenumbersTheRestAndTheNextFollows)
     EXPECT_EQ(3, Manager().Adapters().Size());
 }
 
+// Room made ahead for a group's rows changes no row: the lists keep theirs, the list window's
+// handle still reads them, and the shapes added into the room are listed after them.
+TEST_F(MeasureManager, RoomMadeAheadKeepsTheRowsAndTakesTheNextOnes)
+{
+    DrawLine(0, 0, 10, 0);
+    DrawLine(0, 10, 10, 10);
+    const auto shown = Manager().MeasureList();  // the list window's handle
+    ASSERT_EQ(2, shown.Size());
+    const IOutputItem* first = shown[0];
+    Manager().Reserve(10000);
+    EXPECT_EQ(2, Manager().Adapters().Size());
+    ASSERT_EQ(2, shown.Size());
+    EXPECT_EQ(first, shown[0]);
+    DrawLine(0, 20, 10, 20);
+    Manager().Update(mPlane.get(), true);
+    EXPECT_EQ(3, shown.Size());
+    EXPECT_EQ(3, Manager().Adapters().Size());
+    EXPECT_EQ((std::vector<std::wstring>{L"L1", L"L2", L"L3"}), Names(*mPlane));
+}
+
 TEST_F(MeasureManager, EachTypeIsNumberedOnItsOwn)
 {
     DrawLine(0, 0, 10, 0);
@@ -341,6 +361,33 @@ TEST(MeasureShape, NamesArePrefixAndNumber)
     StubMeasure child(IShape::eMeasureVLineChild, {});
     child.Number(3);
     EXPECT_EQ(L"3", child.Name().ToStdWString());
+}
+
+// A renumbering that gives a shape its own number keeps its name; any other number writes it
+// anew, whether the digits grow, shrink or only change places. A text that shares the old name
+// (a label's) keeps the old one.
+TEST(MeasureShape, RenumberingWritesTheNameOnlyWhenTheNumberChanged)
+{
+    struct Case {
+        int first, then;
+        const wchar_t* name;
+    };
+    const Case cases[] = {
+        {1, 1, L"L1"},   {9, 10, L"L10"}, {10, 1, L"L1"},     {12, 21, L"L21"},
+        {21, 21, L"L21"}, {0, 0, L"L0"},  {2147483647, 2147483647, L"L2147483647"},
+        {7, -7, L"L-7"},  {-7, 7, L"L7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << " then " << c.then);
+        StubMeasure line(IShape::eMeasureLine, {});
+        line.Number(c.first);
+        const tools::string before = line.Name();
+        const std::wstring old = before.ToStdWString();
+        line.Number(c.then);
+        EXPECT_EQ(c.name, line.Name().ToStdWString());
+        EXPECT_EQ(c.then, line.Number());
+        EXPECT_EQ(old, before.ToStdWString());
+    }
 }
 
 }  // namespace
