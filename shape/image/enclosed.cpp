@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include <emmintrin.h>
@@ -208,24 +209,75 @@ bool enclosed::_Initialize(tools::direct2d::wic& picture, const QPoint& at, int 
             block[j * rowBytes + rowBytes - 1] = 0;
         }
         FillMask(block, static_cast<int>(rowBytes), pixels.Bits(), w, h, pixels.Stride(), band.As<unsigned char>());
-        mask = block;
-        maskBytes = bytes;
-        stride = static_cast<int>(rowBytes);
-        for (int q = 0; q < 4; ++q) {
-            for (int d = 0; d < 8; ++d) {
-                const int px = ((q & 1) + kStepX[d]) >> 1;
-                const int py = ((q >> 1) + kStepY[d]) >> 1;
-                offset[q][d] = static_cast<ptrdiff_t>(py) * stride + px;
-            }
-        }
-        width = 2 * w;
-        height = 2 * h;
+        _TakeMask(block, bytes, rowBytes, w, h);
         return true;
     } catch (const std::bad_alloc&) {
         return false;
     } catch (const tools::exception&) {
         return false;
     }
+}
+
+bool enclosed::_InitializeBits(const uint64_t* rows, size_t words, int w, int h, int level)
+{
+    _ReleaseMask();
+    smooth = level;
+    if (w <= 0 || h <= 0 || words * 64 < static_cast<size_t>(w)) {
+        return false;
+    }
+    try {
+        // Each byte of bits as its eight mask bytes, lowest bit first.
+        static const auto spread = [] {
+            std::array<uint64_t, 256> table{};
+            for (unsigned v = 0; v < 256; ++v) {
+                for (unsigned k = 0; k < 8; ++k) {
+                    if (v & (1u << k)) {
+                        table[v] |= uint64_t{0xFF} << (8 * k);
+                    }
+                }
+            }
+            return table;
+        }();
+        const size_t rowBytes = static_cast<size_t>(w) + 2;
+        const size_t bytes = rowBytes * (static_cast<size_t>(h) + 2);
+        unsigned char* block = static_cast<unsigned char*>(memory->allocate(bytes, 16));
+        std::fill_n(block, rowBytes, 0);
+        std::fill_n(block + bytes - rowBytes, rowBytes, 0);
+        for (int j = 0; j < h; ++j) {
+            unsigned char* m = block + static_cast<size_t>(j + 1) * rowBytes;
+            m[0] = 0;
+            m[rowBytes - 1] = 0;
+            const uint64_t* line = rows + static_cast<size_t>(j) * words;
+            int x = 0;
+            for (; x + 8 <= w; x += 8) {
+                const uint64_t eight = spread[(line[x >> 6] >> (x & 63)) & 0xFF];
+                std::memcpy(m + 1 + x, &eight, 8);
+            }
+            for (; x < w; ++x) {
+                m[1 + x] = (line[x >> 6] >> (x & 63)) & 1 ? 255 : 0;
+            }
+        }
+        _TakeMask(block, bytes, rowBytes, w, h);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+void enclosed::_TakeMask(unsigned char* block, size_t bytes, size_t rowBytes, int w, int h)
+{
+    mask = block;
+    maskBytes = bytes;
+    stride = static_cast<int>(rowBytes);
+    for (int q = 0; q < 4; ++q) {
+        for (int d = 0; d < 8; ++d) {
+            const int px = ((q & 1) + kStepX[d]) >> 1;
+            const int py = ((q >> 1) + kStepY[d]) >> 1;
+            offset[q][d] = static_cast<ptrdiff_t>(py) * stride + px;
+        }
+    }
+    width = 2 * w;
+    height = 2 * h;
 }
 
 bool enclosed::Search(tools::direct2d::wic& picture, const QPoint& at, int tolerance, int level)

@@ -3,6 +3,7 @@
 #include <QPoint>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory_resource>
 #include <vector>
 
@@ -92,6 +93,11 @@ protected:
     // seed's colour band. False, and no mask left, when the picture is empty, the seed lies
     // outside it or the memory cannot be had.
     bool _Initialize(tools::direct2d::wic& picture, const QPoint& seed, int tolerance, int smooth);
+    // Replaces the mask by the set bits of a w x h plane of row-major bits, `words` words a row
+    // (bit x % 64 of word y * words + x / 64): the region of a black-and-white picture whose
+    // white pixels they are, with no picture read. False, and no mask left, when the memory
+    // cannot be had.
+    bool _InitializeBits(const uint64_t* rows, size_t words, int w, int h, int smooth);
     void _ReleaseMask() noexcept;
 
     // Walks the boundary from a run's first cell on the seed's row; true when it encloses the
@@ -136,6 +142,9 @@ protected:
     tools::container::array<QPoint> edge;
 
 private:
+    // Takes a mask of w x h pixels whose border is cleared: the walk's steps and sizes follow.
+    void _TakeMask(unsigned char* block, size_t bytes, size_t rowBytes, int w, int h);
+
     // The crossing lists of the seed's row and column are not stored: a cell the walk passes
     // on that row or column is a crossing when it ends a run of the region, and its side of the
     // seed follows from the run the walk started on (row) or the run that holds the seed

@@ -62,6 +62,7 @@ struct CountJob::Link {
 CountJob::CountJob(Done done, std::pmr::memory_resource* scratch)
     : mDone(std::move(done)),
       mScratch(scratch ? scratch : &image::CountMemory()),
+      mSelection(&image::CountMemory()),
       mExecDone(tools::thread::event::eReset::Manual, tools::thread::event::eState::Clear),
       mCreateDone(tools::thread::event::eReset::Manual, tools::thread::event::eState::Clear),
       mCancel(tools::thread::event::eReset::Manual, tools::thread::event::eState::Clear)
@@ -80,6 +81,7 @@ CountJob::~CountJob()
     mRegions.Clear();
     mRun.reset();  // its picture and buffers before the memory they came from
     mPicture.Release();
+    std::pmr::vector<uint64_t>(mSelection.get_allocator()).swap(mSelection);
     mContext.reset();
 }
 
@@ -95,6 +97,19 @@ tools::direct2d::wic& CountJob::Crop(int width, int height)
 void CountJob::ReleaseCrop()
 {
     mPicture.Release();
+}
+
+uint64_t* CountJob::Selection(int width, int height)
+{
+    const size_t words = SelectionWords(std::max(0, width)) * static_cast<size_t>(std::max(0, height));
+    if (mSelection.size() != words) {
+        // Sized once for the picture: a count of the same picture writes over it.
+        std::pmr::vector<uint64_t>(mSelection.get_allocator()).swap(mSelection);
+        mSelection.resize(words);
+    }
+    mSelectionWidth = width;
+    mSelectionHeight = height;
+    return mSelection.data();
 }
 
 void CountJob::Start(Settings settings)
@@ -139,13 +154,21 @@ void CountJob::_ExecThread(tools::thread::worker& worker)
     Run& run = *mRun;
     const Settings& settings = run.settings;
     try {
-        // The crop is the run's own: it is binarised, then labelled, in place.
-        settings.binarization->ExecInPlace(run.crop);
         fzmodule::measure::Labeling labeling(mScratch);
-        const int width = settings.width > 0 ? std::min(settings.width, run.crop.Width()) : run.crop.Width();
-        const fzmodule::Rect rect{0, 0, width - 1, run.crop.Height() - 1};
-        if (settings.label && !run.crop.IsEmpty() &&
-            labeling.Exec(&run.crop, run.crop, rect, 128, true, std::max(1, settings.limits.usedMin))) {
+        const int minArea = std::max(1, settings.limits.usedMin);
+        // The hole-filled objects of the selection, as bits, for the tracer.
+        std::pmr::vector<uint64_t> filled(mScratch);
+        bool labelled = false;
+        if (settings.selected) {
+            labelled = settings.label && labeling.Exec(mSelection, mSelectionWidth, mSelectionHeight, minArea, &filled);
+        } else {
+            // The crop is the run's own: it is binarised, then labelled, in place.
+            settings.binarization->ExecInPlace(run.crop);
+            const int width = settings.width > 0 ? std::min(settings.width, run.crop.Width()) : run.crop.Width();
+            const fzmodule::Rect rect{0, 0, width - 1, run.crop.Height() - 1};
+            labelled = settings.label && !run.crop.IsEmpty() && labeling.Exec(&run.crop, run.crop, rect, 128, true, minArea);
+        }
+        if (labelled) {
             run.result.blobs = labeling.Area().Size();
             run.result.dropped = labeling.Dropped();
             if (settings.progress)
@@ -159,7 +182,11 @@ void CountJob::_ExecThread(tools::thread::worker& worker)
                 run.anchors.emplace_back(RoundHalfAway(labeling.GravityX()[i]), RoundHalfAway(labeling.GravityY()[i]));
             }
             image::multi tracer(mScratch);
-            tracer.Search(run.crop, seeds, settings.smooth, mCancel, mRegions, settings.origin);
+            if (settings.selected)
+                tracer.Search(filled.data(), SelectionWords(mSelectionWidth), mSelectionWidth, mSelectionHeight, seeds,
+                              settings.smooth, mCancel, mRegions, settings.origin);
+            else
+                tracer.Search(run.crop, seeds, settings.smooth, mCancel, mRegions, settings.origin);
         }
     } catch (const std::exception& e) {
         // A run that fails ends with the particles traced so far; why is kept in the log.
