@@ -49,9 +49,14 @@ struct CountJob::Run {
     tools::direct2d::wic crop;
     Settings settings;
     Result result;
-    // Each blob's centre of gravity, rounded, by blob: written by "Exec" before the first outline
-    // is queued, read by "Create" for the outlines it takes.
-    std::vector<QPoint> anchors;
+    // By blob, written by "Exec" before the first outline is queued, read by "Create" for the
+    // outlines it takes.
+    struct Blob {
+        QPoint anchor;  // its centre of gravity, rounded
+        QPoint first;   // the pixel its outline is traced from
+        int area = 0;   // its pixels, holes filled
+    };
+    std::vector<Blob> blobs;
 };
 
 // The workers' way back to the job: cleared by the destructor, read by the queued call.
@@ -176,10 +181,13 @@ void CountJob::_ExecThread(tools::thread::worker& worker)
             // Traced from a pixel of the blob itself: its centre of gravity can lie beside it, or on
             // another particle (debris in a C's concavity), which would then be traced twice.
             tools::container::array<QPoint> seeds(0, std::max(10, run.result.blobs));
-            run.anchors.reserve(static_cast<size_t>(run.result.blobs));
+            run.blobs.reserve(static_cast<size_t>(run.result.blobs));
             for (int i = 0; i < run.result.blobs; ++i) {
-                seeds.Add(QPoint(labeling.FirstX()[i], labeling.FirstY()[i]));
-                run.anchors.emplace_back(RoundHalfAway(labeling.GravityX()[i]), RoundHalfAway(labeling.GravityY()[i]));
+                const QPoint first(labeling.FirstX()[i], labeling.FirstY()[i]);
+                seeds.Add(first);
+                run.blobs.push_back(Run::Blob{
+                    QPoint(RoundHalfAway(labeling.GravityX()[i]), RoundHalfAway(labeling.GravityY()[i])), first,
+                    labeling.Area()[i]});
             }
             image::multi tracer(mScratch);
             if (settings.selected)
@@ -237,13 +245,17 @@ void CountJob::_CreateThread(tools::thread::worker& worker)
         const auto& contour = region->edge;
         if (contour.IsEmpty())
             continue;
-        const int area = ContourArea(contour);
+        const Run::Blob* blob = region->index >= 0 && region->index < static_cast<int>(run.blobs.size())
+                                    ? &run.blobs[static_cast<size_t>(region->index)]
+                                    : nullptr;
+        // An outline traced from the blob's own pixel and not smoothed runs round that blob, whose
+        // holes the labeling filled: it covers the blob's pixels, which are counted already.
+        const int area = blob && settings.smooth == 0 && region->seed == blob->first ? blob->area
+                                                                                     : ContourArea(contour);
         if (area < settings.limits.usedMin || area > settings.limits.usedMax)
             continue;
         Particle particle;
-        particle.anchor = region->index >= 0 && region->index < static_cast<int>(run.anchors.size())
-                              ? run.anchors[static_cast<size_t>(region->index)]
-                              : region->seed;
+        particle.anchor = blob ? blob->anchor : region->seed;
         particle.area = area;
         // Thinned into a scratch array sized for the whole outline (whose block the next one
         // takes again), then kept at its exact size: the kept contours are most of the memory a

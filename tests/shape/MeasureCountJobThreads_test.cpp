@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "interface/filter/IBinFilter.h"
+#include "shape/measure/ContourArea.h"
 #include "shape/measure/CountJob.h"
 #include "tests/fakes/filter_factory.h"
 #include "tests/interface/environment_fixture.h"
@@ -196,10 +197,14 @@ TEST_F(CountJobThreads, ASelectionCountsAsTheBinarisedCropDoes)
             EXPECT_EQ(a.area, b.area) << "particle " << i;
             EXPECT_EQ(a.anchor, b.anchor) << "particle " << i;
             ASSERT_EQ(a.contour.Size(), b.contour.Size()) << "particle " << i;
+            tools::container::array<QPoint> corners(0, std::max(1, b.contour.Size()));
             for (int k = 0; k < a.contour.Size(); ++k) {
                 EXPECT_EQ(a.contour[k].x, b.contour[k].x) << "particle " << i << " point " << k;
                 EXPECT_EQ(a.contour[k].y, b.contour[k].y) << "particle " << i << " point " << k;
+                corners.Add(QPoint(static_cast<int>(b.contour[k].x), static_cast<int>(b.contour[k].y)));
             }
+            // The area is the pixels the outline covers.
+            EXPECT_EQ(measure::ContourArea(corners), b.area) << "particle " << i;
         }
     }
 }
