@@ -57,6 +57,13 @@ struct CountJob::Run {
         int area = 0;   // its pixels, holes filled
     };
     std::vector<Blob> blobs;
+    // The particles' outlines, thinned, one after the other in the job's store of corners:
+    // "Create" appends them, the starting thread makes each particle's contour of them.
+    struct Span {
+        size_t first = 0;
+        int size = 0;
+    };
+    std::vector<Span> spans;
 };
 
 // The workers' way back to the job: cleared by the destructor, read by the queued call.
@@ -68,6 +75,7 @@ CountJob::CountJob(Done done, std::pmr::memory_resource* scratch)
     : mDone(std::move(done)),
       mScratch(scratch ? scratch : &image::CountMemory()),
       mSelection(&image::CountMemory()),
+      mCorners(&image::CountMemory()),
       mExecDone(tools::thread::event::eReset::Manual, tools::thread::event::eState::Clear),
       mCreateDone(tools::thread::event::eReset::Manual, tools::thread::event::eState::Clear),
       mCancel(tools::thread::event::eReset::Manual, tools::thread::event::eState::Clear)
@@ -226,7 +234,8 @@ void CountJob::_CreateThread(tools::thread::worker& worker)
     const Settings& settings = run.settings;
     std::vector<Particle>& particles = run.result.particles;
     int taken = 0;
-    tools::container::array<pointd> thinned;
+    tools::container::array<QPoint> thinned;
+    mCorners.clear();
     while (static_cast<int>(particles.size()) < kMaxParticles) {
         if (worker.Wait(mCancel, mRegions.Event(), tools::thread::Infinite) != tools::thread::worker::WaitHandle + 1)
             break;
@@ -236,8 +245,10 @@ void CountJob::_CreateThread(tools::thread::worker& worker)
             break;  // the end marker
         // The blobs are known before the first outline is queued: the list is made once at
         // its size instead of being copied along as it grows.
-        if (particles.empty())
+        if (particles.empty()) {
             particles.reserve(static_cast<size_t>(std::clamp(run.result.blobs, 0, kMaxParticles)));
+            run.spans.reserve(particles.capacity());
+        }
         if (++taken % kProgressStep == 0 && settings.progress)
             settings.progress->Count(taken);
         // A particle of one or two pixels, or a line one pixel wide, traces a contour of two
@@ -254,17 +265,13 @@ void CountJob::_CreateThread(tools::thread::worker& worker)
                                                                                      : ContourArea(contour);
         if (area < settings.limits.usedMin || area > settings.limits.usedMax)
             continue;
-        Particle particle;
+        pointd::ThinnerCopy(thinned, contour);
+        run.spans.push_back(Run::Span{mCorners.size(), thinned.Size()});
+        for (int i = 0; i < thinned.Size(); ++i)
+            mCorners.push_back(thinned[i]);
+        Particle& particle = particles.emplace_back();
         particle.anchor = blob ? blob->anchor : region->seed;
         particle.area = area;
-        // Thinned into a scratch array sized for the whole outline (whose block the next one
-        // takes again), then kept at its exact size: the kept contours are most of the memory a
-        // count takes, and every page of it is fresh.
-        pointd::ThinnerCopy(thinned, contour, 1.0, settings.stage.x, settings.stage.y);
-        particle.contour = tools::container::array<pointd>(0, std::max(1, thinned.Size()));
-        for (int i = 0; i < thinned.Size(); ++i)
-            particle.contour.Add(thinned[i]);
-        particles.push_back(std::move(particle));
     }
     if (settings.progress)
         settings.progress->Count(taken);
@@ -283,6 +290,19 @@ void CountJob::_Finish()
     if (mLink)
         mLink->job = nullptr;
     run->crop.Release();
+    // The contours are made here, on the thread that keeps them: every count's worker threads
+    // are new, and a worker's heap is whichever one an ended thread left, so that a count could
+    // take its megabytes of contours as fresh pages again in a heap that had held none, while
+    // this thread's heap holds the blocks of the last count's contours, given back when its
+    // particles went.
+    std::vector<Particle>& particles = run->result.particles;
+    const tools::graphic::pointd& stage = run->result.stage;
+    for (size_t i = 0; i < particles.size() && i < run->spans.size(); ++i) {
+        const Run::Span& span = run->spans[i];
+        particles[i].contour = tools::container::array<pointd>(0, std::max(1, span.size));
+        for (int k = 0; k < span.size; ++k)
+            particles[i].contour.Add(pointd(mCorners[span.first + static_cast<size_t>(k)], 1.0, stage.x, stage.y));
+    }
     if (mDone)
         mDone(run->result);
 }

@@ -139,6 +139,9 @@ private:
     std::pmr::vector<uint64_t> mSelection;
     int mSelectionWidth = 0;
     int mSelectionHeight = 0;
+    // The corners of a run's outlines, written by "Create", read when the run finishes; kept at
+    // its size from one run to the next.
+    std::pmr::vector<QPoint> mCorners;
     std::unique_ptr<Run> mRun;
     std::shared_ptr<Link> mLink;
     // Lives on the starting thread: the finished run's queued call is delivered to it, and
