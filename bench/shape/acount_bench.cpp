@@ -161,6 +161,8 @@ void CountOn(benchmark::State& state, World& world)
 {
     int particles = 0;
     double cpu = 0.0;
+    // The first count of a process pays for its fresh memory: its CPU time apart from the others'.
+    double firstCpu = -1.0;
     double from = ProcessCpuMs();
     for (auto _ : state) {
         auto plane = std::make_unique<shape::measure::Plane>(&world.view, nullptr);
@@ -183,7 +185,10 @@ void CountOn(benchmark::State& state, World& world)
         check.start(1);
         loop.exec();
         particles = count->Children().Size();
-        cpu += ProcessCpuMs() - from;
+        const double spent = ProcessCpuMs() - from;
+        if (firstCpu < 0.0)
+            firstCpu = spent;
+        cpu += spent;
         state.PauseTiming();
         plane.reset();
         // The fakes log every call, which the program's own services do not: the logs are
@@ -197,6 +202,9 @@ void CountOn(benchmark::State& state, World& world)
     }
     state.counters["particles"] = particles;
     state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
+    state.counters["first_cpu_ms"] = firstCpu;
+    if (state.iterations() > 1)
+        state.counters["later_cpu_ms"] = (cpu - firstCpu) / static_cast<double>(state.iterations() - 1);
 }
 
 void AutomaticCount(benchmark::State& state)

@@ -27,20 +27,20 @@ bool ClampRegion(const image::PixelView& in, const Rect& rect, Rect& region)
     return !region.IsEmpty();
 }
 
-// Selection, run coding and hole filling: `objects` receives the runs of the region's
-// pixels that are not selected or lie in a selected area that does not reach the edge.
-bool FillHoles(Table& objects, const image::PixelView& in, const Rect& region, int low,
-               int high, bool reverse, std::pmr::memory_resource* memory)
+// Run coding and hole filling of a selection (row-major bits of a w x h region, RowWords(w)
+// words a row): `objects` receives the runs of the pixels that are not selected or lie in a
+// selected area that does not reach the edge. With `release` the selection's memory goes back
+// to its resource as soon as it has been read.
+bool FillHoles(Table& objects, Words& rows, bool release, int w, int h,
+               std::pmr::memory_resource* memory)
 {
-    const int w = region.Width();
-    const int h = region.Height();
     Table background(memory);
     {
-        Words rows(memory);
         Words columns(memory);
-        runs::SelectRows(rows, in, region, low, high, reverse);
         runs::Transpose(columns, rows, h, runs::RowWords(w), w);
-        Words(memory).swap(rows);  // released to the resource it came from
+        if (release) {
+            Words(memory).swap(rows);
+        }
         if (!runs::Code(background, columns, w, h)) {
             return false;
         }
@@ -73,6 +73,15 @@ bool FillHoles(Table& objects, const image::PixelView& in, const Rect& region, i
     }
     objects.first[w] = static_cast<uint32_t>(objects.runs.size());
     return true;
+}
+
+// Selection, run coding and hole filling of a region of a picture.
+bool FillHoles(Table& objects, const image::PixelView& in, const Rect& region, int low,
+               int high, bool reverse, std::pmr::memory_resource* memory)
+{
+    Words rows(memory);
+    runs::SelectRows(rows, in, region, low, high, reverse);
+    return FillHoles(objects, rows, true, region.Width(), region.Height(), memory);
 }
 
 // The hole-filled region as row-major bits, set for the objects: RowWords(width) words a row.
@@ -353,6 +362,33 @@ bool Labeling::Exec(tools::direct2d::wic* out, tools::gdiplus::image& in, const 
     return false;
 }
 
+bool Labeling::Exec(std::pmr::vector<uint64_t>& background, int width, int height, int minArea,
+                    std::pmr::vector<uint64_t>* filled)
+{
+    try {
+        _Forget();
+        if (width <= 0 || height <= 0 ||
+            background.size() < static_cast<size_t>(runs::RowWords(width)) * static_cast<size_t>(height)) {
+            return false;
+        }
+        Table objects(mMemory);
+        if (!FillHoles(objects, background, false, width, height, mMemory)) {
+            return false;
+        }
+        const Rect region{0, 0, width - 1, height - 1};
+        if (!_Blobs(nullptr, objects, region, static_cast<int64_t>(width) * height, true, minArea)) {
+            return false;
+        }
+        if (filled != nullptr) {
+            ObjectRows(*filled, objects, mMemory);
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+    }
+    _Forget();
+    return false;
+}
+
 bool Labeling::BinaryImage(tools::direct2d::wic& out, tools::direct2d::wic& in, const Rect& rect,
                            int min, int max, bool reverse)
 {
@@ -442,11 +478,16 @@ bool Labeling::_Exec(Table* filled, Rect& region, const image::PixelView& in, co
     if (!_Fill(objects, region, in, rect, 1, threshold, reverse)) {
         return false;
     }
-
     // The filled plane holds 255 for objects and 1 elsewhere: at threshold 255 every
     // value lies in the range and nothing is an object.
+    return _Blobs(filled, objects, region, pixels, threshold < 255, minArea);
+}
+
+bool Labeling::_Blobs(Table* filled, Table& objects, const Rect& region, int64_t pixels, bool any,
+                      int minArea)
+{
     std::pmr::vector<Blob> blobs(mMemory);
-    if (threshold < 255) {
+    if (any) {
         if (objects.runs.size() > runs::kMaxRuns) {
             return false;
         }

@@ -8,7 +8,9 @@
 #include "tools/direct2d/wic.h"
 #include "tools/gdiplus/image.h"
 
+#include <cstdint>
 #include <memory_resource>
+#include <vector>
 
 namespace zel::fzmodule::measure {
 
@@ -50,6 +52,15 @@ public:
     bool Exec(tools::direct2d::wic* out, tools::gdiplus::image& in, const Rect& rect,
               int threshold, bool reverse, int minArea);
 
+    // The same on a selection made already: `background` holds the pixels of a width x height
+    // picture that are not objects, as row-major bits (bit x % 64 of word y * words + x / 64,
+    // words = (width + 63) / 64; the bits past the width clear). Holes are filled as above, and
+    // with `filled` not null it receives the hole-filled objects as bits of the same layout.
+    // `background` is read only (non-const: its buffer is the caller's to keep). False, with
+    // no results, when the selection is smaller than that or memory cannot be had.
+    bool Exec(std::pmr::vector<uint64_t>& background, int width, int height, int minArea,
+              std::pmr::vector<uint64_t>* filled);
+
     // The hole-filled binarisation of `rect`: 255 (white) for the pixels of grey value
     // inside min..max (outside when `reverse`) and for every area of the other pixels that
     // does not reach the rectangle's edge; 1 for the other pixels; 0 outside the
@@ -86,6 +97,10 @@ private:
     // The blobs into the results; with `filled` not null it receives the hole-filled runs.
     bool _Exec(runs::Table* filled, Rect& region, const image::PixelView& in, const Rect& rect,
                int threshold, bool reverse, int minArea);
+    // The blobs of the hole-filled runs into the results (none when `any` is false), largest
+    // first; with `filled` not null the runs move into it.
+    bool _Blobs(runs::Table* filled, runs::Table& objects, const Rect& region, int64_t pixels, bool any,
+                int minArea);
     // _Exec, then with `out` not null the hole-filled picture into it (the results go when that
     // fails).
     template <class Picture>

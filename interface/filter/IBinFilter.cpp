@@ -4,6 +4,9 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace zel {
 
 IBinFilter::IBinFilter() : IImageFilter(eBin) {}
@@ -25,7 +28,7 @@ namespace {
 // Brightness and range of four pixels at once, in the same single-precision steps as
 // Brightness (each product rounded, then (g + b) + r, truncated), so every pixel comes out as
 // the one-pixel rule gives it: white (all ones) inside, opaque black outside.
-inline __m128i Binarise4(__m128i pixels, __m128i low, __m128i high, __m128i flip)
+inline __m128i Inside4(__m128i pixels, __m128i low, __m128i high, __m128i flip)
 {
     const __m128i byte = _mm_set1_epi32(0xFF);
     const __m128 b = _mm_cvtepi32_ps(_mm_and_si128(pixels, byte));
@@ -35,8 +38,12 @@ inline __m128i Binarise4(__m128i pixels, __m128i low, __m128i high, __m128i flip
                                   _mm_mul_ps(r, _mm_set1_ps(0.298912f)));
     const __m128i y = _mm_and_si128(_mm_cvttps_epi32(sum), byte);
     const __m128i outside = _mm_or_si128(_mm_cmplt_epi32(y, low), _mm_cmpgt_epi32(y, high));
-    const __m128i inside = _mm_xor_si128(_mm_xor_si128(outside, _mm_set1_epi32(-1)), flip);
-    return _mm_or_si128(inside, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+    return _mm_xor_si128(_mm_xor_si128(outside, _mm_set1_epi32(-1)), flip);
+}
+
+inline __m128i Binarise4(__m128i pixels, __m128i low, __m128i high, __m128i flip)
+{
+    return _mm_or_si128(Inside4(pixels, low, high, flip), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
 }  // namespace
@@ -67,6 +74,40 @@ void IBinFilter::_Exec(tools::direct2d::wic& image, const tools::direct2d::rectf
                 inside = !inside;
             p[0] = p[1] = p[2] = inside ? 255 : 0;
             p[3] = 255;
+        }
+    }
+}
+
+void IBinFilter::SelectBlack(uint64_t* bits, size_t words, const unsigned char* pixels, ptrdiff_t stride,
+                             int width, int height, int min, int max, bool reverse)
+{
+    const __m128i lows = _mm_set1_epi32(min), highs = _mm_set1_epi32(max);
+    const __m128i flip = _mm_set1_epi32(reverse ? -1 : 0);
+    // Every pixel goes through the four-pixel form, the last few of a row too (from a copy), so
+    // that each comes out as Exec makes it on a picture padded to a multiple of 16 pixels.
+    const auto white4 = [&](const unsigned char* p) {
+        return Inside4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lows, highs, flip);
+    };
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = pixels + static_cast<ptrdiff_t>(y) * stride;
+        uint64_t* out = bits + static_cast<size_t>(y) * words;
+        std::memset(out, 0, words * sizeof(uint64_t));
+        int x = 0;
+        for (; x + 16 <= width; x += 16) {
+            const unsigned char* p = row + static_cast<ptrdiff_t>(x) * 4;
+            const __m128i packed = _mm_packs_epi16(_mm_packs_epi32(white4(p), white4(p + 16)),
+                                                   _mm_packs_epi32(white4(p + 32), white4(p + 48)));
+            const uint64_t black = ~static_cast<uint32_t>(_mm_movemask_epi8(packed)) & 0xFFFFu;
+            out[x >> 6] |= black << (x & 63);
+        }
+        for (; x < width; x += 4) {
+            unsigned char four[16] = {};
+            const int n = std::min(4, width - x);
+            std::memcpy(four, row + static_cast<ptrdiff_t>(x) * 4, static_cast<size_t>(n) * 4);
+            const int white = _mm_movemask_ps(_mm_castsi128_ps(white4(four)));
+            for (int k = 0; k < n; ++k)
+                if (!(white & (1 << k)))
+                    out[(x + k) >> 6] |= uint64_t{1} << ((x + k) & 63);
         }
     }
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "interface/filter/IImageFilter.h"
 #include "tools/direct2d/types.h"
 
@@ -26,6 +29,14 @@ public:
 
     // The brightness the range is compared with.
     static int Brightness(const unsigned char* pixel);
+
+    // The pixels that Exec with these limits turns black, as row-major bits: bit x % 64 of
+    // word y * words + x / 64 is set for pixel (x, y) of the width x height block whose rows
+    // start `stride` bytes apart. Every word of the block's rows is written, the bits past
+    // its width cleared. For a caller that needs the black and white pixels but not the
+    // picture: the same pixels as Exec on a copy, without the copy.
+    static void SelectBlack(uint64_t* bits, size_t words, const unsigned char* pixels, ptrdiff_t stride,
+                            int width, int height, int min, int max, bool reverse);
 
 protected:
     // The region in picture pixels; its bounds are truncated and kept inside the picture.

@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "interface/IEnvironment.h"
@@ -195,6 +196,20 @@ void IBinarization::ExecInPlace(wic& picture)
     _ReleaseStages();
     const bool wide = IImageFilters::ConvertMultiple16(picture);
     _Run(picture, wide, false);
+}
+
+std::optional<IBinarization::GreyRange> IBinarization::PlainRange()
+{
+    if (mPickupMode || mColorType != 0)
+        return std::nullopt;
+    for (int i = 0; i < mFilters.Size(); ++i)
+        if (IImageFilter* filter = mFilters[i]; filter && filter->Enable())
+            return std::nullopt;
+    IBinFilter* bin = nullptr;
+    const std::unique_ptr<IImageFilter> made = Made(kBinFilter, bin);
+    if (!bin || typeid(*bin) != typeid(IBinFilter))
+        return std::nullopt;
+    return GreyRange{mMinThreshold, mMaxThreshold, mReverse};
 }
 
 void IBinarization::_ReleaseStages()

@@ -67,6 +67,17 @@ public:
     // FilterImage(), ColorImage() and BinaryImage() are empty afterwards.
     void ExecInPlace(tools::direct2d::wic& picture);
 
+    // The grey range of IBinFilter, when that is all the pipeline would do to a picture of at
+    // least 16 pixels' width: no pre-filter on, brightness (colour type 0), no pick-up, and the
+    // factory's binarisation filter is IBinFilter itself. None otherwise. A caller that needs
+    // only which pixels come out black can then take them from IBinFilter::SelectBlack.
+    struct GreyRange {
+        int min = 0;
+        int max = 0;
+        bool reverse = false;
+    };
+    std::optional<GreyRange> PlainRange();
+
     // The colour of the filter picture at p (truncated to whole pixels).
     std::optional<tools::direct2d::color> GetFilterColor(const tools::direct2d::pointf& p);
     // The pixel (x, y) as a colour with alpha 1: opaque black for an empty picture, no colour

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include <emmintrin.h>
@@ -57,9 +58,9 @@ inline __m128i MaskValue4(__m128i v, __m128i first, __m128i last, __m128i alpha)
     return _mm_or_si128(white, _mm_andnot_si128(dark, inside));
 }
 
-// Fills the inner w x h bytes of a mask whose rows are `stride` bytes long (the border bytes
-// around them stay 0) with the region of the band, sixteen pixels at a time.
-void FillMask(unsigned char* mask, int stride, const unsigned char* bits, int w, int h, int pitch,
+// Fills the pixel bits of a mask (see enclosed::_Cell: `words` words a row, the pixels from bit
+// 64 of a row on, every other bit clear) with the region of the band, sixteen pixels at a time.
+void FillMask(uint64_t* mask, size_t words, const unsigned char* bits, int w, int h, int pitch,
               const unsigned char* band)
 {
     const auto lane = [](const unsigned char* c) {
@@ -74,7 +75,7 @@ void FillMask(unsigned char* mask, int stride, const unsigned char* bits, int w,
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (int j = 0; j < h; ++j) {
         const unsigned char* p = bits + static_cast<ptrdiff_t>(j) * pitch;
-        unsigned char* m = mask + static_cast<ptrdiff_t>(j + 1) * stride + 1;
+        uint64_t* m = mask + static_cast<size_t>(j + 1) * words + 1;
         int i = 0;
         for (; i + 16 <= w; i += 16) {
             const __m128i* q = reinterpret_cast<const __m128i*>(p + 4 * i);
@@ -83,12 +84,21 @@ void FillMask(unsigned char* mask, int stride, const unsigned char* bits, int w,
             const __m128i c = MaskValue4(_mm_loadu_si128(q + 2), lower, upper, alpha);
             const __m128i d = MaskValue4(_mm_loadu_si128(q + 3), lower, upper, alpha);
             const __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(m + i), bytes);
+            const uint64_t sixteen = static_cast<uint32_t>(_mm_movemask_epi8(bytes)) & 0xFFFFu;
+            m[i >> 6] |= sixteen << (i & 63);
         }
         for (; i < w; ++i) {
-            m[i] = MaskValue(p + 4 * i, band);
+            if (MaskValue(p + 4 * i, band)) {
+                m[i >> 6] |= uint64_t{1} << (i & 63);
+            }
         }
     }
+}
+
+// The words a mask row takes for w pixels: one of outside on each side of the pixels' own.
+size_t MaskWords(int w)
+{
+    return (static_cast<size_t>(w) + 63) / 64 + 2;
 }
 
 }  // namespace
@@ -198,34 +208,63 @@ bool enclosed::_Initialize(tools::direct2d::wic& picture, const QPoint& at, int 
         tools::align16 band;
         imaging::edge::search_condition(band, pixels.Bits(), pixels.Stride(),
                                         static_cast<unsigned char>(tolerance & 0xFF), at.x(), at.y());
-        const size_t rowBytes = static_cast<size_t>(w) + 2;
-        const size_t bytes = rowBytes * (static_cast<size_t>(h) + 2);
-        unsigned char* block = static_cast<unsigned char*>(memory->allocate(bytes, 16));
-        std::fill_n(block, rowBytes, 0);
-        std::fill_n(block + bytes - rowBytes, rowBytes, 0);
-        for (int j = 1; j <= h; ++j) {
-            block[j * rowBytes] = 0;
-            block[j * rowBytes + rowBytes - 1] = 0;
-        }
-        FillMask(block, static_cast<int>(rowBytes), pixels.Bits(), w, h, pixels.Stride(), band.As<unsigned char>());
-        mask = block;
-        maskBytes = bytes;
-        stride = static_cast<int>(rowBytes);
-        for (int q = 0; q < 4; ++q) {
-            for (int d = 0; d < 8; ++d) {
-                const int px = ((q & 1) + kStepX[d]) >> 1;
-                const int py = ((q >> 1) + kStepY[d]) >> 1;
-                offset[q][d] = static_cast<ptrdiff_t>(py) * stride + px;
-            }
-        }
-        width = 2 * w;
-        height = 2 * h;
+        const size_t words = MaskWords(w);
+        const size_t bytes = words * (static_cast<size_t>(h) + 2) * sizeof(uint64_t);
+        auto* block = static_cast<uint64_t*>(memory->allocate(bytes, 16));
+        std::memset(block, 0, bytes);
+        FillMask(block, words, pixels.Bits(), w, h, pixels.Stride(), band.As<unsigned char>());
+        _TakeMask(block, bytes, words, w, h);
         return true;
     } catch (const std::bad_alloc&) {
         return false;
     } catch (const tools::exception&) {
         return false;
     }
+}
+
+bool enclosed::_InitializeBits(const uint64_t* rows, size_t words, int w, int h, int level)
+{
+    _ReleaseMask();
+    smooth = level;
+    if (w <= 0 || h <= 0 || words * 64 < static_cast<size_t>(w)) {
+        return false;
+    }
+    try {
+        const size_t maskWords = MaskWords(w);
+        const size_t pixelWords = (static_cast<size_t>(w) + 63) / 64;
+        const size_t bytes = maskWords * (static_cast<size_t>(h) + 2) * sizeof(uint64_t);
+        auto* block = static_cast<uint64_t*>(memory->allocate(bytes, 16));
+        std::memset(block, 0, maskWords * sizeof(uint64_t));
+        std::memset(block + (static_cast<size_t>(h) + 1) * maskWords, 0, maskWords * sizeof(uint64_t));
+        const uint64_t last = w % 64 == 0 ? ~uint64_t{0} : (uint64_t{1} << (w % 64)) - 1;
+        for (int j = 0; j < h; ++j) {
+            uint64_t* m = block + static_cast<size_t>(j + 1) * maskWords;
+            m[0] = 0;
+            std::memcpy(m + 1, rows + static_cast<size_t>(j) * words, pixelWords * sizeof(uint64_t));
+            m[pixelWords] &= last;
+            m[maskWords - 1] = 0;
+        }
+        _TakeMask(block, bytes, maskWords, w, h);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+void enclosed::_TakeMask(uint64_t* block, size_t bytes, size_t words, int w, int h)
+{
+    mask = block;
+    maskBytes = bytes;
+    stride = static_cast<ptrdiff_t>(words) * 64;
+    for (int q = 0; q < 4; ++q) {
+        for (int d = 0; d < 8; ++d) {
+            const int px = ((q & 1) + kStepX[d]) >> 1;
+            const int py = ((q >> 1) + kStepY[d]) >> 1;
+            offset[q][d] = static_cast<ptrdiff_t>(py) * stride + px;
+        }
+    }
+    width = 2 * w;
+    height = 2 * h;
 }
 
 bool enclosed::Search(tools::direct2d::wic& picture, const QPoint& at, int tolerance, int level)
@@ -301,7 +340,7 @@ bool enclosed::_SearchEdge(const QPoint& start)
     point = start;
     walk.push_back(QPoint(start.x() >> 1, start.y() >> 1));
     direction = Left;
-    ptrdiff_t pixel = static_cast<ptrdiff_t>((start.y() >> 1) + 1) * stride + (start.x() >> 1) + 1;
+    ptrdiff_t pixel = _Index(start.x(), start.y());
     int quadrant = Quadrant(start.x(), start.y());
     const eDirection first = _Neighbour(pixel, quadrant, Left);
     if (first == None) {
@@ -340,13 +379,12 @@ bool enclosed::_SearchEdge(const QPoint& start)
 enclosed::eDirection enclosed::_Neighbour(ptrdiff_t pixel, int quadrant, int start) const
 {
     const ptrdiff_t* step = offset[quadrant];
-    const unsigned char* at = mask + pixel;
     for (int k = 0; k < 8; ++k) {
         const int d = (start + k) & 7;
-        if (!at[step[d]]) {
+        if (!_Bit(pixel + step[d])) {
             continue;
         }
-        if ((d & 1) && !at[step[(d + 1) & 7]]) {
+        if ((d & 1) && !_Bit(pixel + step[(d + 1) & 7])) {
             continue;
         }
         return static_cast<eDirection>(d);
@@ -359,7 +397,7 @@ enclosed::eDirection enclosed::_SearchEnablePixel(const QPoint& p, eDirection st
     if (!mask || p.x() < 0 || p.y() < 0 || p.x() >= width || p.y() >= height || start < Left || start > UpLeft) {
         return None;
     }
-    const ptrdiff_t pixel = static_cast<ptrdiff_t>((p.y() >> 1) + 1) * stride + (p.x() >> 1) + 1;
+    const ptrdiff_t pixel = _Index(p.x(), p.y());
     return _Neighbour(pixel, Quadrant(p.x(), p.y()), start);
 }
 

@@ -3,6 +3,7 @@
 #include <QPoint>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory_resource>
 #include <vector>
 
@@ -23,7 +24,7 @@ namespace zel::shape::image {
 // to picture pixels, the outline is closed and, on request, smoothed with a uniform cubic
 // B-spline.
 //
-// The mask keeps one byte per picture pixel; the cell (x, y) reads the pixel (x / 2, y / 2).
+// The mask keeps one bit per picture pixel; the cell (x, y) reads the pixel (x / 2, y / 2).
 // `width` and `height` are the cell sizes, twice the picture's.
 //
 // Coordinates: seeds and outlines in picture pixels, (0, 0) top-left, y downward; the walk
@@ -92,6 +93,11 @@ protected:
     // seed's colour band. False, and no mask left, when the picture is empty, the seed lies
     // outside it or the memory cannot be had.
     bool _Initialize(tools::direct2d::wic& picture, const QPoint& seed, int tolerance, int smooth);
+    // Replaces the mask by the set bits of a w x h plane of row-major bits, `words` words a row
+    // (bit x % 64 of word y * words + x / 64): the region of a black-and-white picture whose
+    // white pixels they are, with no picture read. False, and no mask left, when the memory
+    // cannot be had.
+    bool _InitializeBits(const uint64_t* rows, size_t words, int w, int h, int smooth);
     void _ReleaseMask() noexcept;
 
     // Walks the boundary from a run's first cell on the seed's row; true when it encloses the
@@ -116,17 +122,20 @@ protected:
     // The walked pixels become `edge`.
     void _ThinnerEdge();
 
-    // No bounds check: the mask has a border of one pixel of outside all round, so x and y
-    // may run from -2 to width + 1 and height + 1.
-    bool _Cell(int x, int y) const
+    // No bounds check: the mask has a border of outside all round, a row above and below and a
+    // word left and right of each row, so x and y may run from -2 to width + 1 and height + 1.
+    bool _Cell(int x, int y) const { return _Bit(_Index(x, y)); }
+    // The bit of the cell's pixel: the pixel (px, py) is bit (py + 1) * stride + 64 + px.
+    ptrdiff_t _Index(int x, int y) const
     {
-        return mask[static_cast<ptrdiff_t>((y >> 1) + 1) * stride + (x >> 1) + 1] != 0;
+        return static_cast<ptrdiff_t>((y >> 1) + 1) * stride + 64 + (x >> 1);
     }
+    bool _Bit(ptrdiff_t i) const { return (mask[i >> 6] >> (i & 63)) & 1; }
 
-    unsigned char* mask = nullptr;
+    uint64_t* mask = nullptr;
     size_t maskBytes = 0;
     std::pmr::memory_resource* memory;
-    int stride = 0;          // bytes per mask row: the picture's width plus the border
+    ptrdiff_t stride = 0;    // bits per mask row: whole words for the width, one more each side
     int width = 0;           // the mask in cells: twice the picture
     int height = 0;
     int smooth = 0;
@@ -136,6 +145,9 @@ protected:
     tools::container::array<QPoint> edge;
 
 private:
+    // Takes a mask of w x h pixels whose border is cleared: the walk's steps and sizes follow.
+    void _TakeMask(uint64_t* block, size_t bytes, size_t words, int w, int h);
+
     // The crossing lists of the seed's row and column are not stored: a cell the walk passes
     // on that row or column is a crossing when it ends a run of the region, and its side of the
     // seed follows from the run the walk started on (row) or the run that holds the seed

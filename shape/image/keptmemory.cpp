@@ -49,7 +49,7 @@ void* KeptMemory::do_allocate(size_t bytes, size_t align)
 {
     if (bytes < kLarge)
         return std::pmr::new_delete_resource()->allocate(bytes, align);
-    const size_t size = std::max(bytes, kMaskMemoryLeastMapped);
+    const size_t size = bytes < kMapped ? bytes : std::max(bytes, kMaskMemoryLeastMapped);
     std::lock_guard<std::mutex> lock(mLock);
     // The smallest kept block that holds the request without wasting more than its size.
     auto best = mFree.end();

@@ -12,9 +12,9 @@ namespace zel::shape::image {
 // Keeps the large blocks its users give back, for the next user to take again instead of fresh
 // pages: the automatic count asks for the same sizes each time it counts the same picture, and
 // the first writes to fresh pages cost more than the work done in them. Small blocks go to the
-// heap at once. The large blocks come from `upstream` (MaskMemory() when null), each at least as
-// large as MaskMemory maps, so that bit planes of a megabyte or two are mapped whole as well
-// instead of being faulted in page by page.
+// heap at once. The large blocks come from `upstream` (MaskMemory() when null), those from a
+// megabyte up each at least as large as MaskMemory maps, so that bit planes of a megabyte or two
+// are mapped whole as well instead of being faulted in page by page.
 //
 // Thread-safe: the automatic counts share one (CountMemory), from their workers and the GUI
 // thread. Every block kept goes with the object; every user must have given its blocks back by
@@ -30,10 +30,14 @@ public:
     size_t KeptBytes() const noexcept;
     size_t UsedBytes() const noexcept;
 
-    // Requests from this size up are kept.
-    static constexpr size_t kLarge = size_t{1} << 20;
+    // Requests from this size up are kept: the size from which the C library maps blocks of
+    // their own (the count fixes it there), so that no block of a count's is mapped afresh.
+    static constexpr size_t kLarge = size_t{128} << 10;
+    // Requests from this size up take at least a block that MaskMemory maps whole; smaller ones
+    // take their own size, whose pages are faulted in only where they are written.
+    static constexpr size_t kMapped = size_t{1} << 20;
     // At most this many blocks are kept, of this many bytes in all; the oldest goes first.
-    static constexpr size_t kKept = 12;
+    static constexpr size_t kKept = 32;
     static constexpr size_t kKeptLimit = size_t{512} << 20;
 
 private:

@@ -38,11 +38,62 @@ bool IsWhiteScan(const wic::lock& picture, int x, int y)
     return p[0] == 255 && p[-1] == 255;
 }
 
+// On point's row, from point.x - 1 down to column 1, the first pixel white(x, y) finds; point.x
+// then becomes the column left of it.
+template <class White>
+bool ScanLeft(QPoint& point, White white)
+{
+    for (int x = point.x() - 1; x >= 1; --x) {
+        if (white(x, point.y())) {
+            point.setX(x - 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+// From point.x + 1 up to column width - 2; point.x then becomes the column right of it.
+template <class White>
+bool ScanRight(QPoint& point, int width, White white)
+{
+    for (int x = point.x() + 1; x < width - 1; ++x) {
+        if (white(x, point.y())) {
+            point.setX(x + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 multi::multi(std::pmr::memory_resource* resource) : enclosed(resource), edges(0, 10) {}
 
 multi::~multi() = default;
+
+template <class LeftScan, class RightScan>
+bool multi::_Correct(QPoint& point, LeftScan left, RightScan right)
+{
+    const QPoint p = point;
+    const auto spans = [&](QPoint candidate) {
+        if (!enclosed::Search(candidate)) {
+            return false;
+        }
+        const QRect box = _OutsideRect();
+        return box.left() <= p.x() && p.x() < box.right() && box.top() <= p.y() && p.y() < box.bottom();
+    };
+    QPoint candidate = p;
+    if (left(candidate) && spans(candidate)) {
+        point = candidate;
+        return true;
+    }
+    candidate = p;
+    if (right(candidate) && spans(candidate)) {
+        point = candidate;
+        return true;
+    }
+    return false;
+}
 
 void multi::Search(wic& picture, const array<QPoint>& seeds, int level)
 {
@@ -144,77 +195,84 @@ void multi::Search(wic& picture, const array<QPoint>& seeds, int level, tools::t
         if (!usable) {
             return;
         }
-
-        for (int i = 0; i < seeds.Size(); ++i) {
-            if (cancel.IsEnable()) {
-                return;
-            }
-            if (!enclosed::Search(seeds[i])) {
-                continue;
-            }
-            auto found = std::make_unique<Param>();
-            found->seed = seeds[i];
-            found->index = i;
-            found->edge = array<QPoint>(0, std::max(1, edge.Size()));  // one block, its exact size
-            for (int k = 0; k < edge.Size(); ++k) {
-                found->edge.Add(edge[k] + offset);
-            }
-            results.Push(found.release());
-        }
+        _Queue(seeds, cancel, results, offset);
     } catch (const std::bad_alloc&) {
     } catch (const tools::exception&) {
     }
 }
 
+void multi::Search(const uint64_t* rows, size_t words, int w, int h, const array<QPoint>& seeds, int level,
+                   tools::thread::event& cancel, tools::thread::queue<Param>& results, const QPoint& offset)
+{
+    if (seeds.IsEmpty() || !rows) {
+        return;
+    }
+    try {
+        if (!_InitializeBits(rows, words, w, h, level)) {
+            return;
+        }
+        // The mask holds the white pixels themselves.
+        const auto white = [&](int x, int y) { return _Cell(2 * x, 2 * y); };
+        bool usable = false;
+        for (int i = 0; i < seeds.Size(); ++i) {
+            if (cancel.IsEnable()) {
+                return;
+            }
+            QPoint& s = seeds[i];
+            if (s.x() < 0 || s.y() < 0 || s.x() >= w || s.y() >= h) {
+                continue;
+            }
+            if (white(s.x(), s.y()) ||
+                _Correct(s, [&](QPoint& p) { return ScanLeft(p, white); },
+                         [&](QPoint& p) { return ScanRight(p, w, white); })) {
+                usable = true;
+            }
+        }
+        if (!usable) {
+            return;
+        }
+        _Queue(seeds, cancel, results, offset);
+    } catch (const std::bad_alloc&) {
+    } catch (const tools::exception&) {
+    }
+}
+
+void multi::_Queue(const array<QPoint>& seeds, tools::thread::event& cancel, tools::thread::queue<Param>& results,
+                   const QPoint& offset)
+{
+    for (int i = 0; i < seeds.Size(); ++i) {
+        if (cancel.IsEnable()) {
+            return;
+        }
+        if (!enclosed::Search(seeds[i])) {
+            continue;
+        }
+        auto found = std::make_unique<Param>();
+        found->seed = seeds[i];
+        found->index = i;
+        found->edge = array<QPoint>(0, std::max(1, edge.Size()));  // one block, its exact size
+        for (int k = 0; k < edge.Size(); ++k) {
+            found->edge.Add(edge[k] + offset);
+        }
+        results.Push(found.release());
+    }
+}
+
 bool multi::_CorrectGravity(wic::lock& picture, QPoint& point)
 {
-    const QPoint p = point;
-    const auto spans = [&](QPoint candidate) {
-        if (!enclosed::Search(candidate)) {
-            return false;
-        }
-        const QRect box = _OutsideRect();
-        return box.left() <= p.x() && p.x() < box.right() && box.top() <= p.y() && p.y() < box.bottom();
-    };
-    QPoint candidate = p;
-    if (_SearchLeft(picture, candidate) && spans(candidate)) {
-        point = candidate;
-        return true;
-    }
-    candidate = p;
-    if (_SearchRight(picture, candidate) && spans(candidate)) {
-        point = candidate;
-        return true;
-    }
-    return false;
+    return _Correct(point, [&](QPoint& p) { return _SearchLeft(picture, p); },
+                    [&](QPoint& p) { return _SearchRight(picture, p); });
 }
 
 bool multi::_SearchLeft(wic::lock& picture, QPoint& point)
 {
-    if (!Inside(picture, point)) {
-        return false;
-    }
-    for (int x = point.x() - 1; x >= 1; --x) {
-        if (IsWhiteScan(picture, x, point.y())) {
-            point.setX(x - 1);
-            return true;
-        }
-    }
-    return false;
+    return Inside(picture, point) && ScanLeft(point, [&](int x, int y) { return IsWhiteScan(picture, x, y); });
 }
 
 bool multi::_SearchRight(wic::lock& picture, QPoint& point)
 {
-    if (!Inside(picture, point)) {
-        return false;
-    }
-    for (int x = point.x() + 1; x < picture.Width() - 1; ++x) {
-        if (IsWhiteScan(picture, x, point.y())) {
-            point.setX(x + 1);
-            return true;
-        }
-    }
-    return false;
+    return Inside(picture, point) &&
+           ScanRight(point, picture.Width(), [&](int x, int y) { return IsWhiteScan(picture, x, y); });
 }
 
 QRect multi::_OutsideRect() const

@@ -3,6 +3,9 @@
 #include <QPoint>
 #include <QRect>
 
+#include <cstddef>
+#include <cstdint>
+
 #include "interface/container/array.h"
 #include "interface/container/thread_queue.h"
 #include "shape/image/enclosed.h"
@@ -45,6 +48,13 @@ public:
     void Search(tools::direct2d::wic& picture, const tools::container::array<QPoint>& seeds, int smooth,
                 tools::thread::event& cancel, tools::thread::queue<Param>& results, const QPoint& offset);
 
+    // The same on a black-and-white plane given as row-major bits, set for white (bit x % 64 of
+    // word y * words + x / 64 for the pixel (x, y) of a width x height plane): no picture is
+    // read, and seeds on black move as above, onto the white of the bits.
+    void Search(const uint64_t* rows, size_t words, int width, int height,
+                const tools::container::array<QPoint>& seeds, int smooth, tools::thread::event& cancel,
+                tools::thread::queue<Param>& results, const QPoint& offset);
+
     const tools::container::array<tools::container::array<QPoint>>& Edges() const { return edges; }
 
 protected:
@@ -61,6 +71,13 @@ protected:
     QRect _OutsideRect() const;
 
 private:
+    // _CorrectGravity with the sideways scans given.
+    template <class LeftScan, class RightScan>
+    bool _Correct(QPoint& point, LeftScan left, RightScan right);
+    // Traces every seed on the current mask and pushes each outline found into `results`.
+    void _Queue(const tools::container::array<QPoint>& seeds, tools::thread::event& cancel,
+                tools::thread::queue<Param>& results, const QPoint& offset);
+
     tools::container::array<tools::container::array<QPoint>> edges;
 };
 

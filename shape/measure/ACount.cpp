@@ -34,6 +34,7 @@
 #include "interface/IShapeController.h"
 #include "interface/IShapeOption.h"
 #include "interface/IShapeRenderer.h"
+#include "interface/filter/IBinFilter.h"
 #include "shape/base/Geometry.h"
 #include "shape/base/Plane.h"
 #include "shape/base/Tracker.h"
@@ -577,26 +578,44 @@ void ACount::_StartCount(double scale, bool whole)
         return;
     }
 
+    // A binarisation that is the grey range alone needs no copy of the picture: the pixels it
+    // turns black are taken straight from the picture, a bit each.
+    const std::optional<IBinarization::GreyRange> range = mBinarization->PlainRange();
     try {
         wic& picture = view->Image();
-        // The binarisation's filters take widths that are multiples of 16 and cut any other
-        // width down to one: the crop is widened on the right instead, with the picture's own
-        // pixels where it has them and its last column repeated past its edge, and only the
-        // rectangle's own columns are counted. The crop of the last count is written over when
-        // it has the size; its pixels are all written, so a new one is not cleared first.
-        const int padded = (crop.width() + 15) / 16 * 16;
-        wic& target = mJob->Crop(padded, crop.height());
-        wic::lock source(picture, wic::lock::read);
-        wic::lock pixels(target, wic::lock::write);
-        const int copied = std::min(padded, source.Width() - crop.left());
-        imaging::filter::copy(pixels.Bits(), pixels.Width(), pixels.Height(), pixels.Stride(), source.Bits(),
-                              source.Width(), source.Height(), source.Stride(), 0, 0, crop.left(), crop.top(),
-                              copied, crop.height());
-        for (int y = 0; y < crop.height(); ++y) {
-            unsigned char* row = pixels.Bits() + static_cast<ptrdiff_t>(y) * pixels.Stride();
-            for (int x = copied; x < padded; ++x)
-                std::memcpy(row + 4 * x, row + 4 * (copied - 1), 4);
+        if (range) {
+            mJob->ReleaseCrop();
+            uint64_t* bits = mJob->Selection(crop.width(), crop.height());
+            wic::lock source(picture, wic::lock::read);
+            IBinFilter::SelectBlack(bits, CountJob::SelectionWords(crop.width()),
+                                    source.Bits() + static_cast<ptrdiff_t>(crop.top()) * source.Stride() +
+                                        static_cast<ptrdiff_t>(crop.left()) * 4,
+                                    source.Stride(), crop.width(), crop.height(), range->min, range->max,
+                                    range->reverse);
+        } else {
+            // The binarisation's filters take widths that are multiples of 16 and cut any other
+            // width down to one: the crop is widened on the right instead, with the picture's own
+            // pixels where it has them and its last column repeated past its edge, and only the
+            // rectangle's own columns are counted. The crop of the last count is written over
+            // when it has the size; its pixels are all written, so a new one is not cleared first.
+            const int padded = (crop.width() + 15) / 16 * 16;
+            wic& target = mJob->Crop(padded, crop.height());
+            wic::lock source(picture, wic::lock::read);
+            wic::lock pixels(target, wic::lock::write);
+            const int copied = std::min(padded, source.Width() - crop.left());
+            imaging::filter::copy(pixels.Bits(), pixels.Width(), pixels.Height(), pixels.Stride(), source.Bits(),
+                                  source.Width(), source.Height(), source.Stride(), 0, 0, crop.left(), crop.top(),
+                                  copied, crop.height());
+            for (int y = 0; y < crop.height(); ++y) {
+                unsigned char* row = pixels.Bits() + static_cast<ptrdiff_t>(y) * pixels.Stride();
+                for (int x = copied; x < padded; ++x)
+                    std::memcpy(row + 4 * x, row + 4 * (copied - 1), 4);
+            }
         }
+    } catch (const std::bad_alloc&) {
+        mJob->ReleaseCrop();
+        _ClearParticles();
+        return;
     } catch (const tools::exception&) {
         mJob->ReleaseCrop();
         _ClearParticles();
@@ -612,6 +631,7 @@ void ACount::_StartCount(double scale, bool whole)
         picked.Add(mBinarization->PickupColor()[i]);
     settings.binarization->PickupColor() = picked;
     settings.label = mType == IShape::eMeasureACount || !picked.IsEmpty();
+    settings.selected = range.has_value();
     settings.smooth = mSmooth;
     const Limits limits = LimitsOf(crop, mAreaMaxRatio, mAreaMin);
     settings.limits = limits;

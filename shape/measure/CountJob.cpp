@@ -49,9 +49,21 @@ struct CountJob::Run {
     tools::direct2d::wic crop;
     Settings settings;
     Result result;
-    // Each blob's centre of gravity, rounded, by blob: written by "Exec" before the first outline
-    // is queued, read by "Create" for the outlines it takes.
-    std::vector<QPoint> anchors;
+    // By blob, written by "Exec" before the first outline is queued, read by "Create" for the
+    // outlines it takes.
+    struct Blob {
+        QPoint anchor;  // its centre of gravity, rounded
+        QPoint first;   // the pixel its outline is traced from
+        int area = 0;   // its pixels, holes filled
+    };
+    std::vector<Blob> blobs;
+    // The particles' outlines, thinned, one after the other in the job's store of corners:
+    // "Create" appends them, the starting thread makes each particle's contour of them.
+    struct Span {
+        size_t first = 0;
+        int size = 0;
+    };
+    std::vector<Span> spans;
 };
 
 // The workers' way back to the job: cleared by the destructor, read by the queued call.
@@ -62,6 +74,8 @@ struct CountJob::Link {
 CountJob::CountJob(Done done, std::pmr::memory_resource* scratch)
     : mDone(std::move(done)),
       mScratch(scratch ? scratch : &image::CountMemory()),
+      mSelection(&image::CountMemory()),
+      mCorners(&image::CountMemory()),
       mExecDone(tools::thread::event::eReset::Manual, tools::thread::event::eState::Clear),
       mCreateDone(tools::thread::event::eReset::Manual, tools::thread::event::eState::Clear),
       mCancel(tools::thread::event::eReset::Manual, tools::thread::event::eState::Clear)
@@ -80,6 +94,7 @@ CountJob::~CountJob()
     mRegions.Clear();
     mRun.reset();  // its picture and buffers before the memory they came from
     mPicture.Release();
+    std::pmr::vector<uint64_t>(mSelection.get_allocator()).swap(mSelection);
     mContext.reset();
 }
 
@@ -95,6 +110,19 @@ tools::direct2d::wic& CountJob::Crop(int width, int height)
 void CountJob::ReleaseCrop()
 {
     mPicture.Release();
+}
+
+uint64_t* CountJob::Selection(int width, int height)
+{
+    const size_t words = SelectionWords(std::max(0, width)) * static_cast<size_t>(std::max(0, height));
+    if (mSelection.size() != words) {
+        // Sized once for the picture: a count of the same picture writes over it.
+        std::pmr::vector<uint64_t>(mSelection.get_allocator()).swap(mSelection);
+        mSelection.resize(words);
+    }
+    mSelectionWidth = width;
+    mSelectionHeight = height;
+    return mSelection.data();
 }
 
 void CountJob::Start(Settings settings)
@@ -139,13 +167,21 @@ void CountJob::_ExecThread(tools::thread::worker& worker)
     Run& run = *mRun;
     const Settings& settings = run.settings;
     try {
-        // The crop is the run's own: it is binarised, then labelled, in place.
-        settings.binarization->ExecInPlace(run.crop);
         fzmodule::measure::Labeling labeling(mScratch);
-        const int width = settings.width > 0 ? std::min(settings.width, run.crop.Width()) : run.crop.Width();
-        const fzmodule::Rect rect{0, 0, width - 1, run.crop.Height() - 1};
-        if (settings.label && !run.crop.IsEmpty() &&
-            labeling.Exec(&run.crop, run.crop, rect, 128, true, std::max(1, settings.limits.usedMin))) {
+        const int minArea = std::max(1, settings.limits.usedMin);
+        // The hole-filled objects of the selection, as bits, for the tracer.
+        std::pmr::vector<uint64_t> filled(mScratch);
+        bool labelled = false;
+        if (settings.selected) {
+            labelled = settings.label && labeling.Exec(mSelection, mSelectionWidth, mSelectionHeight, minArea, &filled);
+        } else {
+            // The crop is the run's own: it is binarised, then labelled, in place.
+            settings.binarization->ExecInPlace(run.crop);
+            const int width = settings.width > 0 ? std::min(settings.width, run.crop.Width()) : run.crop.Width();
+            const fzmodule::Rect rect{0, 0, width - 1, run.crop.Height() - 1};
+            labelled = settings.label && !run.crop.IsEmpty() && labeling.Exec(&run.crop, run.crop, rect, 128, true, minArea);
+        }
+        if (labelled) {
             run.result.blobs = labeling.Area().Size();
             run.result.dropped = labeling.Dropped();
             if (settings.progress)
@@ -153,13 +189,20 @@ void CountJob::_ExecThread(tools::thread::worker& worker)
             // Traced from a pixel of the blob itself: its centre of gravity can lie beside it, or on
             // another particle (debris in a C's concavity), which would then be traced twice.
             tools::container::array<QPoint> seeds(0, std::max(10, run.result.blobs));
-            run.anchors.reserve(static_cast<size_t>(run.result.blobs));
+            run.blobs.reserve(static_cast<size_t>(run.result.blobs));
             for (int i = 0; i < run.result.blobs; ++i) {
-                seeds.Add(QPoint(labeling.FirstX()[i], labeling.FirstY()[i]));
-                run.anchors.emplace_back(RoundHalfAway(labeling.GravityX()[i]), RoundHalfAway(labeling.GravityY()[i]));
+                const QPoint first(labeling.FirstX()[i], labeling.FirstY()[i]);
+                seeds.Add(first);
+                run.blobs.push_back(Run::Blob{
+                    QPoint(RoundHalfAway(labeling.GravityX()[i]), RoundHalfAway(labeling.GravityY()[i])), first,
+                    labeling.Area()[i]});
             }
             image::multi tracer(mScratch);
-            tracer.Search(run.crop, seeds, settings.smooth, mCancel, mRegions, settings.origin);
+            if (settings.selected)
+                tracer.Search(filled.data(), SelectionWords(mSelectionWidth), mSelectionWidth, mSelectionHeight, seeds,
+                              settings.smooth, mCancel, mRegions, settings.origin);
+            else
+                tracer.Search(run.crop, seeds, settings.smooth, mCancel, mRegions, settings.origin);
         }
     } catch (const std::exception& e) {
         // A run that fails ends with the particles traced so far; why is kept in the log.
@@ -191,7 +234,8 @@ void CountJob::_CreateThread(tools::thread::worker& worker)
     const Settings& settings = run.settings;
     std::vector<Particle>& particles = run.result.particles;
     int taken = 0;
-    tools::container::array<pointd> thinned;
+    tools::container::array<QPoint> thinned;
+    mCorners.clear();
     while (static_cast<int>(particles.size()) < kMaxParticles) {
         if (worker.Wait(mCancel, mRegions.Event(), tools::thread::Infinite) != tools::thread::worker::WaitHandle + 1)
             break;
@@ -201,8 +245,10 @@ void CountJob::_CreateThread(tools::thread::worker& worker)
             break;  // the end marker
         // The blobs are known before the first outline is queued: the list is made once at
         // its size instead of being copied along as it grows.
-        if (particles.empty())
+        if (particles.empty()) {
             particles.reserve(static_cast<size_t>(std::clamp(run.result.blobs, 0, kMaxParticles)));
+            run.spans.reserve(particles.capacity());
+        }
         if (++taken % kProgressStep == 0 && settings.progress)
             settings.progress->Count(taken);
         // A particle of one or two pixels, or a line one pixel wide, traces a contour of two
@@ -210,22 +256,22 @@ void CountJob::_CreateThread(tools::thread::worker& worker)
         const auto& contour = region->edge;
         if (contour.IsEmpty())
             continue;
-        const int area = ContourArea(contour);
+        const Run::Blob* blob = region->index >= 0 && region->index < static_cast<int>(run.blobs.size())
+                                    ? &run.blobs[static_cast<size_t>(region->index)]
+                                    : nullptr;
+        // An outline traced from the blob's own pixel and not smoothed runs round that blob, whose
+        // holes the labeling filled: it covers the blob's pixels, which are counted already.
+        const int area = blob && settings.smooth == 0 && region->seed == blob->first ? blob->area
+                                                                                     : ContourArea(contour);
         if (area < settings.limits.usedMin || area > settings.limits.usedMax)
             continue;
-        Particle particle;
-        particle.anchor = region->index >= 0 && region->index < static_cast<int>(run.anchors.size())
-                              ? run.anchors[static_cast<size_t>(region->index)]
-                              : region->seed;
-        particle.area = area;
-        // Thinned into a scratch array sized for the whole outline (whose block the next one
-        // takes again), then kept at its exact size: the kept contours are most of the memory a
-        // count takes, and every page of it is fresh.
-        pointd::ThinnerCopy(thinned, contour, 1.0, settings.stage.x, settings.stage.y);
-        particle.contour = tools::container::array<pointd>(0, std::max(1, thinned.Size()));
+        pointd::ThinnerCopy(thinned, contour);
+        run.spans.push_back(Run::Span{mCorners.size(), thinned.Size()});
         for (int i = 0; i < thinned.Size(); ++i)
-            particle.contour.Add(thinned[i]);
-        particles.push_back(std::move(particle));
+            mCorners.push_back(thinned[i]);
+        Particle& particle = particles.emplace_back();
+        particle.anchor = blob ? blob->anchor : region->seed;
+        particle.area = area;
     }
     if (settings.progress)
         settings.progress->Count(taken);
@@ -244,6 +290,19 @@ void CountJob::_Finish()
     if (mLink)
         mLink->job = nullptr;
     run->crop.Release();
+    // The contours are made here, on the thread that keeps them: every count's worker threads
+    // are new, and a worker's heap is whichever one an ended thread left, so that a count could
+    // take its megabytes of contours as fresh pages again in a heap that had held none, while
+    // this thread's heap holds the blocks of the last count's contours, given back when its
+    // particles went.
+    std::vector<Particle>& particles = run->result.particles;
+    const tools::graphic::pointd& stage = run->result.stage;
+    for (size_t i = 0; i < particles.size() && i < run->spans.size(); ++i) {
+        const Run::Span& span = run->spans[i];
+        particles[i].contour = tools::container::array<pointd>(0, std::max(1, span.size));
+        for (int k = 0; k < span.size; ++k)
+            particles[i].contour.Add(pointd(mCorners[span.first + static_cast<size_t>(k)], 1.0, stage.x, stage.y));
+    }
     if (mDone)
         mDone(run->result);
 }

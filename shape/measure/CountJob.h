@@ -2,6 +2,8 @@
 
 #include <QPoint>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <memory_resource>
@@ -30,15 +32,17 @@ class Wait;
 namespace zel::shape::measure {
 
 // The work of the automatic count off the GUI thread. A run binarises the crop with its own
-// binarisation, labels the particles (holes filled) and traces each one's outline on the worker
+// binarisation (or takes the selection its caller made when that binarisation is a plain grey
+// range), labels the particles (holes filled) and traces each one's outline on the worker
 // "Exec", which pushes each outline into a queue as it is traced; the worker "Create" takes the
 // outlines as they come and keeps, as plain data, the particles whose area lies within the
 // limits. Once both have finished, the result is handed back to the thread that started the
 // run by one queued call, which joins the workers and gives the result to the done callback.
 //
-// The job keeps its crop picture from one run to the next; the large work buffers of the labeling
-// and the tracer, and the crop once the job goes, are given back to the memory the counts share
-// (image::CountMemory), so that counting a picture of the same size again takes no fresh pages.
+// The job keeps its crop picture (or its selection) from one run to the next; the large work
+// buffers of the labeling and the tracer, and the crop once the job goes, are given back to the
+// memory the counts share (image::CountMemory), so that counting a picture of the same size
+// again takes no fresh pages.
 //
 // Threads: the job is made, started, stopped and destroyed on one thread with an event loop
 // (the GUI thread), where the done callback runs too. Without an event loop (no application
@@ -74,6 +78,9 @@ public:
         bool label = true;  // false: nothing is labelled, no particle found
         int smooth = 0;
         Limits limits;
+        // Counts the selection (Selection) instead of binarising the crop: its binarisation is
+        // the plain grey range, which the selection holds already.
+        bool selected = false;
         tools::graphic::pointd stage;
         // Told the number of particles found and of outlines taken; null without one.
         control::window::Wait* progress = nullptr;
@@ -104,6 +111,13 @@ public:
     // tools::exception when that cannot be had (nothing is kept then). Not while a run goes.
     tools::direct2d::wic& Crop(int width, int height);
     void ReleaseCrop();
+    // For a run whose binarisation is the plain grey range (IBinarization::PlainRange): the
+    // pixels it turns black, width x height, to be written whole before Start as
+    // IBinFilter::SelectBlack writes them, SelectionWords(width) words a row. The one kept from
+    // the last run when it has this size. Throws std::bad_alloc when that cannot be had. Not
+    // while a run goes.
+    uint64_t* Selection(int width, int height);
+    static size_t SelectionWords(int width) { return (static_cast<size_t>(width) + 63) / 64; }
 
     // Starts a run on the crop. Not while one goes.
     void Start(Settings settings);
@@ -122,6 +136,12 @@ private:
     Done mDone;
     std::pmr::memory_resource* mScratch;
     tools::direct2d::wic mPicture;
+    std::pmr::vector<uint64_t> mSelection;
+    int mSelectionWidth = 0;
+    int mSelectionHeight = 0;
+    // The corners of a run's outlines, written by "Create", read when the run finishes; kept at
+    // its size from one run to the next.
+    std::pmr::vector<QPoint> mCorners;
     std::unique_ptr<Run> mRun;
     std::shared_ptr<Link> mLink;
     // Lives on the starting thread: the finished run's queued call is delivered to it, and

@@ -11,6 +11,7 @@
 #include <deque>
 #include <random>
 #include <tuple>
+#include <vector>
 
 using zel::fzmodule::Rect;
 using zel::fzmodule::image::Picture32;
@@ -359,6 +360,67 @@ TEST(FzLabeling, AgreesWithAPixelModelOnRandomPictures)
             EXPECT_EQ(want[i].firstY, got[i].firstY) << "round " << round;
         }
     }
+}
+
+// A selection made by the caller labels as the picture it was made from: the same blobs in the
+// same order, and the filled objects as bits where the picture gets 255.
+TEST(FzLabeling, ASelectionMadeAlreadyLabelsAsThePictureDoes)
+{
+    std::mt19937 random(4321);
+    for (int round = 0; round < 16; ++round) {
+        // Widths on both sides of a word of bits, and one a word exactly.
+        const int w = round == 0 ? 64 : 3 + static_cast<int>(random() % 150);
+        const int h = 3 + static_cast<int>(random() % 120);
+        Canvas c(w, h);
+        const int shapes = 3 + static_cast<int>(random() % 50);
+        for (int s = 0; s < shapes; ++s) {
+            const int x = static_cast<int>(random() % w);
+            const int y = static_cast<int>(random() % h);
+            const int rx = 1 + static_cast<int>(random() % 10);
+            const int ry = 1 + static_cast<int>(random() % 10);
+            c.FillRect(std::max(0, x - rx), std::max(0, y - ry), std::min(w - 1, x + rx),
+                       std::min(h - 1, y + ry), random() % 2 ? 20 : 240);
+        }
+        for (int n = static_cast<int>(random() % 400); n > 0; --n) {
+            c.Set(static_cast<int>(random() % w), static_cast<int>(random() % h),
+                  static_cast<unsigned char>(random() % 256));
+        }
+        const int threshold = 60 + static_cast<int>(random() % 150);
+        const bool reverse = round % 2 == 1;
+        const int minArea = round % 3;
+        Labeling fromPicture;
+        Picture32 out;
+        ASSERT_TRUE(fromPicture.Exec(&out, c.View(), Whole(c), threshold, reverse, minArea));
+        std::pmr::vector<uint64_t> background;
+        zel::fzmodule::measure::runs::SelectRows(background, c.View(), Whole(c), 1, threshold, reverse);
+        Labeling fromBits;
+        std::pmr::vector<uint64_t> filled;
+        ASSERT_TRUE(fromBits.Exec(background, w, h, minArea, &filled)) << "round " << round;
+        const std::vector<Found> want = Blobs(fromPicture), got = Blobs(fromBits);
+        ASSERT_EQ(want.size(), got.size()) << "round " << round;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(want[i].area, got[i].area) << "round " << round;
+            EXPECT_EQ(want[i].x, got[i].x) << "round " << round;
+            EXPECT_EQ(want[i].y, got[i].y) << "round " << round;
+            EXPECT_EQ(want[i].firstX, got[i].firstX) << "round " << round;
+            EXPECT_EQ(want[i].firstY, got[i].firstY) << "round " << round;
+        }
+        const int words = zel::fzmodule::measure::runs::RowWords(w);
+        ASSERT_EQ(static_cast<size_t>(words) * h, filled.size());
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < words * 64; ++x) {
+                const bool bit = (filled[static_cast<size_t>(y) * words + x / 64] >> (x % 64)) & 1;
+                const bool object = x < w && out.Bits()[y * out.Stride() + x * 4] == 255;
+                ASSERT_EQ(object, bit) << "round " << round << " at " << x << "," << y;
+            }
+        }
+    }
+    // A selection smaller than its size says is refused, with no results.
+    Labeling l;
+    std::pmr::vector<uint64_t> shortRows(3, ~uint64_t{0});
+    std::pmr::vector<uint64_t> filled;
+    EXPECT_FALSE(l.Exec(shortRows, 65, 2, 0, &filled));
+    EXPECT_TRUE(Areas(l).empty());
 }
 
 TEST(FzLabeling, KeepsTheLargestThirtyThousandBlobs)

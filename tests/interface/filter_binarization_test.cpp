@@ -3,8 +3,10 @@
 // local.xml, and the grey-range filter pixel by pixel.
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -182,6 +184,38 @@ TEST_F(Binarization, RefusedSelectorSkipsItsStep)
     b.Exec(result, source);
     EXPECT_TRUE(b.BinaryImage().IsEmpty());
     EXPECT_EQ((px{255, 255, 255, 255}), PixelAt(result, 0, 0));  // the green grey, not binarised
+}
+
+// The pipeline comes down to the grey range alone only with every pre-filter off, brightness,
+// no pick-up and the plain grey-range filter from the factory; the range is then the settings'.
+TEST_F(Binarization, PlainRangeOnlyWhenTheRangeIsAllThatRuns)
+{
+    IBinarization b;
+    b.MinThreshold() = 7;
+    b.MaxThreshold() = 99;
+    b.Reverse() = true;
+    const std::optional<IBinarization::GreyRange> plain = b.PlainRange();
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_EQ(7, plain->min);
+    EXPECT_EQ(99, plain->max);
+    EXPECT_TRUE(plain->reverse);
+
+    const struct {
+        const char* what;
+        std::function<void(IBinarization&, FilterFactory&)> change;
+    } cases[] = {
+        {"a pre-filter on", [](IBinarization& x, FilterFactory&) { x.Filters()[3]->Enable() = true; }},
+        {"a colour channel", [](IBinarization& x, FilterFactory&) { x.ColorType() = 1; }},
+        {"an unknown colour type", [](IBinarization& x, FilterFactory&) { x.ColorType() = 7; }},
+        {"colour pick-up", [](IBinarization& x, FilterFactory&) { x.PickupMode() = true; }},
+        {"no grey-range filter", [](IBinarization&, FilterFactory& f) { f.mRefused = {6}; }},
+    };
+    for (const auto& c : cases) {
+        IBinarization other;
+        c.change(other, mFactory);
+        EXPECT_FALSE(other.PlainRange().has_value()) << c.what;
+        mFactory.mRefused.clear();
+    }
 }
 
 // The in-place pipeline gives what Exec gives for the same picture, crop and steps included,
@@ -527,6 +561,42 @@ TEST(BinFilter, EveryPixelFollowsTheOnePixelRule)
                 const int v = inside ? 255 : 0;
                 ASSERT_EQ((px{v, v, v, 255}), after[i]) << "pixel " << i << " of " << before[i];
             }
+        }
+}
+
+// The bits of the black pixels are those Exec turns black, at every width on both sides of a
+// word and of the four-pixel steps; every word of a row is written, the bits past it cleared.
+TEST(BinFilter, SelectBlackMarksThePixelsExecTurnsBlack)
+{
+    struct Range {
+        int min, max;
+        bool reverse;
+    };
+    const Range ranges[] = {{0, 128, false}, {0, 128, true}, {129, 255, false}, {200, 100, false}, {77, 78, true}};
+    for (int width : {1, 3, 4, 5, 15, 16, 17, 63, 64, 65, 70, 131})
+        for (const Range& range : ranges) {
+            SCOPED_TRACE(testing::Message() << "width " << width << " range " << range.min << ".." << range.max
+                                            << (range.reverse ? " reversed" : ""));
+            const int height = 5;
+            wic picture = RandomPicture(width, height, static_cast<uint32_t>(7 * width + range.max), true);
+            const size_t words = (static_cast<size_t>(width) + 63) / 64 + 1;  // one word more than needed
+            std::vector<uint64_t> bits(words * height, 0x5A5A5A5A5A5A5A5Aull);
+            {
+                wic::lock pixels(picture, wic::lock::read);
+                IBinFilter::SelectBlack(bits.data(), words, pixels.Bits(), pixels.Stride(), width, height, range.min,
+                                        range.max, range.reverse);
+            }
+            IBinFilter filter;
+            filter.Min() = range.min;
+            filter.Max() = range.max;
+            filter.Reverse() = range.reverse;
+            filter.Exec(picture);
+            for (int y = 0; y < height; ++y)
+                for (size_t x = 0; x < words * 64; ++x) {
+                    const bool bit = (bits[y * words + x / 64] >> (x % 64)) & 1;
+                    const bool black = x < static_cast<size_t>(width) && PixelAt(picture, static_cast<int>(x), y) == kBlack;
+                    ASSERT_EQ(black, bit) << "pixel " << x << "," << y;
+                }
         }
 }
 

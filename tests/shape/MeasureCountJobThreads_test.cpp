@@ -7,13 +7,18 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory_resource>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "interface/filter/IBinFilter.h"
+#include "shape/measure/ContourArea.h"
 #include "shape/measure/CountJob.h"
 #include "tests/fakes/filter_factory.h"
 #include "tests/interface/environment_fixture.h"
@@ -123,6 +128,85 @@ TEST_F(CountJobThreads, ItsResultComesBackOnceOnTheStartingThread)
     Settle();
     EXPECT_EQ(2, calls);
     EXPECT_EQ((std::vector<int>{64, 36, 16}), areas);
+}
+
+// A run on the selection of the plain grey range finds what a run that binarises the crop
+// finds, particle for particle and point for point: specks, lines, rings with debris in them,
+// a C, particles cut by the edges, and widths that are not a multiple of 16.
+TEST_F(CountJobThreads, ASelectionCountsAsTheBinarisedCropDoes)
+{
+    std::mt19937 random(99);
+    for (int round = 0; round < 6; ++round) {
+        const int w = round == 0 ? 64 : 17 + static_cast<int>(random() % 120);
+        const int h = 9 + static_cast<int>(random() % 80);
+        SCOPED_TRACE(testing::Message() << "round " << round << ", " << w << " x " << h);
+        tools::direct2d::wic picture = Picture(w, h, kWhite);
+        for (int n = 3 + static_cast<int>(random() % 20); n > 0; --n) {
+            const int cx = static_cast<int>(random() % w), cy = static_cast<int>(random() % h);
+            const int r = 1 + static_cast<int>(random() % 9);
+            const int kind = static_cast<int>(random() % 4);
+            const Bgr dark{static_cast<uint8_t>(random() % 120), static_cast<uint8_t>(random() % 120),
+                           static_cast<uint8_t>(random() % 120)};
+            Paint(picture, dark, [&](int x, int y) {
+                const int d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+                switch (kind) {
+                case 0: return d <= r * r;                                      // a disc
+                case 1: return d <= r * r && d >= (r / 2) * (r / 2);            // a ring
+                case 2: return d <= r * r && !(x > cx && std::abs(y - cy) < 2);  // a C
+                default: return y == cy && std::abs(x - cx) <= r;               // a line
+                }
+            });
+        }
+        for (int n = static_cast<int>(random() % 30); n > 0; --n)
+            Box(picture, static_cast<int>(random() % w), static_cast<int>(random() % h), 1, 1, kBlack);
+
+        const auto count = [&](bool selected) {
+            CountJob::Result got;
+            bool done = false;
+            CountJob job([&](CountJob::Result& result) {
+                got = std::move(result);
+                done = true;
+            });
+            tools::direct2d::wic::lock from(picture, tools::direct2d::wic::lock::read);
+            if (selected) {
+                IBinFilter::SelectBlack(job.Selection(w, h), CountJob::SelectionWords(w), from.Bits(), from.Stride(),
+                                        w, h, 0, 128, false);
+            } else {
+                // Widened to a multiple of 16 by its last column, as the count makes its crop.
+                const int padded = (w + 15) / 16 * 16;
+                tools::direct2d::wic::lock to(job.Crop(padded, h), tools::direct2d::wic::lock::write);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < padded; ++x)
+                        std::memcpy(to.Bits() + y * to.Stride() + 4 * x, from.Bits() + y * from.Stride() + 4 * std::min(x, w - 1),
+                                    4);
+            }
+            CountJob::Settings settings = Settings();
+            settings.width = w;
+            settings.selected = selected;
+            job.Start(std::move(settings));
+            EXPECT_TRUE(Spin([&] { return done; }));
+            return got;
+        };
+        const CountJob::Result want = count(false), got = count(true);
+        EXPECT_EQ(want.blobs, got.blobs);
+        EXPECT_EQ(want.dropped, got.dropped);
+        ASSERT_EQ(want.particles.size(), got.particles.size());
+        ASSERT_FALSE(want.particles.empty());
+        for (size_t i = 0; i < got.particles.size(); ++i) {
+            const CountJob::Particle &a = want.particles[i], &b = got.particles[i];
+            EXPECT_EQ(a.area, b.area) << "particle " << i;
+            EXPECT_EQ(a.anchor, b.anchor) << "particle " << i;
+            ASSERT_EQ(a.contour.Size(), b.contour.Size()) << "particle " << i;
+            tools::container::array<QPoint> corners(0, std::max(1, b.contour.Size()));
+            for (int k = 0; k < a.contour.Size(); ++k) {
+                EXPECT_EQ(a.contour[k].x, b.contour[k].x) << "particle " << i << " point " << k;
+                EXPECT_EQ(a.contour[k].y, b.contour[k].y) << "particle " << i << " point " << k;
+                corners.Add(QPoint(static_cast<int>(b.contour[k].x), static_cast<int>(b.contour[k].y)));
+            }
+            // The area is the pixels the outline covers.
+            EXPECT_EQ(measure::ContourArea(corners), b.area) << "particle " << i;
+        }
+    }
 }
 
 TEST_F(CountJobThreads, AFailedRunSaysWhyInTheLogAndStillEnds)

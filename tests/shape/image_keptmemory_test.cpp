@@ -61,6 +61,8 @@ TEST(KeptMemory, HandsOutWhatWasGivenBack)
         {"and for a smaller request it does not waste", {{8 * M}, {-1}, {5 * M}, {-3}}, 1, 8 * MB},
         {"small requests go to the heap, none is kept", {{1000}, {-1}, {64 * 1024}, {-3}}, 0, 0},
         {"a request below the mapped size is made as large as it", {{M}, {-1}, {3 * M}, {-3}}, 1, 4 * MB},
+        {"one of a few hundred kilobytes is kept at its own size",
+         {{256 * 1024}, {-1}, {200 * 1024}, {-3}}, 1, 256 * 1024},
         {"a kept block more than twice too large is left for a larger request",
          {{64 * M}, {-1}, {4 * M}, {-3}}, 2, 68 * MB},
         {"a block in use is not handed out twice", {{8 * M}, {8 * M}, {-1}, {-2}}, 2, 16 * MB},
