@@ -84,10 +84,14 @@ bool layer::IsOpaque(const QImage& image)
         return false;
     if (!image.hasAlphaChannel())
         return true;
-    for (int y = 0; y < image.height(); ++y) {
+    // The sides are asked once: QImage's are calls into the library, which a loop over every
+    // pixel would pay for each pixel, and which keep the compiler from vectorising the loop.
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
         uint32_t alpha = 0xFF000000u;
-        for (int x = 0; x < image.width(); ++x)
+        for (int x = 0; x < width; ++x)
             alpha &= row[x];
         if ((alpha >> 24) != 0xFFu)
             return false;
@@ -103,11 +107,14 @@ bool layer::IsBlank(const tools::direct2d::wic& picture)
     if (!image->hasAlphaChannel())
         return false;
     // Alpha is the top byte of each 32-bit pixel; a transparent premultiplied pixel is zero
-    // whole, a straight one need not be.
-    for (int y = 0; y < image->height(); ++y) {
+    // whole, a straight one need not be. A shape layer is asked after each of its drawings,
+    // on every step of a drag: the sides are asked once (see IsOpaque).
+    const int width = image->width();
+    const int height = image->height();
+    for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(image->constScanLine(y));
         uint32_t alpha = 0;
-        for (int x = 0; x < image->width(); ++x)
+        for (int x = 0; x < width; ++x)
             alpha |= row[x];
         if (alpha >> 24)
             return false;
