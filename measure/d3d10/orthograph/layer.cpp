@@ -183,7 +183,8 @@ void layer::Draw(direct3d& device, shader& program, const QMatrix4x4& world, con
         mQuad.Write(device, a.mirrorHorizontal, a.mirrorVertical);
     // An opaque layer drawn at full opacity replaces what lies under it: source x 1 + target
     // x 0 is the source itself, so blending would only cost the renderer a read of every
-    // target pixel it covers.
+    // target pixel it covers. Its texels are drawn by the plain pass (P2), which gives them
+    // the same colours for less work a pixel.
     QOpenGLFunctions_3_3_Core* gl = device.Functions();
     const bool replace = opaque && a.opacity >= 1.0 && gl;
     if (replace)
@@ -197,7 +198,7 @@ void layer::Draw(direct3d& device, shader& program, const QMatrix4x4& world, con
         }
     } restore{replace ? gl : nullptr};
     const GLint magnify = Sharp(a) ? GL_NEAREST : GL_LINEAR;
-    program.Apply(world, static_cast<float>(a.opacity), shown[0].id, mTexture.Premultiplied());
+    program.Apply(world, static_cast<float>(a.opacity), shown[0].id, mTexture.Premultiplied(), replace);
     for (size_t i = 0; i < shown.size(); ++i) {
         if (i > 0)
             program.Texture(shown[i].id);
