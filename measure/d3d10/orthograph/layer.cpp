@@ -197,13 +197,22 @@ void layer::Draw(direct3d& device, shader& program, const QMatrix4x4& world, con
                 gl->glEnable(GL_BLEND);
         }
     } restore{replace ? gl : nullptr};
-    const GLint magnify = Sharp(a) ? GL_NEAREST : GL_LINEAR;
-    program.Apply(world, static_cast<float>(a.opacity), shown[0].id, mTexture.Premultiplied(), replace);
+    // From a zoom of 1 up a texel covers at least a pixel and the sampler magnifies: the
+    // filter for minifying is never used, and a nearest one there too spares the software
+    // driver the level of detail it would work out for every pixel (a pan at one texel a pixel
+    // costs about half as much). The plain pass is then left out: with it and nearest
+    // sampling the software driver (Mesa 22.3's llvmpipe) takes copy paths that draw some
+    // pictures with red and blue swapped.
+    const bool sharp = Sharp(a);
+    const GLint filter = sharp ? GL_NEAREST : GL_LINEAR;
+    program.Apply(world, static_cast<float>(a.opacity), shown[0].id, mTexture.Premultiplied(), replace && !sharp);
     for (size_t i = 0; i < shown.size(); ++i) {
         if (i > 0)
             program.Texture(shown[i].id);
-        if (gl)
-            gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magnify);
+        if (gl) {
+            gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        }
         mQuad.Draw(device, i);
     }
 }
