@@ -6,7 +6,8 @@ and the anchor see the same load. The count and its OpenCV pipeline run in inter
 fresh processes (the mean of each process's first six counts); ImageJ, where installed, counts
 the same picture in batch mode six times in one JVM, and its figure is the mean of the 2nd to 6th.
 The growth table counts 1k to 80k particles on 2k, 4k and 8k square pictures, one fresh process
-each. The kept rows are the figures already at their anchors (the kernels against OpenCV, the
+each. The drag-pan runs the program itself and ImageJ on an X server of their own (bench/view/drag.py).
+The kept rows are the figures already at their anchors (the kernels against OpenCV, the
 resident memory of an open picture, the start-up against ImageJ's). With --before DIR (the bench
 programs of an earlier build, copied aside), every section runs for that build and then for this
 one, so that both sets of figures come from one run on one load.
@@ -157,6 +158,36 @@ def section_view(core, reps):
               f"(cpu {median(cpu.get(f'BM_Bare{kind}', [])):.1f} ms/frame) | {ours / bare:.2f} | >= 0.95 |")
 
 
+def section_drag(core, reps):
+    """A drag-pan in the real program and in ImageJ, timed from outside (bench/view/drag.py)."""
+    import importlib.util
+    spec = importlib.util.spec_from_file_location("drag", os.path.join(ROOT, "bench", "view", "drag.py"))
+    drag = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(drag)
+    with tempfile.TemporaryDirectory() as tmp:
+        picture = os.path.join(tmp, "pan7000.jpg")
+        drag.write_picture(picture)
+        ours, theirs = [], []
+        for i in range(reps):
+            home = os.path.join(tmp, f"home{i}")
+            os.makedirs(home)
+            ours.append(drag.run_ours(core, BIN, picture, home, 300, 8.0))
+            ij = drag.run_imagej(core, picture, home, 300, 8.0) if shutil.which("java") else None
+            if ij:
+                theirs.append(ij)
+    a = median([r["fps"] for r in ours])
+    gaps = f"gaps median {median([r['gap_median'] for r in ours]):.0f}, p90 {median([r['gap_p90'] for r in ours]):.0f} ms"
+    if theirs:
+        b = median([r["fps"] for r in theirs])
+        their_gaps = (f"gaps median {median([r['gap_median'] for r in theirs]):.0f}, "
+                      f"p90 {median([r['gap_p90'] for r in theirs]):.0f} ms, view {theirs[0]['view']}")
+        print(f"| drag-pan in the program, 7000x7000 at 100 %, Xvfb + openbox, mouse 125 moves/s | {a:.1f} fps ({gaps}, "
+              f"view {ours[0]['view']}) | ImageJ {b:.1f} fps ({their_gaps}) | {a / b:.2f} | >= 1.0 |")
+    else:
+        print(f"| drag-pan in the program, 7000x7000 at 100 %, Xvfb + openbox | {a:.1f} fps ({gaps}) "
+              f"| ImageJ: not measured | | >= 1.0 |")
+
+
 def section_stall(core, reps):
     rows = run_json(core, "ZelOpenBench", ["--benchmark_filter=OpenStall|SaveStall", f"--benchmark_repetitions={reps}"],
                     env={"QT_QPA_PLATFORM": "xcb"}, xvfb=True)
@@ -272,7 +303,7 @@ def main():
     parser.add_argument("--core", type=int, default=6)
     parser.add_argument("--pairs", type=int, default=7)
     parser.add_argument("--skip-growth", action="store_true")
-    parser.add_argument("--only", default="count,open,median,view,stall,keep,startup,growth")
+    parser.add_argument("--only", default="count,open,median,view,drag,stall,keep,startup,growth")
     parser.add_argument("--bin", default=BIN, help="the folder of the bench programs (a copy of an earlier build)")
     parser.add_argument("--before", help="the bench programs of an earlier build: each section runs for it first")
     args = parser.parse_args()
@@ -301,6 +332,8 @@ def main():
             each_build(section_median, args.core, 7)
         if "view" in only:
             each_build(section_view, args.core, 3)
+        if "drag" in only:
+            each_build(section_drag, args.core, 3)
         if "stall" in only:
             each_build(section_stall, args.core, 5)
         if "keep" in only:

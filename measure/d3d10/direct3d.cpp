@@ -172,9 +172,10 @@ QImage direct3d::ReadBack()
     mFunctions->glReadPixels(0, 0, mPixelWidth, mPixelHeight, GL_BGRA, GL_UNSIGNED_BYTE, image.bits());
     // The back buffer's first row is the bottom one; the alpha the layers leave is not shown.
     image = image.mirrored(false, true);
+    const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
+        for (int x = 0; x < width; ++x)
             row[x] |= 0xFF000000u;
     }
     image.setDevicePixelRatio(mRatio);

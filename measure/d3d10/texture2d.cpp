@@ -143,18 +143,17 @@ void texture2d::_Send(direct3d& device, unsigned int& id, const QImage& image, i
         gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        // The bytes go up as they are, read as RGBA, and the sampler swaps red and blue back:
-        // the software driver keeps RGBA8 textures in that order and copies such rows as they
-        // are, where sending them as BGRA costs a per-pixel conversion (six times slower).
-        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_BLUE);
-        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
-        gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width(), textureRows, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+        // The bytes go up as they are: 32-bit pixels of B, G, R, A with no size asked for the
+        // texture, which the driver then keeps in that very order, so that it copies the rows
+        // as they are and samples them without swapping red and blue. A sized RGBA8 texture,
+        // by contrast, costs a per-pixel conversion for these bytes.
+        gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width(), textureRows, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                          whole ? bits : nullptr);
     } else {
         gl->glBindTexture(GL_TEXTURE_2D, id);
     }
     if (!made || !whole)
-        gl->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, at, image.width(), rows, GL_RGBA, GL_UNSIGNED_BYTE, bits);
+        gl->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, at, image.width(), rows, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, bits);
     gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 

@@ -508,6 +508,10 @@ void MainFrame::SetStatusText(double zoom, const int size[2], const int point[2]
                                            zoom * 100.0, sizeText.constData(), size[0], size[1],
                                            pointText.constData(), point[0], point[1], "RGB",
                                            int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+    // Asked on every move of the mouse over a picture: while a drag pans it, the pixel under
+    // the pointer stays the same, and an unchanged text costs the bar no repaint.
+    if (text == d->statusExtended->text())
+        return;
     d->statusExtended->setText(text);
     statusBar()->update();
 }

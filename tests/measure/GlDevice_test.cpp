@@ -131,7 +131,7 @@ TEST_F(GlDevice, ALargePictureGoesUpReducedThenInBands)
         ASSERT_EQ(widths[i], w) << i;
         ASSERT_EQ(heights[i], h) << i;
         gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        gl->glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        gl->glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texels.data());
         for (const int row : {0, heights[i] - 1})
             for (const int x : {0, 7, kWidth - 1})
                 EXPECT_EQ(reinterpret_cast<const uint32_t*>(image.constScanLine(firstRow[i] + row))[x],
@@ -142,7 +142,7 @@ TEST_F(GlDevice, ALargePictureGoesUpReducedThenInBands)
     EXPECT_TRUE(texture.IsEmpty());
 }
 
-// Texels of a texture's first level, as stored (the bytes of the picture's 32-bit pixels).
+// Texels of a texture's first level as 32-bit pixels of the picture's own form.
 QImage Texels(QOpenGLFunctions_3_3_Core* gl, unsigned int id)
 {
     GLint w = 0, h = 0;
@@ -151,7 +151,7 @@ QImage Texels(QOpenGLFunctions_3_3_Core* gl, unsigned int id)
     gl->glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
     QImage texels(w, h, QImage::Format_ARGB32);
     gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl->glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.bits());
+    gl->glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texels.bits());
     return texels;
 }
 

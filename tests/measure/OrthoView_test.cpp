@@ -263,6 +263,39 @@ TEST(GuiOrthoViewLayers, APictureIsOpaqueOnlyWhenEveryPixelIs)
     EXPECT_FALSE(layer::IsOpaque(zel::tools::direct2d::wic()));
 }
 
+// A shape layer is left out of composition only while every pixel is transparent: one pixel
+// with any alpha, wherever it lies, keeps it; a straight pixel of colour without alpha shows
+// nothing and does not.
+TEST(GuiOrthoViewLayers, ALayerIsBlankOnlyWhenEveryPixelIsTransparent)
+{
+    using zel::d3d10::orthograph::layer;
+    const struct {
+        QImage::Format format;
+        int x, y;
+        QRgb pixel;
+        bool blank;
+    } cases[] = {
+        {QImage::Format_ARGB32_Premultiplied, 0, 0, qRgba(0, 0, 0, 1), false},
+        {QImage::Format_ARGB32_Premultiplied, 39, 0, qRgba(0, 0, 0, 1), false},
+        {QImage::Format_ARGB32_Premultiplied, 0, 29, qRgba(1, 0, 0, 1), false},
+        {QImage::Format_ARGB32_Premultiplied, 39, 29, qRgba(0, 0, 0, 255), false},
+        {QImage::Format_ARGB32_Premultiplied, 17, 11, qRgba(0, 0, 0, 0), true},
+        {QImage::Format_ARGB32, 39, 29, qRgba(200, 100, 50, 0), true},
+        {QImage::Format_ARGB32, 39, 29, qRgba(200, 100, 50, 1), false},
+    };
+    for (const auto& c : cases) {
+        QImage picture(40, 30, c.format);
+        picture.fill(Qt::transparent);
+        reinterpret_cast<QRgb*>(picture.scanLine(c.y))[c.x] = c.pixel;
+        EXPECT_EQ(c.blank, layer::IsBlank(zel::tools::direct2d::wic::FromImage(picture)))
+            << c.x << "," << c.y << " " << std::hex << c.pixel;
+    }
+    QImage opaque(4, 4, QImage::Format_RGB32);
+    opaque.fill(Qt::black);
+    EXPECT_FALSE(layer::IsBlank(zel::tools::direct2d::wic::FromImage(opaque)));
+    EXPECT_TRUE(layer::IsBlank(zel::tools::direct2d::wic()));
+}
+
 // A picture with transparent pixels is still blended: its hidden colour never shows.
 TEST(GlOrthoViewLayers, TransparentPixelsOfThePictureShowTheBackground)
 {

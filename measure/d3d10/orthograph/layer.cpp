@@ -84,10 +84,14 @@ bool layer::IsOpaque(const QImage& image)
         return false;
     if (!image.hasAlphaChannel())
         return true;
-    for (int y = 0; y < image.height(); ++y) {
+    // The sides are asked once: QImage's are calls into the library, which a loop over every
+    // pixel would pay for each pixel, and which keep the compiler from vectorising the loop.
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
         uint32_t alpha = 0xFF000000u;
-        for (int x = 0; x < image.width(); ++x)
+        for (int x = 0; x < width; ++x)
             alpha &= row[x];
         if ((alpha >> 24) != 0xFFu)
             return false;
@@ -103,11 +107,14 @@ bool layer::IsBlank(const tools::direct2d::wic& picture)
     if (!image->hasAlphaChannel())
         return false;
     // Alpha is the top byte of each 32-bit pixel; a transparent premultiplied pixel is zero
-    // whole, a straight one need not be.
-    for (int y = 0; y < image->height(); ++y) {
+    // whole, a straight one need not be. A shape layer is asked after each of its drawings,
+    // on every step of a drag: the sides are asked once (see IsOpaque).
+    const int width = image->width();
+    const int height = image->height();
+    for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(image->constScanLine(y));
         uint32_t alpha = 0;
-        for (int x = 0; x < image->width(); ++x)
+        for (int x = 0; x < width; ++x)
             alpha |= row[x];
         if (alpha >> 24)
             return false;
@@ -176,7 +183,8 @@ void layer::Draw(direct3d& device, shader& program, const QMatrix4x4& world, con
         mQuad.Write(device, a.mirrorHorizontal, a.mirrorVertical);
     // An opaque layer drawn at full opacity replaces what lies under it: source x 1 + target
     // x 0 is the source itself, so blending would only cost the renderer a read of every
-    // target pixel it covers.
+    // target pixel it covers. Its texels are drawn by the plain pass (P2), which gives them
+    // the same colours for less work a pixel.
     QOpenGLFunctions_3_3_Core* gl = device.Functions();
     const bool replace = opaque && a.opacity >= 1.0 && gl;
     if (replace)
@@ -189,13 +197,22 @@ void layer::Draw(direct3d& device, shader& program, const QMatrix4x4& world, con
                 gl->glEnable(GL_BLEND);
         }
     } restore{replace ? gl : nullptr};
-    const GLint magnify = Sharp(a) ? GL_NEAREST : GL_LINEAR;
-    program.Apply(world, static_cast<float>(a.opacity), shown[0].id, mTexture.Premultiplied());
+    // From a zoom of 1 up a texel covers at least a pixel and the sampler magnifies: the
+    // filter for minifying is never used, and a nearest one there too spares the software
+    // driver the level of detail it would work out for every pixel (a pan at one texel a pixel
+    // costs about half as much). The plain pass is then left out: with it and nearest
+    // sampling the software driver (Mesa 22.3's llvmpipe) takes copy paths that draw some
+    // pictures with red and blue swapped.
+    const bool sharp = Sharp(a);
+    const GLint filter = sharp ? GL_NEAREST : GL_LINEAR;
+    program.Apply(world, static_cast<float>(a.opacity), shown[0].id, mTexture.Premultiplied(), replace && !sharp);
     for (size_t i = 0; i < shown.size(); ++i) {
         if (i > 0)
             program.Texture(shown[i].id);
-        if (gl)
-            gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magnify);
+        if (gl) {
+            gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        }
         mQuad.Draw(device, i);
     }
 }
