@@ -848,7 +848,7 @@ TEST_F(WicFiles, APictureOfTheSizeJustFreedReusesItsMemory) {
 // The helpers make a fresh block's pages present ahead of the decoder, and leave alone what the
 // decoder has written meanwhile.
 TEST(PictureBlock, PrefaultMakesFreshPagesPresentAndKeepsWhatIsWritten) {
-    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: the decoder faults alone";
+    if (pictureblock::prefault::Cores() < 2) GTEST_SKIP() << "one core: the decoder faults alone";
     pictureblock::DropKept();
     constexpr size_t bytes = size_t{16} << 20;
     std::unique_ptr<pictureblock> block = pictureblock::Take(bytes);
