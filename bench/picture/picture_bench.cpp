@@ -7,6 +7,8 @@
 // that process from the call to its return; CvImread7000 is OpenCV's reader (Python's cv2,
 // where installed) timed the same way, the first imread of a fresh interpreter.
 // faults_per_open: the minor page faults of one open (first touches of fresh memory).
+// huge_share: in FirstOpen7000Jpeg, the part of the picture's pixels that the kernel holds in
+// huge pages (AnonHugePages of the mapping that holds them, over the picture's bytes).
 // Run pinned, the two in turns: taskset -c 5 ZelPictureBench --benchmark_repetitions=7
 // --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 
@@ -17,6 +19,7 @@
 
 #include <QElapsedTimer>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -117,8 +120,38 @@ void Djpeg(benchmark::State& state)
     }
 }
 
-// Runs argv and reads the milliseconds it prints as its last line; negative when it failed.
-double ChildMs(std::vector<std::string> args)
+// The AnonHugePages of the mapping of this process that holds `at`, in bytes; -1 when it is
+// not found.
+double HugeBytesAt(const void* at)
+{
+    FILE* maps = std::fopen("/proc/self/smaps", "r");
+    if (!maps)
+        return -1.0;
+    const auto where = reinterpret_cast<uintptr_t>(at);
+    bool inside = false;
+    double bytes = -1.0;
+    char line[512];
+    while (std::fgets(line, sizeof line, maps)) {
+        unsigned long from = 0, to = 0;
+        char dash = 0;
+        // A mapping's first line: "from-to perms ..."; the others are "Key: value kB".
+        if (std::sscanf(line, "%lx%c%lx", &from, &dash, &to) == 3 && dash == '-') {
+            inside = where >= from && where < to;
+            continue;
+        }
+        long kib = 0;
+        if (inside && std::sscanf(line, "AnonHugePages: %ld kB", &kib) == 1) {
+            bytes = double(kib) * 1024.0;
+            break;
+        }
+    }
+    std::fclose(maps);
+    return bytes;
+}
+
+// Runs argv and reads the milliseconds it prints as its last line (and, when `before` is
+// given, the number on the line before it); negative when it failed.
+double ChildMs(std::vector<std::string> args, double* before = nullptr)
 {
     std::vector<char*> argv;
     for (std::string& arg : args)
@@ -144,6 +177,10 @@ double ChildMs(std::vector<std::string> args)
     if (!started || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1.0;
     const size_t last = out.find_last_of('\n', out.size() >= 2 ? out.size() - 2 : 0);
+    if (before) {
+        const size_t previous = last == std::string::npos || last == 0 ? std::string::npos : out.find_last_of('\n', last - 1);
+        *before = last == std::string::npos ? -1.0 : std::atof(out.c_str() + (previous == std::string::npos ? 0 : previous + 1));
+    }
     return std::atof(out.c_str() + (last == std::string::npos ? 0 : last + 1));
 }
 
@@ -160,21 +197,27 @@ int FirstOpenChild(const char* file)
     if (!opened.Load(path.c_str()))
         return 1;
     const double ms = double(clock.nsecsElapsed()) / 1e6;
-    benchmark::DoNotOptimize(opened.Image().Image());
-    std::printf("%.3f\n", ms);
+    const QImage* picture = opened.Image().Image();
+    benchmark::DoNotOptimize(picture);
+    std::printf("%.4f\n%.3f\n", HugeBytesAt(picture->constBits()) / double(picture->sizeInBytes()), ms);
     return 0;
 }
 
 void FirstOpen(benchmark::State& state)
 {
+    double huge = 0.0;
     for (auto _ : state) {
-        const double ms = ChildMs({gSelf, "--first-open", JpegFile()});
+        double share = -1.0;
+        const double ms = ChildMs({gSelf, "--first-open", JpegFile()}, &share);
         if (ms <= 0.0) {
             state.SkipWithError("the open failed");
             break;
         }
         state.SetIterationTime(ms / 1000.0);
+        huge += share;
     }
+    if (state.iterations() > 0)
+        state.counters["huge_share"] = huge / double(state.iterations());
 }
 
 constexpr const char* kPython = "/usr/bin/python3";

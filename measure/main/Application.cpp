@@ -160,8 +160,16 @@ bool Application::InitInstance()
     // Whether the views may draw with OpenGL is found by making a context of the driver's (a
     // third of a second for a software driver, on the GUI thread). It is asked as the event
     // loop first turns, with the window up, so that the first picture's open does not wait
-    // for it.
-    QTimer::singleShot(0, this, [] { zel::d3d10::direct3d::Available(); });
+    // for it. So are the native windows that a view's OpenGL window needs of the document
+    // area and the frame around it (Qt makes every parent of a native window native, and
+    // their siblings): made by the first open, they were a round trip to the X server each
+    // while its picture's window showed.
+    QTimer::singleShot(0, this, [this] {
+        if (!zel::d3d10::direct3d::Available())
+            return;
+        if (MainFrame* frame = MainWindow(); frame && frame->MdiArea())
+            frame->MdiArea()->viewport()->setAttribute(Qt::WA_NativeWindow);
+    });
     return true;
 }
 

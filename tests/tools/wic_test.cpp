@@ -13,18 +13,24 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+
+#include <jpeglib.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include "tests/fakes/KillAtRename.h"
 #include "tools/direct2d/pictureblock.h"
+#include "tools/direct2d/wic_private.h"
 #include "tools/exception.h"
 
 using zel::tools::exception;
@@ -435,11 +441,13 @@ TEST_F(WicFiles, PicturesDeclaringAnAbsurdSizeAreRefused) {
 }
 
 TEST_F(WicFiles, AMakerBlockShorterThanItClaimsIsRefused) {
-    wic source = Pattern(16, 16);
     const std::vector<uint8_t> block = MakerBlock(300);
     const wic::exif metadata = Metadata(block);
-    for (const char* name : {"short.jpg", "short.tif"}) {
+    // A large JPEG's pixels are decoded by another decoder than a small one's.
+    const std::pair<const char*, int> rows[] = {{"short.jpg", 16}, {"short.tif", 16}, {"large.jpg", 1100}};
+    for (const auto& [name, side] : rows) {
         SCOPED_TRACE(name);
+        wic source = Pattern(side, side);
         const QString path = Path(name);
         source.Save(W(path).c_str(), 1.0f, &metadata);
         // The maker note's directory entry: tag 0x927c, type 7 (undefined), count 300.
@@ -810,6 +818,145 @@ TEST_F(WicFiles, LargePicturesDecodeToTheSamePixelsAsQtsOwnMemory) {
     }
 }
 
+// How a JPEG of the decoder table below is written.
+struct JpegKind {
+    J_COLOR_SPACE space;  // JCS_YCbCr, JCS_RGB (no colour transform), JCS_GRAYSCALE, JCS_CMYK
+    int h, v;             // the first component's sampling factors (4:4:4 is 1 x 1)
+    bool progressive;
+    unsigned restarts;  // MCU rows between restart markers, 0 for none
+    bool arithmetic;
+};
+
+// Written with libjpeg itself, which Qt's writer cannot be told to do in these ways.
+bool WriteJpeg(const QString& path, const QImage& rgb, const JpegKind& kind) {
+    const QByteArray name = QFile::encodeName(path);
+    FILE* out = std::fopen(name.constData(), "wb");
+    if (!out) return false;
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, out);
+    info.image_width = JDIMENSION(rgb.width());
+    info.image_height = JDIMENSION(rgb.height());
+    const bool grey = kind.space == JCS_GRAYSCALE;
+    const bool cmyk = kind.space == JCS_CMYK;
+    info.input_components = grey ? 1 : 4;
+    info.in_color_space = grey ? JCS_GRAYSCALE : (cmyk ? JCS_CMYK : JCS_EXT_BGRX);
+    jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, kind.space);
+    jpeg_set_quality(&info, 88, TRUE);
+    info.comp_info[0].h_samp_factor = kind.h;
+    info.comp_info[0].v_samp_factor = kind.v;
+    info.restart_in_rows = int(kind.restarts);
+    info.arith_code = kind.arithmetic ? TRUE : FALSE;
+    if (kind.progressive) jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    const QImage source = grey ? rgb.convertToFormat(QImage::Format_Grayscale8) : rgb;
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(source.constScanLine(int(info.next_scanline)));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return std::fclose(out) == 0;
+}
+
+// A large JPEG is decoded by libjpeg straight into its picture's memory; the pixels must be
+// those Qt's reader gives, at every sampling, in every colour space, progressive, with restart
+// markers and arithmetic coding. What that decoder leaves to Qt (CMYK, data with a fault the
+// decoder only warns about) loads as Qt reads it, and an incomplete file is refused either way.
+TEST_F(WicFiles, LargeJpegsDecodeToQtsPixelsWhicheverDecoderTakesThem) {
+    struct row {
+        const char* name;
+        JpegKind kind;
+        bool taken;  // by the straight decoder
+        int width, height;
+    };
+    const row rows[] = {
+        {"420.jpg", {JCS_YCbCr, 2, 2, false, 0, false}, true, 1100, 1000},
+        {"444.jpg", {JCS_YCbCr, 1, 1, false, 0, false}, true, 1100, 1000},
+        {"422.jpg", {JCS_YCbCr, 2, 1, false, 0, false}, true, 1100, 1000},
+        {"440.jpg", {JCS_YCbCr, 1, 2, false, 0, false}, true, 1100, 1000},
+        {"odd.jpg", {JCS_YCbCr, 2, 2, false, 0, false}, true, 1037, 1013},
+        {"progressive.jpg", {JCS_YCbCr, 2, 2, true, 0, false}, true, 1100, 1000},
+        {"restarts.jpg", {JCS_YCbCr, 2, 2, false, 3, false}, true, 1100, 1000},
+        {"arithmetic.jpg", {JCS_YCbCr, 2, 1, false, 0, true}, true, 1100, 1000},
+        {"rgb.jpg", {JCS_RGB, 1, 1, false, 0, false}, true, 1100, 1000},
+        {"grey.jpg", {JCS_GRAYSCALE, 1, 1, false, 0, false}, true, 2100, 2000},
+        {"cmyk.jpg", {JCS_CMYK, 1, 1, false, 0, false}, false, 1100, 1000},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString file = Path(r.name);
+        // A CMYK file takes the picture's four bytes for its four inks.
+        const QImage picture = LargePicture(false).scaled(r.width, r.height);
+        ASSERT_TRUE(WriteJpeg(file, picture, r.kind));
+        QImageReader qt(file);
+        const QImage expected = qt.read().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(expected.isNull()) << qt.errorString().toStdString();
+
+        const std::optional<QImage> straight = zel::tools::direct2d::LoadLargeJpeg(file, nullptr);
+        EXPECT_EQ(straight.has_value(), r.taken);
+        wic loaded;
+        loaded.Load(W(file).c_str());
+        for (const QImage* got : {straight ? &*straight : nullptr, static_cast<const QImage*>(loaded.Image())}) {
+            if (!got) continue;
+            ASSERT_EQ(got->format(), QImage::Format_ARGB32);
+            ASSERT_EQ(got->size(), expected.size());
+            for (int y = 0; y < got->height(); ++y)
+                ASSERT_EQ(0, std::memcmp(got->constScanLine(y), expected.constScanLine(y), size_t(got->width()) * 4))
+                    << "row " << y;
+        }
+        EXPECT_EQ(loaded.Image()->dotsPerMeterX(), 3780);
+    }
+
+    // A restart marker out of its turn: libjpeg warns, resynchronises and decodes on.
+    const QString clean = Path("420.jpg");
+    QByteArray bytes = ReadAll(Path("restarts.jpg"));
+    const qsizetype marker = bytes.indexOf(QByteArray("\xFF\xD1", 2));
+    ASSERT_GT(marker, 0);
+    bytes[marker + 1] = char(0xD5);
+    const QString extra = Path("resync.jpg");
+    WriteAll(extra, bytes);
+    const QImage expected = QImage(extra).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_FALSE(zel::tools::direct2d::LoadLargeJpeg(extra, nullptr));
+    wic warned;
+    warned.Load(W(extra).c_str());
+    EXPECT_EQ(*warned.Image(), expected);
+
+    // Cut short, anywhere after the header: refused, the picture and the metadata kept.
+    for (const int keep : {90, 40, 2}) {
+        SCOPED_TRACE(keep);
+        QByteArray cut = ReadAll(clean);
+        cut.truncate(cut.size() * keep / 100);
+        const QString broken = Path("cut.jpg");
+        WriteAll(broken, cut);
+        wic picture = Pattern(2, 2);
+        wic::exif read = Metadata(MakerBlock(8));
+        EXPECT_THROW(picture.Load(W(broken).c_str(), &read), exception);
+        EXPECT_EQ(picture.Size(), sizef(2, 2));
+        EXPECT_EQ(read.MakerBlockSize(), 8u);
+    }
+}
+
+// A large JPEG's EXIF data and maker block are read beside its pixels.
+TEST_F(WicFiles, ALargeJpegsMetadataIsReadBesideItsPixels) {
+    wic source = wic::FromImage(LargePicture(false));
+    const std::vector<uint8_t> block = MakerBlock(300);
+    const wic::exif metadata = Metadata(block);
+    const QString file = Path("exif.jpg");
+    source.Save(W(file).c_str(), 0.9f, &metadata);
+    wic::exif read;
+    ASSERT_TRUE(zel::tools::direct2d::LoadLargeJpeg(file, &read));
+    EXPECT_EQ(read.Model(), L"QTV-07");
+    EXPECT_EQ(read.DateTimeOriginal(), L"2024:05:06 07:08:09");
+    ASSERT_EQ(read.MakerBlockSize(), block.size());
+    EXPECT_EQ(0, std::memcmp(read.MakerBlock(), block.data(), block.size()));
+
+}
+
 // The memory of a large picture that was just freed is taken by the next picture of its size,
 // so that opening it touches almost no fresh pages; one of another size does not wait for it.
 TEST_F(WicFiles, APictureOfTheSizeJustFreedReusesItsMemory) {
@@ -848,7 +995,7 @@ TEST_F(WicFiles, APictureOfTheSizeJustFreedReusesItsMemory) {
 // The helpers make a fresh block's pages present ahead of the decoder, and leave alone what the
 // decoder has written meanwhile.
 TEST(PictureBlock, PrefaultMakesFreshPagesPresentAndKeepsWhatIsWritten) {
-    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: the decoder faults alone";
+    if (pictureblock::prefault::Cores() < 2) GTEST_SKIP() << "one core: the decoder faults alone";
     pictureblock::DropKept();
     constexpr size_t bytes = size_t{16} << 20;
     std::unique_ptr<pictureblock> block = pictureblock::Take(bytes);

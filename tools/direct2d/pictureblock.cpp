@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include <sched.h>
 #include <sys/mman.h>
 
 namespace zel::tools::direct2d {
@@ -52,6 +53,15 @@ unsigned char* Map(size_t length)
 }
 
 }  // namespace
+
+unsigned pictureblock::prefault::Cores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 std::unique_ptr<pictureblock> pictureblock::Take(size_t bytes)
 {
@@ -116,7 +126,7 @@ QImage pictureblock::Adopt(std::unique_ptr<pictureblock> block, int width, int h
 
 pictureblock::prefault::prefault(const pictureblock& block) : mBase(block.mBase), mLength(block.mLength)
 {
-    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned cores = Cores();
     const unsigned helpers = std::min(kMaxHelpers, cores > 1 ? cores - 1 : 0u);
     if (mLength < kHugePage)
         return;

@@ -50,8 +50,12 @@ public:
         ~prefault();
         prefault(const prefault&) = delete;
         prefault& operator=(const prefault&) = delete;
-        // The helpers started (none on a single core, or below the huge-page size).
+        // The helpers started (none when the process may run on one core only, or below the
+        // huge-page size).
         size_t Helpers() const { return mHelpers.size(); }
+        // The cores this process may run on (its affinity, not the machine's count): helpers
+        // on the decoder's only core would take its time and not save any.
+        static unsigned Cores();
 
     private:
         void _Run();

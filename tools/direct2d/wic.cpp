@@ -29,8 +29,6 @@ namespace zel::tools::direct2d {
 
 namespace {
 
-// Files larger than this are not read into memory.
-constexpr qint64 kMaxFileBytes = qint64(1024) * 1024 * 1024;
 // 96 dpi, the resolution text sizes are measured at.
 constexpr int kDotsPerMeter = 3780;
 
@@ -213,7 +211,7 @@ QByteArray ReadFile(const QString& file, const char* what) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) throw exception(what);
     const qint64 size = f.size();
-    if (size <= 0 || size > kMaxFileBytes) throw exception(what);
+    if (size <= 0 || size > kMaxPictureFileBytes) throw exception(what);
     QByteArray data = f.read(size);
     if (data.size() != size) throw exception(what);
     return data;
@@ -271,6 +269,12 @@ void wic::Load(const wchar_t* path, exif* metadata) {
     SetAllocationLimit();
     const QString file = PathText(path);
     if (file.isEmpty()) throw exception("wic load");
+    if (std::optional<QImage> jpeg = LoadLargeJpeg(file, metadata)) {
+        jpeg->setDotsPerMeterX(kDotsPerMeter);
+        jpeg->setDotsPerMeterY(kDotsPerMeter);
+        mImage = std::make_shared<QImage>(std::move(*jpeg));
+        return;
+    }
     const QByteArray data = ReadFile(file, "wic load");
     QBuffer buffer;
     buffer.setData(data);

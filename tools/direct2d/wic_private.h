@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "tools/direct2d/wic.h"
@@ -32,5 +35,16 @@ qsizetype WalkJpegSegments(const QByteArray& data,
                            const std::function<bool(uint8_t, const uint8_t*, size_t)>& segment);
 // Sets the image readers' allocation limit once.
 void PrepareImageReading();
+
+// Picture files larger than this are not read.
+constexpr qint64 kMaxPictureFileBytes = qint64(1024) * 1024 * 1024;
+
+// A whole colour or grey JPEG whose pixels take a block of huge pages (pictureblock), decoded
+// by libjpeg straight into the block in Qt's byte order while the file is read in small pieces,
+// with its EXIF data into metadata (what ReadExif throws is thrown). The same pixels as Qt's
+// reader gives, as Format_ARGB32 at the size the file declares. Nothing, and metadata
+// untouched, for every file it does not take whole: another format, a smaller picture, CMYK,
+// damaged or incomplete data, any decoder warning, no block to be had; those are Qt's to read.
+std::optional<QImage> LoadLargeJpeg(const QString& path, wic::exif* metadata);
 
 }  // namespace zel::tools::direct2d

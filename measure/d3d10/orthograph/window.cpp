@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QPainter>
 
+#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <thread>
@@ -84,6 +85,15 @@ void window::_RenderLoop(tools::thread::worker& w)
 {
     bool opengl = mOpenGL.load();
     if (opengl) {
+        // The context is made once the window is on the screen, or after a second at most:
+        // making it and building the shaders share the X connection and the core with the GUI
+        // thread, whose showing of a new picture's window (a native window for the view and
+        // each of its parents, with a round trip to the X server for each) they held up by
+        // half again on a single core.
+        using clock = std::chrono::steady_clock;
+        const clock::time_point until = clock::now() + std::chrono::seconds(1);
+        while (!mExposed.load() && !w.IsEnd() && clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         // Without the view lock: a software driver takes up to a second to make the context
         // and build the shaders, which the GUI thread's set-up, resizes and pans would wait
         // for. Nothing but this thread touches the context or the shaders.
