@@ -6,4 +6,4 @@ set(MEASURE_RUNTIME_PACKAGES
   libqt6core6 libqt6gui6 libqt6widgets6 libqt6opengl6 libqt6printsupport6
   libqt6network6
   qt6-qpa-plugins qt6-image-formats-plugins qt6-translations-l10n
-  libexiv2-27 libsodium23 libzip4 libpugixml1v5 fonts-noto-cjk)
+  libexiv2-27 libsodium23 libzip4 libpugixml1v5 libjpeg62-turbo fonts-noto-cjk)

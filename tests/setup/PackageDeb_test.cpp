@@ -73,7 +73,7 @@ TEST_F(PackageDeb, EachLanguageHasItsPackageWithTheRuntimeDependencies)
         EXPECT_EQ(name.text.trimmed(), "measure-" + language.toLower());
         const QString depends = Exec("dpkg-deb", {"-f", Deb(language), "Depends"}).text;
         for (const char* p : {"libqt6widgets6", "libqt6opengl6", "libqt6network6", "libexiv2-27", "libsodium23",
-                              "libzip4", "fonts-noto-cjk", "libgl1-mesa-dri", "qt6-translations-l10n"}) {
+                              "libzip4", "libjpeg62-turbo", "fonts-noto-cjk", "libgl1-mesa-dri", "qt6-translations-l10n"}) {
             EXPECT_TRUE(depends.contains(p)) << p << " in " << depends.toStdString();
         }
         const QString conflicts = Exec("dpkg-deb", {"-f", Deb(language), "Conflicts"}).text;
