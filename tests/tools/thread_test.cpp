@@ -205,17 +205,20 @@ TEST(WorkerThreads, WorkerThatEndsItself)
     struct Self {
         std::atomic<bool> aliveInside{false};
         std::atomic<bool> aliveAfterEnd{true};
+        std::atomic<bool> ran{false};
         void Run(worker& w)
         {
             aliveInside = w.IsAlive();
             w.End();
             aliveAfterEnd = w.IsAlive();
+            ran = true;
         }
     } s;
     manager m;
     worker* w = new worker(m, L"Exec", false);
     ASSERT_TRUE(w->Begin(worker::functionT<Self>(&s, &Self::Run)));
-    ASSERT_TRUE(Eventually([&] { return w->IsStart() && !w->IsAlive(); }));
+    // The worker is no longer alive from its End on, before its body has noted what it saw.
+    ASSERT_TRUE(Eventually([&] { return w->IsStart() && !w->IsAlive() && s.ran.load(); }));
     EXPECT_TRUE(s.aliveInside.load());
     EXPECT_FALSE(s.aliveAfterEnd.load());
     EXPECT_TRUE(w->IsStart());   // stays true: callers poll it to see the start
