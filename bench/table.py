@@ -78,6 +78,16 @@ for (i = 0; i < 6; i++) {{
     return statistics.mean(times[1:6]), times, found[-1]
 
 
+def by_name(rows, value="real_time", whole=True):
+    """Each benchmark's repetitions: its name (whole, or only up to its arguments) to its values."""
+    by = {}
+    for r in rows:
+        if r.get("run_type") == "iteration":
+            name = r["run_name"].replace("/real_time", "") if whole else r["run_name"].split("/")[0]
+            by.setdefault(name, []).append(r[value])
+    return by
+
+
 def median(values):
     return statistics.median(values) if values else float("nan")
 
@@ -110,10 +120,7 @@ def section_open(core, reps):
     rows = run_json(core, "ZelPictureBench", ["--benchmark_filter=FirstOpen7000Jpeg|CvImread7000|Djpeg7000|Open7000JpegAgain",
                                               f"--benchmark_repetitions={reps}",
                                               "--benchmark_enable_random_interleaving=true"])
-    by = {}
-    for r in rows:
-        if r.get("run_type") == "iteration":
-            by.setdefault(r["run_name"].split("/")[0], []).append(r["real_time"])
+    by = by_name(rows, whole=False)
     ours = median(by.get("FirstOpen7000Jpeg", []))
     djpeg = median(by.get("Djpeg7000", []))
     cv = median(by.get("CvImread7000", []))
@@ -128,10 +135,7 @@ def section_median(core, reps):
     rows = run_json(core, "ZelImagingBench", ["--benchmark_filter=^(Cv)?Median/.*/n:3/",
                                               f"--benchmark_repetitions={reps}",
                                               "--benchmark_enable_random_interleaving=true"])
-    by = {}
-    for r in rows:
-        if r.get("run_type") == "iteration":
-            by.setdefault(r["run_name"].replace("/real_time", ""), []).append(r["real_time"])
+    by = by_name(rows)
     for size in ("w:4096/h:3072", "w:7000/h:7000"):
         ours = by.get(f"Median/{size}/n:3", [])
         cv = by.get(f"CvMedian/{size}/n:3", [])
@@ -191,10 +195,7 @@ def section_drag(core, reps):
 def section_stall(core, reps):
     rows = run_json(core, "ZelOpenBench", ["--benchmark_filter=OpenStall|SaveStall", f"--benchmark_repetitions={reps}"],
                     env={"QT_QPA_PLATFORM": "xcb"}, xvfb=True)
-    by = {}
-    for r in rows:
-        if r.get("run_type") == "iteration":
-            by.setdefault(r["run_name"].split("/")[0], []).append(r["stall_ms"])
+    by = by_name(rows, "stall_ms", whole=False)
     for name, values in by.items():
         what = "open" if "Open" in name else "save"
         print(f"| longest GUI stall, {what} of a 7000x7000 JPEG | {min(values):.0f}-{max(values):.0f} ms "
@@ -206,10 +207,7 @@ def section_keep(core, reps):
     rows = run_json(core, "ZelImagingBench", ["--benchmark_filter=^(Cv)?(Gaussian|Median|Monotone8|Grey)/",
                                               f"--benchmark_repetitions={reps}",
                                               "--benchmark_enable_random_interleaving=true"])
-    by = {}
-    for r in rows:
-        if r.get("run_type") == "iteration":
-            by.setdefault(r["run_name"].replace("/real_time", ""), []).append(r["real_time"])
+    by = by_name(rows)
     pairs = [("Gaussian", "CvGaussian", (3, 5, 7)), ("Median", "CvMedian", (5, 7)), ("Monotone8", "CvGrey", (None,))]
     for ours_name, cv_name, sizes in pairs:
         for n in sizes:

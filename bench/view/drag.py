@@ -240,13 +240,19 @@ def run_ours(core, bin_dir, picture, home, moves, interval):
             raise RuntimeError("the zoom box did not take 100 %")
         return measure(screen, view, moves, interval)
     finally:
-        if program:
-            program.terminate()
-            try:
-                program.wait(20)
-            except subprocess.TimeoutExpired:
-                program.kill()
+        stop(program)
         screen.close()
+
+
+def stop(program):
+    """Ends a program that was started, killing it if it does not end in 20 s."""
+    if not program:
+        return
+    program.terminate()
+    try:
+        program.wait(20)
+    except subprocess.TimeoutExpired:
+        program.kill()
 
 
 def run_imagej(core, picture, home, moves, interval):
@@ -272,12 +278,7 @@ def run_imagej(core, picture, home, moves, interval):
             result["title"] = m.group(1) if m else ""
         return result
     finally:
-        if program:
-            program.terminate()
-            try:
-                program.wait(20)
-            except subprocess.TimeoutExpired:
-                program.kill()
+        stop(program)
         screen.close()
 
 

@@ -108,6 +108,15 @@ protected:
     QTemporaryDir mDir;
 };
 
+// A damaged file is refused by a loader that holds a picture and metadata already: both stay.
+void ExpectRefusedKeepingWhatWasRead(const QString& broken) {
+    wic picture = Pattern(2, 2);
+    wic::exif read = Metadata(MakerBlock(8));
+    EXPECT_THROW(picture.Load(W(broken).c_str(), &read), exception);
+    EXPECT_EQ(picture.Size(), sizef(2, 2));
+    EXPECT_EQ(read.MakerBlockSize(), 8u);
+}
+
 }  // namespace
 
 TEST_F(WicFiles, SavedPicturesReadBackWithTheirPixelsAndMakerBlock) {
@@ -276,12 +285,7 @@ TEST_F(WicFiles, TruncatedOrDamagedFilesThrowAndKeepThePicture) {
         }
         const QString broken = Path(r.name);
         WriteAll(broken, bytes);
-
-        wic picture = Pattern(2, 2);
-        wic::exif read = Metadata(MakerBlock(8));
-        EXPECT_THROW(picture.Load(W(broken).c_str(), &read), exception);
-        EXPECT_EQ(picture.Size(), sizef(2, 2));
-        EXPECT_EQ(read.MakerBlockSize(), 8u);
+        ExpectRefusedKeepingWhatWasRead(broken);
     }
 }
 
@@ -933,11 +937,7 @@ TEST_F(WicFiles, LargeJpegsDecodeToQtsPixelsWhicheverDecoderTakesThem) {
         cut.truncate(cut.size() * keep / 100);
         const QString broken = Path("cut.jpg");
         WriteAll(broken, cut);
-        wic picture = Pattern(2, 2);
-        wic::exif read = Metadata(MakerBlock(8));
-        EXPECT_THROW(picture.Load(W(broken).c_str(), &read), exception);
-        EXPECT_EQ(picture.Size(), sizef(2, 2));
-        EXPECT_EQ(read.MakerBlockSize(), 8u);
+        ExpectRefusedKeepingWhatWasRead(broken);
     }
 }
 
