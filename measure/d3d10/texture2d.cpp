@@ -145,8 +145,10 @@ void texture2d::_Send(direct3d& device, unsigned int& id, const QImage& image, i
         gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         // The bytes go up as they are: 32-bit pixels of B, G, R, A with no size asked for the
         // texture, which the driver then keeps in that very order, so that it copies the rows
-        // as they are and samples them without swapping red and blue. A sized RGBA8 texture,
-        // by contrast, costs a per-pixel conversion for these bytes.
+        // as they are and samples them without swapping red and blue. Such a texture is of the
+        // window's own order too, which lets the software driver copy its texels to the frame
+        // where an opaque layer is drawn at one texel a pixel (see layer::Draw). A sized
+        // RGBA8 texture, by contrast, costs a per-pixel conversion for these bytes.
         gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width(), textureRows, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                          whole ? bits : nullptr);
     } else {

@@ -211,5 +211,45 @@ TEST(GlOrthoViewPixels, MagnifiedEachPixelIsASharpSquareAndReducedItIsSmooth)
     }
 }
 
+// An opaque colour picture of several bands, reduced: every pixel keeps its own colour, on
+// either route, at the fit and at half size (a pass that copied texels took some tiles with
+// red and blue swapped on the software driver).
+TEST(GlOrthoViewPixels, AReducedColourPictureKeepsItsColoursInEveryBand)
+{
+    // 1600 x 1200: a red, a green and a blue third, two of the view's bands high.
+    QImage image(1600, 1200, QImage::Format_ARGB32);
+    const auto colourAt = [](double x) { return x < 533.0 ? zel::test::kRed : x < 1066.0 ? zel::test::kGreen : zel::test::kBlue; };
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, colourAt(x));
+    for (window::eRoute route : {window::eRoute::Automatic, window::eRoute::Raster}) {
+        const char* name = route == window::eRoute::Raster ? "raster" : "OpenGL";
+        SceneWindow w(route, zel::tools::direct2d::wic::FromImage(image));
+        if (route == window::eRoute::Automatic) {
+            ASSERT_TRUE(w.view->IsOpenGL()) << "no OpenGL 3.3 core context on this display";
+        }
+        for (double zoom : {0.0, 0.5}) {
+            if (zoom > 0.0)
+                w.view->Zoom(zoom);
+            else
+                w.view->Fit();
+            const QImage frame = w.view->Grab();
+            const zel::ViewConverter view = w.view->Presenter().Converter();
+            std::string wrong;
+            for (int y = 1; y < 240; y += 3)
+                for (int x = 1; x < 320; x += 3) {
+                    const pointd at = view.WindowToPicture(pointd(x + 0.5, y + 0.5));
+                    // Inside, and clear of the thirds' edges, where reducing mixes two colours.
+                    if (at.x < 8.0 || at.y < 8.0 || at.x > 1592.0 || at.y > 1192.0 || std::abs(at.x - 533.0) < 8.0 ||
+                        std::abs(at.x - 1066.0) < 8.0)
+                        continue;
+                    if (!Near(colourAt(at.x), Shown(frame, x, y), 16) && wrong.size() < 400)
+                        wrong += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+                }
+            EXPECT_EQ("", wrong) << name << " at zoom " << (zoom > 0.0 ? zoom : w.view->Zoom());
+        }
+    }
+}
+
 }  // namespace scaled
 }  // namespace

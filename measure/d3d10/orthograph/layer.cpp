@@ -183,8 +183,7 @@ void layer::Draw(direct3d& device, shader& program, const QMatrix4x4& world, con
         mQuad.Write(device, a.mirrorHorizontal, a.mirrorVertical);
     // An opaque layer drawn at full opacity replaces what lies under it: source x 1 + target
     // x 0 is the source itself, so blending would only cost the renderer a read of every
-    // target pixel it covers. Its texels are drawn by the plain pass (P2), which gives them
-    // the same colours for less work a pixel.
+    // target pixel it covers.
     QOpenGLFunctions_3_3_Core* gl = device.Functions();
     const bool replace = opaque && a.opacity >= 1.0 && gl;
     if (replace)
@@ -197,15 +196,11 @@ void layer::Draw(direct3d& device, shader& program, const QMatrix4x4& world, con
                 gl->glEnable(GL_BLEND);
         }
     } restore{replace ? gl : nullptr};
-    // From a zoom of 1 up a texel covers at least a pixel and the sampler magnifies: the
-    // filter for minifying is never used, and a nearest one there too spares the software
-    // driver the level of detail it would work out for every pixel (a pan at one texel a pixel
-    // costs about half as much). The plain pass is then left out: with it and nearest
-    // sampling the software driver (Mesa 22.3's llvmpipe) takes copy paths that draw some
-    // pictures with red and blue swapped.
-    const bool sharp = Sharp(a);
-    const GLint filter = sharp ? GL_NEAREST : GL_LINEAR;
-    program.Apply(world, static_cast<float>(a.opacity), shown[0].id, mTexture.Premultiplied(), replace && !sharp);
+    // From a zoom of 1 up a texel covers at least a pixel and the sampler only magnifies: a
+    // nearest filter for minifying too spares the software driver the level of detail it
+    // would work out for every pixel to choose between two filters.
+    const GLint filter = Sharp(a) ? GL_NEAREST : GL_LINEAR;
+    program.Apply(world, static_cast<float>(a.opacity), shown[0].id, mTexture.Premultiplied());
     for (size_t i = 0; i < shown.size(); ++i) {
         if (i > 0)
             program.Texture(shown[i].id);

@@ -8,11 +8,13 @@ namespace zel::d3d10::orthograph {
 
 shader::~shader() { Q_ASSERT(mProgram == nullptr); }
 
-bool shader::_Link(pass& p, const QString& vertex, const QString& fragment)
+bool shader::Load(const QString& folder)
 {
+    Release();
     auto* program = new QOpenGLShaderProgram;
-    bool ok = program->addShaderFromSourceFile(QOpenGLShader::Vertex, vertex) &&
-              program->addShaderFromSourceFile(QOpenGLShader::Fragment, fragment);
+    const QString base = folder + QStringLiteral("SimpleRender.P1");
+    bool ok = program->addShaderFromSourceFile(QOpenGLShader::Vertex, base + QStringLiteral(".vert")) &&
+              program->addShaderFromSourceFile(QOpenGLShader::Fragment, base + QStringLiteral(".frag"));
     if (ok) {
         program->bindAttributeLocation("POSITION_IN", kPosition);
         program->bindAttributeLocation("TEXCOORD0_IN", kTexcoord);
@@ -21,39 +23,23 @@ bool shader::_Link(pass& p, const QString& vertex, const QString& fragment)
     if (!ok) {
         mError = program->log();
         if (mError.isEmpty())
-            mError = QStringLiteral("cannot read ") + vertex + QStringLiteral(" or ") + fragment;
+            mError = QStringLiteral("cannot read ") + base + QStringLiteral(".vert/.frag");
         delete program;
         return false;
     }
-    p.program = program;
-    p.world = program->uniformLocation("World");
-    p.local = program->uniformLocation("Local");
-    p.texture = program->uniformLocation("InTex");
-    p.alpha = program->uniformLocation("Alpha");
-    p.premultiplied = program->uniformLocation("Premultiplied");
-    return true;
-}
-
-bool shader::Load(const QString& folder)
-{
-    Release();
-    const QString vertex = folder + QStringLiteral("SimpleRender.P1.vert");
-    if (!_Link(mBlend, vertex, folder + QStringLiteral("SimpleRender.P1.frag")) ||
-        !_Link(mReplace, vertex, folder + QStringLiteral("SimpleRender.P2.frag"))) {
-        Release();
-        return false;
-    }
-    mProgram = mBlend.program;
+    mProgram = program;
+    mWorldAt = program->uniformLocation("World");
+    mLocalAt = program->uniformLocation("Local");
+    mTextureAt = program->uniformLocation("InTex");
+    mAlphaAt = program->uniformLocation("Alpha");
+    mPremultipliedAt = program->uniformLocation("Premultiplied");
     mError.clear();
     return true;
 }
 
 void shader::Release()
 {
-    delete mBlend.program;
-    delete mReplace.program;
-    mBlend = pass();
-    mReplace = pass();
+    delete mProgram;
     mProgram = nullptr;
 }
 
@@ -65,19 +51,16 @@ QMatrix4x4 shader::Camera(int width, int height)
     return m;
 }
 
-void shader::Apply(const QMatrix4x4& local, float alpha, unsigned int texture, bool premultiplied, bool replace)
+void shader::Apply(const QMatrix4x4& local, float alpha, unsigned int texture, bool premultiplied)
 {
-    const pass& p = replace ? mReplace : mBlend;
-    if (!p.program)
+    if (!mProgram)
         return;
-    p.program->bind();
-    p.program->setUniformValue(p.world, mWorld);
-    p.program->setUniformValue(p.local, local);
-    if (p.alpha >= 0)
-        p.program->setUniformValue(p.alpha, alpha);
-    if (p.premultiplied >= 0)
-        p.program->setUniformValue(p.premultiplied, premultiplied ? 1 : 0);
-    p.program->setUniformValue(p.texture, 0);
+    mProgram->bind();
+    mProgram->setUniformValue(mWorldAt, mWorld);
+    mProgram->setUniformValue(mLocalAt, local);
+    mProgram->setUniformValue(mAlphaAt, alpha);
+    mProgram->setUniformValue(mPremultipliedAt, premultiplied ? 1 : 0);
+    mProgram->setUniformValue(mTextureAt, 0);
     QOpenGLContext::currentContext()->functions()->glActiveTexture(GL_TEXTURE0);
     Texture(texture);
 }

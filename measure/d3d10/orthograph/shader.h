@@ -7,9 +7,6 @@
 // (the view-projection matrix), "Local" (the layer's world matrix), "InTex" (the layer's
 // picture, BGRA), "Alpha" (the layer's opacity) and "Premultiplied" (whether InTex holds
 // premultiplied alpha). Vertex inputs: "POSITION_IN" (four floats) and "TEXCOORD0_IN" (two).
-// Pass "P2" ("SimpleRender.P1.vert" and "SimpleRender.P2.frag") draws an opaque layer at full
-// opacity, whose texels replace the frame's pixels: the same colours as P1 gives them, by a
-// program that does nothing but read the texel.
 // Made, used and released on the render thread with the device's context current.
 
 #include <QMatrix4x4>
@@ -29,7 +26,7 @@ public:
     shader& operator=(const shader&) = delete;
     virtual ~shader();
 
-    // Compiles and links both passes from folder (ending in "/"). False, with the compiler's
+    // Compiles and links the pass from folder (ending in "/"). False, with the compiler's
     // text in Error(), when a file is missing or does not compile or link.
     bool Load(const QString& folder);
     void Release();
@@ -42,28 +39,19 @@ public:
     void SetCamera(int width, int height) { mWorld = Camera(width, height); }
 
     // Binds the pass with the camera and the layer's values; the picture is texture unit 0.
-    // replace: the layer is opaque, drawn at full opacity without blending (pass P2).
-    void Apply(const QMatrix4x4& local, float alpha, unsigned int texture, bool premultiplied, bool replace = false);
+    void Apply(const QMatrix4x4& local, float alpha, unsigned int texture, bool premultiplied);
     // After Apply: another texture for the next piece of the same layer.
     void Texture(unsigned int texture);
 
 private:
-    // A pass: the linked program and its uniforms' locations (-1 for one it lacks).
-    struct pass {
-        QOpenGLShaderProgram* program = nullptr;
-        int world = -1;
-        int local = -1;
-        int texture = -1;
-        int alpha = -1;
-        int premultiplied = -1;
-    };
-    bool _Link(pass& p, const QString& vertex, const QString& fragment);
-
-    QOpenGLShaderProgram* mProgram = nullptr;  // P1's, the one IsLoaded asks for
-    pass mBlend;    // P1
-    pass mReplace;  // P2
+    QOpenGLShaderProgram* mProgram = nullptr;
     QMatrix4x4 mWorld;
     QString mError;
+    int mWorldAt = -1;
+    int mLocalAt = -1;
+    int mTextureAt = -1;
+    int mAlphaAt = -1;
+    int mPremultipliedAt = -1;
 };
 
 }  // namespace zel::d3d10::orthograph
