@@ -296,18 +296,14 @@ def section_growth(core):
 
 
 def main():
-    global BIN
     parser = argparse.ArgumentParser()
     parser.add_argument("--core", type=int, default=6)
     parser.add_argument("--pairs", type=int, default=7)
     parser.add_argument("--skip-growth", action="store_true")
-    parser.add_argument("--only", default="count,open,median,view,drag,stall,keep,startup,growth")
+    parser.add_argument("--only", help="the sections to run, by name, comma-separated (all unless told)")
     parser.add_argument("--bin", default=BIN, help="the folder of the bench programs (a copy of an earlier build)")
     parser.add_argument("--before", help="the bench programs of an earlier build: each section runs for it first")
     args = parser.parse_args()
-    only = set(args.only.split(","))
-    if args.skip_growth:
-        only.discard("growth")
     builds = [("before", args.before), ("after", args.bin)] if args.before else [(None, args.bin)]
 
     def each_build(section, *rest):
@@ -321,25 +317,25 @@ def main():
 
     print("| measure | ours | anchor | ratio | goal |")
     print("|---|---|---|---|---|", flush=True)
+    # Each section in the table's order, with what it is run with.
+    sections = [
+        ("count", lambda tmp: section_count(args.core, args.pairs, tmp)),
+        ("open", lambda tmp: section_open(args.core, 7)),
+        ("median", lambda tmp: section_median(args.core, 7)),
+        ("view", lambda tmp: section_view(args.core, 3)),
+        ("drag", lambda tmp: section_drag(args.core, 3)),
+        ("stall", lambda tmp: section_stall(args.core, 5)),
+        ("keep", lambda tmp: section_keep(args.core, 5)),
+        ("startup", lambda tmp: section_startup(args.core, 5, tmp)),
+        ("growth", lambda tmp: section_growth(args.core)),
+    ]
+    only = set(args.only.split(",")) if args.only else {name for name, _ in sections}
+    if args.skip_growth:
+        only.discard("growth")
     with tempfile.TemporaryDirectory() as tmp:
-        if "count" in only:
-            each_build(section_count, args.core, args.pairs, tmp)
-        if "open" in only:
-            each_build(section_open, args.core, 7)
-        if "median" in only:
-            each_build(section_median, args.core, 7)
-        if "view" in only:
-            each_build(section_view, args.core, 3)
-        if "drag" in only:
-            each_build(section_drag, args.core, 3)
-        if "stall" in only:
-            each_build(section_stall, args.core, 5)
-        if "keep" in only:
-            each_build(section_keep, args.core, 5)
-        if "startup" in only:
-            each_build(section_startup, args.core, 5, tmp)
-        if "growth" in only:
-            each_build(section_growth, args.core)
+        for name, section in sections:
+            if name in only:
+                each_build(section, tmp)
 
 if __name__ == "__main__":
     main()
