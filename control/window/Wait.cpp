@@ -7,6 +7,8 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <chrono>
+
 #include "control/custom/QtText.h"
 #include "interface/IEnvironment.h"
 #include "tools/thread/event.h"
@@ -72,12 +74,38 @@ void Wait::Close()
 
 void Wait::MaxCount(int n)
 {
+    // A new range starts anew: its first value shows whenever it comes.
+    mMaximum.store(n, std::memory_order_relaxed);
+    mReported.store(-1, std::memory_order_relaxed);
     _OnGuiThread([n](Wait* self) { self->mProgress->setRange(0, n); });
 }
 
 void Wait::Count(int n)
 {
+    if (QThread::currentThread() != thread() && !_Reports(n))
+        return;
     _OnGuiThread([n](Wait* self) { self->mProgress->setValue(n); });
+}
+
+bool Wait::_Reports(int n)
+{
+    // A worker tells its progress far more often than a bar can show it (a count of twenty
+    // thousand particles told it every 32 outlines), and each value the bar takes costs the GUI
+    // thread a repaint of it. A value goes on when it moves the bar by a whole percent and
+    // kReportMs have passed since the last one, and always when it reaches the end.
+    const int max = mMaximum.load(std::memory_order_relaxed);
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    const int last = mReported.load(std::memory_order_relaxed);
+    if (last >= 0 && !(max > 0 && n >= max)) {
+        const auto percent = [max](int v) { return max > 0 ? int64_t{v} * 100 / max : int64_t{v}; };
+        if (percent(n) == percent(last) || now - mReportedAt.load(std::memory_order_relaxed) < kReportMs)
+            return false;
+    }
+    mReported.store(n, std::memory_order_relaxed);
+    mReportedAt.store(now, std::memory_order_relaxed);
+    return true;
 }
 
 void Wait::Caption(const wchar_t* text)

@@ -8,10 +8,14 @@
 //
 // Threads: Create runs on the GUI thread. Caption, MaxCount, Count and Close may be called
 // from any thread: off the GUI thread they become queued calls that carry copies of their
-// data. The caller must not call it after Close, and must join its worker before the window's
-// parent goes.
+// data, and Count passes on only the values a user can see (a whole percent further, at most
+// every kReportMs, and the end). The caller must not call it after Close, and must join its
+// worker before the window's parent goes.
 
 #include <QPointer>
+
+#include <atomic>
+#include <cstdint>
 
 #include "control/window/Dialog.h"
 
@@ -55,6 +59,11 @@ private:
     void _OnGuiThread(F call);
     void _Close();
     void _Enable();
+    // Whether a worker's value n goes on to the bar (see Count).
+    bool _Reports(int n);
+
+    // The shortest time between two values a worker's Count shows.
+    static constexpr int64_t kReportMs = 40;
 
     tools::thread::event& mCancel;
     QPointer<QWidget> mDisabled;
@@ -62,6 +71,10 @@ private:
     QLabel* mCaption;
     QPushButton* mButton;
     bool mClosing = false;
+    // What workers last told: the range, and the last value shown with its time (ms).
+    std::atomic<int> mMaximum{100};
+    std::atomic<int> mReported{-1};
+    std::atomic<int64_t> mReportedAt{0};
 };
 
 }  // namespace zel::control::window

@@ -267,6 +267,34 @@ TEST_F(GuiWait, WorkerReachesItByQueuedCallsAndClosesIt)
     EXPECT_FALSE(cancel.IsEnable());
 }
 
+// A worker that tells every step of a long job: the bar takes a handful of the values, each
+// one a repaint of the GUI thread, and always the last one; a new range shows its first value.
+TEST_F(GuiWait, AWorkersManyCountsReachTheBarAsFewValuesAndTheEnd)
+{
+    Wait* target = wait.data();
+    int taken = 0;
+    QObject::connect(wait->Progress(), &QProgressBar::valueChanged, [&] { ++taken; });
+    std::thread worker([target] {
+        target->MaxCount(20000);
+        for (int i = 1; i <= 20000; ++i)
+            target->Count(i);
+    });
+    worker.join();
+    QApplication::processEvents();
+    EXPECT_EQ(20000, wait->Progress()->value());
+    EXPECT_GE(taken, 2);
+    EXPECT_LE(taken, 101) << "at most one value a percent";
+
+    std::thread again([target] {
+        target->MaxCount(10);
+        target->Count(3);
+    });
+    again.join();
+    QApplication::processEvents();
+    EXPECT_EQ(10, wait->Progress()->maximum());
+    EXPECT_EQ(3, wait->Progress()->value());
+}
+
 // The end of a long job: the wait window closes and a box tells the result at once, before
 // the window system has moved the activation back to the owner. The box must stand over the
 // owner, not over the hidden wait window (a window manager need not map a box over a window
