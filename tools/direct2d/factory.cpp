@@ -88,15 +88,38 @@ font factory::CreateFontW(const wchar_t* family, float size, int weight, font_st
     b->style = style == font_style::oblique || style == font_style::italic ? style
                                                                           : font_style::normal;
     b->stretch = std::clamp(stretch, 1, 9);
-    QFont qt(QString::fromStdWString(b->family));
-    // At 96 dpi a point is 4/3 pixels.
-    qt.setPointSizeF(b->size * 0.75);
-    qt.setWeight(static_cast<QFont::Weight>(std::clamp(b->weight, 1, 1000)));
-    qt.setStyle(b->style == font_style::italic    ? QFont::StyleItalic
-                : b->style == font_style::oblique ? QFont::StyleOblique
-                                                  : QFont::StyleNormal);
-    qt.setStretch(StretchOf(b->stretch));
-    b->qt = qt;
+    // Every label of a count asks for the same font, thousands of times in a row: the Qt font
+    // of the last request on this thread is handed out again (a QFont copy shares its data
+    // until one of them changes). Each format keeps its own body, so its alignment and
+    // wrapping stay its own.
+    thread_local struct {
+        std::wstring family;
+        float size = 0.0f;
+        int weight = 0;
+        font_style style = font_style::normal;
+        int stretch = 0;
+        QFont qt;
+        bool made = false;
+    } last;
+    if (!last.made || last.family != b->family || last.size != b->size || last.weight != b->weight ||
+        last.style != b->style || last.stretch != b->stretch) {
+        QFont qt(QString::fromStdWString(b->family));
+        // At 96 dpi a point is 4/3 pixels.
+        qt.setPointSizeF(b->size * 0.75);
+        qt.setWeight(static_cast<QFont::Weight>(std::clamp(b->weight, 1, 1000)));
+        qt.setStyle(b->style == font_style::italic    ? QFont::StyleItalic
+                    : b->style == font_style::oblique ? QFont::StyleOblique
+                                                      : QFont::StyleNormal);
+        qt.setStretch(StretchOf(b->stretch));
+        last.family = b->family;
+        last.size = b->size;
+        last.weight = b->weight;
+        last.style = b->style;
+        last.stretch = b->stretch;
+        last.qt = qt;
+        last.made = true;
+    }
+    b->qt = last.qt;
     result.mBody = std::move(b);
     return result;
 }
