@@ -5,10 +5,12 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
 #include <iconv.h>
+#include <iterator>
 
 #include "tools/exception.h"
 #include "tools/string_locale.h"
@@ -123,6 +125,45 @@ string string::converter::_Text(unsigned long long value)
     return Formatter(L"%llu", value);
 }
 
+namespace {
+
+// The text of value with decimals decimals when value times 10^decimals lies well within a
+// double's whole numbers and clear of a half, as every rounded result a caption shows does: the
+// product is then within 2^-14 of the exact one, so its nearest whole number is the exact
+// value's rounding, the digits printf writes. False, with nothing written, otherwise.
+bool FixedFromWhole(double value, int decimals, string& out)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (decimals >= static_cast<int>(std::size(kPowers)))
+        return false;
+    const double scaled = value * kPowers[decimals];
+    if (!(std::fabs(scaled) < 0x1p40))
+        return false;
+    const double whole = std::nearbyint(scaled);
+    if (!(std::fabs(scaled - whole) < 0.5 - 0x1p-10))
+        return false;
+    // "-0.00" says nothing that "0.00" does not: a minus only for a value that shows.
+    uint64_t n = static_cast<uint64_t>(std::fabs(whole));
+    wchar_t text[64];
+    wchar_t* end = text + std::size(text);
+    wchar_t* at = end;
+    for (int i = 0; i < decimals; ++i, n /= 10)
+        *--at = static_cast<wchar_t>(L'0' + n % 10);
+    if (decimals > 0)
+        *--at = L'.';
+    do {
+        *--at = static_cast<wchar_t>(L'0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    if (whole < 0.0)
+        *--at = L'-';
+    out = string(at, static_cast<int>(end - at));
+    return true;
+}
+
+}  // namespace
+
 string string::converter::Text(double value, int decimals)
 {
     if (decimals < 0)
@@ -131,6 +172,8 @@ string string::converter::Text(double value, int decimals)
         decimals = 30;
     if (!std::isfinite(value))
         return Formatter(L"%.*f", decimals, value);
+    if (string fast; FixedFromWhole(value, decimals, fast))
+        return fast;
     // The same digits as printf's "%.*f" in the C locale (both round the exact binary value),
     // without the wide printf's parsing, paid for every caption of every particle of a count. The
     // widest is DBL_MAX's 309 digits, a sign, a point and 30 decimals.

@@ -144,9 +144,20 @@ TEST(Converter, DecimalTextIsPrintfs)
         values.push_back(v);
         values.push_back(std::nextafter(v, 0.0));
     }
+    // Results rounded to their decimals, as the captions show them, with their neighbours, and
+    // the magnitudes where a scaled value stops fitting a double's whole numbers.
+    for (int i = 0; i < 3000; ++i) {
+        const int decimals = static_cast<int>(random() % 8);
+        const double whole = std::floor(std::uniform_real_distribution<double>(-1e7, 1e7)(random));
+        const double v = whole / std::pow(10.0, decimals);
+        values.insert(values.end(), {v, std::nextafter(v, 0.0), std::nextafter(v, 1e300),
+                                     v + 0.5 / std::pow(10.0, decimals)});
+    }
+    for (double edge : {0x1p40, 0x1p40 - 1, 0x1p40 + 1, 1099511627775.5, 0x1p53, 0x1p53 + 2})
+        values.insert(values.end(), {edge, -edge, edge / 1e4, edge / 1e15});
     char reference[512];
     for (double v : values)
-        for (int decimals : {0, 1, 2, 3, 6, 17, 30}) {
+        for (int decimals : {0, 1, 2, 3, 4, 6, 9, 15, 16, 17, 30}) {
             std::snprintf(reference, sizeof reference, "%.*f", decimals, v);
             std::string want = reference;
             if (want[0] == '-' && want.find_first_not_of("0.", 1) == std::string::npos)
