@@ -1,6 +1,9 @@
 #include "shape/measure/MeasureItem.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string_view>
 
 #include "interface/ICalibration.h"
 #include "interface/IEnvironment.h"
@@ -149,7 +152,13 @@ bool MeasureItem::DisplayFlag(int type)
 
 double MeasureItem::Round(double value, int decimals)
 {
-    const double p = decimals >= 0 ? std::pow(10.0, decimals) : 1.0 / std::pow(10.0, -decimals);
+    // The powers a caption asks for, as pow gives them (each exact), without its cost.
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int kTabled = static_cast<int>(std::size(kPowers));
+    const double p = decimals >= 0 ? (decimals < kTabled ? kPowers[decimals] : std::pow(10.0, decimals))
+                                   : 1.0 / (-decimals < kTabled ? kPowers[-decimals] : std::pow(10.0, -decimals));
     const double scaled = value * p;
     const double sign = scaled >= 0.0 ? 1.0 : -1.0;
     return sign * std::floor(std::fabs(scaled) + 0.5) / p;
@@ -257,8 +266,17 @@ string MeasureItem::OwnerCaption(measure::Shape* shape)
     if (!shape)
         return string();
     if (shape->IsChild())
-        if (auto* parent = dynamic_cast<measure::Shape*>(shape->ParentMeasure()))
-            return parent->Name() + L" - " + shape->Name();
+        if (auto* parent = dynamic_cast<measure::Shape*>(shape->ParentMeasure())) {
+            // Written in one block: every particle of a count is captioned so.
+            const std::wstring_view a = parent->Name().View(), b = shape->Name().View();
+            constexpr std::wstring_view between = L" - ";
+            string caption;
+            wchar_t* at = caption.Area(static_cast<int>(a.size() + between.size() + b.size()), false);
+            at = std::copy(a.begin(), a.end(), at);
+            at = std::copy(between.begin(), between.end(), at);
+            std::copy(b.begin(), b.end(), at);
+            return caption;
+        }
     return shape->Name();
 }
 

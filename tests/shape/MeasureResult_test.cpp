@@ -82,6 +82,19 @@ TEST_F(MeasureResult, ShownValuesRoundHalfAwayFromZero)
     EXPECT_EQ(L"3", item.CaptionValue().ToStdWString());
 }
 
+// Every number of decimals a setting can hold, either side of zero, rounds by the same power
+// of ten as pow gives: the caption is the same whichever way the power is had.
+TEST_F(MeasureResult, RoundingTakesTheExactPowerOfTenAtEveryDecimal)
+{
+    for (int decimals = -25; decimals <= 25; ++decimals)
+        for (double v : {1.23456789012345, -987654.321, 0.5, 12345678901234567890.0}) {
+            const double p = decimals >= 0 ? std::pow(10.0, decimals) : 1.0 / std::pow(10.0, -decimals);
+            const double scaled = v * p;
+            const double want = (scaled >= 0.0 ? 1.0 : -1.0) * std::floor(std::fabs(scaled) + 0.5) / p;
+            EXPECT_EQ(want, MeasureItem::Round(v, decimals)) << v << " to " << decimals;
+        }
+}
+
 TEST_F(MeasureResult, ValuesFollowTheDisplayUnitByTheirStatisticsType)
 {
     MeasureItem area(nullptr, MeasureItem::eArea, StatisticsList::eArea);
