@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "interface/ICalibration.h"
 #include "shape/archive/Archive.h"
@@ -167,19 +168,33 @@ bool SameSign(double a, double b)
     return (a >= 0.0) == (b >= 0.0);
 }
 
+// IsSameDirection for whole-pixel points, in integers: the slopes compared crosswise are equal
+// exactly when the quotients of such small whole numbers are.
+bool SameDirection(const QPoint& a, const QPoint& b, const QPoint& c)
+{
+    const int64_t dx1 = b.x() - a.x(), dy1 = b.y() - a.y();
+    const int64_t dx2 = c.x() - b.x(), dy2 = c.y() - b.y();
+    if (dx1 != 0 && dy1 != 0 && dx2 != 0 && dy2 != 0)
+        return dy1 * dx2 == dy2 * dx1 && (dx1 > 0) == (dx2 > 0) && (dy1 > 0) == (dy2 > 0);
+    if (dx1 == 0 && dy1 != 0)
+        return dx2 == 0 && dy2 != 0 && (dy1 > 0) == (dy2 > 0);
+    if (dy1 == 0 && dx1 != 0)
+        return dy2 == 0 && dx2 != 0 && (dx1 > 0) == (dx2 > 0);
+    return false;
+}
+
 // The indices kept by the thinning, handed one by one to keep(i).
-template <class P, class Keep>
-void Thin(const array<P>& in, Keep keep)
+template <class Keep>
+void Thin(const array<QPoint>& in, Keep keep)
 {
     const int n = in.Size();
     if (n == 0)
         return;
-    auto point = [&in](int i) { return pointd::base(in[i].x(), in[i].y()); };
     int i = 0;
     if (n > 1) {
         do {
             keep(i);
-            while (i + 2 < n && pointd::IsSameDirection(point(i), point(i + 1), point(i + 2)))
+            while (i + 2 < n && SameDirection(in[i], in[i + 1], in[i + 2]))
                 ++i;
             ++i;
         } while (i < n - 1);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "interface/ICalibration.h"
 #include "interface/IUnit.h"
 #include "shape/measure/pointd.h"
@@ -122,6 +124,43 @@ INSTANTIATE_TEST_SUITE_P(
         ThinCase{"Corner", {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}}, {{0, 0}, {2, 0}, {2, 2}}},
         ThinCase{"EveryPointTurns", {{0, 0}, {1, 0}, {1, 1}, {2, 1}}, {{0, 0}, {1, 0}, {1, 1}, {2, 1}}}),
     [](const ::testing::TestParamInfo<ThinCase>& info) { return std::string(info.param.name); });
+
+// Outlines with steps of any length and repeated points (a smoothed outline's): the thinning
+// keeps exactly the points that IsSameDirection, the rule of every shape's points, keeps.
+TEST(MeasurePointThinning, KeepsWhatTheDirectionRuleKeepsOnAnyWalk)
+{
+    std::mt19937 random(5);
+    for (int walk = 0; walk < 2000; ++walk) {
+        array<QPoint> in;
+        QPoint p(static_cast<int>(random() % 100), static_cast<int>(random() % 100));
+        const int n = static_cast<int>(random() % 12);
+        for (int i = 0; i < n; ++i) {
+            in.Add(p);
+            // Runs of one step, so that straight stretches occur.
+            const QPoint step(static_cast<int>(random() % 7) - 3, static_cast<int>(random() % 7) - 3);
+            for (int k = static_cast<int>(random() % 3); k >= 0 && i < n; --k, ++i) {
+                p += step;
+                in.Add(p);
+            }
+        }
+        std::vector<QPoint> want;
+        const auto at = [&](int i) { return plain(in[i].x(), in[i].y()); };
+        int i = 0;
+        if (in.Size() > 1) {
+            do {
+                want.push_back(in[i]);
+                while (i + 2 < in.Size() && pointd::IsSameDirection(at(i), at(i + 1), at(i + 2)))
+                    ++i;
+                ++i;
+            } while (i < in.Size() - 1);
+        }
+        if (in.Size() > 0)
+            want.push_back(in[in.Size() - 1]);
+        array<QPoint> out;
+        pointd::ThinnerCopy(out, in);
+        ASSERT_EQ(want, Vector(out)) << "walk " << walk;
+    }
+}
 
 }  // namespace
 }  // namespace zel::shape::test::measure_point_test
