@@ -6,10 +6,6 @@
 #include <QPolygonF>
 #include <QWidget>
 
-#include <malloc.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -109,6 +105,12 @@ float RatioFor(const QRect& crop, int max)
         ratio = std::nextafter(ratio, 0.0f);
     return ratio;
 }
+
+// What a particle takes of the publishing thread's heap besides its contour, a little above what
+// its some fifty blocks take (the child, its results and their rows, its label, their texts):
+// a count of thousands takes megabytes of fresh heap at once, which the job makes ready in one
+// step before the first of them is made.
+constexpr size_t kParticleBytes = 4096;
 
 // The counted rectangle in picture pixels; 0 without its two corners.
 double RectanglePixels(const tools::container::array<pointd>& corners)
@@ -649,6 +651,7 @@ void ACount::_StartCount(double scale, bool whole)
         mWait->Create();
     }
     settings.progress = mWait;
+    settings.particleBytes = kParticleBytes;
     // The result comes back as a queued call on this thread, or before Start returns without
     // an event loop.
     mJob->Start(std::move(settings));
@@ -667,68 +670,6 @@ void ReserveChildren(tools::container::set<Assembly::Child>& children, int n)
     children.Size(0);
 }
 
-// The GUI thread's heap made ready for n particles before they are made. A particle is some
-// fifty blocks of that heap (the child, its results and their rows, its label, their texts),
-// about 3.3 KiB in all: a count of thousands takes megabytes of fresh heap at once, and the
-// system gave them one 4 KiB page at a time, each page a fault, which cost the first count of a
-// process more than the rest of the publishing. The room is taken at the heap's top in one step
-// and advised for huge pages before anything is written to it, so that it comes in 2 MiB
-// pages; the heap keeps its freed tops (see CountJob), so the next counts find it again.
-void ReserveHeapFor(size_t particles)
-{
-    constexpr size_t kParticleBytes = 4096;  // a little above what a particle takes
-    constexpr size_t kHuge = size_t{2} << 20;
-    constexpr size_t kMost = size_t{128} << 20;  // well below the heap top the count keeps
-    // The steps stay below the size from which the C library maps a block of its own, and
-    // below the one from which a free consolidates the small blocks: each comes from the
-    // heap's free room or its top.
-    constexpr size_t kStep = 60 << 10;
-    constexpr int kDefaultTopPad = 128 << 10;
-    // The largest room made so far: a count needs no more than its particles take, and the
-    // room of an earlier count is the heap's free memory again once its particles are gone.
-    // Atomic: counts publish on the thread that started them, which need not be one thread.
-    static std::atomic<size_t> made{0};
-    const size_t bytes = std::min(particles * kParticleBytes, kMost);
-    if (bytes < 4 * kHuge)
-        return;
-    size_t seen = made.load(std::memory_order_relaxed);
-    do {
-        if (bytes <= seen)
-            return;
-    } while (!made.compare_exchange_weak(seen, bytes, std::memory_order_relaxed));
-    // One growth of the top for all of it: the top is padded by the whole room, and blocks are
-    // taken until the heap has grown or its free room held them all.
-    mallopt(M_TOP_PAD, static_cast<int>(bytes));
-    char* const before = static_cast<char*>(sbrk(0));
-    std::vector<void*> blocks;
-    blocks.reserve(bytes / kStep + 1);
-    char* grown = nullptr;  // the block whose taking grew the heap
-    for (size_t taken = 0; taken < bytes; taken += kStep) {
-        void* block = std::malloc(kStep);
-        if (!block)
-            break;
-        blocks.push_back(block);
-        if (static_cast<char*>(sbrk(0)) != before) {
-            grown = static_cast<char*>(block);
-            break;
-        }
-    }
-    char* const after = static_cast<char*>(sbrk(0));
-    if (grown && after > before) {
-        // From the first whole huge page past the top's header (written just after the block
-        // that grew the heap) to the last whole one before the heap's end.
-        const auto up = [&](uintptr_t a) { return (a + kHuge - 1) & ~(kHuge - 1); };
-        const uintptr_t from = up(reinterpret_cast<uintptr_t>(grown) + kStep + 2 * 4096);
-        const uintptr_t to = (reinterpret_cast<uintptr_t>(after) - 2 * 4096) & ~(kHuge - 1);
-        if (to > from)
-            madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);  // advice only
-    }
-    // Back in the order opposite to their taking, each one joining the top it borders.
-    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
-        std::free(*it);
-    mallopt(M_TOP_PAD, kDefaultTopPad);
-}
-
 }  // namespace
 
 void ACount::_Publish(CountJob::Result& result)
@@ -745,7 +686,6 @@ void ACount::_Publish(CountJob::Result& result)
             _DeleteChildren();
             mTotalArea = 0;
             mBlobCount = result.blobs;
-            ReserveHeapFor(result.particles.size());
             ReserveChildren(mChildren, static_cast<int>(result.particles.size()));
             if (manager)
                 manager->Reserve(static_cast<int>(result.particles.size()) * Child::kResults);

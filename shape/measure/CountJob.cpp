@@ -3,8 +3,6 @@
 #include <QCoreApplication>
 #include <QObject>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -17,6 +15,7 @@
 #include "shape/measure/AutoSupport.h"
 #include "shape/measure/ContourArea.h"
 #include "tools/converter.h"
+#include "tools/system/heap.h"
 #include "tools/thread/handoff.h"
 #include "tools/thread/worker.h"
 
@@ -33,13 +32,10 @@ constexpr int kProgressStep = 32;
 // megabytes of outlines as fresh pages again, each page a fault, which cost the count about a
 // third of its time. Freed heap tops up to this size are kept for the next count instead; the
 // large pictures are mapped blocks of their own and still go back at once.
-constexpr int kKeptHeapTop = 256 << 20;
+constexpr size_t kKeptHeapTop = 256 << 20;
 
-void KeepHeapTops()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { mallopt(M_TRIM_THRESHOLD, kKeptHeapTop); });
-}
+// What one particle's contour takes besides its points: the array's own block.
+constexpr size_t kContourBlockBytes = 64;
 
 }  // namespace
 
@@ -80,7 +76,7 @@ CountJob::CountJob(Done done, std::pmr::memory_resource* scratch)
       mCreateDone(tools::thread::event::eReset::Manual, tools::thread::event::eState::Clear),
       mCancel(tools::thread::event::eReset::Manual, tools::thread::event::eState::Clear)
 {
-    KeepHeapTops();
+    tools::system::heap::KeepFreedTops(kKeptHeapTop);
 }
 
 CountJob::~CountJob()
@@ -297,6 +293,10 @@ void CountJob::_Finish()
     // particles went.
     std::vector<Particle>& particles = run->result.particles;
     const tools::graphic::pointd& stage = run->result.stage;
+    // Everything the particles take on this thread, their contours and what the result's
+    // receiver makes of each, is made now: the heap grows for all of it at once.
+    tools::system::heap::Reserve(mCorners.size() * sizeof(pointd) +
+                                 particles.size() * (kContourBlockBytes + run->settings.particleBytes));
     for (size_t i = 0; i < particles.size() && i < run->spans.size(); ++i) {
         const Run::Span& span = run->spans[i];
         particles[i].contour = tools::container::array<pointd>(0, std::max(1, span.size));

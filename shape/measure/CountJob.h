@@ -84,6 +84,9 @@ public:
         tools::graphic::pointd stage;
         // Told the number of particles found and of outlines taken; null without one.
         control::window::Wait* progress = nullptr;
+        // The heap the receiver of the result takes for each particle, besides its contour,
+        // on the thread the result reaches: it is made ready with the contours' own.
+        size_t particleBytes = 0;
     };
 
     struct Result {
