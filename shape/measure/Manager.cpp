@@ -1,7 +1,8 @@
 #include "shape/measure/Manager.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <functional>
+#include <vector>
 
 #include "interface/IApplication.h"
 #include "interface/ICameraView.h"
@@ -79,12 +80,13 @@ void Manager::_Remove(Test test)
     // One pass over each list, keeping the order of what stays: a count's particles are
     // thousands of adapters, and a search of the output list for each would make every recount
     // quadratic.
-    std::unordered_set<const IOutputItem*> items;
+    // The items that go are looked up in one sorted block, not a node each.
+    std::vector<const IOutputItem*> items;
     int kept = 0;
     for (int i = 0; i < mAdapters.Size(); ++i) {
         Adapter* adapter = mAdapters[i];
         if (adapter && test(adapter->mShape)) {
-            items.insert(adapter->mItem);
+            items.push_back(adapter->mItem);
             mAdapters.Set(i, nullptr);  // destroys the adapter
             continue;
         }
@@ -93,9 +95,10 @@ void Manager::_Remove(Test test)
     mAdapters.Size(kept);
     if (items.empty())
         return;
+    std::sort(items.begin(), items.end(), std::less<const IOutputItem*>());
     int shown = 0;
     for (int k = 0; k < mOutput.Size(); ++k)
-        if (!items.count(mOutput[k]))
+        if (!std::binary_search(items.begin(), items.end(), mOutput[k], std::less<const IOutputItem*>()))
             mOutput[shown++] = mOutput[k];
     mOutput.Size(shown);
 }
