@@ -137,68 +137,6 @@ void WritePicture32(unsigned char* bits, ptrdiff_t stride, int width, int height
     }
 }
 
-// Adds to every blob the areas inside its bounding box that belong to no other part of
-// the picture reaching the box's sides.
-void AddHoles(std::pmr::vector<Blob>& blobs, const Table& objects,
-              std::pmr::memory_resource* memory)
-{
-    const size_t count = blobs.size();
-    std::pmr::vector<uint32_t> start(count + 1, 0, memory);
-    for (const Run& r : objects.runs) {
-        ++start[r.label + 1];
-    }
-    for (size_t i = 0; i < count; ++i) {
-        start[i + 1] += start[i];
-    }
-    std::pmr::vector<uint32_t> order(objects.runs.size(), 0, memory);
-    {
-        std::pmr::vector<uint32_t> next(start.begin(), start.end() - 1, memory);
-        for (uint32_t i = 0; i < objects.runs.size(); ++i) {
-            order[next[objects.runs[i].label]++] = i;
-        }
-    }
-
-    Table gaps(memory);
-    std::pmr::vector<Blob> holes(memory);
-    for (size_t b = 0; b < count; ++b) {
-        Blob& blob = blobs[b];
-        const int w = blob.maxX - blob.minX + 1;
-        const int h = blob.maxY - blob.minY + 1;
-        gaps.Reset(w, h);
-        uint32_t i = start[b];
-        const uint32_t end = start[b + 1];
-        for (int cx = 0; cx < w; ++cx) {
-            gaps.first[cx] = static_cast<uint32_t>(gaps.runs.size());
-            const int column = blob.minX + cx;
-            int y = 0;
-            while (i < end && objects.runs[order[i]].column == column) {
-                const Run& r = objects.runs[order[i]];
-                const int s = r.start - blob.minY;
-                if (s > y) {
-                    gaps.runs.push_back(Run{y, s, cx, -1});
-                }
-                y = r.end - blob.minY;
-                ++i;
-            }
-            if (y < h) {
-                gaps.runs.push_back(Run{y, h, cx, -1});
-            }
-        }
-        gaps.first[w] = static_cast<uint32_t>(gaps.runs.size());
-        if (gaps.runs.empty()) {
-            continue;
-        }
-        runs::Label(gaps, holes);
-        for (const Blob& hole : holes) {
-            if (hole.minX >= 1 && hole.minY >= 1 && hole.maxX < w - 1 && hole.maxY < h - 1) {
-                blob.area += hole.area;
-                blob.sumX += hole.sumX + hole.area * blob.minX;
-                blob.sumY += hole.sumY + hole.area * blob.minY;
-            }
-        }
-    }
-}
-
 // Orders the index list by area, largest first. The pivot and partition rule fix the
 // order of blobs of equal area; an explicit stack keeps long runs of sorted input from
 // exhausting the call stack.
@@ -491,8 +429,9 @@ bool Labeling::_Blobs(Table* filled, Table& objects, const Rect& region, int64_t
         if (objects.runs.size() > runs::kMaxRuns) {
             return false;
         }
+        // The objects come hole-filled (FillHoles): every area a blob encloses, and whatever
+        // lies in it, is of the blob already, so its area and centre need nothing added.
         runs::Label(objects, blobs);
-        AddHoles(blobs, objects, mMemory);
     }
     // The runs go column by column, top-down: a blob's first run is the top of its leftmost
     // column.
