@@ -15,6 +15,7 @@
 // the quad (pixels, y up, centred) into the window's world (pixels, y up, window centre).
 
 #include <QMatrix4x4>
+#include <QRect>
 #include <QTransform>
 
 #include <atomic>
@@ -128,6 +129,11 @@ public:
     // The bytes of the picture's bands on the device after the last frame (its coarsest copy
     // not counted); any thread.
     size_t DeviceBytes() const { return mDeviceBytes.load(); }
+    // The device pixels (y down from the window's top) whose middles a part of the picture
+    // (its pixels) covers under an axis-kept placement (no turn but by quarter turns), at ratio
+    // device pixels a window pixel: those a quad over the part would fill. Parts that meet
+    // share no pixel and leave none out.
+    static QRect Scissor(const QTransform& placement, double ratio, const QRectF& part);
     // Whether a placement shows its texels as sharp squares (nearest texel) rather than
     // smoothly resampled: from a zoom of 1 up, so that the user sees where a pixel's edge
     // lies; below it the smooth reduced copies show what each screen pixel covers.
