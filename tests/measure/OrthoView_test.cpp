@@ -93,8 +93,15 @@ TEST(GuiOrthoView, DraggingPansAZoomedPictureAndTheWheelZoomsAboutTheCursor)
     SceneWindow w(window::eRoute::Raster);
     w.view->Zoom(10.0);  // 640 x 480: 160 of pan either way horizontally
     Press(w.view, QPoint(100, 100));
+    // Each step of the drag asks for one frame: a second one would be a frame drawn for
+    // nothing, which the next step then waits for.
+    const int renders = w.view->Renders();
     Move(w.view, QPoint(130, 90));
+    EXPECT_EQ(renders + 1, w.view->Renders());
+    Move(w.view, QPoint(130, 90));  // no move, no frame
+    EXPECT_EQ(renders + 1, w.view->Renders());
     Release(w.view, QPoint(140, 90));
+    EXPECT_EQ(renders + 2, w.view->Renders());
     EXPECT_DOUBLE_EQ(40.0, w.view->Offset().x);
     EXPECT_DOUBLE_EQ(-10.0, w.view->Offset().y);
     // A click without a move does not pan.
