@@ -109,8 +109,8 @@ public:
     // its first frame shows its coarsest copy; the bands a frame shows go up as it is drawn.
     void Staged(bool on) { mStaged = on; }
     // How long one frame may spend sending the bands it shows before it draws the rest from
-    // the coarsest copy: long enough for a screenful at the largest zoom a copy serves (about
-    // a dozen bands), so that a zoom or a pan shows its detail in its own frame, without a
+    // the coarsest copy: long enough for a screenful at the largest zoom a copy serves (some
+    // 50 MiB of bands), so that a zoom or a pan shows its detail in its own frame, without a
     // coarse frame first.
     static constexpr int kSendBudgetMs = 100;
     // Render thread: uploads a changed front buffer, rewrites the quad when asked and draws.
