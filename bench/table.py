@@ -158,7 +158,7 @@ def section_view(core, reps):
     for kind in ("Pan", "Zoom"):
         ours, bare = median(by.get(f"BM_{kind}", [])), median(by.get(f"BM_Bare{kind}", []))
         print(f"| view {kind.lower()}, 7000x7000, 1280x800, Xvfb + llvmpipe | {ours:.1f} fps "
-              f"(cpu {median(cpu.get(f'BM_{kind}', [])):.1f} ms/frame) | bare quad {bare:.1f} fps "
+              f"(cpu {median(cpu.get(f'BM_{kind}', [])):.1f} ms/frame) | bare picture {bare:.1f} fps "
               f"(cpu {median(cpu.get(f'BM_Bare{kind}', [])):.1f} ms/frame) | {ours / bare:.2f} | >= 0.95 |")
 
 

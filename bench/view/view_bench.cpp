@@ -14,9 +14,11 @@
 // Route: OpenGL when the display has a context (xvfb-run with Mesa), else the raster one; the
 // route is named in the label. Run with QT_QPA_PLATFORM=xcb under xvfb-run, taskset -c 7.
 // BM_BarePan and BM_BareZoom are the ceiling: the same view, render thread, device, program
-// and texture path, with the picture sent whole as one texture and drawn as one opaque quad
+// and texture path, with the picture sent whole as one texture and drawn as one opaque piece
 // (no bands, no reduced copies, no blending; the other layers are empty and drawn not at all),
 // moved and scaled as the view is; the view's frame rate over theirs is the ratio to watch.
+// A piece is drawn as the view draws each of its bands: upright, one triangle cut to it by the
+// scissor, which the driver shades faster than the two triangles of a quad.
 // Run them interleaved with the view's (--benchmark_filter='Pan/|Zoom/'), and medians of a few
 // repetitions.
 

@@ -71,6 +71,9 @@ public:
     int Height() const { return mHeight; }
     // Device pixels a window pixel in the same frame.
     double Ratio() const { return mRatio; }
+    // The back buffer's size in the same frame.
+    int PixelWidth() const { return mPixelWidth; }
+    int PixelHeight() const { return mPixelHeight; }
     // The size last given to Resize: window pixels, back buffer pixels and the ratio; any
     // thread.
     struct size {

@@ -227,9 +227,9 @@ void window::mouseReleaseEvent(QMouseEvent* event)
 void window::mouseMoveEvent(QMouseEvent* event)
 {
     QWidget::mouseMoveEvent(event);
+    // Pan asks for the frame that shows the move: a second request here would wake a view
+    // whose Render draws its shapes first twice, two frames for one move.
     Pan(event->position().toPoint());
-    if (mLeftDown)
-        Render();
 }
 
 void window::wheelEvent(QWheelEvent* event)

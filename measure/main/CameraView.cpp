@@ -181,12 +181,13 @@ void CameraView::Pan(const QPoint& point)
         Render();
         return;
     }
-    zel::d3d10::orthograph::window::Pan(point);
+    // The measure plane follows the picture; it is marked before the pan, whose request for a
+    // frame then draws it too: one wake-up of "RenderShape" and one frame for one move.
     if (!IsFit() && mMouse.IsDragL()) {
         _WithMouse([&] { mMouse.mPan = true; });
         InvalidateMeasurePlane();
-        Render();
     }
+    zel::d3d10::orthograph::window::Pan(point);
 }
 void CameraView::RenderAll()
 {

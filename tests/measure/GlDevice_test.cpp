@@ -156,8 +156,8 @@ QImage Texels(QOpenGLFunctions_3_3_Core* gl, unsigned int id)
 }
 
 // 4200 x 603 is reduced by 8 for the first frame, so copies of half and a quarter of its sides
-// follow with the bands. Its bands of 249 rows end on no multiple of 4 and its last block row
-// is short: each copy must still be the picture's block means, row for row.
+// follow with the bands. Its bands end on no multiple of 4 and its last block row is short:
+// each copy must still be the picture's block means, row for row.
 TEST_F(GlDevice, ALargePictureGetsCopiesOfHalfAndAQuarterOfItsSides)
 {
     using zel::d3d10::texture2d;
@@ -220,8 +220,8 @@ TEST_F(GlDevice, ALargePictureGetsCopiesOfHalfAndAQuarterOfItsSides)
     EXPECT_EQ(nullptr, texture.ShownAt(0.1));
 }
 
-// 2100 x 2495: five bands of 499 rows at full resolution, the middle three of one size. Each
-// row's pixels tell the row, so a band holding another band's rows shows.
+// 2100 wide and five bands high at full resolution, the middle three of one size. Each row's
+// pixels tell the row, so a band holding another band's rows shows.
 struct BandedPicture {
     static constexpr int kWidth = 2100;
     const int rows = zel::d3d10::texture2d::BandRows(kWidth);
@@ -255,9 +255,11 @@ TEST_F(GlDevice, ALargePictureKeepsOnTheDeviceOnlyTheBandsRecentlyShown)
     const size_t band = size_t(BandedPicture::kWidth) * size_t(banded.rows + 2) * 4u;
     texture.Budget(2 * band);
 
-    // A fitted view shows the coarsest copy alone and sends nothing.
+    // A fitted view shows the coarsest copy alone and sends nothing: at the largest zoom it
+    // serves, a texel a window pixel.
     bool waiting = true;
-    std::vector<texture2d::piece> shown = texture.Prepare(device, 0.2, 0.0f, 1.0f, 100, &waiting);
+    std::vector<texture2d::piece> shown =
+        texture.Prepare(device, 1.0 / texture.Factor(), 0.0f, 1.0f, 100, &waiting);
     ASSERT_EQ(1u, shown.size());
     EXPECT_EQ(texture.Reduced()->id, shown[0].id);
     EXPECT_FALSE(waiting);

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -18,11 +19,18 @@
 
 namespace zel::test {
 
-// A window whose composing program comes from the build's program folder.
+// A window whose composing program comes from the build's program folder, and which counts
+// the frames asked of it.
 class TestWindow : public d3d10::orthograph::window {
 public:
     using window::window;
     ~TestWindow() override { Terminate(); }
+    void Render() override
+    {
+        mRenders.fetch_add(1);
+        window::Render();
+    }
+    int Renders() const { return mRenders.load(); }
 
 protected:
     QString _ShaderFolder() const override
@@ -30,6 +38,9 @@ protected:
         const auto bin = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin";
         return QString::fromStdString((bin / "resource" / "shader").string()) + QStringLiteral("/");
     }
+
+private:
+    std::atomic<int> mRenders{0};  // asked on the GUI thread and by the surface's exposure
 };
 
 constexpr QRgb kRed = 0xFFFF0000u;

@@ -93,8 +93,15 @@ TEST(GuiOrthoView, DraggingPansAZoomedPictureAndTheWheelZoomsAboutTheCursor)
     SceneWindow w(window::eRoute::Raster);
     w.view->Zoom(10.0);  // 640 x 480: 160 of pan either way horizontally
     Press(w.view, QPoint(100, 100));
+    // Each step of the drag asks for one frame: a second one would be a frame drawn for
+    // nothing, which the next step then waits for.
+    const int renders = w.view->Renders();
     Move(w.view, QPoint(130, 90));
+    EXPECT_EQ(renders + 1, w.view->Renders());
+    Move(w.view, QPoint(130, 90));  // no move, no frame
+    EXPECT_EQ(renders + 1, w.view->Renders());
     Release(w.view, QPoint(140, 90));
+    EXPECT_EQ(renders + 2, w.view->Renders());
     EXPECT_DOUBLE_EQ(40.0, w.view->Offset().x);
     EXPECT_DOUBLE_EQ(-10.0, w.view->Offset().y);
     // A click without a move does not pan.
@@ -336,21 +343,22 @@ namespace {
 
 using zel::d3d10::texture2d;
 
-// 2100 x 1500, large enough to go to the device in stages: the four quadrant colours, and in
-// the red quadrant four white rows above the first band's edge and four black ones below it.
+// 2100 wide and two bands and 400 rows high, large enough to go to the device in stages: the
+// four quadrant colours, and in the red quadrant four white rows above the first band's edge
+// and four black ones below it.
 struct LargePicture {
     static constexpr int kWidth = 2100;
-    static constexpr int kHeight = 1500;
     const int edge = texture2d::BandRows(kWidth);
+    const int height = 2 * edge + 400;  // the edge in the upper half, whatever a band holds
     zel::tools::direct2d::wic picture;
 
     LargePicture()
     {
-        QImage image(kWidth, kHeight, QImage::Format_ARGB32);
-        for (int y = 0; y < kHeight; ++y) {
+        QImage image(kWidth, height, QImage::Format_ARGB32);
+        for (int y = 0; y < height; ++y) {
             auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < kWidth; ++x) {
-                const bool top = y < kHeight / 2, left = x < kWidth / 2;
+                const bool top = y < height / 2, left = x < kWidth / 2;
                 row[x] = top ? (left ? zel::test::kRed : zel::test::kGreen) : (left ? zel::test::kBlue : zel::test::kWhite);
             }
             if (y >= edge - 4 && y < edge + 4)
@@ -400,9 +408,9 @@ TEST_P(GlOrthoViewStaged, TheFirstAndTheFinalFrameShowThePicture)
     w.view->Zoom(c.zoom);
     // The band's edge to the window's middle row boundary (and the shift below it), column
     // 300 to its middle.
-    const double edgeY = c.mirrored ? LargePicture::kHeight - large.edge : large.edge;
+    const double edgeY = c.mirrored ? large.height - large.edge : large.edge;
     w.view->Presenter().Move((LargePicture::kWidth / 2.0 - 300.0) * c.zoom,
-                             (LargePicture::kHeight / 2.0 - edgeY) * c.zoom + c.shift);
+                             (large.height / 2.0 - edgeY) * c.zoom + c.shift);
     const QImage frame = w.view->Grab();
     ASSERT_EQ(QSize(320, 240), frame.size());
     for (const auto& r : c.rows)
@@ -486,9 +494,9 @@ INSTANTIATE_TEST_SUITE_P(GlZooms, GlOrthoViewMinified, ::testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The device holds of a large picture what its frames show: a fitted view its coarsest copy
-// alone, a zoom the bands of the copy that serves it which the window meets (240 window rows
-// meet at most two bands of 249 picture rows at a zoom of 1, or of 499 rows of the half copy
-// at a zoom of 1/2), and each frame shows the detail of its zoom at once.
+// alone, a zoom the bands of the copy that serves it which the window meets (its 240 rows meet
+// at most two bands, of the picture at a zoom of 1 or of the half copy at a zoom of 1/2, each
+// band holding more rows than that), and each frame shows the detail of its zoom at once.
 TEST(GlOrthoViewBands, TheDeviceHoldsOnlyTheBandsTheFramesShow)
 {
     SceneWindow w(window::eRoute::Automatic, Grid());
@@ -498,6 +506,7 @@ TEST(GlOrthoViewBands, TheDeviceHoldsOnlyTheBandsTheFramesShow)
     const zel::d3d10::orthograph::layer& picture = w.view->Presenter().Layer(0);
     EXPECT_EQ(0u, picture.DeviceBytes());
 
+    ASSERT_GT(texture2d::BandRows(4200), 240);
     const size_t full = 4200u * size_t(texture2d::BandRows(4200) + 2) * 4u;
     const size_t half = 2100u * size_t(texture2d::BandRows(2100) + 2) * 4u;
     const struct {

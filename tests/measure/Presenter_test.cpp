@@ -5,7 +5,11 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRectF>
+#include <QTransform>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "interface/ICommunicator.h"
@@ -493,6 +497,110 @@ INSTANTIATE_TEST_SUITE_P(Cases, PresenterPieces, ::testing::Values(
     PieceCase{"TopBandMirrored", {0, 0.0f, 0.25f, 0.0f, 0.5f, 1.0f}, false, true, -4, -2, 0, 0.5f, 0, 1},
     PieceCase{"MiddleBand", {0, 0.25f, 0.5f, 0.2f, 0.4f, 1.0f}, true, false, 0, 2, 0.75f, 0.125f, 1, 0},
     PieceCase{"Reduced", {0, 0.0f, 1.0f, 0.0f, 1.25f, 1.25f}, false, false, -4, 4, 0.8f, 0, 0, 0.8f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct CoverCase {
+    const char* name;
+    bool horizontal, vertical;
+};
+
+class PresenterCover : public ::testing::TestWithParam<CoverCase> {};
+
+// The triangle over a part of a piece carries, at each of its corners, the texture coordinates
+// the piece's quad has at the same place, and it holds the part whole: it draws the part as
+// the quad would, mirrored or not.
+TEST_P(PresenterCover, ATriangleDrawsItsPartAsThePiecesQuad)
+{
+    const CoverCase c = GetParam();
+    const texture2d::piece piece{0, 0.25f, 0.5f, 0.2f, 0.4f, 1.0f};  // a 10 x 8 picture's rows 2 to 4
+    const QRectF part(2.0, 2.5, 5.0, 1.0);                            // picture pixels
+    const vertex4::vertices q = vertex4::Vertices(10.0f, 8.0f, piece, c.horizontal, c.vertical);
+    const vertex4::triangle t = vertex4::Cover(10.0f, 8.0f, piece, part, c.horizontal, c.vertical);
+    // The quad's texture coordinates as they run along x (vertex 0 to 2) and y (0 to 1).
+    const auto u = [&](float x) { return q[4] + (x - q[0]) / (q[12] - q[0]) * (q[16] - q[4]); };
+    const auto v = [&](float y) { return q[5] + (y - q[1]) / (q[7] - q[1]) * (q[11] - q[5]); };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(u(t[i * 6 + 0]), t[i * 6 + 4], 1e-5f) << c.name << i;
+        EXPECT_NEAR(v(t[i * 6 + 1]), t[i * 6 + 5], 1e-5f) << c.name << i;
+        EXPECT_EQ(0.0f, t[i * 6 + 2]);
+        EXPECT_EQ(1.0f, t[i * 6 + 3]);
+    }
+    // The part's corners in texture coordinates, inside the triangle (barycentric weights).
+    const QPointF a(t[4], t[5]), b(t[10], t[11]), d(t[16], t[17]);
+    const double area = (b.x() - a.x()) * (d.y() - a.y()) - (d.x() - a.x()) * (b.y() - a.y());
+    for (const QPointF& corner : {part.topLeft(), part.topRight(), part.bottomLeft(), part.bottomRight()}) {
+        const QPointF at(corner.x() / 10.0, (corner.y() / 8.0 - 0.2) / 0.4);
+        const double wb = ((at.x() - a.x()) * (d.y() - a.y()) - (d.x() - a.x()) * (at.y() - a.y())) / area;
+        const double wd = ((b.x() - a.x()) * (at.y() - a.y()) - (at.x() - a.x()) * (b.y() - a.y())) / area;
+        EXPECT_GE(wb, -1e-6) << c.name;
+        EXPECT_GE(wd, -1e-6) << c.name;
+        EXPECT_LE(wb + wd, 1.0 + 1e-6) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, PresenterCover, ::testing::Values(
+    CoverCase{"Upright", false, false}, CoverCase{"Horizontal", true, false},
+    CoverCase{"Vertical", false, true}, CoverCase{"Both", true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct CutCase {
+    const char* name;
+    double rotation;
+    bool horizontal, vertical;
+    double zoom, ratio;
+    double offsetX, offsetY;  // window pixels
+};
+
+class PresenterCuts : public ::testing::TestWithParam<CutCase> {};
+
+// A 300 x 200 picture in bands of 37 rows (the last one short) in a 160 x 120 window: each
+// device pixel is cut to the one band its middle lies in, and a pixel off the picture to none,
+// whatever the quarter turn, mirror, zoom, fraction of a pixel of the pan or screen scale.
+TEST_P(PresenterCuts, EachDevicePixelGoesToTheBandItsMiddleLiesIn)
+{
+    const CutCase c = GetParam();
+    layer::attribute a;
+    a.rotation = c.rotation;
+    a.mirrorHorizontal = c.horizontal;
+    a.mirrorVertical = c.vertical;
+    a.zoom = c.zoom;
+    a.offsetX = c.offsetX;
+    a.offsetY = c.offsetY;
+    constexpr double kWidth = 300.0, kHeight = 200.0, kRows = 37.0;
+    const QTransform placement = layer::Transform(a, 160.0, 120.0, kWidth, kHeight);
+    const QTransform back = placement.inverted();
+    std::vector<QRect> cuts;
+    for (double y = 0.0; y < kHeight; y += kRows)
+        cuts.push_back(layer::Scissor(placement, c.ratio, QRectF(0.0, y, kWidth, std::min(kRows, kHeight - y))));
+    int wrong = 0, shown = 0;
+    const int width = int(std::lround(160.0 * c.ratio)), height = int(std::lround(120.0 * c.ratio));
+    for (int py = 0; py < height; ++py)
+        for (int px = 0; px < width; ++px) {
+            const QPointF at = back.map(QPointF((px + 0.5) / c.ratio, (py + 0.5) / c.ratio));
+            const bool inside = at.x() >= 0.0 && at.x() < kWidth && at.y() >= 0.0 && at.y() < kHeight;
+            const int band = inside ? int(at.y() / kRows) : -1;
+            int cut = -1, cutting = 0;
+            for (size_t i = 0; i < cuts.size(); ++i)
+                if (cuts[i].contains(px, py)) {
+                    cut = int(i);
+                    ++cutting;
+                }
+            if (cutting > 1 || cut != band)
+                ++wrong;
+            shown += inside;
+        }
+    EXPECT_EQ(0, wrong) << c.name;
+    EXPECT_GT(shown, 0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, PresenterCuts, ::testing::Values(
+    CutCase{"Upright", 0.0, false, false, 1.0, 1.0, 10.25, -20.25},
+    CutCase{"Fitted", 0.0, false, false, 0.5, 1.0, 0.0, 0.0},
+    CutCase{"MirroredMagnified", 0.0, true, true, 3.3, 1.0, -7.1, 13.7},
+    CutCase{"Turned90Scaled", 90.0, false, false, 0.7, 1.5, 0.3, 2.1},
+    CutCase{"Turned180", 180.0, false, true, 1.3, 2.0, 4.4, -3.3},
+    CutCase{"Turned270Reduced", 270.0, true, false, 0.45, 1.25, 0.0, 0.35},
+    CutCase{"TurnedBack90", -90.0, false, false, 1.0, 1.0, 0.6, 0.6}),
     [](const auto& info) { return std::string(info.param.name); });
 
 QImage Pixels(int w, int h, QImage::Format format, std::initializer_list<QRgb> values)

@@ -5,7 +5,9 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
+#include <vector>
 
 #include "measure/d3d10/direct3d.h"
 #include "measure/d3d10/orthograph/shader.h"
@@ -163,10 +165,12 @@ void layer::Draw(direct3d& device, shader& program, const QMatrix4x4& world, con
     // The picture's rows the window shows, from its corners taken back into the picture.
     float top = 0.0f, bottom = 1.0f;
     bool invertible = false;
-    const QTransform back = Transform(a, device.Width(), device.Height(), width, height).inverted(&invertible);
+    const QTransform placement = Transform(a, device.Width(), device.Height(), width, height);
+    const QTransform back = placement.inverted(&invertible);
+    QRectF box;  // the part of the picture the window shows (its pixels)
     if (invertible && height > 0.0f) {
         const QPolygonF corners = back.map(QPolygonF(QRectF(0.0, 0.0, device.Width(), device.Height())));
-        const QRectF box = corners.boundingRect();
+        box = corners.boundingRect();
         top = static_cast<float>(std::clamp(box.top() / height, 0.0, 1.0));
         bottom = static_cast<float>(std::clamp(box.bottom() / height, 0.0, 1.0));
     }
@@ -177,7 +181,23 @@ void layer::Draw(direct3d& device, shader& program, const QMatrix4x4& world, con
         mTexture.Prepare(device, a.zoom * device.Ratio(), top, bottom, kSendBudgetMs, &waiting);
     mUploading.store(waiting);
     mDeviceBytes.store(mTexture.ResidentBytes());
-    if (shown.empty() || !mQuad.Create(device, width, height, shown))
+    // Where the window's axes are the picture's, each piece is one triangle over the part of
+    // it the window shows (and a little more), cut to the piece by the scissor: a quad's two
+    // triangles meet on a diagonal that the software driver pays for in every screen tile it
+    // crosses (vertex4::Cover). A picture turned by another angle is drawn in quads.
+    std::vector<QRectF> covers;
+    std::vector<QRect> cuts;
+    if (invertible && std::remainder(a.rotation, 90.0) == 0.0) {
+        // Two device pixels: no triangle edge comes near a pixel's middle the scissor lets by.
+        const double margin = 2.0 / (a.zoom * device.Ratio());
+        const QRect frame(0, 0, device.PixelWidth(), device.PixelHeight());
+        for (const texture2d::piece& p : shown) {
+            const QRectF own(0.0, double(p.top) * height, width, double(p.bottom - p.top) * height);
+            covers.push_back(own.intersected(box).adjusted(-margin, -margin, margin, margin));
+            cuts.push_back(Scissor(placement, device.Ratio(), own).intersected(frame));
+        }
+    }
+    if (shown.empty() || !mQuad.Create(device, width, height, shown, covers))
         return;
     if (rewriteQuad || !mQuad.WrittenFor(a.mirrorHorizontal, a.mirrorVertical))
         mQuad.Write(device, a.mirrorHorizontal, a.mirrorVertical);
@@ -188,14 +208,20 @@ void layer::Draw(direct3d& device, shader& program, const QMatrix4x4& world, con
     const bool replace = opaque && a.opacity >= 1.0 && gl;
     if (replace)
         gl->glDisable(GL_BLEND);
+    const bool cut = !cuts.empty() && gl;
+    if (cut)
+        gl->glEnable(GL_SCISSOR_TEST);
     struct Restore {
         QOpenGLFunctions_3_3_Core* gl;
+        bool blend, scissor;
         ~Restore()
         {
-            if (gl)
+            if (gl && blend)
                 gl->glEnable(GL_BLEND);
+            if (gl && scissor)
+                gl->glDisable(GL_SCISSOR_TEST);
         }
-    } restore{replace ? gl : nullptr};
+    } restore{gl, replace, cut};
     // From a zoom of 1 up a texel covers at least a pixel and the sampler only magnifies: a
     // nearest filter for minifying too spares the software driver the level of detail it
     // would work out for every pixel to choose between two filters.
@@ -208,8 +234,27 @@ void layer::Draw(direct3d& device, shader& program, const QMatrix4x4& world, con
             gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
             gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         }
+        if (cut) {
+            const QRect& c = cuts[i];
+            if (c.isEmpty())
+                continue;
+            // The scissor counts its rows from the bottom.
+            gl->glScissor(c.x(), device.PixelHeight() - c.y() - c.height(), c.width(), c.height());
+        }
         mQuad.Draw(device, i);
     }
+}
+
+QRect layer::Scissor(const QTransform& placement, double ratio, const QRectF& part)
+{
+    // A pixel is the part's when its middle lies in it: the first pixel from an edge at s is
+    // the one whose middle is at s or past it. Neighbouring parts share their edge's value,
+    // so each pixel goes to exactly one of them.
+    const QRectF r = placement.mapRect(part);
+    const auto first = [ratio](double s) { return static_cast<int>(std::ceil(s * ratio - 0.5)); };
+    const int x0 = first(r.left()), x1 = first(r.right());
+    const int y0 = first(r.top()), y1 = first(r.bottom());
+    return QRect(x0, y0, x1 - x0, y1 - y0);
 }
 
 bool layer::Upload(direct3d& device, int budgetMs)

@@ -15,6 +15,7 @@
 // the quad (pixels, y up, centred) into the window's world (pixels, y up, window centre).
 
 #include <QMatrix4x4>
+#include <QRect>
 #include <QTransform>
 
 #include <atomic>
@@ -108,8 +109,8 @@ public:
     // its first frame shows its coarsest copy; the bands a frame shows go up as it is drawn.
     void Staged(bool on) { mStaged = on; }
     // How long one frame may spend sending the bands it shows before it draws the rest from
-    // the coarsest copy: long enough for a screenful at the largest zoom a copy serves (about
-    // a dozen bands), so that a zoom or a pan shows its detail in its own frame, without a
+    // the coarsest copy: long enough for a screenful at the largest zoom a copy serves (some
+    // 50 MiB of bands), so that a zoom or a pan shows its detail in its own frame, without a
     // coarse frame first.
     static constexpr int kSendBudgetMs = 100;
     // Render thread: uploads a changed front buffer, rewrites the quad when asked and draws.
@@ -128,6 +129,11 @@ public:
     // The bytes of the picture's bands on the device after the last frame (its coarsest copy
     // not counted); any thread.
     size_t DeviceBytes() const { return mDeviceBytes.load(); }
+    // The device pixels (y down from the window's top) whose middles a part of the picture
+    // (its pixels) covers under an axis-kept placement (no turn but by quarter turns), at ratio
+    // device pixels a window pixel: those a quad over the part would fill. Parts that meet
+    // share no pixel and leave none out.
+    static QRect Scissor(const QTransform& placement, double ratio, const QRectF& part);
     // Whether a placement shows its texels as sharp squares (nearest texel) rather than
     // smoothly resampled: from a zoom of 1 up, so that the user sees where a pixel's edge
     // lies; below it the smooth reduced copies show what each screen pixel covers.

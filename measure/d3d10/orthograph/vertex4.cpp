@@ -39,13 +39,38 @@ vertex4::vertices vertex4::Vertices(float w, float h, const texture2d::piece& p,
     };
 }
 
+vertex4::triangle vertex4::Cover(float w, float h, const texture2d::piece& p, const QRectF& cover,
+                                 bool mirrorHorizontal, bool mirrorVertical)
+{
+    // A point of the picture (pixels, y down) where Vertices puts it: a horizontal mirror
+    // shows column c where w - c would be, a vertical one row r where h - r would be.
+    const auto at = [&](double x, double y, float* v) {
+        v[0] = mirrorHorizontal ? w / 2 - float(x) : float(x) - w / 2;
+        v[1] = mirrorVertical ? float(y) - h / 2 : h / 2 - float(y);
+        v[2] = 0.0f;
+        v[3] = 1.0f;
+        v[4] = float(x) / w / p.texWidth;
+        v[5] = (float(y) / h - p.texTop) / p.texHeight;
+    };
+    triangle t{};
+    at(cover.left(), cover.top(), &t[0]);
+    at(cover.left() + 2.0 * cover.width(), cover.top(), &t[kFloats]);
+    at(cover.left(), cover.top() + 2.0 * cover.height(), &t[2 * kFloats]);
+    return t;
+}
+
 std::vector<float> vertex4::_Data(bool mirrorHorizontal, bool mirrorVertical) const
 {
     std::vector<float> data;
     data.reserve(mPieces.size() * 4 * kFloats);
-    for (const texture2d::piece& p : mPieces) {
-        const vertices v = Vertices(mWidth, mHeight, p, mirrorHorizontal, mirrorVertical);
-        data.insert(data.end(), v.begin(), v.end());
+    for (size_t i = 0; i < mPieces.size(); ++i) {
+        if (mCovers.empty()) {
+            const vertices v = Vertices(mWidth, mHeight, mPieces[i], mirrorHorizontal, mirrorVertical);
+            data.insert(data.end(), v.begin(), v.end());
+        } else {
+            const triangle t = Cover(mWidth, mHeight, mPieces[i], mCovers[i], mirrorHorizontal, mirrorVertical);
+            data.insert(data.end(), t.begin(), t.end());
+        }
     }
     return data;
 }
@@ -55,25 +80,32 @@ bool vertex4::Create(direct3d& device, float width, float height)
     return Create(device, width, height, std::vector<texture2d::piece>(1));
 }
 
-bool vertex4::Create(direct3d& device, float width, float height, const std::vector<texture2d::piece>& pieces)
+bool vertex4::Create(direct3d& device, float width, float height, const std::vector<texture2d::piece>& pieces,
+                     const std::vector<QRectF>& covers)
 {
     QOpenGLFunctions_3_3_Core* gl = device.Functions();
-    if (!gl || pieces.empty())
+    if (!gl || pieces.empty() || (!covers.empty() && covers.size() != pieces.size()))
         return false;
     const auto same = [](const texture2d::piece& a, const texture2d::piece& b) {
         return a.top == b.top && a.bottom == b.bottom && a.texTop == b.texTop &&
                a.texHeight == b.texHeight && a.texWidth == b.texWidth;
     };
-    if (mBuffer != 0 && width == mWidth && height == mHeight &&
+    if (mBuffer != 0 && width == mWidth && height == mHeight && covers == mCovers &&
         std::equal(pieces.begin(), pieces.end(), mPieces.begin(), mPieces.end(), same))
         return true;
-    Release(device);
     mWidth = width;
     mHeight = height;
     mPieces = pieces;
-    mMirrorHorizontal = false;
-    mMirrorVertical = false;
-    const std::vector<float> data = _Data(false, false);
+    mCovers = covers;
+    const std::vector<float> data = _Data(mMirrorHorizontal, mMirrorVertical);
+    if (mBuffer != 0) {
+        // The covers follow every pan: the buffer stays and takes the new vertices, its old
+        // storage orphaned as Write does.
+        gl->glBindBuffer(GL_ARRAY_BUFFER, mBuffer);
+        gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                         GL_DYNAMIC_DRAW);
+        return true;
+    }
     gl->glGenVertexArrays(1, &mArray);
     gl->glBindVertexArray(mArray);
     gl->glGenBuffers(1, &mBuffer);
@@ -109,7 +141,10 @@ void vertex4::Draw(direct3d& device, size_t piece)
     if (!gl || mArray == 0 || piece >= mPieces.size())
         return;
     gl->glBindVertexArray(mArray);
-    gl->glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(piece * 4), 4);
+    if (mCovers.empty())
+        gl->glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(piece * 4), 4);
+    else
+        gl->glDrawArrays(GL_TRIANGLES, static_cast<GLint>(piece * 3), 3);
     gl->glBindVertexArray(0);
 }
 
@@ -126,6 +161,9 @@ void vertex4::Release(direct3d& device)
     mWidth = 0.0f;
     mHeight = 0.0f;
     mPieces.clear();
+    mCovers.clear();
+    mMirrorHorizontal = false;
+    mMirrorVertical = false;
 }
 
 }  // namespace zel::d3d10::orthograph

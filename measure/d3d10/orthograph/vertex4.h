@@ -2,6 +2,8 @@
 
 // OpenGL image view: the vertex buffer of the quad a layer is drawn on.
 
+#include <QRectF>
+
 #include <array>
 #include <vector>
 
@@ -16,13 +18,15 @@ namespace zel::d3d10::orthograph {
 // The quad a layer is drawn on: four vertices of a position (x, y, 0, 1) and a texture
 // coordinate (u, v), drawn as a triangle strip. World units are pixels with y up; the quad is
 // centred on the origin. A picture held in several pieces (bands of rows) gets one quad a
-// piece, together covering the same rectangle. Device side made and used on the render thread
-// only.
+// piece, together covering the same rectangle; or, where the frame cuts each piece to its own
+// rectangle with the scissor, one triangle a piece over the part of it a frame shows (Cover).
+// Device side made and used on the render thread only.
 class vertex4 {
 public:
     static constexpr int kFloats = 6;       // per vertex
     static constexpr int kStride = 24;      // bytes per vertex
     using vertices = std::array<float, 4 * kFloats>;
+    using triangle = std::array<float, 3 * kFloats>;
 
     vertex4() = default;
     vertex4(const vertex4&) = delete;
@@ -37,14 +41,24 @@ public:
     // piece's texture coordinates. The whole-picture piece gives the quad above.
     static vertices Vertices(float width, float height, const texture2d::piece& piece,
                              bool mirrorHorizontal, bool mirrorVertical);
+    // One triangle of that quad, with the piece's texture coordinates, that holds the part
+    // cover of the picture (its pixels, y down): its two legs run along cover's top and left
+    // sides in the picture, twice their length, so its third side only touches cover's far
+    // corner. The two triangles of a quad meet on a diagonal, and the software driver shades
+    // each screen tile the diagonal crosses in two masked parts rather than whole once; for a
+    // band as wide as the picture that is every tile the band meets.
+    static triangle Cover(float width, float height, const texture2d::piece& piece, const QRectF& cover,
+                          bool mirrorHorizontal, bool mirrorVertical);
 
     // The buffer for a w x h quad (anew when the size changed); false without a context.
     virtual bool Create(direct3d& device, float width, float height);
-    // The same for a quad in pieces, anew when the size or the pieces changed.
-    bool Create(direct3d& device, float width, float height, const std::vector<texture2d::piece>& pieces);
+    // The same for a quad in pieces, written anew when the size or the pieces changed. With
+    // covers (one a piece, picture pixels), each piece is its Cover triangle of its cover.
+    bool Create(direct3d& device, float width, float height, const std::vector<texture2d::piece>& pieces,
+                const std::vector<QRectF>& covers = {});
     // Rewrites the texture coordinates for the mirror flags.
     void Write(direct3d& device, bool mirrorHorizontal, bool mirrorVertical);
-    // Draws the quad of one piece.
+    // Draws the quad (or triangle) of one piece.
     void Draw(direct3d& device, size_t piece = 0);
     virtual void Release(direct3d& device);
 
@@ -65,6 +79,7 @@ private:
     float mWidth = 0.0f;
     float mHeight = 0.0f;
     std::vector<texture2d::piece> mPieces;  // ids unused
+    std::vector<QRectF> mCovers;            // empty: quads
     bool mMirrorHorizontal = false;
     bool mMirrorVertical = false;
 };

@@ -66,12 +66,15 @@ void window::Pan(const QPoint& point)
 {
     if (!mLeftDown)
         return;
-    std::lock_guard<tools::thread::critical> lock(mViewLock);
-    const QPoint d = point - mLastPoint;
-    if (d.isNull())
-        return;
-    mPresenter.Move(d.x(), d.y());
-    mLastPoint = point;
+    {
+        std::lock_guard<tools::thread::critical> lock(mViewLock);
+        const QPoint d = point - mLastPoint;
+        if (d.isNull())
+            return;
+        mPresenter.Move(d.x(), d.y());
+        mLastPoint = point;
+    }
+    Render();
 }
 
 void window::Wheel(short delta)

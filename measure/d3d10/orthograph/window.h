@@ -35,7 +35,8 @@ public:
     void Initialize() override;
     // The swap chain's viewport and the presenter follow the window's new size.
     void Resize(int width, int height) override;
-    // While the left button is down: the picture follows the mouse from the last point.
+    // While the left button is down: the picture follows the mouse from the last point, and
+    // a frame is asked for when it moved.
     void Pan(const QPoint& point) override;
     // A step of 0.1 about the cursor: towards the user (negative) in, away out.
     void Wheel(short delta) override;
