@@ -31,7 +31,7 @@ public:
     virtual bool OnUpdateCommand(unsigned id, CommandState& state) = 0;
 };
 
-// The application's main window: the first top-level QMainWindow, or null.
+// The application's main window: the first top-level QMainWindow, or null. GUI thread.
 QWidget* MainWindow();
 
 // How often a visible bar asks its target for the state of its commands.
