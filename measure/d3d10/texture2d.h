@@ -51,18 +51,18 @@ public:
     static constexpr int kReducedSide = 1024;
     // The size of one band. Each seam between bands on the screen is a row of tiles that the
     // software driver shades in two masked parts, and each band is a draw of its own; a
-    // larger band sends more at once, which the step of a pan into it waits for. 8 MiB puts
-    // two or three seams on an 800-row window over a 7000-pixel-wide picture at full
-    // resolution.
-    static constexpr int kBandBytes = 8 * 1024 * 1024;
+    // larger band sends more at once, which the step of a pan into it waits for. With each
+    // band one triangle cut by the scissor the seams cost little: bands twice this size panned
+    // no faster, and made a drag's step into a new band wait half as long again.
+    static constexpr int kBandBytes = 4 * 1024 * 1024;
     // The largest reduction factor of the finer copies.
     static constexpr int kLevelFactor = 8;
     // The largest reduction factor Reduce takes: the sums of a block's rows must fit 16 bits.
     static constexpr int kMaxFactor = 256;
     // The bytes of bands a picture keeps on the device by default: a 1280 x 800 view of a
-    // 7000-pixel-wide picture meets at most 56 MiB of full-resolution bands at a zoom just
-    // above 1/2, 24 MiB of the half copy's at a third and 16 MiB of the quarter's at a fifth,
-    // so zooming in and out over one place sends nothing twice.
+    // 7000-pixel-wide picture needs 48 MiB of full-resolution bands at a zoom just above 1/2,
+    // 24 MiB of the half copy's at a third and 12 MiB of the quarter's at a fifth, so zooming
+    // in and out over one place sends nothing twice.
     static constexpr size_t kResidentBytes = 96u * 1024u * 1024u;
     // The bands a frame sends whatever they take: a step of a pan or a zoom seldom shows more
     // new ones, so it shows them in its own frame even on a busy machine.
