@@ -133,11 +133,10 @@ namespace {
 // value's rounding, the digits printf writes. False, with nothing written, otherwise.
 bool FixedFromWhole(double value, int decimals, string& out)
 {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    if (decimals >= static_cast<int>(std::size(kPowers)))
+    // 10^15 is the largest power below 2^53 that a product could want here.
+    if (decimals > 15)
         return false;
-    const double scaled = value * kPowers[decimals];
+    const double scaled = value * string::converter::PowerOfTen(decimals);
     if (!(std::fabs(scaled) < 0x1p40))
         return false;
     const double whole = std::nearbyint(scaled);
@@ -163,6 +162,18 @@ bool FixedFromWhole(double value, int decimals, string& out)
 }
 
 }  // namespace
+
+double string::converter::PowerOfTen(int n)
+{
+    // Every power up to 10^22 is a double exactly.
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int kTabled = static_cast<int>(std::size(kPowers));
+    if (n >= 0)
+        return n < kTabled ? kPowers[n] : std::pow(10.0, n);
+    return 1.0 / (-n < kTabled ? kPowers[-n] : std::pow(10.0, -n));
+}
 
 string string::converter::Text(double value, int decimals)
 {

@@ -48,6 +48,10 @@ public:
     // A number with exactly `decimals` digits after the point (0..30; 0 gives no point),
     // rounded as printf does; a value that rounds to zero is written without a minus sign.
     static string Text(double value, int decimals = 6);
+    // 10^n for any whole n, the same value std::pow(10.0, n) gives: exact, and from a table,
+    // for n from -22 to 22 (a negative n is one over the positive power, as a caller's
+    // rounding takes it).
+    static double PowerOfTen(int n);
 
     // Wide text to the system code page (UTF-8) and back. Unicode reads `count` bytes, or up
     // to the first zero with -1.

@@ -7,14 +7,12 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <mutex>
 #include <optional>
-#include <vector>
 
 #include "control/window/Wait.h"
 #include "imaging/filter/copy.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <string_view>
 
 #include "interface/ICalibration.h"
@@ -152,13 +151,7 @@ bool MeasureItem::DisplayFlag(int type)
 
 double MeasureItem::Round(double value, int decimals)
 {
-    // The powers a caption asks for, as pow gives them (each exact), without its cost.
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    constexpr int kTabled = static_cast<int>(std::size(kPowers));
-    const double p = decimals >= 0 ? (decimals < kTabled ? kPowers[decimals] : std::pow(10.0, decimals))
-                                   : 1.0 / (-decimals < kTabled ? kPowers[-decimals] : std::pow(10.0, -decimals));
+    const double p = converter::PowerOfTen(decimals);
     const double scaled = value * p;
     const double sign = scaled >= 0.0 ? 1.0 : -1.0;
     return sign * std::floor(std::fabs(scaled) + 0.5) / p;
