@@ -100,6 +100,12 @@ protected:
     bool _InitializeBits(const uint64_t* rows, size_t words, int w, int h, int smooth);
     void _ReleaseMask() noexcept;
 
+    // Traces the region that holds the seed (in picture pixels) in the current mask: true when
+    // an outline encloses it, its pixels then in _Walked(), not yet closed; false, _Walked()
+    // empty, otherwise. The outline is not made: Search makes it of these pixels.
+    bool _Trace(const QPoint& seed);
+    const std::vector<QPoint>& _Walked() const { return walk; }
+
     // Walks the boundary from a run's first cell on the seed's row; true when it encloses the
     // seed, the picture pixels walked then in `walk` (each pixel once per visit).
     bool _SearchEdge(const QPoint& start);
@@ -158,6 +164,7 @@ private:
     // that pixel (bit 0: right half, bit 1: lower half): a step in a direction moves the index
     // by a fixed amount per quadrant.
     eDirection _Neighbour(ptrdiff_t pixel, int quadrant, int start) const;
+    int _Pair(ptrdiff_t i) const;
 
     ptrdiff_t offset[4][8] = {};
     std::vector<QPoint> walk;

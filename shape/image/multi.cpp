@@ -244,15 +244,32 @@ void multi::_Queue(const array<QPoint>& seeds, tools::thread::event& cancel, too
         if (cancel.IsEnable()) {
             return;
         }
-        if (!enclosed::Search(seeds[i])) {
-            continue;
-        }
-        auto found = std::make_unique<Param>();
-        found->seed = seeds[i];
-        found->index = i;
-        found->edge = array<QPoint>(0, std::max(1, edge.Size()));  // one block, its exact size
-        for (int k = 0; k < edge.Size(); ++k) {
-            found->edge.Add(edge[k] + offset);
+        // An outline that is not smoothed is its walked pixels, closed: it is written straight
+        // into the block that goes to the queue, of its exact size, and the walk's own buffers
+        // serve the next seed, so that a count of thousands of particles makes one outline
+        // each and no other block on this thread.
+        std::unique_ptr<Param> found;
+        if (smooth > 0) {
+            if (!enclosed::Search(seeds[i])) {
+                continue;
+            }
+            found.reset(new Param{seeds[i], i, array<QPoint>(0, std::max(1, edge.Size()))});
+            for (int k = 0; k < edge.Size(); ++k) {
+                found->edge.Add(edge[k] + offset);
+            }
+        } else {
+            if (!_Trace(seeds[i])) {
+                continue;
+            }
+            const std::vector<QPoint>& walked = _Walked();
+            const bool open = walked.front() != walked.back();
+            found.reset(new Param{seeds[i], i, array<QPoint>(0, static_cast<int>(walked.size()) + (open ? 1 : 0))});
+            for (const QPoint& p : walked) {
+                found->edge.Add(p + offset);
+            }
+            if (open) {
+                found->edge.Add(walked.front() + offset);
+            }
         }
         results.Push(found.release());
     }
