@@ -135,8 +135,11 @@ void Manager::UpdateResult(Shape* shape)
 
 void Manager::Update(Plane* plane, bool renumber)
 {
+    // The statistics are collected once, of the final list: a collection before the
+    // renumbering would be thrown away by this one unread (the renumbering, the captions and
+    // the list's update do not read them), and a count's thousands of results made it a pass
+    // of its own.
     mStatistics.Enable() = true;
-    mStatistics.Collect(mAdapters);
     if (renumber) {
         mNumbering.Renumber(plane, mAdapters);
         UpdateCaptions();

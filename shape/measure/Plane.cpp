@@ -55,7 +55,6 @@ bool Plane::ChangeCalibration(double scale, const ICalibration* calibration)
     const bool told = base::Plane::ChangeCalibration(scale, calibration);
     measure::StatisticsList& statistics = mManager.Statistics();
     statistics.Enable() = true;
-    statistics.Collect(mManager.Adapters());
     mManager.UpdateList();
     statistics.Collect(mManager.Adapters());
     mManager.UpdateStatisticsList();
