@@ -186,8 +186,7 @@ void Shape::Destroy()
 
 void Shape::ChangeScale(const ability::Parameter& parameter)
 {
-    for (int i = 0; i < mPoints.Size(); ++i)
-        mPoints[i].Scale(parameter.mScale, parameter.mCalibration, parameter.mStage);
+    measure::pointd::Scale(mPoints, parameter.mScale, parameter.mCalibration, parameter.mStage);
     mLabel.ChangeScale(parameter);
     _UpdatePoint();
 }

@@ -122,6 +122,34 @@ void pointd::Scale(double scale, const ICalibration* calibration, const base& st
     y = p.y;
 }
 
+void pointd::Scale(tools::container::array<pointd>& points, double scale, const ICalibration* calibration,
+                   const base& stage)
+{
+    const int n = points.Size();
+    if (n == 0)
+        return;
+    base from = points[0].mStage;
+    base shift = _ToPix(base(from.x - stage.x, from.y - stage.y), 1.0, calibration);
+    double zoom = points[0].mScale;
+    double ratio = scale / zoom;
+    for (int i = 0; i < n; ++i) {
+        pointd& p = points[i];
+        if (p.mStage.x != from.x || p.mStage.y != from.y) {
+            from = p.mStage;
+            shift = _ToPix(base(from.x - stage.x, from.y - stage.y), 1.0, calibration);
+        }
+        if (p.mScale != zoom) {
+            zoom = p.mScale;
+            ratio = scale / zoom;
+        }
+        p.mShift = shift;
+        // As _Rescaled: no position without a zoom.
+        const base at = zoom == 0.0 ? base(0.0, 0.0) : base(p.mOrigin.x * ratio, p.mOrigin.y * ratio);
+        p.x = at.x + shift.x * scale;
+        p.y = at.y + shift.y * scale;
+    }
+}
+
 void pointd::ChangeStagePos(const base& stage, const ICalibration* calibration, double scale)
 {
     Scale(scale, calibration, stage);

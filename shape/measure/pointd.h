@@ -61,6 +61,11 @@ public:
     // The stored origin at a new zoom, corrected for the stage difference; the origin, its
     // zoom and its stage stay, so repeated zoom changes never accumulate rounding.
     void Scale(double scale, const ICalibration* calibration, const base& stage);
+    // The same for every point of an outline: points stored at one zoom and stage (a count's
+    // thousands of outlines are) share the stage correction and the zoom ratio, which are
+    // worked out once for each run of them. Each point ends exactly as its own Scale leaves it.
+    static void Scale(tools::container::array<pointd>& points, double scale, const ICalibration* calibration,
+                      const base& stage);
     void ChangeStagePos(const base& stage, const ICalibration* calibration, double scale);
     void OffsetStagePos(const base& delta, const ICalibration* calibration, double scale);
 

@@ -51,6 +51,38 @@ TEST(MeasurePoint, APointTakenAtZoomZeroRescalesToTheStageCorrectionOnly)
     EXPECT_EQ(plain(0.0, 0.0), plain(p.x, p.y));
 }
 
+// An outline rescaled at once ends point for point as each point's own rescale leaves it, with
+// runs of points that share a zoom and stage, points of their own between them, and a point
+// without a zoom.
+TEST(MeasurePoint, AnOutlineRescalesAsEachOfItsPointsWould)
+{
+    IUnit units;
+    ICalibration calibration;
+    Calibrate(calibration, 0.37);
+    std::mt19937 random(3);
+    array<pointd> outline;
+    std::vector<pointd> alone;
+    for (int i = 0; i < 60; ++i) {
+        const double zoom = i == 17 ? 0.0 : (i / 10) % 2 ? 0.3 : 1.7;
+        const double stageX = i / 20 == 1 ? 12.5 : 0.0;
+        const double stageY = i == 41 ? -3.0 : 0.0;
+        const pointd p(static_cast<double>(random() % 5000) / 7.0, static_cast<double>(random() % 5000) / 3.0, zoom,
+                       stageX, stageY);
+        outline.Add(p);
+        alone.push_back(p);
+    }
+    for (const plain& stage : {plain(), plain(12.5, 0.0), plain(-1.0, 4.0)}) {
+        for (double zoom : {1.0, 0.23, 3.1}) {
+            pointd::Scale(outline, zoom, &calibration, stage);
+            for (size_t i = 0; i < alone.size(); ++i) {
+                alone[i].Scale(zoom, &calibration, stage);
+                const pointd& p = outline[static_cast<int>(i)];
+                ASSERT_EQ(plain(alone[i].x, alone[i].y), plain(p.x, p.y)) << "point " << i << " zoom " << zoom;
+            }
+        }
+    }
+}
+
 TEST(MeasurePoint, OffsetMakesTheMovedPositionTheNewOrigin)
 {
     pointd p(10.0, 6.0, 2.0, 0.0, 0.0);
