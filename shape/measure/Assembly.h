@@ -104,6 +104,7 @@ public:
     // The parent's record: children share their parent's colours and widths.
     IShapeProperty* Property() override;
     IShape* ParentMeasure() override;
+    Shape* ParentShape() override { return mParentAssembly; }
     // The parent draws its children.
     void Render(IPainter*) override {}
     void _UpdatePoint() override { _UpdateTracker(); }

@@ -28,7 +28,7 @@ bool IsChildType(const Shape* shape)
 
 Shape* ParentOf(Shape* shape)
 {
-    return shape && IsChildType(shape) ? dynamic_cast<Shape*>(shape->ParentMeasure()) : nullptr;
+    return shape && IsChildType(shape) ? shape->ParentShape() : nullptr;
 }
 
 ::zel::measure::main::Document* DocumentOf(const Plane* plane)

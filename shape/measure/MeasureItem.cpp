@@ -259,7 +259,7 @@ string MeasureItem::OwnerCaption(measure::Shape* shape)
     if (!shape)
         return string();
     if (shape->IsChild())
-        if (auto* parent = dynamic_cast<measure::Shape*>(shape->ParentMeasure())) {
+        if (measure::Shape* parent = shape->ParentShape()) {
             // Written in one block: every particle of a count is captioned so.
             const std::wstring_view a = parent->Name().View(), b = shape->Name().View();
             constexpr std::wstring_view between = L" - ";

@@ -70,6 +70,11 @@ void Shape::Parent(base::Plane* plane)
         manager->Add(this);
 }
 
+Shape* Shape::ParentShape()
+{
+    return dynamic_cast<Shape*>(ParentMeasure());
+}
+
 bool Shape::CreateAdapter(set<Adapter>& adapters)
 {
     Plane* plane = mParent ? mParent->QueryInterfaceMeasurePlane() : nullptr;

@@ -60,6 +60,9 @@ public:
     ability::IDestroy* QueryInterfaceIDestroy() override { return this; }
     ability::INotify* QueryInterfaceINotify() override { return this; }
 
+    // The measurement this one belongs to (ParentMeasure as a measurement), or null. A group's
+    // child answers without a cast: the lists ask it of every particle of a count.
+    virtual Shape* ParentShape();
     // One adapter per result item; false without items.
     virtual bool CreateAdapter(tools::container::set<Adapter>& adapters);
     virtual base::Shape* _Plot(int index, const ability::IPlot::Param& param);
