@@ -340,72 +340,6 @@ inline int Quadrant(int x, int y)
 
 }  // namespace
 
-namespace {
-
-// The pixel of the 2 x 2 block around a cell that a step in direction d from a cell of
-// quadrant q lands in, as a bit of the block's four: bit 0 the block's left column, bit 1 its
-// right; plus 2 for the row above or below the cell's own.
-constexpr int BlockBit(int q, int d)
-{
-    const int px = ((q & 1) + kStepX[d]) >> 1;
-    const int py = ((q >> 1) + kStepY[d]) >> 1;
-    // The block runs right of the cell's pixel from a right-hand quadrant, else left of it.
-    const int own = (q & 1) ? 0 : 1;
-    return (px != 0 ? 1 - own : own) + (py != 0 ? 2 : 0);
-}
-
-// A cell's eight neighbours lie in the four pixels of the block its quadrant faces, so the
-// direction the walk takes follows from the quadrant, the direction it tries first and those
-// four pixels' bits: the first direction, trying start, start + 1, ... (mod 8), that lands in
-// the region, a diagonal only where the straight step after it does too.
-struct NeighbourTable {
-    int8_t next[4][8][16];
-
-    constexpr NeighbourTable() : next{}
-    {
-        for (int q = 0; q < 4; ++q) {
-            for (int start = 0; start < 8; ++start) {
-                for (int bits = 0; bits < 16; ++bits) {
-                    int found = enclosed::None;
-                    for (int k = 0; k < 8 && found == enclosed::None; ++k) {
-                        const int d = (start + k) & 7;
-                        if (!((bits >> BlockBit(q, d)) & 1)) {
-                            continue;
-                        }
-                        if ((d & 1) && !((bits >> BlockBit(q, (d + 1) & 7)) & 1)) {
-                            continue;
-                        }
-                        found = d;
-                    }
-                    next[q][start][bits] = static_cast<int8_t>(found);
-                }
-            }
-        }
-    }
-};
-
-constexpr NeighbourTable kNeighbours;
-
-}  // namespace
-
-// The mask's bits i and i + 1 as bits 0 and 1, read from the two bytes that hold them (the mask's
-// bit i is bit i % 8 of its byte i / 8). The border keeps both bytes inside the mask.
-inline int enclosed::_Pair(ptrdiff_t i) const
-{
-    uint16_t two;
-    std::memcpy(&two, reinterpret_cast<const unsigned char*>(mask) + (i >> 3), sizeof(two));
-    return (two >> (i & 7)) & 3;
-}
-
-inline enclosed::eDirection enclosed::_Neighbour(ptrdiff_t pixel, int quadrant, int start) const
-{
-    // The block's two pixels in the cell's row, then the two in the row above or below it.
-    const ptrdiff_t left = (quadrant & 1) ? pixel : pixel - 1;
-    const ptrdiff_t row = (quadrant & 2) ? stride : -stride;
-    const int bits = _Pair(left) | _Pair(left + row) << 2;
-    return static_cast<eDirection>(kNeighbours.next[quadrant][start & 7][bits]);
-}
-
 bool enclosed::_SearchEdge(const QPoint& start)
 {
     _ClearFlag();
@@ -449,7 +383,21 @@ bool enclosed::_SearchEdge(const QPoint& start)
     return _JudgeFlag();
 }
 
-
+enclosed::eDirection enclosed::_Neighbour(ptrdiff_t pixel, int quadrant, int start) const
+{
+    const ptrdiff_t* step = offset[quadrant];
+    for (int k = 0; k < 8; ++k) {
+        const int d = (start + k) & 7;
+        if (!_Bit(pixel + step[d])) {
+            continue;
+        }
+        if ((d & 1) && !_Bit(pixel + step[(d + 1) & 7])) {
+            continue;
+        }
+        return static_cast<eDirection>(d);
+    }
+    return None;
+}
 
 enclosed::eDirection enclosed::_SearchEnablePixel(const QPoint& p, eDirection start) const
 {

@@ -164,7 +164,6 @@ private:
     // that pixel (bit 0: right half, bit 1: lower half): a step in a direction moves the index
     // by a fixed amount per quadrant.
     eDirection _Neighbour(ptrdiff_t pixel, int quadrant, int start) const;
-    int _Pair(ptrdiff_t i) const;
 
     ptrdiff_t offset[4][8] = {};
     std::vector<QPoint> walk;
