@@ -230,7 +230,6 @@ void CountJob::_CreateThread(tools::thread::worker& worker)
     const Settings& settings = run.settings;
     std::vector<Particle>& particles = run.result.particles;
     int taken = 0;
-    tools::container::array<QPoint> thinned;
     mCorners.clear();
     while (static_cast<int>(particles.size()) < kMaxParticles) {
         if (worker.Wait(mCancel, mRegions.Event(), tools::thread::Infinite) != tools::thread::worker::WaitHandle + 1)
@@ -261,10 +260,8 @@ void CountJob::_CreateThread(tools::thread::worker& worker)
                                                                                      : ContourArea(contour);
         if (area < settings.limits.usedMin || area > settings.limits.usedMax)
             continue;
-        pointd::ThinnerCopy(thinned, contour);
-        run.spans.push_back(Run::Span{mCorners.size(), thinned.Size()});
-        for (int i = 0; i < thinned.Size(); ++i)
-            mCorners.push_back(thinned[i]);
+        const size_t first = mCorners.size();
+        run.spans.push_back(Run::Span{first, pointd::ThinnerAppend(mCorners, contour)});
         Particle& particle = particles.emplace_back();
         particle.anchor = blob ? blob->anchor : region->seed;
         particle.area = area;

@@ -257,6 +257,13 @@ void pointd::ThinnerCopy(array<QPoint>& out, const array<QPoint>& in)
     Thin(in, [&](int i) { out.Add(in[i]); });
 }
 
+int pointd::ThinnerAppend(std::pmr::vector<QPoint>& out, const array<QPoint>& in)
+{
+    const size_t before = out.size();
+    Thin(in, [&](int i) { out.push_back(in[i]); });
+    return static_cast<int>(out.size() - before);
+}
+
 void pointd::ThinnerCopy(array<pointd>& out, const array<QPoint>& in, double scale, double stageX,
                          double stageY)
 {

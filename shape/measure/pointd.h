@@ -2,6 +2,9 @@
 
 #include <QPoint>
 
+#include <memory_resource>
+#include <vector>
+
 #include "interface/IUnit.h"
 #include "interface/container/array.h"
 #include "shape/ability/IDrag.h"
@@ -82,6 +85,8 @@ public:
     // A traced contour reduced to its corners: the first point, each point where the
     // direction changes, the last point. One point gives itself, none gives none.
     static void ThinnerCopy(tools::container::array<QPoint>& out, const tools::container::array<QPoint>& in);
+    // The same points appended to out, which keeps what it held; gives how many were added.
+    static int ThinnerAppend(std::pmr::vector<QPoint>& out, const tools::container::array<QPoint>& in);
     static void ThinnerCopy(tools::container::array<pointd>& out, const tools::container::array<QPoint>& in,
                             double scale, double stageX, double stageY);
     // Of each run of consecutive equal points (compared as floats) only the last stays.

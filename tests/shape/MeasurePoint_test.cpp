@@ -133,6 +133,13 @@ TEST_P(MeasurePointThinning, KeepsTheEndsAndEveryTurn)
     pointd::ThinnerCopy(out, in);
     EXPECT_EQ(c.out, Vector(out));
 
+    // Appended after what the store held, which stays.
+    std::pmr::vector<QPoint> store{QPoint(-7, -7)};
+    EXPECT_EQ(static_cast<int>(c.out.size()), pointd::ThinnerAppend(store, in));
+    std::vector<QPoint> appended{QPoint(-7, -7)};
+    appended.insert(appended.end(), c.out.begin(), c.out.end());
+    EXPECT_EQ(appended, std::vector<QPoint>(store.begin(), store.end()));
+
     array<pointd> scaled;
     pointd::ThinnerCopy(scaled, in, 2.0, 5.0, 6.0);
     ASSERT_EQ(static_cast<int>(c.out.size()), scaled.Size());
