@@ -67,6 +67,14 @@ int event::WaitAny(std::span<event* const> events, unsigned long ms)
         if (!e)
             return -2;
 
+    // An event that is set already answers at once, in the same order as the look below,
+    // without registering: a consumer that drains a queue finds its event set nearly every time.
+    for (size_t i = 0; i < events.size(); ++i) {
+        std::lock_guard lock(events[i]->mMutex);
+        if (events[i]->_Take())
+            return static_cast<int>(i);
+    }
+
     using clock = std::chrono::steady_clock;
     const bool infinite = ms == Infinite;
     const clock::time_point deadline = clock::now() + std::chrono::milliseconds(infinite ? 0 : ms);
