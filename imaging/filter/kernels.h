@@ -5,6 +5,9 @@
 // a unit compiled for its instruction set; Vector() hands out the table of the width the
 // processor and detail::ForceSimd allow. Pointers in the tables are called on any thread.
 
+#include <cstddef>
+#include <cstdint>
+
 namespace zel::imaging::filter::detail {
 
 // A Gaussian-like kernel split for the certified estimate (see SplitKernel in gaussian.cpp):
@@ -29,6 +32,13 @@ using Median = void (*)(unsigned char* dst, const unsigned char* src, int width,
 // + kGreyBlue * blue), summed in that order in single precision; 0 read as 1 when raised.
 using Grey = void (*)(unsigned char* dst, const unsigned char* src, int width, int height, int stride);
 
+// The binarisation's pixels as bits: bit x % 64 of word y * words + x / 64 set for each pixel
+// that turns black, its brightness trunc((kGreyGreen * green + kGreyBlue * blue) + kGreyRed *
+// red), summed in that order in single precision, lying outside low .. high (inside them with
+// reverse); every other bit of the rows' words cleared.
+using BlackBits = void (*)(uint64_t* bits, size_t words, const unsigned char* src, ptrdiff_t stride, int width,
+                           int height, int low, int high, bool reverse);
+
 constexpr float kGreyRed = 0.298912f;
 constexpr float kGreyGreen = 0.586611f;
 constexpr float kGreyBlue = 0.114478f;
@@ -40,6 +50,7 @@ struct VectorKernels {
     Median median5;
     Grey grey;        // monotone8
     Grey greyRaised;  // monotone8fz: no 0
+    BlackBits blackBits;
 };
 
 const VectorKernels& Sse2Kernels();

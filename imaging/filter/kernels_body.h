@@ -247,6 +247,45 @@ void Grey(unsigned char* dst, const unsigned char* src, int width, int height, i
     }
 }
 
+// The pixels that turn black as bits, kWidth pixels a step. The sums lie from 0 to 255.0003, so
+// low <= trunc(s) <= high holds exactly when s >= low and s < high + 1, with both ends brought
+// to -1 .. 257 first (whole numbers, exact in single precision). The pixels the row's steps
+// leave over take the same single-precision steps one by one.
+template <class V>
+void BlackBitsOf(uint64_t* bits, size_t words, const unsigned char* src, ptrdiff_t stride, int width, int height,
+                 int low, int high, bool reverse)
+{
+    constexpr int W = V::kWidth;
+    constexpr uint64_t kAll = W == 64 ? ~uint64_t{0} : (uint64_t{1} << W) - 1;
+    const int from = low < 0 ? 0 : low > 256 ? 256 : low;
+    const int to = high < -1 ? -1 : high > 256 ? 256 : high;
+    const typename V::F red = V::Set(kGreyRed), green = V::Set(kGreyGreen), blue = V::Set(kGreyBlue);
+    const typename V::F lowest = V::Set(static_cast<float>(from)), above = V::Set(static_cast<float>(to + 1));
+    const uint64_t flip = reverse ? kAll : 0;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = src + static_cast<ptrdiff_t>(y) * stride;
+        uint64_t* out = bits + static_cast<size_t>(y) * words;
+        std::memset(out, 0, words * sizeof(uint64_t));
+        int x = 0;
+        for (; x + W <= width; x += W) {
+            typename V::F b, g, r;
+            V::Channels(row + static_cast<ptrdiff_t>(x) * 4, b, g, r);
+            const typename V::F s = V::Add(V::Add(V::Mul(g, green), V::Mul(b, blue)), V::Mul(r, red));
+            const uint64_t inside = static_cast<uint64_t>(V::Within(s, lowest, above)) ^ flip;
+            out[x >> 6] |= (~inside & kAll) << (x & 63);
+        }
+        for (; x < width; ++x) {
+            const unsigned char* p = row + static_cast<ptrdiff_t>(x) * 4;
+            const float sum = (static_cast<float>(p[1]) * kGreyGreen + static_cast<float>(p[0]) * kGreyBlue) +
+                              static_cast<float>(p[2]) * kGreyRed;
+            const int v = static_cast<int>(sum) & 0xFF;
+            if ((low <= v && v <= high) == reverse) {
+                out[x >> 6] |= uint64_t{1} << (x & 63);
+            }
+        }
+    }
+}
+
 template <class V>
 const VectorKernels& Table()
 {
@@ -257,6 +296,7 @@ const VectorKernels& Table()
         &Median5<V>,
         &Grey<V, false>,
         &Grey<V, true>,
+        &BlackBitsOf<V>,
     };
     return table;
 }

@@ -54,6 +54,11 @@ struct Sse2Lanes {
         p = _mm_or_si128(p, _mm_slli_epi32(r, 16));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(p, _mm_set1_epi32(static_cast<int>(0xFF000000u))));
     }
+    // Bit l set where a >= low and a < high in lane l.
+    static unsigned Within(F a, F low, F high)
+    {
+        return static_cast<unsigned>(_mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(a, low), _mm_cmplt_ps(a, high))));
+    }
     // Bit l set where trunc(clamp(., 0, 255)) is one value over e - delta .. e + delta in lane l.
     static unsigned Apart(F e, F delta)
     {
@@ -137,6 +142,11 @@ struct Avx2Lanes {
         p = _mm256_or_si256(p, _mm256_slli_epi32(r, 16));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
                             _mm256_or_si256(p, _mm256_set1_epi32(static_cast<int>(0xFF000000u))));
+    }
+    static unsigned Within(F a, F low, F high)
+    {
+        return static_cast<unsigned>(
+            _mm256_movemask_ps(_mm256_and_ps(_mm256_cmp_ps(a, low, _CMP_GE_OQ), _mm256_cmp_ps(a, high, _CMP_LT_OQ))));
     }
     // As the 4-lane test, by no whole number lying within delta of e (see the 16-lane form).
     static unsigned Apart(F e, F delta)
@@ -229,6 +239,10 @@ struct Avx512Lanes {
     // in floating point (e and the nearest whole number lie within a factor of two of each
     // other, or that number is 0), so no whole number lies within delta of e and
     // trunc(clamp(., 0, 255)) is one value over e - delta .. e + delta. Not a number fails.
+    static unsigned Within(F a, F low, F high)
+    {
+        return _mm512_mask_cmp_ps_mask(_mm512_cmp_ps_mask(a, low, _CMP_GE_OQ), a, high, _CMP_LT_OQ);
+    }
     static unsigned Apart(F e, F delta)
     {
         const __m512 off = _mm512_reduce_ps(e, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);

@@ -1,5 +1,6 @@
 #include "interface/filter/IBinFilter.h"
 
+#include "imaging/filter/blackbits.h"
 #include "interface/filter/pixels.h"
 
 #include <emmintrin.h>
@@ -81,35 +82,8 @@ void IBinFilter::_Exec(tools::direct2d::wic& image, const tools::direct2d::rectf
 void IBinFilter::SelectBlack(uint64_t* bits, size_t words, const unsigned char* pixels, ptrdiff_t stride,
                              int width, int height, int min, int max, bool reverse)
 {
-    const __m128i lows = _mm_set1_epi32(min), highs = _mm_set1_epi32(max);
-    const __m128i flip = _mm_set1_epi32(reverse ? -1 : 0);
-    // Every pixel goes through the four-pixel form, the last few of a row too (from a copy), so
-    // that each comes out as Exec makes it on a picture padded to a multiple of 16 pixels.
-    const auto white4 = [&](const unsigned char* p) {
-        return Inside4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lows, highs, flip);
-    };
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* row = pixels + static_cast<ptrdiff_t>(y) * stride;
-        uint64_t* out = bits + static_cast<size_t>(y) * words;
-        std::memset(out, 0, words * sizeof(uint64_t));
-        int x = 0;
-        for (; x + 16 <= width; x += 16) {
-            const unsigned char* p = row + static_cast<ptrdiff_t>(x) * 4;
-            const __m128i packed = _mm_packs_epi16(_mm_packs_epi32(white4(p), white4(p + 16)),
-                                                   _mm_packs_epi32(white4(p + 32), white4(p + 48)));
-            const uint64_t black = ~static_cast<uint32_t>(_mm_movemask_epi8(packed)) & 0xFFFFu;
-            out[x >> 6] |= black << (x & 63);
-        }
-        for (; x < width; x += 4) {
-            unsigned char four[16] = {};
-            const int n = std::min(4, width - x);
-            std::memcpy(four, row + static_cast<ptrdiff_t>(x) * 4, static_cast<size_t>(n) * 4);
-            const int white = _mm_movemask_ps(_mm_castsi128_ps(white4(four)));
-            for (int k = 0; k < n; ++k)
-                if (!(white & (1 << k)))
-                    out[(x + k) >> 6] |= uint64_t{1} << ((x + k) & 63);
-        }
-    }
+    // The same single-precision steps as Brightness, as wide as the processor takes them.
+    imaging::filter::black_bits(bits, words, pixels, stride, width, height, min, max, reverse);
 }
 
 }  // namespace zel

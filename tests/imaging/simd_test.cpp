@@ -3,6 +3,7 @@
 #include <random>
 #include <string>
 
+#include "imaging/filter/blackbits.h"
 #include "imaging/filter/gaussian.h"
 #include "imaging/filter/matrix.h"
 #include "imaging/filter/median.h"
@@ -127,20 +128,28 @@ TEST_P(ImagingSimd, MediansMatchThePlainForm)
     }
 }
 
+// Every colour whose channels are multiples of step (black included): red and green along the
+// rows, blue down the columns.
+Picture ColourGrid(int step)
+{
+    const int n = 255 / step + 1;
+    Picture grid(n * n, n, 4);
+    for (int r = 0; r < n; ++r) {
+        for (int g = 0; g < n; ++g) {
+            for (int b = 0; b < n; ++b) {
+                grid.set(r * n + g, b, step * b, step * g, step * r);
+            }
+        }
+    }
+    return grid;
+}
+
 TEST_P(ImagingSimd, GreyPlanesMatchTheSingleSum)
 {
     // Every colour on a grid of step 3 (black included, whose grey 0 the raised form makes 1),
     // beside the pictures of odd widths.
     std::vector<Picture> pictures = Pictures();
-    Picture grid(86 * 86, 86, 4);
-    for (int r = 0; r < 86; ++r) {
-        for (int g = 0; g < 86; ++g) {
-            for (int b = 0; b < 86; ++b) {
-                grid.set(r * 86 + g, b, 3 * b, 3 * g, 3 * r);
-            }
-        }
-    }
-    pictures.push_back(grid);
+    pictures.push_back(ColourGrid(3));
     for (const Picture& src : pictures) {
         Picture input = src;
         const size_t count = static_cast<size_t>(src.width) * src.height;
@@ -159,6 +168,43 @@ TEST_P(ImagingSimd, GreyPlanesMatchTheSingleSum)
             v = v == 0 ? 1 : v;
         }
         ASSERT_EQ(raised, expected) << "raised, " << src.width << "x" << src.height;
+    }
+}
+
+TEST_P(ImagingSimd, BlackBitsFollowTheBrightnessRule)
+{
+    // Ranges inside the brightness's values, on its ends, past them on either side and empty;
+    // each plain and reversed, on the odd widths and on every colour of a coarse grid.
+    struct Range {
+        int low, high;
+    };
+    const Range ranges[] = {{0, 128}, {129, 255}, {77, 78}, {0, 0}, {255, 255}, {-5, 300},
+                            {256, 400}, {-9, -1}, {200, 100}, {1, 254}};
+    std::vector<Picture> pictures = Pictures();
+    pictures.push_back(ColourGrid(5));
+    for (const Picture& src : pictures) {
+        const size_t words = (static_cast<size_t>(src.width) + 63) / 64 + 1;  // one word more than needed
+        for (const Range& range : ranges) {
+            for (bool reverse : {false, true}) {
+                std::vector<uint64_t> bits(words * src.height, 0x5A5A5A5A5A5A5A5Aull);
+                black_bits(bits.data(), words, src.bytes.data(), src.stride, src.width, src.height, range.low,
+                           range.high, reverse);
+                for (int y = 0; y < src.height; ++y) {
+                    for (size_t x = 0; x < words * 64; ++x) {
+                        bool black = false;
+                        if (x < static_cast<size_t>(src.width)) {
+                            const unsigned char* p = src.bytes.data() + static_cast<size_t>(y) * src.stride + x * 4;
+                            const float sum = (p[1] * 0.586611f + p[0] * 0.114478f) + p[2] * 0.298912f;
+                            const int v = static_cast<int>(sum) & 0xFF;
+                            black = (range.low <= v && v <= range.high) == reverse;
+                        }
+                        ASSERT_EQ(black, ((bits[y * words + x / 64] >> (x % 64)) & 1) != 0)
+                            << "pixel " << x << "," << y << " of " << src.width << "x" << src.height << ", range "
+                            << range.low << ".." << range.high << (reverse ? " reversed" : "");
+                    }
+                }
+            }
+        }
     }
 }
 
