@@ -5,9 +5,6 @@
 
 #include <emmintrin.h>
 
-#include <algorithm>
-#include <cstring>
-
 namespace zel {
 
 IBinFilter::IBinFilter() : IImageFilter(eBin) {}

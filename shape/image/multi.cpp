@@ -248,28 +248,30 @@ void multi::_Queue(const array<QPoint>& seeds, tools::thread::event& cancel, too
         // into the block that goes to the queue, of its exact size, and the walk's own buffers
         // serve the next seed, so that a count of thousands of particles makes one outline
         // each and no other block on this thread.
-        std::unique_ptr<Param> found;
+        const QPoint* points = nullptr;
+        int count = 0;
+        bool close = false;
         if (smooth > 0) {
             if (!enclosed::Search(seeds[i])) {
                 continue;
             }
-            found.reset(new Param{seeds[i], i, array<QPoint>(0, std::max(1, edge.Size()))});
-            for (int k = 0; k < edge.Size(); ++k) {
-                found->edge.Add(edge[k] + offset);
-            }
+            points = edge.Offset(0);
+            count = edge.Size();
         } else {
             if (!_Trace(seeds[i])) {
                 continue;
             }
             const std::vector<QPoint>& walked = _Walked();
-            const bool open = walked.front() != walked.back();
-            found.reset(new Param{seeds[i], i, array<QPoint>(0, static_cast<int>(walked.size()) + (open ? 1 : 0))});
-            for (const QPoint& p : walked) {
-                found->edge.Add(p + offset);
-            }
-            if (open) {
-                found->edge.Add(walked.front() + offset);
-            }
+            points = walked.data();
+            count = static_cast<int>(walked.size());
+            close = walked.front() != walked.back();
+        }
+        std::unique_ptr<Param> found(new Param{seeds[i], i, array<QPoint>(0, std::max(1, count + (close ? 1 : 0)))});
+        for (int k = 0; k < count; ++k) {
+            found->edge.Add(points[k] + offset);
+        }
+        if (close) {
+            found->edge.Add(points[0] + offset);
         }
         results.Push(found.release());
     }

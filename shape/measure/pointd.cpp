@@ -114,12 +114,19 @@ void pointd::Rotation(double angle, const base& centre, double scale)
     mShift = base(0.0, 0.0);
 }
 
+inline void pointd::_Place(double ratio, const base& shift, double scale)
+{
+    mShift = shift;
+    // As _Rescaled: no position without a zoom.
+    const bool zoomed = mScale != 0.0;
+    x = (zoomed ? mOrigin.x * ratio : 0.0) + shift.x * scale;
+    y = (zoomed ? mOrigin.y * ratio : 0.0) + shift.y * scale;
+}
+
 void pointd::Scale(double scale, const ICalibration* calibration, const base& stage)
 {
-    mShift = _ToPix(base(mStage.x - stage.x, mStage.y - stage.y), 1.0, calibration);
-    const base p = _Rescaled(scale) + base(mShift.x * scale, mShift.y * scale);
-    x = p.x;
-    y = p.y;
+    _Place(mScale == 0.0 ? 0.0 : scale / mScale, _ToPix(base(mStage.x - stage.x, mStage.y - stage.y), 1.0, calibration),
+           scale);
 }
 
 void pointd::Scale(tools::container::array<pointd>& points, double scale, const ICalibration* calibration,
@@ -128,25 +135,25 @@ void pointd::Scale(tools::container::array<pointd>& points, double scale, const 
     const int n = points.Size();
     if (n == 0)
         return;
+    const auto shiftOf = [&](const base& from) {
+        return _ToPix(base(from.x - stage.x, from.y - stage.y), 1.0, calibration);
+    };
+    const auto ratioOf = [scale](double zoom) { return zoom == 0.0 ? 0.0 : scale / zoom; };
     base from = points[0].mStage;
-    base shift = _ToPix(base(from.x - stage.x, from.y - stage.y), 1.0, calibration);
+    base shift = shiftOf(from);
     double zoom = points[0].mScale;
-    double ratio = scale / zoom;
+    double ratio = ratioOf(zoom);
     for (int i = 0; i < n; ++i) {
         pointd& p = points[i];
         if (p.mStage.x != from.x || p.mStage.y != from.y) {
             from = p.mStage;
-            shift = _ToPix(base(from.x - stage.x, from.y - stage.y), 1.0, calibration);
+            shift = shiftOf(from);
         }
         if (p.mScale != zoom) {
             zoom = p.mScale;
-            ratio = scale / zoom;
+            ratio = ratioOf(zoom);
         }
-        p.mShift = shift;
-        // As _Rescaled: no position without a zoom.
-        const base at = zoom == 0.0 ? base(0.0, 0.0) : base(p.mOrigin.x * ratio, p.mOrigin.y * ratio);
-        p.x = at.x + shift.x * scale;
-        p.y = at.y + shift.y * scale;
+        p._Place(ratio, shift, scale);
     }
 }
 

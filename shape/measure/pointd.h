@@ -106,6 +106,9 @@ protected:
     static base _ToPix(const base& stageDelta, double scale, const ICalibration* calibration);
     // The origin at a new zoom; (0, 0) when the origin's zoom is 0.
     base _Rescaled(double scale) const;
+    // The position at a zoom: the origin times ratio (the zoom over the stored one; nothing
+    // without a stored zoom), moved by a stage shift of picture pixels, which is kept.
+    void _Place(double ratio, const base& shift, double scale);
 
     base mOrigin;
     double mScale = 0.0;

@@ -67,13 +67,19 @@ int event::WaitAny(std::span<event* const> events, unsigned long ms)
         if (!e)
             return -2;
 
-    // An event that is set already answers at once, in the same order as the look below,
-    // without registering: a consumer that drains a queue finds its event set nearly every time.
-    for (size_t i = 0; i < events.size(); ++i) {
-        std::lock_guard lock(events[i]->mMutex);
-        if (events[i]->_Take())
-            return static_cast<int>(i);
-    }
+    // The first event that is set, in order, taken; -1 for none.
+    const auto look = [&events] {
+        for (size_t i = 0; i < events.size(); ++i) {
+            std::lock_guard lock(events[i]->mMutex);
+            if (events[i]->_Take())
+                return static_cast<int>(i);
+        }
+        return -1;
+    };
+    // An event that is set already answers at once, without registering: a consumer that
+    // drains a queue finds its event set nearly every time.
+    if (const int set = look(); set >= 0)
+        return set;
 
     using clock = std::chrono::steady_clock;
     const bool infinite = ms == Infinite;
@@ -87,11 +93,7 @@ int event::WaitAny(std::span<event* const> events, unsigned long ms)
     int result = -1;
     for (;;) {
         // Registered before looking, so a Set after the look is never missed.
-        for (size_t i = 0; i < events.size() && result < 0; ++i) {
-            std::lock_guard lock(events[i]->mMutex);
-            if (events[i]->_Take())
-                result = static_cast<int>(i);
-        }
+        result = look();
         if (result >= 0)
             break;
         std::unique_lock wl(w.mutex);
