@@ -709,10 +709,8 @@ void ACount::_Publish(CountJob::Result& result)
             parameter.mScale = mCountScale;
             parameter.mStage = result.stage;
             ChangeScale(parameter);
-            // The manager's update below captions every particle's results with its number.
-            std::optional<MeasureItem::LaterCaptions> later;
-            if (manager)
-                later.emplace();
+            // The manager's update below labels every particle with its number.
+            const LabelsLater later(manager);
             _RecalcChildren(mCountScale, calibration);
         }
         _Calculate(mCountScale, calibration);

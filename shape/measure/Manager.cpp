@@ -128,8 +128,8 @@ void Manager::UpdateResult(Shape* shape)
         return;
     if (!shape->IsConstruction())
         mStatistics.Collect(mAdapters);
-    // The renumbering update that a LaterCaptions holder runs next labels every shape again.
-    if (!MeasureItem::LaterCaptions::Active())
+    // The renumbering update that a LabelsLater holder runs next labels every shape again.
+    if (!mLabelsLater)
         UpdateLabel(shape, ParentOf(shape), false);
 }
 
@@ -209,16 +209,10 @@ void Manager::UpdateLabel(Shape* shape, Shape* parent, bool captions)
     // The lists name the results by the shapes' numbers whether or not labels are shown (the
     // count's dialog turns them off while it is open, and recounts renumber the particles).
     set<MeasureItem>& results = shape->Results();
-    if (captions) {
-        const tools::string owner = MeasureItem::OwnerCaption(shape);
+    if (captions)
         for (int i = 0; i < results.Size(); ++i)
-            if (MeasureItem* item = results[i]; item && item->IsEnable()) {
-                if (item->Owner() == shape)
-                    item->_UpdateCaption(owner);
-                else
-                    item->_UpdateCaption();
-            }
-    }
+            if (MeasureItem* item = results[i])
+                item->_UpdateCaption();
     IMeasureSetting* setting = IMeasureSetting::Instance();
     const int format = setting ? setting->LabelDisp() : 1;
     if (format < 1 || format > 3)

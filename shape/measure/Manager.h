@@ -81,6 +81,32 @@ private:
     StatisticsList mStatistics;
     Numbering mNumbering;
     tools::container::array<IOutputItem*> mOutput{0, kGrowth};
+    bool mLabelsLater = false;
+
+    friend class LabelsLater;
+};
+
+// Keeps UpdateResult from labelling the shapes whose results change while it lives: for a
+// group that runs the renumbering update next, which labels every shape again from the new
+// numbers (a count's thousands of particles were labelled twice). Nothing without a manager.
+class LabelsLater {
+public:
+    explicit LabelsLater(Manager* manager) noexcept : mManager(manager), mWas(manager && manager->mLabelsLater)
+    {
+        if (mManager)
+            mManager->mLabelsLater = true;
+    }
+    ~LabelsLater()
+    {
+        if (mManager)
+            mManager->mLabelsLater = mWas;
+    }
+    LabelsLater(const LabelsLater&) = delete;
+    LabelsLater& operator=(const LabelsLater&) = delete;
+
+private:
+    Manager* mManager;
+    bool mWas;
 };
 
 // Keeps the statistics from being collected while a group's results change one by one (each

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <string_view>
 
 #include "interface/ICalibration.h"
@@ -120,8 +121,11 @@ MeasureItem& MeasureItem::operator=(const MeasureItem& other)
         mValue = other.mValue;
         mUnit = other.mUnit;
         mEnable = other.mEnable;
+        // The copy shows what its source shows now, whatever becomes of the source's owner.
+        other._MakeTexts();
         mCaptionValue = other.mCaptionValue;
         mText = other.mText;
+        mTextsMade.store(true, std::memory_order_release);
     }
     return *this;
 }
@@ -167,40 +171,12 @@ void MeasureItem::Initialize()
         names[i] = e->Lookup(kTypeKeys[i]);
 }
 
-namespace {
-
-thread_local int tLaterCaptions = 0;
-
-}  // namespace
-
-MeasureItem::LaterCaptions::LaterCaptions() noexcept
-{
-    ++tLaterCaptions;
-}
-
-MeasureItem::LaterCaptions::~LaterCaptions()
-{
-    --tLaterCaptions;
-}
-
-bool MeasureItem::LaterCaptions::Active() noexcept
-{
-    return tLaterCaptions > 0;
-}
-
-void MeasureItem::_Caption()
-{
-    if (tLaterCaptions > 0 && IsEnable())
-        return;
-    _UpdateCaption();
-}
-
 void MeasureItem::Set(double pixel, const PixelCalibration& calibration)
 {
     mPixel = pixel;
     mValue = _IsAreaType() ? calibration.Area(pixel) : calibration.Length(pixel);
     mUnit = calibration.unit;
-    _Caption();
+    _UpdateCaption();
 }
 
 void MeasureItem::Set(double value)
@@ -208,7 +184,7 @@ void MeasureItem::Set(double value)
     mValue = value;
     mPixel = 0.0;
     mUnit = static_cast<IUnit::eType>(-1);
-    _Caption();
+    _UpdateCaption();
 }
 
 void MeasureItem::ChangeCalibration(const ICalibration* calibration)
@@ -234,6 +210,7 @@ const string& MeasureItem::Name() const
 
 string MeasureItem::CaptionNameValue() const
 {
+    _MakeTexts();
     return string::Formatter(L"%s = %s", Name(), mCaptionValue);
 }
 
@@ -249,6 +226,7 @@ IShape* MeasureItem::Shape()
 
 void MeasureItem::ToString(tools::container::array<const wchar_t*>& columns)
 {
+    _MakeTexts();
     columns.Size(kColumns);
     for (int i = 0; i < kColumns; ++i)
         columns[i] = mText[i].Safe();
@@ -273,13 +251,16 @@ string MeasureItem::OwnerCaption(measure::Shape* shape)
     return shape->Name();
 }
 
-void MeasureItem::_UpdateCaption()
+void MeasureItem::_MakeTexts() const
 {
-    _UpdateCaption(OwnerCaption(mOwner));
-}
-
-void MeasureItem::_UpdateCaption(const string& owner)
-{
+    if (mTextsMade.load(std::memory_order_acquire))
+        return;
+    // One lock for every result: the texts are made a screenful of rows at a time, and the
+    // lock is held only while they are.
+    static std::mutex making;
+    const std::lock_guard<std::mutex> lock(making);
+    if (mTextsMade.load(std::memory_order_relaxed))
+        return;
     const IUnit::eType display = DisplayUnit(mUnit);
     if (mStatisticsType == StatisticsList::eCount) {
         mCaptionValue = converter::Text(mValue, 0);
@@ -291,11 +272,12 @@ void MeasureItem::_UpdateCaption(const string& owner)
         mCaptionValue = converter::Text(Round(v, d), d < 0 ? 0 : d);
     }
 
-    mText[eColumnShape] = owner;
+    mText[eColumnShape] = OwnerCaption(mOwner);
     mText[eColumnName] = Name();
     mText[eColumnValue] = mCaptionValue;
 
     UnitName(mText[eColumnUnit], mStatisticsType, display);
+    mTextsMade.store(true, std::memory_order_release);
 }
 
 void MeasureItem::RenderUnitName(const rectf& box, target& t, font& f, const brush& b) const

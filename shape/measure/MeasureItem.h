@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 
 #include "interface/IOutputItem.h"
 #include "interface/IUnit.h"
@@ -31,7 +32,11 @@ double ConvertValue(StatisticsList::eType type, IUnit::eType from, double value,
 // One result of a measurement: a row of the measure list and a line of its label. Holds the
 // pixel value (image pixels, or pixels squared for areas), the calibrated value in its own
 // unit, and the texts shown, which follow the measure setting's display unit and decimals.
-// Owned by its measurement's result set; runs under the shape controller's lock.
+// The texts are made when they are first read after a change: a count's thousands of
+// particles have five results each, and the list reads only the rows it shows.
+// Owned by its measurement's result set; changed under the shape controller's lock on the GUI
+// thread. Its texts are read there and by the render thread's labels; the first reader after
+// a change makes them under a lock of their own, so two readers never make them at once.
 class MeasureItem : public IOutputItem {
 public:
     // What was measured; the names are looked up by Initialize. Do not renumber.
@@ -77,10 +82,18 @@ public:
     double RawValue() const noexcept { return mValue; }
     IUnit::eType Unit() const noexcept { return mUnit; }
     const tools::string& Name() const;
-    const tools::string& CaptionValue() const noexcept { return mCaptionValue; }
+    const tools::string& CaptionValue() const
+    {
+        _MakeTexts();
+        return mCaptionValue;
+    }
     // "name = value".
     tools::string CaptionNameValue() const;
-    const tools::string& Text(int column) const { return mText[column]; }
+    const tools::string& Text(int column) const
+    {
+        _MakeTexts();
+        return mText[column];
+    }
     // The type's display flag and the item's own flag.
     bool IsEnable() const;
     void Enable(bool on) noexcept { mEnable = on; }
@@ -98,27 +111,11 @@ public:
     IShape* Shape() override;
     bool IsEmpty() const override { return false; }
 
-    // Rebuilds the four texts from the value and the display settings.
-    void _UpdateCaption();
-    // The same with the shape column's text given: the owner's caption, made once for all the
-    // results of one shape (a count captions thousands of particles with five results each).
-    void _UpdateCaption(const tools::string& owner);
+    // The texts are made again, from the value, the owner's name and the display settings,
+    // when they are next read: after a renumbering or a change of the settings.
+    void _UpdateCaption() noexcept { mTextsMade.store(false, std::memory_order_release); }
     // The shape column's text of a result of the shape: its name, a child's under its parent's.
     static tools::string OwnerCaption(measure::Shape* shape);
-
-    // While one lives on the calling thread, Set leaves the texts of an enabled result as they
-    // are: for a holder that runs the manager's renumbering update next, whose caption pass
-    // writes every enabled result's texts again from the new numbers (a count's thousands of
-    // particles were captioned twice). Disabled results, which that pass skips, still get theirs.
-    class LaterCaptions {
-    public:
-        LaterCaptions() noexcept;
-        ~LaterCaptions();
-        LaterCaptions(const LaterCaptions&) = delete;
-        LaterCaptions& operator=(const LaterCaptions&) = delete;
-        // Whether one lives on the calling thread.
-        static bool Active() noexcept;
-    };
 
     // The display settings (the measure setting's; micrometres, 2 decimals and no flag
     // before a setting exists).
@@ -133,8 +130,8 @@ public:
     static void Initialize();
 
 protected:
-    // _UpdateCaption, unless a LaterCaptions leaves an enabled result's texts for later.
-    void _Caption();
+    // Makes the texts if a change left them to be made.
+    void _MakeTexts() const;
     bool _IsAreaType() const noexcept
     {
         return mStatisticsType == StatisticsList::eArea || mStatisticsType == StatisticsList::eAreaOnly;
@@ -147,8 +144,10 @@ protected:
     double mValue = 0.0;
     IUnit::eType mUnit = static_cast<IUnit::eType>(-1);
     bool mEnable = true;
-    tools::string mCaptionValue;
-    std::array<tools::string, kColumns> mText;
+    // Whether the texts below are those of the present value; they start empty and made.
+    mutable std::atomic<bool> mTextsMade{true};
+    mutable tools::string mCaptionValue;
+    mutable std::array<tools::string, kColumns> mText;
 };
 
 }  // namespace zel::shape::measure
