@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace zel::shape::measure {
 
 class MeasureItem;
@@ -18,6 +20,10 @@ public:
     Adapter(const Adapter&) = default;
     Adapter& operator=(const Adapter&) = default;
     virtual ~Adapter() = default;
+
+    // A count adds and removes thousands at a time: each thread keeps freed blocks for reuse.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* block, std::size_t bytes) noexcept;
 
     Plane* mPlane;
     Shape* mParent;

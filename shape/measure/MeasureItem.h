@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 
 #include "interface/IOutputItem.h"
 #include "interface/IUnit.h"
@@ -66,6 +67,11 @@ public:
     MeasureItem(const MeasureItem& other);
     MeasureItem& operator=(const MeasureItem& other);
     ~MeasureItem() override = default;
+
+    // A count makes and deletes five for each of thousands of particles at a time: each
+    // thread keeps freed blocks for reuse.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* block, std::size_t bytes) noexcept;
 
     // The calibrated value of a pixel quantity: x resolution (squared for areas), x the
     // real-size ratio (squared for areas) when it is not 1; then the texts.

@@ -21,4 +21,42 @@ void KeepFreedTops(size_t bytes);
 // thread; at most 128 MiB is reserved.
 void Reserve(size_t bytes);
 
+// The blocks of one class's objects that one thread freed, kept for its next objects: for a
+// class made and deleted by the ten thousand at a time (a count's particles have five results
+// and five list rows each), where the C library's heap spent over a hundred instructions on
+// taking each block and nearly as many on freeing it. Taking a kept block or keeping one is a
+// few instructions. At most `most` are kept; the rest, and every kept one when the thread
+// ends, go back to the heap.
+//
+// One per class and thread: a constinit thread_local in the class's own unit, which the
+// class's operator new and delete use for blocks of exactly its size. A block may be given
+// back on another thread than the one that took it. A kept block is poisoned for the address
+// sanitizer, so a use of a deleted object is still found.
+class Recycler {
+public:
+    constexpr Recycler(size_t bytes, size_t most) noexcept : mBytes(bytes), mMost(most) {}
+    // A kept block, or a new one from the C++ heap.
+    void* Take();
+    void Give(void* block) noexcept;
+
+    // Frees what it keeps and keeps nothing more: its thread ends. Later blocks come and go
+    // straight from and to the heap (a static object may delete its objects after that).
+    void Close() noexcept;
+
+private:
+    struct Node {
+        Node* next;
+    };
+    // Whether a freed block may be kept: registers the recycler to be closed at the end of
+    // the calling thread the first time.
+    bool _Keeps() noexcept;
+
+    size_t mBytes;
+    size_t mMost;
+    size_t mKept = 0;
+    Node* mFirst = nullptr;
+    bool mOpen = false;  // registered to be closed at the thread's end
+    bool mClosed = false;
+};
+
 }  // namespace zel::tools::system::heap
