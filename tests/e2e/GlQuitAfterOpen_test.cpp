@@ -98,11 +98,25 @@ protected:
         }
         EXPECT_FALSE(dialog.isEmpty()) << "no open dialog";
         if (!dialog.isEmpty()) {
-            // The name field has the focus; the dialog goes with Return.
-            EXPECT_TRUE(Xdo({"windowfocus", "--sync", dialog, "type", "--delay", "2",
-                             QString::fromStdString(picture.string())}));
-            EXPECT_TRUE(Xdo({"key", "Return"}));
-            EXPECT_FALSE(WaitForWindow(QString(kPicture) + " - Vistrel", 60000).isEmpty()) << "the picture did not open";
+            // The name field has the focus; the dialog goes with Return. On a busy machine the
+            // name's completion list can show up while the name is typed and take the Return
+            // for itself, leaving the dialog open (and modal, so that the exit later does
+            // nothing): while the dialog stays, the name is typed over and Return given again.
+            const QString title = QString(kPicture) + " - Vistrel";
+            QString shown;
+            for (int attempt = 0; attempt < 4 && shown.isEmpty(); ++attempt) {
+                if (attempt > 0)
+                    dialog = WaitForWindow("Open", 1000);
+                if (dialog.isEmpty()) {
+                    shown = WaitForWindow(title, 60000);  // it went: the picture is opening
+                    break;
+                }
+                EXPECT_TRUE(Xdo({"windowfocus", "--sync", dialog, "key", "ctrl+a", "type", "--delay", "2",
+                                 QString::fromStdString(picture.string())}));
+                EXPECT_TRUE(Xdo({"key", "Return"}));
+                shown = WaitForWindow(title, 15000);
+            }
+            EXPECT_FALSE(shown.isEmpty()) << "the picture did not open";
             QThread::msleep(static_cast<unsigned long>(delay));
             ClickOn(buttons.exit);
         }
