@@ -107,6 +107,11 @@ struct World {
         application.mMeasureList = &measureList;
         application.mStatisticsList = &statisticsList;
         application.mActiveCameraView = &view;
+        // The fakes would log every call, which the program's own services do not.
+        application.Silence();
+        view.Silence();
+        measureList.Silence();
+        statisticsList.Silence();
     }
     IUnit units;
     shape::base::Setting setting;
@@ -191,12 +196,6 @@ void CountOn(benchmark::State& state, World& world)
         cpu += spent;
         state.PauseTiming();
         plane.reset();
-        // The fakes log every call, which the program's own services do not: the logs are
-        // emptied between counts so that a count does not pay for the ones before it.
-        world.application.Clear();
-        world.view.Clear();
-        world.measureList.Clear();
-        world.statisticsList.Clear();
         from = ProcessCpuMs();
         state.ResumeTiming();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@ class CallLog {
 public:
     void Record(std::string call) const
     {
+        if (mSilent.load(std::memory_order_relaxed))
+            return;
         std::lock_guard<std::mutex> lock(mMutex);
         mCalls.push_back(std::move(call));
     }
@@ -31,8 +34,12 @@ public:
         std::lock_guard<std::mutex> lock(mMutex);
         mCalls.clear();
     }
+    // Records nothing from now on: for a benchmark, whose timed work the program's own
+    // services do not log either.
+    void Silence() const { mSilent.store(true, std::memory_order_relaxed); }
 
 private:
+    mutable std::atomic<bool> mSilent{false};
     mutable std::mutex mMutex;
     mutable std::vector<std::string> mCalls;
 };
