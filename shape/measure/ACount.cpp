@@ -687,6 +687,22 @@ void ACount::_Publish(CountJob::Result& result)
             ReserveChildren(mChildren, static_cast<int>(result.particles.size()));
             if (manager)
                 manager->Reserve(static_cast<int>(result.particles.size()) * Child::kResults);
+            ability::Parameter parameter;
+            parameter.mCalibration = calibration;
+            parameter.mScale = mCountScale;
+            parameter.mStage = result.stage;
+            // Every particle becomes a child (a count's children are always made).
+            if (!result.particles.empty()) {
+                mCountRect[0] = mPoints[0];
+                mCountRect[1] = mPoints[1];
+                // The count's own points first: each particle's area ratio reads its rectangle.
+                Shape::ChangeScale(parameter);
+            }
+            // The manager's update below labels every particle with its number.
+            const LabelsLater later(manager);
+            // Each particle is rescaled and measured as it is added, while its outline is in
+            // the cache: a pass over thousands of outlines for each step read them all from
+            // memory again.
             for (CountJob::Particle& particle : result.particles) {
                 Child* child = static_cast<Child*>(_AddChild());
                 if (!child)
@@ -696,23 +712,13 @@ void ACount::_Publish(CountJob::Result& result)
                 mTotalArea += particle.area;
                 const QPoint at = particle.anchor + result.origin;
                 child->ResultLabel().SetAnchor(plain(at.x(), at.y()), 1.0, result.stage);
+                child->ChangeScale(parameter);
+                child->_Calculate(mCountScale, calibration);
             }
         }
         found = !mChildren.IsEmpty();
         // The labeling keeps only the largest particles; those it left out are found all the same.
         _Option().mOutcome = IAutoCountOption::Outcome{mChildren.Size() + result.dropped, mChildren.Size()};
-        if (found) {
-            mCountRect[0] = mPoints[0];
-            mCountRect[1] = mPoints[1];
-            ability::Parameter parameter;
-            parameter.mCalibration = calibration;
-            parameter.mScale = mCountScale;
-            parameter.mStage = result.stage;
-            ChangeScale(parameter);
-            // The manager's update below labels every particle with its number.
-            const LabelsLater later(manager);
-            _RecalcChildren(mCountScale, calibration);
-        }
         _Calculate(mCountScale, calibration);
     }
     // The update collects the statistics and labels every shape, the count among them.
