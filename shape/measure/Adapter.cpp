@@ -1,7 +1,5 @@
 #include "shape/measure/Adapter.h"
 
-#include <new>
-
 #include "tools/system/heap.h"
 
 namespace zel::shape::measure {
@@ -17,15 +15,12 @@ constinit thread_local tools::system::heap::Recycler tAdapterBlocks(sizeof(Adapt
 
 void* Adapter::operator new(std::size_t bytes)
 {
-    return bytes == sizeof(Adapter) ? tAdapterBlocks.Take() : ::operator new(bytes);
+    return tAdapterBlocks.Take(bytes);
 }
 
 void Adapter::operator delete(void* block, std::size_t bytes) noexcept
 {
-    if (bytes == sizeof(Adapter))
-        tAdapterBlocks.Give(block);
-    else
-        ::operator delete(block, bytes);
+    tAdapterBlocks.Give(block, bytes);
 }
 
 }  // namespace zel::shape::measure

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
-#include <new>
 #include <string_view>
 
 #include "interface/ICalibration.h"
@@ -108,15 +107,12 @@ constinit thread_local tools::system::heap::Recycler tResultBlocks(sizeof(Measur
 
 void* MeasureItem::operator new(std::size_t bytes)
 {
-    return bytes == sizeof(MeasureItem) ? tResultBlocks.Take() : ::operator new(bytes);
+    return tResultBlocks.Take(bytes);
 }
 
 void MeasureItem::operator delete(void* block, std::size_t bytes) noexcept
 {
-    if (bytes == sizeof(MeasureItem))
-        tResultBlocks.Give(block);
-    else
-        ::operator delete(block, bytes);
+    tResultBlocks.Give(block, bytes);
 }
 
 MeasureItem::MeasureItem(measure::Shape* owner, eType type, StatisticsList::eType statistics)

@@ -113,8 +113,10 @@ bool Recycler::_Keeps() noexcept
     return true;
 }
 
-void* Recycler::Take()
+void* Recycler::Take(size_t bytes)
 {
+    if (bytes != mBytes)
+        return ::operator new(bytes);
     if (mFirst) {
         Node* node = mFirst;
         ZEL_UNPOISON(node, mBytes);
@@ -125,11 +127,11 @@ void* Recycler::Take()
     return ::operator new(std::max(mBytes, sizeof(Node)));
 }
 
-void Recycler::Give(void* block) noexcept
+void Recycler::Give(void* block, size_t bytes) noexcept
 {
     if (!block)
         return;
-    if (mKept >= mMost || !_Keeps()) {
+    if (bytes != mBytes || mKept >= mMost || !_Keeps()) {
         ::operator delete(block);
         return;
     }

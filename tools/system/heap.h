@@ -35,9 +35,11 @@ void Reserve(size_t bytes);
 class Recycler {
 public:
     constexpr Recycler(size_t bytes, size_t most) noexcept : mBytes(bytes), mMost(most) {}
-    // A kept block, or a new one from the C++ heap.
-    void* Take();
-    void Give(void* block) noexcept;
+    // A block of `bytes`, the size operator new was asked for: a kept one, or a new one from
+    // the C++ heap. A block of another size (a derived class's) comes and goes straight from
+    // and to the heap.
+    void* Take(size_t bytes);
+    void Give(void* block, size_t bytes) noexcept;
 
     // Frees what it keeps and keeps nothing more: its thread ends. Later blocks come and go
     // straight from and to the heap (a static object may delete its objects after that).
