@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstddef>
+#include "tools/system/heap.h"
 
 namespace zel::shape::measure {
 
@@ -10,8 +10,9 @@ class Shape;
 
 // One row of the measure list: a result item with the measurement it belongs to, the group
 // measurement of a child's item (null otherwise) and the measure plane. Points at all of them
-// without owning any; the manager's adapter set owns the adapter.
-class Adapter {
+// without owning any; the manager's adapter set owns the adapter. A count adds and removes
+// thousands at a time: each thread keeps the blocks of those of about 50,000 particles.
+class Adapter : public tools::system::heap::Recycled<Adapter, 1 << 18> {
 public:
     Adapter(Plane* plane, Shape* parent, Shape* shape, MeasureItem* item)
         : mPlane(plane), mParent(parent), mShape(shape), mItem(item)
@@ -20,10 +21,6 @@ public:
     Adapter(const Adapter&) = default;
     Adapter& operator=(const Adapter&) = default;
     virtual ~Adapter() = default;
-
-    // A count adds and removes thousands at a time: each thread keeps freed blocks for reuse.
-    static void* operator new(std::size_t bytes);
-    static void operator delete(void* block, std::size_t bytes) noexcept;
 
     Plane* mPlane;
     Shape* mParent;

@@ -12,7 +12,6 @@
 #include "shape/measure/Shape.h"
 #include "tools/converter.h"
 #include "tools/direct2d/factory.h"
-#include "tools/system/heap.h"
 
 namespace zel::shape::measure {
 
@@ -94,25 +93,6 @@ double ConvertValue(StatisticsList::eType type, IUnit::eType from, double value,
         case StatisticsList::eAreaOnly: return units->ConvertSquare(from, value, to);
         default: return value;
     }
-}
-
-namespace {
-
-// The results of about 50,000 particles.
-constexpr std::size_t kKeptResults = std::size_t{1} << 18;
-
-constinit thread_local tools::system::heap::Recycler tResultBlocks(sizeof(MeasureItem), kKeptResults);
-
-}  // namespace
-
-void* MeasureItem::operator new(std::size_t bytes)
-{
-    return tResultBlocks.Take(bytes);
-}
-
-void MeasureItem::operator delete(void* block, std::size_t bytes) noexcept
-{
-    tResultBlocks.Give(block, bytes);
 }
 
 MeasureItem::MeasureItem(measure::Shape* owner, eType type, StatisticsList::eType statistics)

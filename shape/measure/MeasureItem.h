@@ -2,7 +2,6 @@
 
 #include <array>
 #include <atomic>
-#include <cstddef>
 
 #include "interface/IOutputItem.h"
 #include "interface/IUnit.h"
@@ -13,6 +12,7 @@
 #include "tools/direct2d/target.h"
 #include "tools/direct2d/types.h"
 #include "tools/string.h"
+#include "tools/system/heap.h"
 
 namespace zel {
 class ICalibration;
@@ -38,7 +38,9 @@ double ConvertValue(StatisticsList::eType type, IUnit::eType from, double value,
 // Owned by its measurement's result set; changed under the shape controller's lock on the GUI
 // thread. Its texts are read there and by the render thread's labels; the first reader after
 // a change makes them under a lock of their own, so two readers never make them at once.
-class MeasureItem : public IOutputItem {
+// A count makes and deletes five for each of thousands of particles at a time: each thread
+// keeps the blocks of those of about 50,000 particles for reuse.
+class MeasureItem : public IOutputItem, public tools::system::heap::Recycled<MeasureItem, 1 << 18> {
 public:
     // What was measured; the names are looked up by Initialize. Do not renumber.
     enum eType : int {
@@ -67,11 +69,6 @@ public:
     MeasureItem(const MeasureItem& other);
     MeasureItem& operator=(const MeasureItem& other);
     ~MeasureItem() override = default;
-
-    // A count makes and deletes five for each of thousands of particles at a time: each
-    // thread keeps freed blocks for reuse.
-    static void* operator new(std::size_t bytes);
-    static void operator delete(void* block, std::size_t bytes) noexcept;
 
     // The calibrated value of a pixel quantity: x resolution (squared for areas), x the
     // real-size ratio (squared for areas) when it is not 1; then the texts.

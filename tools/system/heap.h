@@ -28,10 +28,10 @@ void Reserve(size_t bytes);
 // few instructions. At most `most` are kept; the rest, and every kept one when the thread
 // ends, go back to the heap.
 //
-// One per class and thread: a constinit thread_local in the class's own unit, which the
-// class's operator new and delete use for blocks of exactly its size. A block may be given
-// back on another thread than the one that took it. A kept block is poisoned for the address
-// sanitizer, so a use of a deleted object is still found.
+// One per class and thread (a constinit thread_local), which the class's operator new and
+// delete use: Recycled below. A block may be given back on another thread than the one that
+// took it. A kept block is poisoned for the address sanitizer, so a use of a deleted object is
+// still found.
 class Recycler {
 public:
     constexpr Recycler(size_t bytes, size_t most) noexcept : mBytes(bytes), mMost(most) {}
@@ -59,6 +59,22 @@ private:
     Node* mFirst = nullptr;
     bool mOpen = false;  // registered to be closed at the thread's end
     bool mClosed = false;
+};
+
+// The base of a class T whose objects take their blocks from a Recycler of each thread that
+// keeps at most `most` of them: its operator new and delete.
+template <class T, size_t most>
+class Recycled {
+public:
+    static void* operator new(size_t bytes) { return Blocks().Take(bytes); }
+    static void operator delete(void* block, size_t bytes) noexcept { Blocks().Give(block, bytes); }
+
+private:
+    static Recycler& Blocks() noexcept
+    {
+        constinit thread_local Recycler blocks(sizeof(T), most);
+        return blocks;
+    }
 };
 
 }  // namespace zel::tools::system::heap
