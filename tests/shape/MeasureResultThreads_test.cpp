@@ -62,7 +62,8 @@ TEST_F(MeasureResultThreads, TwoFirstReadersSeeTheSameTexts)
 TEST_F(MeasureResultThreads, TheNextReaderAfterARenumberingSeesTheNewName)
 {
     measure::Line* line = DrawLine(10.0f, 10.0f, 30.0f, 10.0f);
-    MeasureItem* length = line->Results()[0];
+    MeasureItem* length = line->Result(MeasureItem::eLength);
+    ASSERT_NE(nullptr, length);
     const std::wstring before = length->Text(MeasureItem::eColumnShape).ToStdWString();
     ASSERT_FALSE(before.empty());
     const MeasureItem copy(*length);
