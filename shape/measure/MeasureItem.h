@@ -12,7 +12,6 @@
 #include "tools/direct2d/target.h"
 #include "tools/direct2d/types.h"
 #include "tools/string.h"
-#include "tools/system/heap.h"
 
 namespace zel {
 class ICalibration;
@@ -38,9 +37,7 @@ double ConvertValue(StatisticsList::eType type, IUnit::eType from, double value,
 // Owned by its measurement's result set; changed under the shape controller's lock on the GUI
 // thread. Its texts are read there and by the render thread's labels; the first reader after
 // a change makes them under a lock of their own, so two readers never make them at once.
-// A count makes and deletes five for each of thousands of particles at a time: each thread
-// keeps the blocks of those of about 50,000 particles for reuse.
-class MeasureItem : public IOutputItem, public tools::system::heap::Recycled<MeasureItem, 1 << 18> {
+class MeasureItem : public IOutputItem {
 public:
     // What was measured; the names are looked up by Initialize. Do not renumber.
     enum eType : int {

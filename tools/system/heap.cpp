@@ -9,17 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
-#include <new>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define ZEL_POISON(at, bytes) __asan_poison_memory_region((at), (bytes))
-#define ZEL_UNPOISON(at, bytes) __asan_unpoison_memory_region((at), (bytes))
-#else
-#define ZEL_POISON(at, bytes) ((void)(at), (void)(bytes))
-#define ZEL_UNPOISON(at, bytes) ((void)(at), (void)(bytes))
-#endif
 
 namespace zel::tools::system::heap {
 
@@ -81,77 +71,6 @@ void Reserve(size_t bytes)
     for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
         std::free(*it);
     mallopt(M_TOP_PAD, kDefaultTopPad);
-}
-
-namespace {
-
-// The recyclers a thread used, closed when it ends.
-struct Closing {
-    std::vector<Recycler*> recyclers;
-    ~Closing()
-    {
-        for (Recycler* r : recyclers)
-            r->Close();
-    }
-};
-
-}  // namespace
-
-bool Recycler::_Keeps() noexcept
-{
-    if (mClosed)
-        return false;
-    if (!mOpen) {
-        try {
-            thread_local Closing closing;
-            closing.recyclers.push_back(this);
-        } catch (...) {
-            return false;
-        }
-        mOpen = true;
-    }
-    return true;
-}
-
-void* Recycler::Take(size_t bytes)
-{
-    if (bytes != mBytes)
-        return ::operator new(bytes);
-    if (mFirst) {
-        Node* node = mFirst;
-        ZEL_UNPOISON(node, mBytes);
-        mFirst = node->next;
-        --mKept;
-        return node;
-    }
-    return ::operator new(std::max(mBytes, sizeof(Node)));
-}
-
-void Recycler::Give(void* block, size_t bytes) noexcept
-{
-    if (!block)
-        return;
-    if (bytes != mBytes || mKept >= mMost || !_Keeps()) {
-        ::operator delete(block);
-        return;
-    }
-    Node* node = static_cast<Node*>(block);
-    node->next = mFirst;
-    mFirst = node;
-    ++mKept;
-    ZEL_POISON(node, mBytes);
-}
-
-void Recycler::Close() noexcept
-{
-    mClosed = true;
-    while (mFirst) {
-        Node* node = mFirst;
-        ZEL_UNPOISON(node, mBytes);
-        mFirst = node->next;
-        ::operator delete(node);
-    }
-    mKept = 0;
 }
 
 }  // namespace zel::tools::system::heap
