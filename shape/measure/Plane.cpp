@@ -53,12 +53,9 @@ tools::graphic::pointd Plane::Convert(const IMouseEvent* mouse) const
 bool Plane::ChangeCalibration(double scale, const ICalibration* calibration)
 {
     const bool told = base::Plane::ChangeCalibration(scale, calibration);
-    measure::StatisticsList& statistics = mManager.Statistics();
-    statistics.Enable() = true;
-    mManager.UpdateList();
-    statistics.Collect(mManager.Adapters());
-    mManager.UpdateStatisticsList();
-    statistics.UpdateImageArea();
+    // The lists and the statistics anew, without a renumbering; the statistics' collection
+    // takes the image area of the new calibration first.
+    mManager.Update(this, false);
     return told;
 }
 
