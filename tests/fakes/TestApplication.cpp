@@ -49,10 +49,13 @@ namespace zel::fakes {
 // Fontconfig keeps its configuration caches for the life of the process, the desktop bus its
 // connection state, GLib its per-thread main contexts, the print system its per-thread state,
 // the loader its table of thread-local blocks, and the application is never destroyed;
-// LeakSanitizer reports them as leaks as soon as a test draws, prints or shows text. Mesa's driver is kept loaded (above). None of it is ours.
+// LeakSanitizer reports them as leaks as soon as a test draws, prints or shows text. Mesa's
+// driver is kept loaded (above); a program that unloads it leaves its blocks nameless, but
+// under a full unwind they hang below Mesa's GLX library. None of it is ours.
 const char* LeakSuppressions()
 {
-    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:swrast_dri.so\nleak:libglib-2.0.so\nleak:libcups.so\nleak:add_to_global_resize\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:swrast_dri.so\nleak:libGLX_mesa.so\nleak:libglib-2.0.so\n"
+           "leak:libcups.so\nleak:add_to_global_resize\n";
 }
 
 }  // namespace zel::fakes

@@ -194,13 +194,18 @@ class GlStartupProgram : public ::testing::Test {
 protected:
     // `drawing`: the program will show a picture. Its GL driver is unloaded as it ends, and the
     // leak check cannot name the driver's blocks then (the test binaries keep it loaded), so
-    // that run is checked for every fault but leaks.
+    // that run is checked for every fault but leaks. Without a picture the program still asks
+    // the display for OpenGL once, and on some processors the driver keeps a block of that
+    // (its processor detection); the driver has no frame pointers, so only a full unwind
+    // reaches the GLX library, still loaded, that the suppressions name.
     void Start(QProcess& program, const QStringList& arguments = {}, bool drawing = false)
     {
         QProcessEnvironment environment = mWorld.Environment();
         environment.insert("QT_QPA_PLATFORM", "xcb");
         if (drawing)
             environment.insert("LSAN_OPTIONS", environment.value("LSAN_OPTIONS") + ":detect_leaks=0");
+        else
+            environment.insert("LSAN_OPTIONS", environment.value("LSAN_OPTIONS") + ":fast_unwind_on_malloc=0");
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start(QString::fromStdString((BuildProgramFolder() / "Measure").string()), arguments);
