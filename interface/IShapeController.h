@@ -56,6 +56,10 @@ public:
     // Draws one shape layer (eViewLayer, interface/ViewLayer.h: the measure, overlay and comment
     // planes, the edge marker, the selection) with a painter of the window's size.
     virtual void Draw(eViewLayer layer, IPainter& painter) = 0;
+    // Whether Draw would draw anything on the layer now; false lets the view keep a layer that
+    // is transparent already instead of clearing and drawing it again (every step of a pan
+    // redraws the measure plane). Any thread.
+    virtual bool DrawsOn(eViewLayer) { return true; }
     virtual IShape* HitTest(IMouseEvent* mouse) = 0;
     virtual IShape::eType Mode() = 0;
     virtual void Mode(IShape::eType type) = 0;

@@ -287,6 +287,22 @@ void Controller::Draw(eViewLayer layer, IPainter& painter)
         mSelection.Render(painter);
 }
 
+bool Controller::DrawsOn(eViewLayer layer)
+{
+    if (layer < eLayerMeasure || layer > eLayerComment)
+        return true;
+    Lock lock(mSection);
+    Plane* planes[] = {mMeasurePlane, mBackPlane, mFrontPlane, mCommentPlane};
+    Plane* plane = planes[layer - eLayerMeasure];
+    if (!plane || !plane->Visible())
+        return false;
+    const tools::container::set<Shape>& shapes = plane->List();
+    for (int i = 0; i < shapes.Size(); ++i)
+        if (const Shape* shape = shapes[i]; shape && shape->IsVisible())
+            return true;
+    return false;
+}
+
 // ---- creation mode and notifications ---------------------------------------------------
 
 void Controller::_DiscardConstruction()

@@ -57,6 +57,7 @@ public:
     void Terminate() override;
     IShapeRenderer* Renderer() override { return mRenderer; }
     void Draw(eViewLayer layer, IPainter& painter) override;
+    bool DrawsOn(eViewLayer layer) override;
     IShape* HitTest(IMouseEvent* mouse) override;
     IShape::eType Mode() override { return mType; }
     void Mode(IShape::eType type) override;

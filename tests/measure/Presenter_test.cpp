@@ -325,13 +325,17 @@ public:
     void Draw(zel::eViewLayer layer, zel::IPainter& painter) override
     {
         mLayers.push_back(layer);
-        painter.Target().FillRectangle(zel::tools::direct2d::rectf(0, 0, 2, 2),
-                                       painter.Target().CreateSolidBrush(zel::tools::direct2d::color(1, 0, 0, 1)));
+        if (mDot)
+            painter.Target().FillRectangle(zel::tools::direct2d::rectf(0, 0, 2, 2),
+                                           painter.Target().CreateSolidBrush(zel::tools::direct2d::color(1, 0, 0, 1)));
     }
+    bool DrawsOn(zel::eViewLayer) override { return mDraws; }
     zel::IShape::eType SelectShapeType() override { return mType; }
     void ChangeScale() override { ++mScale; }
     void ChangeViewSize() override { ++mViewSize; }
     std::vector<int> mLayers;
+    bool mDraws = true;
+    bool mDot = true;
     zel::IShape::eType mType = zel::IShape::eNone;
     int mScale = 0;
     int mViewSize = 0;
@@ -399,6 +403,28 @@ TEST_F(PresenterView, TheSelectionLayerFollowsTheSelectionType)
         EXPECT_EQ(c.drawn, controller.mLayers == std::vector<int>{6}) << std::hex << c.type;
         EXPECT_EQ(c.shown, mPresenter.SelectionShown()) << std::hex << c.type;
     }
+    mPresenter.ShapeController(nullptr);
+}
+
+TEST_F(PresenterView, ALayerWhosePlaneDrawsNothingIsClearedOnceThenLeftAlone)
+{
+    zel::fakes::TestApplication();
+    DotController controller;
+    mPresenter.ShapeController(&controller);
+    controller.mDraws = false;
+    mPresenter.Render(zel::eLayerMeasure);  // transparent already: not drawn
+    EXPECT_TRUE(controller.mLayers.empty());
+    controller.mDraws = true;
+    mPresenter.Render(zel::eLayerMeasure);
+    EXPECT_EQ(qRgb(255, 0, 0), Composed(mPresenter).pixel(0, 50));
+    // The plane emptied: the dot it showed goes with one more drawing, and later ones are spared.
+    controller.mDraws = false;
+    controller.mLayers.clear();
+    controller.mDot = false;
+    mPresenter.Render(zel::eLayerMeasure);
+    mPresenter.Render(zel::eLayerMeasure);
+    EXPECT_EQ(std::vector<int>{1}, controller.mLayers);
+    EXPECT_NE(qRgb(255, 0, 0), Composed(mPresenter).pixel(0, 50));
     mPresenter.ShapeController(nullptr);
 }
 

@@ -345,6 +345,23 @@ TEST_F(GuiControllerDraw, LayersDrawTheirPlanesAndNothingOutsideOneToSix)
     EXPECT_GT(Count(painter, QColor(0, 255, 0)), 0);
 }
 
+TEST_F(GuiControllerDraw, APlaneDrawsOnItsLayerOnlyWhileItShowsAShape)
+{
+    // The view keeps a transparent layer as it is when its plane draws nothing.
+    EXPECT_FALSE(C().DrawsOn(eLayerMeasure));
+    EXPECT_FALSE(C().DrawsOn(eLayerComment));
+    EXPECT_TRUE(C().DrawsOn(eLayerSelection));  // not a plane: asked to draw every time
+    EXPECT_TRUE(C().DrawsOn(eLayerEdgeMarker));
+    PlotShape* line = Put(Measure(), IShape::eMeasureLine, 10, 10, 30, 10);
+    EXPECT_TRUE(C().DrawsOn(eLayerMeasure));
+    EXPECT_FALSE(C().DrawsOn(eLayerComment));
+    line->Visible() = false;
+    EXPECT_FALSE(C().DrawsOn(eLayerMeasure));
+    line->Visible() = true;
+    Measure()->Visible() = false;
+    EXPECT_FALSE(C().DrawsOn(eLayerMeasure));
+}
+
 TEST_F(GuiControllerDraw, EdgeMarkerUsesTheCursorColourAndAnIndexOutOfRangeFallsBackToRed)
 {
     struct Case {

@@ -96,6 +96,8 @@ public:
     // Under Lock: the back buffer is complete; it becomes the front buffer and is sent to the
     // device with the next frame. A wholly transparent one is left out of composition.
     void Swap();
+    // Under Lock: whether the front buffer is wholly transparent.
+    bool Blank() const { return mBlank; }
     // Whether every pixel of the picture is transparent.
     static bool IsBlank(const tools::direct2d::wic& picture);
     // Whether every pixel of the picture is opaque (always for a format without alpha).

@@ -345,6 +345,11 @@ void presenter::_RenderLayer(eViewLayer index, bool imageAnchored)
     std::lock_guard<tools::thread::critical> lock(l.Lock());
     if (l.Buffers().Current() < 0)
         return;
+    // A plane with nothing on it stays as it is when it shows nothing already: clearing the
+    // window-sized picture and finding it blank again cost each step of a pan as much as a
+    // tenth of the frame.
+    if (l.Blank() && !controller->DrawsOn(index))
+        return;
     drawing::dxgi painter(l.Buffers().Back(), static_cast<float>(size.x), static_cast<float>(size.y));
     {
         std::optional<tools::direct2d::target::transform> anchor;
