@@ -17,7 +17,7 @@
 // and texture path, with the picture sent whole as one texture and drawn as one opaque piece
 // (no bands, no reduced copies, no blending; the other layers are empty and drawn not at all),
 // moved and scaled as the view is; the view's frame rate over theirs is the ratio to watch.
-// A piece is drawn as the view draws each of its bands: upright, one triangle cut to it by the
+// A piece is drawn as the view draws each of its bands: upright, one rectangle cut to it by the
 // scissor. The whole picture so drawn pans at about the rate of the one textured quad it was
 // drawn as before (the bench of an earlier build, run alternately with this one, is that quad).
 // Run them interleaved with the view's (--benchmark_filter='Pan/|Zoom/'), and medians of a few

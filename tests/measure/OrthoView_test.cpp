@@ -429,6 +429,55 @@ INSTANTIATE_TEST_SUITE_P(GlEdges, GlOrthoViewStaged, ::testing::Values(
     EdgeCase{"MirroredReduced", true, 0.75, 0.5, {{118, 0}, {119, 0}, {120, 128}, {122, 255}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every pixel its own colour (column and row in the low bits, their high bits in blue).
+zel::tools::direct2d::wic Numbered(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            row[x] = qRgb(x & 0xFF, y & 0xFF, ((x >> 8) & 0x0F) | ((y >> 8) << 4));
+    }
+    return zel::tools::direct2d::wic::FromImage(image);
+}
+
+// From a zoom of 1 up, each window pixel is exactly the picture pixel its middle lies on, on
+// either side of a band's edge and at a pan by a fraction of a pixel: the opaque picture is
+// copied, not resampled.
+TEST(GlOrthoViewCopy, EachWindowPixelIsThePicturePixelUnderItsMiddle)
+{
+    const LargePicture bands;  // for its size: two bands and more
+    const zel::tools::direct2d::wic picture = Numbered(LargePicture::kWidth, bands.height);
+    const QImage* source = picture.Image();
+    SceneWindow w(window::eRoute::Automatic, picture);
+    ASSERT_TRUE(w.view->IsOpenGL());
+    w.view->Grab();
+    ASSERT_TRUE(WaitUploaded(*w.view));
+    for (const double zoom : {1.0, 3.0}) {
+        w.view->Fit();
+        w.view->Zoom(zoom);
+        // The first band's edge 0.25 window pixels above the window's middle row boundary.
+        w.view->Presenter().Move((LargePicture::kWidth / 2.0 - 300.0) * zoom,
+                                 (bands.height / 2.0 - bands.edge) * zoom - 0.25);
+        const QImage frame = w.view->Grab();
+        ASSERT_TRUE(w.view->IsOpenGL());
+        ASSERT_EQ(QSize(320, 240), frame.size());
+        const zel::ViewConverter view = w.view->Presenter().Converter();
+        int differ = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                const zel::tools::graphic::pointd at = view.ToImage(view.ToLocal({x + 0.5, y + 0.5}));
+                const int px = static_cast<int>(std::floor(at.x)), py = static_cast<int>(std::floor(at.y));
+                if (px < 0 || py < 0 || px >= source->width() || py >= source->height())
+                    continue;
+                if ((frame.pixel(x, y) & 0xFFFFFF) != (source->pixel(px, py) & 0xFFFFFF) && differ++ < 3)
+                    ADD_FAILURE() << zoom << ": window " << x << "," << y << " shows " << std::hex
+                                  << frame.pixel(x, y) << " for picture " << std::dec << px << "," << py;
+            }
+        EXPECT_EQ(0, differ) << zoom;
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "interface/ICommunicator.h"
@@ -532,36 +533,44 @@ struct CoverCase {
 
 class PresenterCover : public ::testing::TestWithParam<CoverCase> {};
 
-// The triangle over a part of a piece carries, at each of its corners, the texture coordinates
-// the piece's quad has at the same place, and it holds the part whole: it draws the part as
-// the quad would, mirrored or not.
-TEST_P(PresenterCover, ATriangleDrawsItsPartAsThePiecesQuad)
+// The rectangle over a part of a piece carries, at each of its corners, the texture
+// coordinates the piece's quad has at the same place, and its corners are the part's: it
+// draws the part as the quad would, mirrored or not. Its two triangles share their corners'
+// very values (the software driver fills such a pair as one rectangle only then).
+TEST_P(PresenterCover, ARectangleDrawsItsPartAsThePiecesQuad)
 {
     const CoverCase c = GetParam();
     const texture2d::piece piece{0, 0.25f, 0.5f, 0.2f, 0.4f, 1.0f};  // a 10 x 8 picture's rows 2 to 4
     const QRectF part(2.0, 2.5, 5.0, 1.0);                            // picture pixels
     const vertex4::vertices q = vertex4::Vertices(10.0f, 8.0f, piece, c.horizontal, c.vertical);
-    const vertex4::triangle t = vertex4::Cover(10.0f, 8.0f, piece, part, c.horizontal, c.vertical);
+    const vertex4::rectangle r = vertex4::Cover(10.0f, 8.0f, piece, part, c.horizontal, c.vertical);
     // The quad's texture coordinates as they run along x (vertex 0 to 2) and y (0 to 1).
     const auto u = [&](float x) { return q[4] + (x - q[0]) / (q[12] - q[0]) * (q[16] - q[4]); };
     const auto v = [&](float y) { return q[5] + (y - q[1]) / (q[7] - q[1]) * (q[11] - q[5]); };
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(u(t[i * 6 + 0]), t[i * 6 + 4], 1e-5f) << c.name << i;
-        EXPECT_NEAR(v(t[i * 6 + 1]), t[i * 6 + 5], 1e-5f) << c.name << i;
-        EXPECT_EQ(0.0f, t[i * 6 + 2]);
-        EXPECT_EQ(1.0f, t[i * 6 + 3]);
+    std::set<std::pair<float, float>> corners;
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_NEAR(u(r[i * 6 + 0]), r[i * 6 + 4], 1e-5f) << c.name << i;
+        EXPECT_NEAR(v(r[i * 6 + 1]), r[i * 6 + 5], 1e-5f) << c.name << i;
+        EXPECT_EQ(0.0f, r[i * 6 + 2]);
+        EXPECT_EQ(1.0f, r[i * 6 + 3]);
+        corners.insert({r[i * 6 + 0], r[i * 6 + 1]});
     }
-    // The part's corners in texture coordinates, inside the triangle (barycentric weights).
-    const QPointF a(t[4], t[5]), b(t[10], t[11]), d(t[16], t[17]);
-    const double area = (b.x() - a.x()) * (d.y() - a.y()) - (d.x() - a.x()) * (b.y() - a.y());
-    for (const QPointF& corner : {part.topLeft(), part.topRight(), part.bottomLeft(), part.bottomRight()}) {
-        const QPointF at(corner.x() / 10.0, (corner.y() / 8.0 - 0.2) / 0.4);
-        const double wb = ((at.x() - a.x()) * (d.y() - a.y()) - (d.x() - a.x()) * (at.y() - a.y())) / area;
-        const double wd = ((b.x() - a.x()) * (at.y() - a.y()) - (at.x() - a.x()) * (b.y() - a.y())) / area;
-        EXPECT_GE(wb, -1e-6) << c.name;
-        EXPECT_GE(wd, -1e-6) << c.name;
-        EXPECT_LE(wb + wd, 1.0 + 1e-6) << c.name;
-    }
+    // The part's corners where the quad puts them (x from -5, y up from 4), each given twice
+    // or once with the very same values.
+    const auto x = [&](double px) { return float(c.horizontal ? 5.0 - px : px - 5.0); };
+    const auto y = [&](double py) { return float(c.vertical ? py - 4.0 : 4.0 - py); };
+    const std::set<std::pair<float, float>> expected = {{x(part.left()), y(part.top())},
+                                                        {x(part.right()), y(part.top())},
+                                                        {x(part.left()), y(part.bottom())},
+                                                        {x(part.right()), y(part.bottom())}};
+    EXPECT_EQ(expected, corners) << c.name;
+    // The triangles meet on a diagonal: two of the corners are in both.
+    const auto vertex = [&](int i) { return std::vector<float>(r.begin() + i * 6, r.begin() + i * 6 + 6); };
+    int shared = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 3; j < 6; ++j)
+            shared += vertex(i) == vertex(j);
+    EXPECT_EQ(2, shared) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, PresenterCover, ::testing::Values(

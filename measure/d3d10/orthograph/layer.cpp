@@ -181,10 +181,11 @@ void layer::Draw(direct3d& device, shader& program, const QMatrix4x4& world, con
         mTexture.Prepare(device, a.zoom * device.Ratio(), top, bottom, kSendBudgetMs, &waiting);
     mUploading.store(waiting);
     mDeviceBytes.store(mTexture.ResidentBytes());
-    // Where the window's axes are the picture's, each piece is one triangle over the part of
-    // it the window shows (and a little more), cut to the piece by the scissor: a quad's two
-    // triangles meet on a diagonal that the software driver pays for in every screen tile it
-    // crosses (vertex4::Cover). A picture turned by another angle is drawn in quads.
+    // Where the window's axes are the picture's, each piece is a rectangle over the part of it
+    // the window shows (and a little more), cut to the piece by the scissor: the software
+    // driver fills it as one rectangle, with no diagonal between two triangles to pay for in
+    // every screen tile (vertex4::Cover), and an opaque one with the copy by rows (shader). A
+    // picture turned by another angle is drawn in quads.
     std::vector<QRectF> covers;
     std::vector<QRect> cuts;
     if (invertible && std::remainder(a.rotation, 90.0) == 0.0) {
@@ -226,7 +227,10 @@ void layer::Draw(direct3d& device, shader& program, const QMatrix4x4& world, con
     // nearest filter for minifying too spares the software driver the level of detail it
     // would work out for every pixel to choose between two filters.
     const GLint filter = Sharp(a) ? GL_NEAREST : GL_LINEAR;
-    program.Apply(world, static_cast<float>(a.opacity), shown[0].id, mTexture.Premultiplied());
+    if (replace)
+        program.ApplyCopy(world, shown[0].id);
+    else
+        program.Apply(world, static_cast<float>(a.opacity), shown[0].id, mTexture.Premultiplied());
     for (size_t i = 0; i < shown.size(); ++i) {
         if (i > 0)
             program.Texture(shown[i].id);

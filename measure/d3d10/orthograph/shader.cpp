@@ -6,7 +6,21 @@
 
 namespace zel::d3d10::orthograph {
 
-shader::~shader() { Q_ASSERT(mProgram == nullptr); }
+namespace {
+
+const char* const kCopyFragment = R"(#version 330 core
+uniform sampler2D InTex;
+in vec2 texcoord;
+out vec4 colour;
+void main()
+{
+    colour = texture(InTex, texcoord);
+}
+)";
+
+}  // namespace
+
+shader::~shader() { Q_ASSERT(mProgram == nullptr && mCopy == nullptr); }
 
 bool shader::Load(const QString& folder)
 {
@@ -34,6 +48,21 @@ bool shader::Load(const QString& folder)
     mAlphaAt = program->uniformLocation("Alpha");
     mPremultipliedAt = program->uniformLocation("Premultiplied");
     mError.clear();
+    // Without the copy every layer takes the pass, which draws the same.
+    auto* copy = new QOpenGLShaderProgram;
+    if (copy->addShaderFromSourceFile(QOpenGLShader::Vertex, base + QStringLiteral(".vert")) &&
+        copy->addShaderFromSourceCode(QOpenGLShader::Fragment, kCopyFragment)) {
+        copy->bindAttributeLocation("POSITION_IN", kPosition);
+        copy->bindAttributeLocation("TEXCOORD0_IN", kTexcoord);
+        if (copy->link()) {
+            mCopy = copy;
+            mCopyWorldAt = copy->uniformLocation("World");
+            mCopyLocalAt = copy->uniformLocation("Local");
+            mCopyTextureAt = copy->uniformLocation("InTex");
+        }
+    }
+    if (!mCopy)
+        delete copy;
     return true;
 }
 
@@ -41,6 +70,8 @@ void shader::Release()
 {
     delete mProgram;
     mProgram = nullptr;
+    delete mCopy;
+    mCopy = nullptr;
 }
 
 QMatrix4x4 shader::Camera(int width, int height)
@@ -61,6 +92,20 @@ void shader::Apply(const QMatrix4x4& local, float alpha, unsigned int texture, b
     mProgram->setUniformValue(mAlphaAt, alpha);
     mProgram->setUniformValue(mPremultipliedAt, premultiplied ? 1 : 0);
     mProgram->setUniformValue(mTextureAt, 0);
+    QOpenGLContext::currentContext()->functions()->glActiveTexture(GL_TEXTURE0);
+    Texture(texture);
+}
+
+void shader::ApplyCopy(const QMatrix4x4& local, unsigned int texture)
+{
+    if (!mCopy) {
+        Apply(local, 1.0f, texture, false);
+        return;
+    }
+    mCopy->bind();
+    mCopy->setUniformValue(mCopyWorldAt, mWorld);
+    mCopy->setUniformValue(mCopyLocalAt, local);
+    mCopy->setUniformValue(mCopyTextureAt, 0);
     QOpenGLContext::currentContext()->functions()->glActiveTexture(GL_TEXTURE0);
     Texture(texture);
 }

@@ -7,6 +7,10 @@
 // (the view-projection matrix), "Local" (the layer's world matrix), "InTex" (the layer's
 // picture, BGRA), "Alpha" (the layer's opacity) and "Premultiplied" (whether InTex holds
 // premultiplied alpha). Vertex inputs: "POSITION_IN" (four floats) and "TEXCOORD0_IN" (two).
+// Beside it, the copy: the same vertex stage with a fragment stage that takes the texel as it
+// is, for an opaque layer at full opacity drawn without blending (what the pass gives there
+// too). The software driver recognises so plain a stage and fills a rectangle with it by rows
+// (a straight copy of the texels at one texel a pixel) instead of shading it pixel by pixel.
 // Made, used and released on the render thread with the device's context current.
 
 #include <QMatrix4x4>
@@ -40,11 +44,15 @@ public:
 
     // Binds the pass with the camera and the layer's values; the picture is texture unit 0.
     void Apply(const QMatrix4x4& local, float alpha, unsigned int texture, bool premultiplied);
+    // The same with the copy, for an opaque layer at full opacity with blending off; the pass
+    // where the copy did not build.
+    void ApplyCopy(const QMatrix4x4& local, unsigned int texture);
     // After Apply: another texture for the next piece of the same layer.
     void Texture(unsigned int texture);
 
 private:
     QOpenGLShaderProgram* mProgram = nullptr;
+    QOpenGLShaderProgram* mCopy = nullptr;
     QMatrix4x4 mWorld;
     QString mError;
     int mWorldAt = -1;
@@ -52,6 +60,9 @@ private:
     int mTextureAt = -1;
     int mAlphaAt = -1;
     int mPremultipliedAt = -1;
+    int mCopyWorldAt = -1;
+    int mCopyLocalAt = -1;
+    int mCopyTextureAt = -1;
 };
 
 }  // namespace zel::d3d10::orthograph

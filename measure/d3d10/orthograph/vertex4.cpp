@@ -39,8 +39,8 @@ vertex4::vertices vertex4::Vertices(float w, float h, const texture2d::piece& p,
     };
 }
 
-vertex4::triangle vertex4::Cover(float w, float h, const texture2d::piece& p, const QRectF& cover,
-                                 bool mirrorHorizontal, bool mirrorVertical)
+vertex4::rectangle vertex4::Cover(float w, float h, const texture2d::piece& p, const QRectF& cover,
+                                  bool mirrorHorizontal, bool mirrorVertical)
 {
     // A point of the picture (pixels, y down) where Vertices puts it: a horizontal mirror
     // shows column c where w - c would be, a vertical one row r where h - r would be.
@@ -52,11 +52,16 @@ vertex4::triangle vertex4::Cover(float w, float h, const texture2d::piece& p, co
         v[4] = float(x) / w / p.texWidth;
         v[5] = (float(y) / h - p.texTop) / p.texHeight;
     };
-    triangle t{};
-    at(cover.left(), cover.top(), &t[0]);
-    at(cover.left() + 2.0 * cover.width(), cover.top(), &t[kFloats]);
-    at(cover.left(), cover.top() + 2.0 * cover.height(), &t[2 * kFloats]);
-    return t;
+    // Two triangles that share the corners' very values: the software driver takes such a
+    // pair for one rectangle and fills it without a diagonal.
+    rectangle r{};
+    at(cover.left(), cover.bottom(), &r[0]);
+    at(cover.right(), cover.bottom(), &r[kFloats]);
+    at(cover.right(), cover.top(), &r[2 * kFloats]);
+    at(cover.left(), cover.bottom(), &r[3 * kFloats]);
+    at(cover.right(), cover.top(), &r[4 * kFloats]);
+    at(cover.left(), cover.top(), &r[5 * kFloats]);
+    return r;
 }
 
 std::vector<float> vertex4::_Data(bool mirrorHorizontal, bool mirrorVertical) const
@@ -68,8 +73,8 @@ std::vector<float> vertex4::_Data(bool mirrorHorizontal, bool mirrorVertical) co
             const vertices v = Vertices(mWidth, mHeight, mPieces[i], mirrorHorizontal, mirrorVertical);
             data.insert(data.end(), v.begin(), v.end());
         } else {
-            const triangle t = Cover(mWidth, mHeight, mPieces[i], mCovers[i], mirrorHorizontal, mirrorVertical);
-            data.insert(data.end(), t.begin(), t.end());
+            const rectangle r = Cover(mWidth, mHeight, mPieces[i], mCovers[i], mirrorHorizontal, mirrorVertical);
+            data.insert(data.end(), r.begin(), r.end());
         }
     }
     return data;
@@ -144,7 +149,7 @@ void vertex4::Draw(direct3d& device, size_t piece)
     if (mCovers.empty())
         gl->glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(piece * 4), 4);
     else
-        gl->glDrawArrays(GL_TRIANGLES, static_cast<GLint>(piece * 3), 3);
+        gl->glDrawArrays(GL_TRIANGLES, static_cast<GLint>(piece * 6), 6);
     gl->glBindVertexArray(0);
 }
 

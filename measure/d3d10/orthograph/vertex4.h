@@ -26,7 +26,7 @@ public:
     static constexpr int kFloats = 6;       // per vertex
     static constexpr int kStride = 24;      // bytes per vertex
     using vertices = std::array<float, 4 * kFloats>;
-    using triangle = std::array<float, 3 * kFloats>;
+    using rectangle = std::array<float, 6 * kFloats>;
 
     vertex4() = default;
     vertex4(const vertex4&) = delete;
@@ -41,14 +41,13 @@ public:
     // piece's texture coordinates. The whole-picture piece gives the quad above.
     static vertices Vertices(float width, float height, const texture2d::piece& piece,
                              bool mirrorHorizontal, bool mirrorVertical);
-    // One triangle of that quad, with the piece's texture coordinates, that holds the part
-    // cover of the picture (its pixels, y down): its two legs run along cover's top and left
-    // sides in the picture, twice their length, so its third side only touches cover's far
-    // corner. The two triangles of a quad meet on a diagonal, and the software driver shades
-    // each screen tile the diagonal crosses in two masked parts rather than whole once; for a
-    // band as wide as the picture that is every tile the band meets.
-    static triangle Cover(float width, float height, const texture2d::piece& piece, const QRectF& cover,
-                          bool mirrorHorizontal, bool mirrorVertical);
+    // The part cover of that quad (the picture's pixels, y down) as two triangles, with the
+    // piece's texture coordinates, that share their corners' very values: the software driver
+    // takes such a pair for one rectangle and fills it whole, where two triangles that meet on
+    // a diagonal are each shaded in masked parts in every screen tile the diagonal crosses
+    // (for a band as wide as the picture, every tile the band meets).
+    static rectangle Cover(float width, float height, const texture2d::piece& piece, const QRectF& cover,
+                           bool mirrorHorizontal, bool mirrorVertical);
 
     // The buffer for a w x h quad (anew when the size changed); false without a context.
     virtual bool Create(direct3d& device, float width, float height);
