@@ -146,7 +146,7 @@ def section_median(core, reps):
 
 
 def section_view(core, reps):
-    rows = run_json(core, "ZelViewBench", ["--benchmark_filter=^BM_(Bare)?(Pan|Zoom)/", f"--benchmark_repetitions={reps}"],
+    rows = run_json(core, "ZelViewBench", ["--benchmark_filter=^BM_(Bare|Quad)?(Pan|Zoom)/", f"--benchmark_repetitions={reps}"],
                     env={"QT_QPA_PLATFORM": "xcb"}, xvfb=True)
     by, cpu = {}, {}
     for r in rows:
@@ -157,9 +157,14 @@ def section_view(core, reps):
             cpu.setdefault(key, []).append(r.get("cpu_ms_per_frame", float("nan")))
     for kind in ("Pan", "Zoom"):
         ours, bare = median(by.get(f"BM_{kind}", [])), median(by.get(f"BM_Bare{kind}", []))
+        quad = median(by.get(f"BM_Quad{kind}", []))
+        mine = median(cpu.get(f'BM_{kind}', []))
         print(f"| view {kind.lower()}, 7000x7000, 1280x800, Xvfb + llvmpipe | {ours:.1f} fps "
-              f"(cpu {median(cpu.get(f'BM_{kind}', [])):.1f} ms/frame) | bare picture {bare:.1f} fps "
+              f"(cpu {mine:.1f} ms/frame) | bare picture {bare:.1f} fps "
               f"(cpu {median(cpu.get(f'BM_Bare{kind}', [])):.1f} ms/frame) | {ours / bare:.2f} | >= 0.95 |")
+        quadCpu = median(cpu.get(f'BM_Quad{kind}', []))
+        print(f"| same | | plain QOpenGLWindow, one textured quad{' with mipmaps' if kind == 'Zoom' else ''}: "
+              f"{quad:.1f} fps (cpu {quadCpu:.1f} ms/frame) | {ours / quad:.2f} (cpu {mine / quadCpu:.2f}) | >= 0.95 |")
 
 
 def section_drag(core, reps):

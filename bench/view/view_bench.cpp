@@ -27,8 +27,13 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QOpenGLFunctions_3_3_Core>
+#include <QOpenGLShaderProgram>
+#include <QOpenGLWindow>
+#include <QVector2D>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -203,11 +208,198 @@ void BM_Pan(benchmark::State& state) { Pan(state, false); }
 void BM_BarePan(benchmark::State& state) { Pan(state, true); }
 void BM_Zoom(benchmark::State& state) { Zoom(state, false); }
 void BM_BareZoom(benchmark::State& state) { Zoom(state, true); }
-// Each view beside its ceiling, so that both meet the same machine.
+// The anchor outside our code: a plain QOpenGLWindow of the same size on the same display,
+// drawing the picture as one textured quad (a triangle strip, a fragment stage that samples,
+// a linear filter) moved by a uniform, at one texel a pixel for the pan; for the zoom the same
+// quad with a mipmapped texture, minified from the fit and back. Its frames are drawn and
+// swapped on the benchmark's own thread (its paintGL), so its CPU time is the whole process's.
+class PlainQuad : public QOpenGLWindow, protected QOpenGLFunctions_3_3_Core {
+public:
+    explicit PlainQuad(bool mipmaps) : mMipmaps(mipmaps)
+    {
+        QSurfaceFormat format;
+        format.setVersion(3, 3);
+        format.setProfile(QSurfaceFormat::CoreProfile);
+        format.setSwapInterval(0);
+        setFormat(format);
+        resize(1280, 800);
+        QObject::connect(this, &QOpenGLWindow::frameSwapped, [this] { ++mFrames; });
+    }
+    ~PlainQuad() override
+    {
+        makeCurrent();
+        delete mProgram;
+        glDeleteTextures(1, &mTexture);
+        glDeleteBuffers(1, &mBuffer);
+        glDeleteVertexArrays(1, &mArray);
+        doneCurrent();
+    }
+    // Shows the picture's pixel (x, y) at the window's top-left corner, scale window pixels a
+    // picture pixel; then draws and swaps one frame.
+    void Frame(float x, float y, float scale)
+    {
+        mX = x;
+        mY = y;
+        mScale = scale;
+        const uint64_t before = mFrames;
+        update();
+        while (mFrames == before)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    float Fit() const { return std::min(1280.0f, 800.0f) / 7000.0f; }
+
+protected:
+    void initializeGL() override
+    {
+        initializeOpenGLFunctions();
+        mProgram = new QOpenGLShaderProgram;
+        mProgram->addShaderFromSourceCode(QOpenGLShader::Vertex, R"(#version 330 core
+uniform vec2 Viewport;
+uniform vec2 Origin;
+uniform float Scale;
+in vec2 Position;
+out vec2 texcoord;
+void main()
+{
+    vec2 at = (Position * 7000.0 - Origin) * Scale;
+    gl_Position = vec4(at.x / Viewport.x * 2.0 - 1.0, 1.0 - at.y / Viewport.y * 2.0, 0.0, 1.0);
+    texcoord = Position;
+}
+)");
+        mProgram->addShaderFromSourceCode(QOpenGLShader::Fragment, R"(#version 330 core
+uniform sampler2D Picture;
+in vec2 texcoord;
+out vec4 colour;
+void main()
+{
+    colour = texture(Picture, texcoord);
+}
+)");
+        mProgram->bindAttributeLocation("Position", 0);
+        mProgram->link();
+        const float corners[] = {0, 1, 0, 0, 1, 1, 1, 0};
+        glGenVertexArrays(1, &mArray);
+        glBindVertexArray(mArray);
+        glGenBuffers(1, &mBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, mBuffer);
+        glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        const QImage& image = *Picture().Image();
+        glGenTextures(1, &mTexture);
+        glBindTexture(GL_TEXTURE_2D, mTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width(), image.height(), 0, GL_BGRA,
+                     GL_UNSIGNED_INT_8_8_8_8_REV, image.constBits());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        if (mMipmaps) {
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        } else {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        }
+    }
+    void paintGL() override
+    {
+        glViewport(0, 0, 1280, 800);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        mProgram->bind();
+        mProgram->setUniformValue("Viewport", QVector2D(1280, 800));
+        mProgram->setUniformValue("Origin", QVector2D(mX, mY));
+        mProgram->setUniformValue("Scale", mScale);
+        mProgram->setUniformValue("Picture", 0);
+        glBindVertexArray(mArray);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+
+private:
+    bool mMipmaps;
+    QOpenGLShaderProgram* mProgram = nullptr;
+    unsigned int mArray = 0, mBuffer = 0, mTexture = 0;
+    float mX = 0, mY = 0, mScale = 1;
+    uint64_t mFrames = 0;
+};
+
+double WholeProcessCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
+}
+
+bool ShowQuad(PlainQuad& quad)
+{
+    App();
+    quad.show();
+    for (int i = 0; i < 500 && !quad.isExposed(); ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(2ms);
+    }
+    return quad.isExposed();
+}
+
+void BM_QuadPan(benchmark::State& state)
+{
+    PlainQuad quad(false);
+    if (!ShowQuad(quad)) {
+        state.SkipWithError("the window was not shown");
+        return;
+    }
+    // From the picture's middle, in steps of 8 and 4 pixels as the view's pan.
+    float x = 2860.0f, y = 3100.0f, step = 8.0f;
+    quad.Frame(x, y, 1.0f);
+    int n = 0;
+    const double cpu = WholeProcessCpuMs();
+    for (auto _ : state) {
+        if (++n % 200 == 0)
+            step = -step;
+        x -= step;
+        y -= step / 2.0f;
+        quad.Frame(x, y, 1.0f);
+    }
+    state.SetItemsProcessed(state.iterations());
+    if (state.iterations() > 0)
+        state.counters["cpu_ms_per_frame"] = (WholeProcessCpuMs() - cpu) / double(state.iterations());
+    state.SetLabel("opengl");
+}
+
+void BM_QuadZoom(benchmark::State& state)
+{
+    PlainQuad quad(true);
+    if (!ShowQuad(quad)) {
+        state.SkipWithError("the window was not shown");
+        return;
+    }
+    // In by ten wheel steps (of 1.25 times) from the fit about a point of the window, and out.
+    const float fit = quad.Fit();
+    const float ax = 700.0f, ay = 350.0f;
+    float scale = fit, x = 0.0f, y = 0.0f;
+    quad.Frame(x, y, scale);
+    int n = 0;
+    const double cpu = WholeProcessCpuMs();
+    for (auto _ : state) {
+        const float next = (n++ / 10) % 2 == 0 ? scale * 1.25f : std::max(fit, scale / 1.25f);
+        // The picture point under the anchor stays there.
+        x += ax / scale - ax / next;
+        y += ay / scale - ay / next;
+        scale = next;
+        quad.Frame(x, y, scale);
+    }
+    state.SetItemsProcessed(state.iterations());
+    if (state.iterations() > 0)
+        state.counters["cpu_ms_per_frame"] = (WholeProcessCpuMs() - cpu) / double(state.iterations());
+    state.SetLabel("opengl");
+}
+
+// Each view beside its ceiling and the plain quad, so that all meet the same machine.
 BENCHMARK(BM_Pan)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_BarePan)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_Zoom)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_BareZoom)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_QuadPan)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_QuadZoom)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 // Frames per second at one zoom (percent; 0 is the fit), the view standing still: shows which
 // zooms the continuous wheel of BM_Zoom spends its time on.
