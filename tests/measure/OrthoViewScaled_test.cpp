@@ -228,7 +228,7 @@ TEST(GlOrthoViewPixels, AReducedColourPictureKeepsItsColoursInEveryBand)
         if (route == window::eRoute::Automatic) {
             ASSERT_TRUE(w.view->IsOpenGL()) << "no OpenGL 3.3 core context on this display";
         }
-        for (double zoom : {0.0, 0.5}) {
+        for (double zoom : {0.0, 0.3, 0.5, 0.75, 1.0, 2.5}) {
             if (zoom > 0.0)
                 w.view->Zoom(zoom);
             else
