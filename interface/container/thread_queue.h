@@ -11,6 +11,7 @@
 // is not copyable: a copy would share the items but not the lock and the event.
 
 #include <mutex>
+#include <vector>
 
 #include "interface/container/list.h"
 #include "interface/container/sptr.h"
@@ -38,6 +39,19 @@ public:
         mEvent.Set();
     }
 
+    // Appends the values in their order as the newest entries, then sets the event once; the
+    // queue owns them from then on and values is left empty. A consumer woken by each of many
+    // items pushed in a row would take them one at a time, with a switch of threads for each
+    // where both share a core.
+    void Push(std::vector<T*>& values) {
+        if (values.empty())
+            return;
+        Guard guard(mSection);
+        for (T* value : values)
+            Base::Push(value);
+        values.clear();
+        mEvent.Set();
+    }
     // Takes the oldest entry into out (a new handle of its own; empty when the entry held
     // nothing or the queue was empty) and resets the event when the queue is empty afterwards.
     container::sptr<T>& Pop(container::sptr<T>& out) {

@@ -240,6 +240,24 @@ void multi::Search(const uint64_t* rows, size_t words, int w, int h, const array
 void multi::_Queue(const array<QPoint>& seeds, tools::thread::event& cancel, tools::thread::queue<Param>& results,
                    const QPoint& offset)
 {
+    // The outlines go to the queue in groups: the receiving thread shares the core with this
+    // one, and woken for each outline it would take them one at a time, a switch of threads
+    // for every particle.
+    std::vector<Param*> batch;
+    batch.reserve(kQueueBatch);
+    struct Hand {
+        std::vector<Param*>& batch;
+        tools::thread::queue<Param>& results;
+        ~Hand()
+        {
+            try {
+                results.Push(batch);
+            } catch (...) {
+                for (Param* p : batch)
+                    delete p;
+            }
+        }
+    } hand{batch, results};
     for (int i = 0; i < seeds.Size(); ++i) {
         if (cancel.IsEnable()) {
             return;
@@ -273,7 +291,9 @@ void multi::_Queue(const array<QPoint>& seeds, tools::thread::event& cancel, too
         if (close) {
             found->edge.Add(points[0] + offset);
         }
-        results.Push(found.release());
+        batch.push_back(found.release());
+        if (batch.size() >= kQueueBatch)
+            results.Push(batch);
     }
 }
 

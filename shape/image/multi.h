@@ -40,8 +40,12 @@ public:
     // seed on a white pixel; a seed that gives no outline keeps its entry as it was.
     void Search(tools::direct2d::wic& picture, const tools::container::array<QPoint>& seeds, int smooth);
 
-    // Traces every seed and pushes each outline found into `results` at once (through the
-    // queue's own lock, which sets its event). Seeds on black (the centre of a ring) are first
+    // The outlines a queued search hands over at a time.
+    static constexpr size_t kQueueBatch = 64;
+
+    // Traces every seed and pushes the outlines found into `results` in groups of
+    // kQueueBatch, the last ones when the search ends (through the queue's own lock, which
+    // sets its event once for each group). Seeds on black (the centre of a ring) are first
     // moved onto a nearby white pixel of a region that spans them; the moved seeds are written
     // into the seeds' storage, which the caller shares. `cancel` is polled before each seed and
     // ends the search when set.

@@ -119,6 +119,28 @@ TEST(ContainerThreadQueue, TheEventIsSetExactlyWhileItemsWait) {
     EXPECT_EQ(tally.Alive(), 0);
 }
 
+TEST(ContainerThreadQueue, AGroupGoesInInItsOrderAndTheListIsLeftEmpty) {
+    Tally tally;
+    zel::tools::thread::queue<Counted> q;
+    std::vector<Counted*> group;
+    q.Push(group);  // nothing to hand over: the event stays clear
+    EXPECT_FALSE(q.Event().IsEnable());
+    q.Push(new Counted(tally, 0));
+    group = {new Counted(tally, 1), nullptr, new Counted(tally, 2)};
+    q.Push(group);
+    EXPECT_TRUE(group.empty());
+    EXPECT_TRUE(q.Event().IsEnable());
+    EXPECT_EQ(q.Size(), 4);
+    sptr<Counted> out;
+    EXPECT_EQ(q.Pop(out)->Id(), 0);
+    EXPECT_EQ(q.Pop(out)->Id(), 1);
+    EXPECT_TRUE(q.Pop(out).IsEmpty());  // the null entry, an end marker, in its place
+    EXPECT_EQ(q.Pop(out)->Id(), 2);
+    EXPECT_FALSE(q.Event().IsEnable());
+    out.Release();
+    EXPECT_EQ(tally.Alive(), 0);
+}
+
 TEST(ContainerThreadQueue, TheQueueDeletesWhatIsLeftWhenItGoes) {
     Tally tally;
     {

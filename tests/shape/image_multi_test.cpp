@@ -109,6 +109,31 @@ TEST_F(ImageMultiDiscs, QueuedSearchPushesEveryOutlineWithItsOffset)
     }
 }
 
+// More seeds than go over at a time: every outline arrives, in the seeds' order, the last
+// group's too.
+TEST(ImageMulti, OutlinesGoOverInGroupsAndAllArriveInOrder)
+{
+    constexpr int kColumns = 20, kRows = 8;  // 160 seeds: two whole groups and part of a third
+    static_assert(kColumns * kRows > 2 * int(multi::kQueueBatch) && kColumns * kRows < 3 * int(multi::kQueueBatch));
+    tools::direct2d::wic picture = test::Picture(kColumns * 10, kRows * 10, kBlack);
+    array<QPoint> seeds;
+    for (int y = 0; y < kRows; ++y)
+        for (int x = 0; x < kColumns; ++x) {
+            test::Disc(picture, kWhite, QPoint(x * 10 + 5, y * 10 + 5), 3);
+            seeds.Add(QPoint(x * 10 + 5, y * 10 + 5));
+        }
+    multi search;
+    tools::thread::event cancel;
+    tools::thread::queue<multi::Param> results;
+    search.Search(picture, seeds, 0, cancel, results, {0, 0});
+    const auto found = Drain(results);
+    ASSERT_EQ(found.size(), size_t(kColumns * kRows));
+    for (int i = 0; i < kColumns * kRows; ++i) {
+        EXPECT_EQ(found[size_t(i)].index, i);
+        EXPECT_EQ(Points(found[size_t(i)].edge), Alone(picture, seeds[i])) << i;
+    }
+}
+
 TEST_F(ImageMultiDiscs, CancelAlreadySetPushesNothing)
 {
     multi search;
