@@ -42,13 +42,21 @@ public:
     // Appends the values in their order as the newest entries, then sets the event once; the
     // queue owns them from then on and values is left empty. A consumer woken by each of many
     // items pushed in a row would take them one at a time, with a switch of threads for each
-    // where both share a core.
+    // where both share a core. Should an append throw, values keeps the ones not taken.
     void Push(std::vector<T*>& values) {
         if (values.empty())
             return;
         Guard guard(mSection);
-        for (T* value : values)
-            Base::Push(value);
+        size_t taken = 0;
+        try {
+            for (; taken < values.size(); ++taken)
+                Base::Push(values[taken]);
+        } catch (...) {
+            values.erase(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(taken));
+            if (taken > 0)
+                mEvent.Set();
+            throw;
+        }
         values.clear();
         mEvent.Set();
     }

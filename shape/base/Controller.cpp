@@ -1,5 +1,6 @@
 #include "shape/base/Controller.h"
 
+#include <array>
 #include <mutex>
 
 #include <QCoreApplication>
@@ -258,14 +259,19 @@ bool Controller::IsSupportedImage() const
 
 // ---- drawing ---------------------------------------------------------------------------
 
+Plane* Controller::_PlaneOf(eViewLayer layer) const
+{
+    const std::array<Plane*, 4> planes = {mMeasurePlane, mBackPlane, mFrontPlane, mCommentPlane};
+    static_assert(eLayerMeasure == 1 && eLayerBackOverlay == 2 && eLayerFrontOverlay == 3 && eLayerComment == 4,
+                  "the planes stand in their layers' order");
+    return planes[static_cast<size_t>(layer - eLayerMeasure)];
+}
+
 void Controller::Draw(eViewLayer layer, IPainter& painter)
 {
     Lock lock(mSection);
-    Plane* planes[] = {mMeasurePlane, mBackPlane, mFrontPlane, mCommentPlane};
-    static_assert(eLayerMeasure == 1 && eLayerBackOverlay == 2 && eLayerFrontOverlay == 3 && eLayerComment == 4,
-                  "the planes stand in their layers' order");
     if (layer >= eLayerMeasure && layer <= eLayerComment) {
-        if (Plane* plane = planes[layer - eLayerMeasure])
+        if (Plane* plane = _PlaneOf(layer))
             plane->Render(&painter);
         return;
     }
@@ -292,15 +298,8 @@ bool Controller::DrawsOn(eViewLayer layer)
     if (layer < eLayerMeasure || layer > eLayerComment)
         return true;
     Lock lock(mSection);
-    Plane* planes[] = {mMeasurePlane, mBackPlane, mFrontPlane, mCommentPlane};
-    Plane* plane = planes[layer - eLayerMeasure];
-    if (!plane || !plane->Visible())
-        return false;
-    const tools::container::set<Shape>& shapes = plane->List();
-    for (int i = 0; i < shapes.Size(); ++i)
-        if (const Shape* shape = shapes[i]; shape && shape->IsVisible())
-            return true;
-    return false;
+    const Plane* plane = _PlaneOf(layer);
+    return plane && plane->Shows();
 }
 
 // ---- creation mode and notifications ---------------------------------------------------

@@ -175,6 +175,8 @@ protected:
     virtual void _SetCursor(IMouseEvent* mouse, const QCursor& cursor);
     void _ManualCalibLine(const tools::direct2d::pointf& start, const tools::direct2d::pointf& end);
     void _PlaneStatus(bool save);
+    // The plane a shape layer draws (eLayerMeasure to eLayerComment); null before Initialize.
+    Plane* _PlaneOf(eViewLayer layer) const;
     void _Render();
     // Grid edit and manual calibration: one overlay shown alone in its plane.
     void _SoloMode(IShape::eType type, Plane* plane, bool on);

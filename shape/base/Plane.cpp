@@ -24,6 +24,16 @@ void Plane::Render(IPainter* painter)
             shape->Render(painter);
 }
 
+bool Plane::Shows() const
+{
+    if (!mVisible)
+        return false;
+    for (int i = 0; i < mShapes.Size(); ++i)
+        if (const Shape* shape = mShapes[i]; shape && shape->IsVisible())
+            return true;
+    return false;
+}
+
 bool Plane::ZOrder(tools::container::set<Tracker>& selection, bool front)
 {
     const int n = selection.Size();

@@ -43,6 +43,8 @@ public:
     virtual void Initialize() {}
     // Every visible shape, first to last, when the plane is visible.
     virtual void Render(IPainter* painter);
+    // Whether Render would draw any shape now.
+    virtual bool Shows() const;
     // Brings the selected shapes of this plane to the top (front) or the bottom, in the order
     // of the selection's trackers. Always true.
     virtual bool ZOrder(tools::container::set<Tracker>& selection, bool front);

@@ -32,6 +32,13 @@ void Plane::Render(IPainter* painter)
         mShapes[mEditIndex]->Render(painter);
 }
 
+bool Plane::Shows() const
+{
+    if (mDrawAll)
+        return base::Plane::Shows();
+    return mEditIndex >= 0 && mEditIndex < mShapes.Size() && mShapes[mEditIndex];
+}
+
 Shape* Plane::Find(IShape::eType type) const
 {
     for (int i = 0; i < mShapes.Size(); ++i)

@@ -22,6 +22,7 @@ public:
     void Initialize() override;
     // Every visible overlay, or while one is edited that overlay alone, visible or not.
     void Render(IPainter* painter) override;
+    bool Shows() const override;
 
     // The first overlay of the type; null when none.
     Shape* Find(IShape::eType type) const;

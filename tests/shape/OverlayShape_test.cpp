@@ -93,10 +93,14 @@ TEST_F(OverlayPlane, EditModeDrawsTheEditedShapeAloneEvenHidden)
     mPlane.Render(nullptr);
     EXPECT_EQ(a->mRendered, 1);
     EXPECT_EQ(b->mRendered, 0);
+    EXPECT_TRUE(mPlane.Shows());  // the hidden shape it edits: the view must draw the layer
     mPlane.DrawAll() = true;
     mPlane.Render(nullptr);
     EXPECT_EQ(a->mRendered, 1);
     EXPECT_EQ(b->mRendered, 1);
+    EXPECT_TRUE(mPlane.Shows());
+    b->Visible() = false;
+    EXPECT_FALSE(mPlane.Shows());  // every shape hidden: Render draws none
 }
 
 // ---- grid

@@ -4,6 +4,8 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
 
+#include <functional>
+
 namespace zel::d3d10::orthograph {
 
 namespace {
@@ -18,6 +20,26 @@ void main()
 }
 )";
 
+// The pass's vertex stage with a fragment stage that add gives the program, the vertex inputs
+// bound, linked; null, with the compiler's text in log, where the stage does not build or the
+// two do not link.
+QOpenGLShaderProgram* Linked(QOpenGLShader& vertex, const std::function<bool(QOpenGLShaderProgram&)>& add,
+                             QString& log)
+{
+    auto* program = new QOpenGLShaderProgram;
+    bool ok = program->addShader(&vertex) && add(*program);
+    if (ok) {
+        program->bindAttributeLocation("POSITION_IN", shader::kPosition);
+        program->bindAttributeLocation("TEXCOORD0_IN", shader::kTexcoord);
+        ok = program->link();
+    }
+    if (ok)
+        return program;
+    log = program->log();
+    delete program;
+    return nullptr;
+}
+
 }  // namespace
 
 shader::~shader() { Q_ASSERT(mProgram == nullptr && mCopy == nullptr); }
@@ -25,22 +47,26 @@ shader::~shader() { Q_ASSERT(mProgram == nullptr && mCopy == nullptr); }
 bool shader::Load(const QString& folder)
 {
     Release();
-    auto* program = new QOpenGLShaderProgram;
     const QString base = folder + QStringLiteral("SimpleRender.P1");
-    bool ok = program->addShaderFromSourceFile(QOpenGLShader::Vertex, base + QStringLiteral(".vert")) &&
-              program->addShaderFromSourceFile(QOpenGLShader::Fragment, base + QStringLiteral(".frag"));
-    if (ok) {
-        program->bindAttributeLocation("POSITION_IN", kPosition);
-        program->bindAttributeLocation("TEXCOORD0_IN", kTexcoord);
-        ok = program->link();
-    }
-    if (!ok) {
-        mError = program->log();
-        if (mError.isEmpty())
-            mError = QStringLiteral("cannot read ") + base + QStringLiteral(".vert/.frag");
-        delete program;
+    // One vertex stage serves both programs; the pass keeps it.
+    auto* vertex = new QOpenGLShader(QOpenGLShader::Vertex);
+    QString log;
+    QOpenGLShaderProgram* program = nullptr;
+    if (vertex->compileSourceFile(base + QStringLiteral(".vert")))
+        program = Linked(
+            *vertex,
+            [&](QOpenGLShaderProgram& p) {
+                return p.addShaderFromSourceFile(QOpenGLShader::Fragment, base + QStringLiteral(".frag"));
+            },
+            log);
+    else
+        log = vertex->log();
+    if (!program) {
+        delete vertex;
+        mError = log.isEmpty() ? QStringLiteral("cannot read ") + base + QStringLiteral(".vert/.frag") : log;
         return false;
     }
+    vertex->setParent(program);
     mProgram = program;
     mWorldAt = program->uniformLocation("World");
     mLocalAt = program->uniformLocation("Local");
@@ -49,20 +75,14 @@ bool shader::Load(const QString& folder)
     mPremultipliedAt = program->uniformLocation("Premultiplied");
     mError.clear();
     // Without the copy every layer takes the pass, which draws the same.
-    auto* copy = new QOpenGLShaderProgram;
-    if (copy->addShaderFromSourceFile(QOpenGLShader::Vertex, base + QStringLiteral(".vert")) &&
-        copy->addShaderFromSourceCode(QOpenGLShader::Fragment, kCopyFragment)) {
-        copy->bindAttributeLocation("POSITION_IN", kPosition);
-        copy->bindAttributeLocation("TEXCOORD0_IN", kTexcoord);
-        if (copy->link()) {
-            mCopy = copy;
-            mCopyWorldAt = copy->uniformLocation("World");
-            mCopyLocalAt = copy->uniformLocation("Local");
-            mCopyTextureAt = copy->uniformLocation("InTex");
-        }
+    mCopy = Linked(
+        *vertex, [](QOpenGLShaderProgram& p) { return p.addShaderFromSourceCode(QOpenGLShader::Fragment, kCopyFragment); },
+        log);
+    if (mCopy) {
+        mCopyWorldAt = mCopy->uniformLocation("World");
+        mCopyLocalAt = mCopy->uniformLocation("Local");
+        mCopyTextureAt = mCopy->uniformLocation("InTex");
     }
-    if (!mCopy)
-        delete copy;
     return true;
 }
 
@@ -87,13 +107,9 @@ void shader::Apply(const QMatrix4x4& local, float alpha, unsigned int texture, b
     if (!mProgram)
         return;
     mProgram->bind();
-    mProgram->setUniformValue(mWorldAt, mWorld);
-    mProgram->setUniformValue(mLocalAt, local);
     mProgram->setUniformValue(mAlphaAt, alpha);
     mProgram->setUniformValue(mPremultipliedAt, premultiplied ? 1 : 0);
-    mProgram->setUniformValue(mTextureAt, 0);
-    QOpenGLContext::currentContext()->functions()->glActiveTexture(GL_TEXTURE0);
-    Texture(texture);
+    _Bind(*mProgram, mWorldAt, mLocalAt, mTextureAt, local, texture);
 }
 
 void shader::ApplyCopy(const QMatrix4x4& local, unsigned int texture)
@@ -103,9 +119,15 @@ void shader::ApplyCopy(const QMatrix4x4& local, unsigned int texture)
         return;
     }
     mCopy->bind();
-    mCopy->setUniformValue(mCopyWorldAt, mWorld);
-    mCopy->setUniformValue(mCopyLocalAt, local);
-    mCopy->setUniformValue(mCopyTextureAt, 0);
+    _Bind(*mCopy, mCopyWorldAt, mCopyLocalAt, mCopyTextureAt, local, texture);
+}
+
+void shader::_Bind(QOpenGLShaderProgram& program, int worldAt, int localAt, int textureAt, const QMatrix4x4& local,
+                   unsigned int texture)
+{
+    program.setUniformValue(worldAt, mWorld);
+    program.setUniformValue(localAt, local);
+    program.setUniformValue(textureAt, 0);
     QOpenGLContext::currentContext()->functions()->glActiveTexture(GL_TEXTURE0);
     Texture(texture);
 }

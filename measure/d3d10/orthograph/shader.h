@@ -51,6 +51,11 @@ public:
     void Texture(unsigned int texture);
 
 private:
+    // The camera, the layer's placement and texture unit 0 for the bound program, and the
+    // picture on that unit.
+    void _Bind(QOpenGLShaderProgram& program, int worldAt, int localAt, int textureAt, const QMatrix4x4& local,
+               unsigned int texture);
+
     QOpenGLShaderProgram* mProgram = nullptr;
     QOpenGLShaderProgram* mCopy = nullptr;
     QMatrix4x4 mWorld;
