@@ -102,20 +102,25 @@ TEST_F(GuiShell, TheFolderChosenBeforeTheListIsLinkedIsTheOneTheListShows)
 }
 
 // The folder a path chooses stays in view while the levels above it are still being listed
-// (each listing puts rows above it), also when the tree is shown only afterwards, until the
-// user scrolls the tree himself.
+// (each listing puts rows above it) and while folders above it come and go, also when the tree
+// is shown only afterwards, until the user scrolls the tree himself.
 TEST_F(GuiShell, TheFolderOfAPathIsScrolledIntoViewOnceItsLevelsAreListed)
 {
-    for (int i = 0; i < 150; ++i)
+    // 150 folders above the chosen one's parent and 150 below it.
+    for (int i = 0; i < 150; ++i) {
         fs::create_directories(mFolder / ("a" + std::to_string(100 + i)));
+        fs::create_directories(mFolder / ("zz" + std::to_string(100 + i)));
+    }
     fs::create_directories(mFolder / "zz" / "target");
     const QString target = Q(mFolder / "zz" / "target");
     struct Case {
         const char* name;
         bool shownFirst;
         bool userScrolls;
+        bool removeAbove;
     };
-    for (const Case c : {Case{"shown", true, false}, Case{"shown later", false, false}, Case{"user scrolls", true, true}}) {
+    for (const Case c : {Case{"shown", true, false, false}, Case{"shown later", false, false, false},
+                         Case{"user scrolls", true, true, false}, Case{"folders above removed", true, false, true}}) {
         SCOPED_TRACE(c.name);
         ShellTree tree;
         tree.resize(300, 200);
@@ -128,14 +133,22 @@ TEST_F(GuiShell, TheFolderOfAPathIsScrolledIntoViewOnceItsLevelsAreListed)
         if (!c.shownFirst)
             tree.show();
         const QModelIndex folder = tree.Model()->index(Q(mFolder));
-        ASSERT_TRUE(SpinUntil([&] { return tree.Model()->rowCount(folder) == 151; }, 10000));
+        ASSERT_TRUE(SpinUntil([&] { return tree.Model()->rowCount(folder) == 301; }, 10000));
         Pump(300);
+        if (c.removeAbove) {
+            for (int i = 0; i < 120; ++i)
+                fs::remove(mFolder / ("a" + std::to_string(100 + i)));
+            ASSERT_TRUE(SpinUntil([&] { return tree.Model()->rowCount(folder) == 181; }, 10000));
+            Pump(100);
+        }
         const QRect shown = tree.visualRect(tree.currentIndex());
         if (c.userScrolls) {
             EXPECT_EQ(0, tree.verticalScrollBar()->value()) << "the listing took the user's scrolling back";
             EXPECT_FALSE(tree.Revealed().isValid());
         } else {
-            EXPECT_TRUE(tree.viewport()->rect().contains(shown)) << shown.y() << " of " << tree.viewport()->height();
+            // Other programs' folders coming and going above it move it; each time it is brought back.
+            EXPECT_TRUE(SpinUntil([&] { return tree.viewport()->rect().contains(tree.visualRect(tree.currentIndex())); }, 2000))
+                << shown.y() << " of " << tree.viewport()->height();
         }
     }
 }
