@@ -76,22 +76,21 @@ const tools::direct2d::wic& Picture()
 // CPU time of the process's other threads (the render thread and the driver's), ms: the
 // benchmark's own thread only waits for frames. On a shared machine a frame's wall time also
 // counts the time others held the core; this counts only the work.
-double ProcessCpuMs()
+double ClockMs(clockid_t clock)
 {
-    const auto ms = [](clockid_t clock) {
-        timespec t{};
-        clock_gettime(clock, &t);
-        return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
-    };
-    return ms(CLOCK_PROCESS_CPUTIME_ID) - ms(CLOCK_THREAD_CPUTIME_ID);
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
 }
 
-// Frames per second and the process's CPU time per frame, from the work's start.
-void CountFrames(benchmark::State& state, double cpuStart)
+double ProcessCpuMs() { return ClockMs(CLOCK_PROCESS_CPUTIME_ID) - ClockMs(CLOCK_THREAD_CPUTIME_ID); }
+
+// Frames per second and the CPU time per frame that cpuNow reads, from the work's start.
+void CountFrames(benchmark::State& state, double cpuStart, double (*cpuNow)() = ProcessCpuMs)
 {
     state.SetItemsProcessed(state.iterations());
     if (state.iterations() > 0)
-        state.counters["cpu_ms_per_frame"] = (ProcessCpuMs() - cpuStart) / double(state.iterations());
+        state.counters["cpu_ms_per_frame"] = (cpuNow() - cpuStart) / double(state.iterations());
 }
 
 double ResidentMiB()
@@ -322,12 +321,7 @@ private:
     uint64_t mFrames = 0;
 };
 
-double WholeProcessCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
-}
+double WholeProcessCpuMs() { return ClockMs(CLOCK_PROCESS_CPUTIME_ID); }
 
 bool ShowQuad(PlainQuad& quad)
 {
@@ -359,9 +353,7 @@ void BM_QuadPan(benchmark::State& state)
         y -= step / 2.0f;
         quad.Frame(x, y, 1.0f);
     }
-    state.SetItemsProcessed(state.iterations());
-    if (state.iterations() > 0)
-        state.counters["cpu_ms_per_frame"] = (WholeProcessCpuMs() - cpu) / double(state.iterations());
+    CountFrames(state, cpu, WholeProcessCpuMs);
     state.SetLabel("opengl");
 }
 
@@ -387,9 +379,7 @@ void BM_QuadZoom(benchmark::State& state)
         scale = next;
         quad.Frame(x, y, scale);
     }
-    state.SetItemsProcessed(state.iterations());
-    if (state.iterations() > 0)
-        state.counters["cpu_ms_per_frame"] = (WholeProcessCpuMs() - cpu) / double(state.iterations());
+    CountFrames(state, cpu, WholeProcessCpuMs);
     state.SetLabel("opengl");
 }
 

@@ -28,15 +28,20 @@ void Plane::Render(IPainter* painter)
         base::Plane::Render(painter);
         return;
     }
-    if (mEditIndex >= 0 && mEditIndex < mShapes.Size() && mShapes[mEditIndex])
-        mShapes[mEditIndex]->Render(painter);
+    if (base::Shape* edited = _Edited())
+        edited->Render(painter);
 }
 
 bool Plane::Shows() const
 {
     if (mDrawAll)
         return base::Plane::Shows();
-    return mEditIndex >= 0 && mEditIndex < mShapes.Size() && mShapes[mEditIndex];
+    return _Edited() != nullptr;
+}
+
+base::Shape* Plane::_Edited() const
+{
+    return mEditIndex >= 0 && mEditIndex < mShapes.Size() ? mShapes[mEditIndex] : nullptr;
 }
 
 Shape* Plane::Find(IShape::eType type) const

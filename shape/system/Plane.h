@@ -42,6 +42,9 @@ public:
     int& EditIndex() noexcept { return mEditIndex; }
 
 private:
+    // The overlay drawn alone while it is edited; null when none is.
+    base::Shape* _Edited() const;
+
     bool mDrawAll = true;
     int mEditIndex = -1;
     tools::direct2d::sizef mHalfView;
