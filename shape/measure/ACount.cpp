@@ -698,8 +698,8 @@ void ACount::_Publish(CountJob::Result& result)
                 // The count's own points first: each particle's area ratio reads its rectangle.
                 Shape::ChangeScale(parameter);
             }
-            // The manager's update below labels every particle with its number.
-            const LabelsLater later(manager);
+            // The manager's update below numbers, lists and labels every particle.
+            const UpdateLater later(manager);
             // Each particle is rescaled and measured as it is added, while its outline is in
             // the cache: a pass over thousands of outlines for each step read them all from
             // memory again.

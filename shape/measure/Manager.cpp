@@ -47,13 +47,17 @@ void Manager::Add(Shape* shape)
     if (!shape->CreateAdapter(mAdapters))
         return;
     mStatistics.Enable() = false;
+    // The renumbering update an UpdateLater holder runs next numbers and lists every shape.
+    if (mUpdateLater)
+        return;
     if (mAdapters.Size() > before) {
         const Adapter* last = mAdapters.Last();
         mNumbering.Assign(last->mShape, last->mPlane, last->mParent);
     }
     set<MeasureItem>& results = shape->Results();
+    const ResultDisplay display = ResultDisplay::Now();
     for (int i = 0; i < results.Size(); ++i)
-        if (results[i] && results[i]->IsEnable())
+        if (results[i] && results[i]->IsEnable(display))
             mOutput.Add(results[i]);
 }
 
@@ -128,8 +132,8 @@ void Manager::UpdateResult(Shape* shape)
         return;
     if (!shape->IsConstruction())
         mStatistics.Collect(mAdapters);
-    // The renumbering update that a LabelsLater holder runs next labels every shape again.
-    if (!mLabelsLater)
+    // The renumbering update that an UpdateLater holder runs next labels every shape again.
+    if (!mUpdateLater)
         UpdateLabel(shape, ParentOf(shape), false);
 }
 
@@ -175,8 +179,9 @@ void Manager::UpdateList()
     }
     // In place: the lists hold a handle on this very buffer.
     mOutput.Size(0);
+    const ResultDisplay display = ResultDisplay::Now();
     for (int i = 0; i < mAdapters.Size(); ++i)
-        if (MeasureItem* item = mAdapters[i] ? mAdapters[i]->mItem : nullptr; item && item->IsEnable())
+        if (MeasureItem* item = mAdapters[i] ? mAdapters[i]->mItem : nullptr; item && item->IsEnable(display))
             mOutput.Add(item);
     IApplication* application = IApplication::Instance();
     if (IOutputList* list = application ? application->MeasureList() : nullptr)

@@ -81,28 +81,29 @@ private:
     StatisticsList mStatistics;
     Numbering mNumbering;
     tools::container::array<IOutputItem*> mOutput{0, kGrowth};
-    bool mLabelsLater = false;
+    bool mUpdateLater = false;
 
-    friend class LabelsLater;
+    friend class UpdateLater;
 };
 
-// Keeps UpdateResult from labelling the shapes whose results change while it lives: for a
-// group that runs the renumbering update next, which labels every shape again from the new
-// numbers (a count's thousands of particles were labelled twice). Nothing without a manager.
-class LabelsLater {
+// Keeps Add from numbering and listing the shapes added while it lives, and UpdateResult from
+// labelling the shapes whose results change: for a group that runs the renumbering update
+// (Update with renumber) next, which numbers, lists and labels every shape again (a count's
+// thousands of particles were numbered, listed and labelled twice). Nothing without a manager.
+class UpdateLater {
 public:
-    explicit LabelsLater(Manager* manager) noexcept : mManager(manager), mWas(manager && manager->mLabelsLater)
+    explicit UpdateLater(Manager* manager) noexcept : mManager(manager), mWas(manager && manager->mUpdateLater)
     {
         if (mManager)
-            mManager->mLabelsLater = true;
+            mManager->mUpdateLater = true;
     }
-    ~LabelsLater()
+    ~UpdateLater()
     {
         if (mManager)
-            mManager->mLabelsLater = mWas;
+            mManager->mUpdateLater = mWas;
     }
-    LabelsLater(const LabelsLater&) = delete;
-    LabelsLater& operator=(const LabelsLater&) = delete;
+    UpdateLater(const UpdateLater&) = delete;
+    UpdateLater& operator=(const UpdateLater&) = delete;
 
 private:
     Manager* mManager;

@@ -136,11 +136,6 @@ IUnit::eType MeasureItem::DisplayUnit()
     return setting ? setting->Unit() : IUnit::um;
 }
 
-IUnit::eType MeasureItem::DisplayUnit(IUnit::eType measured)
-{
-    return measured == IUnit::pix ? IUnit::pix : DisplayUnit();
-}
-
 int MeasureItem::Decimal()
 {
     IMeasureSetting* setting = IMeasureSetting::Instance();
@@ -195,11 +190,20 @@ void MeasureItem::ChangeCalibration(const ICalibration* calibration)
     Set(mPixel, PixelCalibration::Of(*calibration));
 }
 
-double MeasureItem::Value() const
+double MeasureItem::Value(IUnit::eType display) const
 {
     if (mType == eAngle)
         return mValue;
-    return ConvertValue(mStatisticsType, mUnit, mValue, DisplayUnit(mUnit));
+    return ConvertValue(mStatisticsType, mUnit, mValue, Shown(mUnit, display));
+}
+
+ResultDisplay ResultDisplay::Now()
+{
+    ResultDisplay display;
+    for (int type = 0; type < MeasureItem::kNamedTypes; ++type)
+        display.flags[static_cast<size_t>(type)] = MeasureItem::DisplayFlag(type);
+    display.unit = MeasureItem::DisplayUnit();
+    return display;
 }
 
 const string& MeasureItem::Name() const

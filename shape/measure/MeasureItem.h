@@ -20,6 +20,7 @@ class ICalibration;
 namespace zel::shape::measure {
 
 class Shape;
+struct ResultDisplay;
 
 // The unit text of a statistics type: areas the unit's square name, ratios "%", angles "°",
 // counts nothing, everything else the unit's name.
@@ -77,7 +78,9 @@ public:
     void ChangeCalibration(const ICalibration* calibration);
 
     // The value in the display unit (angles as they are).
-    double Value() const;
+    double Value() const { return Value(DisplayUnit()); }
+    // The same with the display unit given.
+    double Value(IUnit::eType display) const;
     double Pixel() const noexcept { return mPixel; }
     double RawValue() const noexcept { return mValue; }
     IUnit::eType Unit() const noexcept { return mUnit; }
@@ -96,6 +99,8 @@ public:
     }
     // The type's display flag and the item's own flag.
     bool IsEnable() const;
+    // The same with the display flags given.
+    bool IsEnable(const ResultDisplay& display) const noexcept;
     void Enable(bool on) noexcept { mEnable = on; }
     eType Type() const noexcept { return mType; }
     StatisticsList::eType StatisticsType() const noexcept { return mStatisticsType; }
@@ -122,7 +127,11 @@ public:
     static IUnit::eType DisplayUnit();
     // The unit a value measured in `measured` is shown in: pixels stay pixels (a picture
     // without a calibration has no length to convert them to), others the display unit.
-    static IUnit::eType DisplayUnit(IUnit::eType measured);
+    static IUnit::eType DisplayUnit(IUnit::eType measured) { return Shown(measured, DisplayUnit()); }
+    static IUnit::eType Shown(IUnit::eType measured, IUnit::eType display) noexcept
+    {
+        return measured == IUnit::pix ? IUnit::pix : display;
+    }
     static int Decimal();
     static bool DisplayFlag(int type);
     // The rounding of the shown values: half away from zero at decimals.
@@ -149,5 +158,19 @@ protected:
     mutable tools::string mCaptionValue;
     mutable std::array<tools::string, kColumns> mText;
 };
+
+// The measure setting's display flags and unit as they are now: a pass over every result of a
+// view (a count's particles have five each, thousands of them) reads the setting once instead of
+// once for each result. A plain value, taken where the pass starts.
+struct ResultDisplay {
+    std::array<bool, MeasureItem::kNamedTypes> flags{};
+    IUnit::eType unit = IUnit::um;
+    static ResultDisplay Now();
+};
+
+inline bool MeasureItem::IsEnable(const ResultDisplay& display) const noexcept
+{
+    return mEnable && mType >= 0 && mType < kNamedTypes && display.flags[static_cast<size_t>(mType)];
+}
 
 }  // namespace zel::shape::measure

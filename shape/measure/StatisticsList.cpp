@@ -57,14 +57,14 @@ void StatisticsList::Clear()
         row.Clear();
 }
 
-void StatisticsList::Add(const MeasureItem* item)
+void StatisticsList::Add(const MeasureItem* item, const ResultDisplay& display)
 {
     if (!item)
         return;
     const int t = item->StatisticsType();
-    if (t < 0 || t >= kRows || !item->IsEnable())
+    if (t < 0 || t >= kRows || !item->IsEnable(display))
         return;
-    mRows[t].Add(item->Value());
+    mRows[t].Add(item->Value(display.unit));
 }
 
 void StatisticsList::Calc()
@@ -96,9 +96,10 @@ void StatisticsList::Collect(const tools::container::set<Adapter>& adapters)
     // area ratio of this very calculation.
     UpdateImageArea();
     Clear();
+    const ResultDisplay display = ResultDisplay::Now();
     for (int i = 0; i < adapters.Size(); ++i)
         if (const Adapter* adapter = adapters[i])
-            Add(adapter->mItem);
+            Add(adapter->mItem, display);
     Calc();
 }
 

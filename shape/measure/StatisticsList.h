@@ -17,6 +17,7 @@ namespace zel::shape::measure {
 class Adapter;
 class MeasureItem;
 class Plane;
+struct ResultDisplay;
 
 // The statistics of one measure plane: one row per statistics type 0 to 6 over the enabled
 // result items of the view's measurements, in the display unit; row 3 (area ratio) is the
@@ -51,8 +52,8 @@ public:
     bool& Enable() noexcept { return mEnable; }
 
     void Clear();
-    // Counts an enabled item of a row type whose display flag is on.
-    void Add(const MeasureItem* item);
+    // Counts an enabled item of a row type whose display flag is on, in the display unit.
+    void Add(const MeasureItem* item, const ResultDisplay& display);
     // Every row's results, then the area ratio row.
     void Calc();
     // The image area first, then every adapter's item; nothing while accumulation is off.

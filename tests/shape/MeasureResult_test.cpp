@@ -15,6 +15,7 @@ namespace {
 
 using measure::ConvertValue;
 using measure::MeasureItem;
+using measure::ResultDisplay;
 using measure::StatisticsList;
 using tools::string;
 
@@ -200,8 +201,9 @@ protected:
     void Count()
     {
         mStatistics.Clear();
+        const ResultDisplay display = ResultDisplay::Now();
         for (int i = 0; i < mItems.Size(); ++i)
-            mStatistics.Add(mItems[i]);
+            mStatistics.Add(mItems[i], display);
         mStatistics.Calc();
     }
     std::wstring Text(int row, int value) { return mStatistics.Row(row).mText[value].ToStdWString(); }
