@@ -747,13 +747,23 @@ void ACount::_Publish(CountJob::Result& result)
 
 // ---- the particle --------------------------------------------------------------------------
 
-ACount::Child::Child(ACount* parent) : Assembly::Child(parent, IShape::eMeasureACountChild)
+ACount::Child::Child(ACount* parent)
+    : Assembly::Child(parent, IShape::eMeasureACountChild),
+      mItems{MeasureItem(this, MeasureItem::eArea, StatisticsList::eArea),
+             MeasureItem(this, MeasureItem::ePerimeter, StatisticsList::ePerimeter),
+             MeasureItem(this, MeasureItem::eRadius, StatisticsList::eRadius),
+             MeasureItem(this, MeasureItem::eDiameter, StatisticsList::eDiameter),
+             MeasureItem(this, MeasureItem::eAreaRatio, StatisticsList::eRatioOnly)}
 {
-    mResults.Add(new MeasureItem(this, MeasureItem::eArea, StatisticsList::eArea));
-    mResults.Add(new MeasureItem(this, MeasureItem::ePerimeter, StatisticsList::ePerimeter));
-    mResults.Add(new MeasureItem(this, MeasureItem::eRadius, StatisticsList::eRadius));
-    mResults.Add(new MeasureItem(this, MeasureItem::eDiameter, StatisticsList::eDiameter));
-    mResults.Add(new MeasureItem(this, MeasureItem::eAreaRatio, StatisticsList::eRatioOnly));
+    mResults.Reference(true);
+    for (MeasureItem& item : mItems)
+        mResults.Add(&item);
+}
+
+ACount::Child::~Child()
+{
+    if (Manager* manager = MeasureManager())
+        manager->RemoveShape(this);
 }
 
 void ACount::Child::_Calculate(double scale, const ICalibration* calibration)

@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include <array>
 #include <atomic>
 #include <memory>
 
@@ -150,14 +151,17 @@ protected:
 
 // One particle of an automatic count: its contour (thinned, view pixels), its pixel area and
 // five results (area, perimeter, radius and diameter of the circle of equal area, share of the
-// count's rectangle). Owned by its count; drawn and hit by it.
+// count's rectangle). Owned by its count; drawn and hit by it. The results are members of the
+// particle, which its result set only lists: a count makes thousands of particles at once, and
+// five blocks of their own each were a third of what a particle took of the heap one by one.
 class ACount::Child : public Assembly::Child {
 public:
     // The results of each particle.
     static constexpr int kResults = 5;
 
     explicit Child(ACount* parent);
-    ~Child() override = default;
+    // Leaves the manager while its results still exist.
+    ~Child() override;
 
     void _Calculate(double scale, const ICalibration* calibration) override;
 
@@ -166,6 +170,7 @@ public:
 
 private:
     int mArea = 0;
+    std::array<MeasureItem, kResults> mItems;
 };
 
 }  // namespace zel::shape::measure
