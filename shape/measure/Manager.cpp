@@ -142,14 +142,13 @@ void Manager::Update(Plane* plane, bool renumber)
     // The statistics are collected once, of the final list: a collection before the
     // renumbering would be thrown away by this one unread (the renumbering, the captions and
     // the list's update do not read them), and a count's thousands of results made it a pass
-    // of its own.
+    // of its own. They are collected in the pass that lists the items.
     mStatistics.Enable() = true;
     if (renumber) {
         mNumbering.Renumber(plane, mAdapters);
         UpdateCaptions();
     }
-    UpdateList();
-    mStatistics.Collect(mAdapters);
+    _UpdateList(true);
     UpdateStatisticsList();
 }
 
@@ -171,6 +170,11 @@ bool Manager::Less(const Adapter* a, const Adapter* b)
 
 void Manager::UpdateList()
 {
+    _UpdateList(false);
+}
+
+void Manager::_UpdateList(bool collect)
+{
     IMeasureSetting* setting = IMeasureSetting::Instance();
     if (setting && setting->Order() && mAdapters.Size() > 1) {
         // Stable: the results of one shape that share a key keep their own order.
@@ -180,9 +184,18 @@ void Manager::UpdateList()
     // In place: the lists hold a handle on this very buffer.
     mOutput.Size(0);
     const ResultDisplay display = ResultDisplay::Now();
-    for (int i = 0; i < mAdapters.Size(); ++i)
-        if (MeasureItem* item = mAdapters[i] ? mAdapters[i]->mItem : nullptr; item && item->IsEnable(display))
+    const bool statistics = collect && mStatistics.Begin();
+    for (int i = 0; i < mAdapters.Size(); ++i) {
+        MeasureItem* item = mAdapters[i] ? mAdapters[i]->mItem : nullptr;
+        if (!item)
+            continue;
+        if (item->IsEnable(display))
             mOutput.Add(item);
+        if (statistics)
+            mStatistics.Add(item, display);
+    }
+    if (statistics)
+        mStatistics.Calc();
     IApplication* application = IApplication::Instance();
     if (IOutputList* list = application ? application->MeasureList() : nullptr)
         list->UpdateList(DocumentOf(mPlane));

@@ -67,6 +67,8 @@ public:
     static bool Less(const Adapter* a, const Adapter* b);
 
 private:
+    // UpdateList, with the statistics collected in the same pass over the items when asked.
+    void _UpdateList(bool collect);
     // Takes out every adapter whose shape passes the test, and its item from the output.
     template <class Test>
     void _Remove(Test test);

@@ -88,14 +88,21 @@ void StatisticsList::Calc()
     }
 }
 
-void StatisticsList::Collect(const tools::container::set<Adapter>& adapters)
+bool StatisticsList::Begin()
 {
     if (!mEnable)
-        return;
+        return false;
     // Before the rows, so that a changed image, calibration or display unit shows in the
     // area ratio of this very calculation.
     UpdateImageArea();
     Clear();
+    return true;
+}
+
+void StatisticsList::Collect(const tools::container::set<Adapter>& adapters)
+{
+    if (!Begin())
+        return;
     const ResultDisplay display = ResultDisplay::Now();
     for (int i = 0; i < adapters.Size(); ++i)
         if (const Adapter* adapter = adapters[i])

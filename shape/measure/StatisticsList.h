@@ -58,6 +58,10 @@ public:
     void Calc();
     // The image area first, then every adapter's item; nothing while accumulation is off.
     void Collect(const tools::container::set<Adapter>& adapters);
+    // Collect in steps, for a caller that walks the items anyway: Begin takes the image area and
+    // empties the rows (false, and nothing done, while accumulation is off), then Add for each
+    // item and Calc.
+    bool Begin();
     // The image's area in the display unit squared from the view's calibration and image
     // size; unchanged without a camera view or calibration.
     void UpdateImageArea();
