@@ -698,11 +698,12 @@ void ACount::_Publish(CountJob::Result& result)
                 // The count's own points first: each particle's area ratio reads its rectangle.
                 Shape::ChangeScale(parameter);
             }
-            // The manager's update below numbers, lists and labels every particle.
-            const UpdateLater later(manager);
-            // Each particle is rescaled and measured as it is added, while its outline is in
-            // the cache: a pass over thousands of outlines for each step read them all from
-            // memory again.
+            // The manager's update below lists every particle.
+            const ListLater later(manager);
+            // Each particle is numbered (from 1: the old ones went), rescaled, measured and
+            // labelled as it is added, while it is in the cache: a pass over thousands of
+            // particles for each step read them all from memory again. Nothing else is
+            // renumbered by a count.
             for (CountJob::Particle& particle : result.particles) {
                 Child* child = static_cast<Child*>(_AddChild());
                 if (!child)
@@ -721,9 +722,12 @@ void ACount::_Publish(CountJob::Result& result)
         _Option().mOutcome = IAutoCountOption::Outcome{mChildren.Size() + result.dropped, mChildren.Size()};
         _Calculate(mCountScale, calibration);
     }
-    // The update collects the statistics and labels every shape, the count among them.
-    if (manager)
-        manager->Update(plane, true);
+    // The update lists the results and collects the statistics; the count's own label says
+    // what it found.
+    if (manager) {
+        manager->Update(plane, false);
+        manager->UpdateLabel(this, nullptr, true);
+    }
     ICameraView* view = mParent ? mParent->CameraView() : nullptr;
     if (found && view) {
         if (QWidget* window = view->View())

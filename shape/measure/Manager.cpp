@@ -47,13 +47,13 @@ void Manager::Add(Shape* shape)
     if (!shape->CreateAdapter(mAdapters))
         return;
     mStatistics.Enable() = false;
-    // The renumbering update an UpdateLater holder runs next numbers and lists every shape.
-    if (mUpdateLater)
-        return;
     if (mAdapters.Size() > before) {
         const Adapter* last = mAdapters.Last();
         mNumbering.Assign(last->mShape, last->mPlane, last->mParent);
     }
+    // The update a ListLater holder runs next lists every shape.
+    if (mListLater)
+        return;
     set<MeasureItem>& results = shape->Results();
     const ResultDisplay display = ResultDisplay::Now();
     for (int i = 0; i < results.Size(); ++i)
@@ -124,6 +124,7 @@ void Manager::RemoveChildren(Shape* parent)
     if (!parent)
         return;
     _Remove([parent](Shape* s) { return s && s != parent && ParentOf(s) == parent; });
+    mNumbering.Restart(parent);
 }
 
 void Manager::UpdateResult(Shape* shape)
@@ -132,9 +133,7 @@ void Manager::UpdateResult(Shape* shape)
         return;
     if (!shape->IsConstruction())
         mStatistics.Collect(mAdapters);
-    // The renumbering update that an UpdateLater holder runs next labels every shape again.
-    if (!mUpdateLater)
-        UpdateLabel(shape, ParentOf(shape), false);
+    UpdateLabel(shape, ParentOf(shape), false);
 }
 
 void Manager::Update(Plane* plane, bool renumber)

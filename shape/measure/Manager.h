@@ -42,7 +42,7 @@ public:
     void Reserve(int adapters);
     // Every adapter of the shape and its items in the output list go.
     void RemoveShape(Shape* shape);
-    // The same for the children of a group measurement.
+    // The same for the children of a group measurement, whose next child is numbered 1 again.
     void RemoveChildren(Shape* parent);
     // After a shape's results changed: statistics (unless it is being created), its label.
     void UpdateResult(Shape* shape);
@@ -83,29 +83,28 @@ private:
     StatisticsList mStatistics;
     Numbering mNumbering;
     tools::container::array<IOutputItem*> mOutput{0, kGrowth};
-    bool mUpdateLater = false;
+    bool mListLater = false;
 
-    friend class UpdateLater;
+    friend class ListLater;
 };
 
-// Keeps Add from numbering and listing the shapes added while it lives, and UpdateResult from
-// labelling the shapes whose results change: for a group that runs the renumbering update
-// (Update with renumber) next, which numbers, lists and labels every shape again (a count's
-// thousands of particles were numbered, listed and labelled twice). Nothing without a manager.
-class UpdateLater {
+// Keeps Add from listing the results of the shapes added while it lives: for a group that runs
+// Update next, which lists every shape's results again (a count's thousands of particles were
+// listed twice). Nothing without a manager.
+class ListLater {
 public:
-    explicit UpdateLater(Manager* manager) noexcept : mManager(manager), mWas(manager && manager->mUpdateLater)
+    explicit ListLater(Manager* manager) noexcept : mManager(manager), mWas(manager && manager->mListLater)
     {
         if (mManager)
-            mManager->mUpdateLater = true;
+            mManager->mListLater = true;
     }
-    ~UpdateLater()
+    ~ListLater()
     {
         if (mManager)
-            mManager->mUpdateLater = mWas;
+            mManager->mListLater = mWas;
     }
-    UpdateLater(const UpdateLater&) = delete;
-    UpdateLater& operator=(const UpdateLater&) = delete;
+    ListLater(const ListLater&) = delete;
+    ListLater& operator=(const ListLater&) = delete;
 
 private:
     Manager* mManager;

@@ -39,6 +39,15 @@ void Numbering::Assign(Shape* shape, Plane* plane, Shape* parent)
     data->mCounter[index] = n;
 }
 
+void Numbering::Restart(const Shape* parent)
+{
+    for (int i = 0; i < mParents.Size(); ++i)
+        if (mParents[i]->mKey == parent) {
+            mParents[i]->Reset();
+            return;
+        }
+}
+
 void Numbering::Renumber(Plane* plane, const tools::container::set<Adapter>& adapters)
 {
     if (plane && plane->PlaneNumbering())

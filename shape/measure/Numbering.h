@@ -22,6 +22,8 @@ public:
     NumberingData* AddPlane();
     // Gives the shape the next number of its type in the plane, or of its parent's children.
     void Assign(Shape* shape, Plane* plane, Shape* parent);
+    // The parent's next child is numbered 1 again (all its children went).
+    void Restart(const Shape* parent);
     // Numbers the plane's shapes again from 1 in adapter order, closing the gaps.
     void Renumber(Plane* plane, const tools::container::set<Adapter>& adapters);
 
