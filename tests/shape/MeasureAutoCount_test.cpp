@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "shape/measure/ACount.h"
 #include "tests/shape/MeasureAutoWorld.h"
@@ -105,6 +107,31 @@ TEST_F(MeasureAutoCount, RemovingFromASizeOnKeepsTheSmallerOnes)
     // The minimum stays below the maximum, in the count and in the setting alike.
     EXPECT_EQ(count->UsedLimits().usedMin, count->AreaMin());
     EXPECT_LT(count->UsedLimits().usedMin, count->UsedLimits().usedMax);
+}
+
+// A particle's results live inside it: one deleted on its own takes its rows and list entries
+// with it, and those left are numbered from 1 again.
+TEST_F(MeasureAutoCount, AParticleDeletedOnItsOwnLeavesNoRowBehind)
+{
+    ACount* count = nullptr;
+    ACount::Child* twenty = TenTwentyThirty(count);
+    Manager().Update(mPlane.get(), true);
+    ASSERT_EQ(3 + 3 * ACount::Child::kResults, Manager().Adapters().Size());
+    std::vector<const measure::MeasureItem*> gone;
+    for (auto type : {measure::MeasureItem::eArea, measure::MeasureItem::ePerimeter, measure::MeasureItem::eRadius,
+                      measure::MeasureItem::eDiameter, measure::MeasureItem::eAreaRatio})
+        gone.push_back(twenty->Result(type));
+    twenty->Destroy();
+    ASSERT_EQ(2, count->Children().Size());
+    EXPECT_EQ(3 + 2 * ACount::Child::kResults, Manager().Adapters().Size());
+    const auto shown = Manager().MeasureList();
+    for (int i = 0; i < Manager().Adapters().Size(); ++i)
+        EXPECT_EQ(gone.end(), std::find(gone.begin(), gone.end(), Manager().Adapters()[i]->mItem)) << "adapter " << i;
+    for (int i = 0; i < shown.Size(); ++i)
+        EXPECT_EQ(gone.end(), std::find(gone.begin(), gone.end(), shown[i])) << "row " << i;
+    Manager().Update(mPlane.get(), true);
+    for (int i = 0; i < count->Children().Size(); ++i)
+        EXPECT_EQ(i + 1, count->Children()[i]->Number());
 }
 
 struct EndCase {
