@@ -702,8 +702,7 @@ void ACount::_Publish(CountJob::Result& result)
             const ListLater later(manager);
             // Each particle is numbered (from 1: the old ones went), rescaled, measured and
             // labelled as it is added, while it is in the cache: a pass over thousands of
-            // particles for each step read them all from memory again. Nothing else is
-            // renumbered by a count.
+            // particles for each step read them all from memory again.
             for (CountJob::Particle& particle : result.particles) {
                 Child* child = static_cast<Child*>(_AddChild());
                 if (!child)
@@ -722,10 +721,10 @@ void ACount::_Publish(CountJob::Result& result)
         _Option().mOutcome = IAutoCountOption::Outcome{mChildren.Size() + result.dropped, mChildren.Size()};
         _Calculate(mCountScale, calibration);
     }
-    // The update lists the results and collects the statistics; the count's own label says
-    // what it found.
+    // The update lists the results and collects the statistics, and renumbers the plane when
+    // a shape left a gap in the numbers; the count's own label says what it found.
     if (manager) {
-        manager->Update(plane, false);
+        manager->Update(plane, !manager->IsNumbered());
         manager->UpdateLabel(this, nullptr, true);
     }
     ICameraView* view = mParent ? mParent->CameraView() : nullptr;

@@ -79,7 +79,7 @@ void Manager::Reserve(int adapters)
 }
 
 template <class Test>
-void Manager::_Remove(Test test)
+bool Manager::_Remove(Test test)
 {
     // One pass over each list, keeping the order of what stays: a count's particles are
     // thousands of adapters, and a search of the output list for each would make every recount
@@ -98,20 +98,23 @@ void Manager::_Remove(Test test)
     }
     mAdapters.Size(kept);
     if (items.empty())
-        return;
+        return false;
     std::sort(items.begin(), items.end(), std::less<const IOutputItem*>());
     int shown = 0;
     for (int k = 0; k < mOutput.Size(); ++k)
         if (!std::binary_search(items.begin(), items.end(), mOutput[k], std::less<const IOutputItem*>()))
             mOutput[shown++] = mOutput[k];
     mOutput.Size(shown);
+    return true;
 }
 
 void Manager::RemoveShape(Shape* shape)
 {
     if (!shape)
         return;
-    _Remove([shape](const Shape* s) { return s == shape; });
+    // The numbers after the shape's keep their gap until the next renumbering.
+    if (_Remove([shape](const Shape* s) { return s == shape; }))
+        mNumbered = false;
     // An item that never had an adapter (a shape added before its results) is dropped too.
     set<MeasureItem>& results = shape->Results();
     for (int k = mOutput.Size() - 1; k >= 0; --k)
@@ -145,6 +148,7 @@ void Manager::Update(Plane* plane, bool renumber)
     mStatistics.Enable() = true;
     if (renumber) {
         mNumbering.Renumber(plane, mAdapters);
+        mNumbered = true;
         UpdateCaptions();
     }
     _UpdateList(true);

@@ -48,6 +48,9 @@ public:
     void UpdateResult(Shape* shape);
     // Statistics, numbering when asked, captions, the lists.
     void Update(Plane* plane, bool renumber);
+    // Whether every shape has the number a renumbering would give it: no shape or child went on
+    // its own since the last renumbering (a group's children all going at once leave no gap).
+    bool IsNumbered() const noexcept { return mNumbered; }
     // Sorts when the order setting is on, rebuilds the output list, updates the measure list.
     void UpdateList();
     void UpdateCaptions();
@@ -69,9 +72,10 @@ public:
 private:
     // UpdateList, with the statistics collected in the same pass over the items when asked.
     void _UpdateList(bool collect);
-    // Takes out every adapter whose shape passes the test, and its item from the output.
+    // Takes out every adapter whose shape passes the test, and its item from the output; true
+    // when any went.
     template <class Test>
-    void _Remove(Test test);
+    bool _Remove(Test test);
 
     // The lists grow by this many slots at a time: a count adds five adapters per particle,
     // thousands at once, and a growth of a few slots would copy the list each time.
@@ -84,6 +88,7 @@ private:
     Numbering mNumbering;
     tools::container::array<IOutputItem*> mOutput{0, kGrowth};
     bool mListLater = false;
+    bool mNumbered = true;
 
     friend class ListLater;
 };

@@ -16,6 +16,7 @@
 #include "interface/IShapeController.h"
 #include "interface/IShapeOption.h"
 #include "shape/measure/ACount.h"
+#include "shape/measure/Line.h"
 #include "shape/measure/MeasureItem.h"
 #include "tests/shape/MeasureAutoWorld.h"
 
@@ -121,6 +122,28 @@ TEST_F(MeasureAutoCountThreads, ParticlesAreNumberedFromTheLargest)
     EXPECT_TRUE(Spin([this] { return mWindow.mFinished == 1; }, 2000));
     // Each particle's contour is in view pixels, its label at its seed.
     EXPECT_GT(count->Children()[0]->Points().Size(), 2);
+}
+
+// A count numbers its own particles as it makes them and leaves the other shapes' numbers
+// alone while they have no gap; a shape deleted on its own before it leaves one, which the
+// count's update closes as every renumbering does.
+TEST_F(MeasureAutoCountThreads, ACountClosesTheGapADeletedShapeLeft)
+{
+    Show(Squares(160, 60));
+    measure::Line* lines[] = {DrawLine(2, 57, 20, 57), DrawLine(30, 57, 50, 57), DrawLine(60, 57, 80, 57)};
+    ACount* count = Drag(2, 2, 150, 55);
+    ASSERT_TRUE(Finish(count));
+    EXPECT_EQ(L"L3", lines[2]->Name().ToStdWString()) << "no gap: nothing renumbered";
+    lines[1]->Destroy();
+    EXPECT_EQ(L"L3", lines[2]->Name().ToStdWString()) << "the gap stays until the next renumbering";
+    count->Recalc();
+    Unpainted(count);
+    ASSERT_TRUE(Finish(count));
+    EXPECT_EQ(L"L1", lines[0]->Name().ToStdWString());
+    EXPECT_EQ(L"L2", lines[2]->Name().ToStdWString());
+    ASSERT_EQ(5, count->Children().Size());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(i + 1, count->Children()[i]->Number());
 }
 
 // A count made again (the range reversed, a new range, the rectangle moved) numbers its
