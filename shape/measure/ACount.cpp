@@ -394,6 +394,8 @@ void ACount::RemoveChildrenByArea(Child* reference, bool larger)
                 }
             }
             mTotalArea = 0;
+            // The update below lists every particle left.
+            const ListLater later(manager);
             for (int i = 0; i < mChildren.Size(); ++i) {
                 if (manager)
                     manager->Add(mChildren[i]);

@@ -88,7 +88,14 @@ TEST_F(MeasureAutoCount, RemovingUpToASizeRaisesTheMinimum)
     EXPECT_EQ(21, mSetting.AutoCountAreaMin());
     EXPECT_EQ(1.0, count->Result(measure::MeasureItem::eCount)->RawValue());
     // The particle left is numbered again and listed.
-    EXPECT_EQ(1, static_cast<ACount::Child*>(count->Children()[0])->Number());
+    auto* left = static_cast<ACount::Child*>(count->Children()[0]);
+    EXPECT_EQ(1, left->Number());
+    const auto shown = Manager().MeasureList();
+    int rows = 0;
+    for (int i = 0; i < shown.Size(); ++i)
+        if (left->Results().Find(static_cast<measure::MeasureItem*>(shown[i])) >= 0)
+            ++rows;
+    EXPECT_EQ(ACount::Child::kResults, rows);
 
     ACount::Child* large = Particle(count, 1500);
     count->RemoveChildrenByArea(large, false);
