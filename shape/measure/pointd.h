@@ -3,6 +3,7 @@
 #include <QPoint>
 
 #include <memory_resource>
+#include <type_traits>
 #include <vector>
 
 #include "interface/IUnit.h"
@@ -39,7 +40,6 @@ public:
     explicit pointd(const ability::IPlot::Param& param);
     pointd(const pointd&) = default;
     pointd& operator=(const pointd&) = default;
-    ~pointd() override = default;
 
     double Scale() const noexcept { return mScale; }
     base Stage() const { return mStage; }
@@ -120,5 +120,8 @@ private:
     static inline double sStageResolutionY = 0.1;
     static inline IUnit::eType sStageUnit = IUnit::um;
 };
+
+// A count's outlines hold hundreds of thousands of points: no table pointer in any of them.
+static_assert(!std::is_polymorphic_v<pointd>);
 
 }  // namespace zel::shape::measure

@@ -5,11 +5,13 @@
 namespace zel::tools::graphic {
 
 // A point of two doubles, usually in image pixels (x to the right, y downward). Shapes keep
-// their geometry in it and derive their own point types from it, hence the virtual
-// destructor. Angles are in degrees; a positive angle turns from +x towards +y, which is
-// clockwise on screen because y grows downward. angle::Get measures in the same sense, so a
-// point at distance r to the right of a pivot, rotated by angle::Get(pivot, p), lies in the
-// direction of p.
+// their geometry in it and derive their own point types from it. Points are values, held in
+// arrays and copied whole, never owned through a pointer to this base, so it has no virtual
+// destructor: a count's outlines are hundreds of thousands of points, and a table pointer in
+// each (and in each point held inside one) was a third of their memory. Angles are in degrees;
+// a positive angle turns from +x towards +y, which is clockwise on screen because y grows
+// downward. angle::Get measures in the same sense, so a point at distance r to the right of a
+// pivot, rotated by angle::Get(pivot, p), lies in the direction of p.
 class pointd {
 public:
     double x = 0.0;
@@ -19,7 +21,6 @@ public:
     pointd(double px, double py) : x(px), y(py) {}
     pointd(const pointd&) = default;
     pointd& operator=(const pointd&) = default;
-    virtual ~pointd() = default;
 
     // Rotates this point about pivot by degrees, in place. Multiples of 90 degrees are exact.
     pointd& Rotation(double degrees, const pointd& pivot);
