@@ -155,20 +155,67 @@ void Manager::Update(Plane* plane, bool renumber)
     UpdateStatisticsList();
 }
 
+Manager::_Order Manager::_OrderOf(const Adapter* x)
+{
+    const bool child = IsChildType(x->mShape) && x->mParent;
+    const long long own = x->mShape->Number();
+    return _Order{static_cast<int>(child ? x->mParent->Type() : x->mShape->Type()),
+                  child ? x->mParent->Number() * 65536LL + own : own * 65536LL,
+                  static_cast<int>(x->mItem->StatisticsType())};
+}
+
 bool Manager::Less(const Adapter* a, const Adapter* b)
 {
-    auto type = [](const Adapter* x) {
-        return IsChildType(x->mShape) && x->mParent ? x->mParent->Type() : x->mShape->Type();
+    return _OrderOf(a) < _OrderOf(b);
+}
+
+void Manager::_Sort()
+{
+    const int n = mAdapters.Size();
+    if (n < 2)
+        return;
+    struct Entry {
+        _Order order;
+        Adapter* adapter;
     };
-    auto number = [](const Adapter* x) {
-        const long long own = x->mShape->Number();
-        return IsChildType(x->mShape) && x->mParent ? x->mParent->Number() * 65536LL + own : own * 65536LL;
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<size_t>(n));
+    Adapter** first = mAdapters.Offset(0);
+    for (int i = 0; i < n; ++i)
+        entries.push_back(Entry{_OrderOf(first[i]), first[i]});
+    const auto less = [](const Entry& a, const Entry& b) { return a.order < b.order; };
+    // A shape adds its results in its own order, which need not be the list's (a particle's area
+    // comes before its perimeter): each run of one shape's adapters is put in order first, and
+    // a list whose shapes were added in order is then in order with no sort of the whole. Within
+    // a run only results of different statistics types change places, and those that share a
+    // place keep their order: the list ends as one stable sort of the whole would leave it.
+    const auto sameShape = [](const Entry& a, const Entry& b) {
+        return a.order.type == b.order.type && a.order.number == b.order.number;
     };
-    if (type(a) != type(b))
-        return type(a) < type(b);
-    if (number(a) != number(b))
-        return number(a) < number(b);
-    return a->mItem->StatisticsType() < b->mItem->StatisticsType();
+    constexpr size_t kInsertion = 32;  // a shape's few results are sorted in place
+    for (size_t begin = 0; begin < entries.size();) {
+        size_t end = begin + 1;
+        while (end < entries.size() && sameShape(entries[begin], entries[end]))
+            ++end;
+        if (end - begin > kInsertion) {
+            std::stable_sort(entries.begin() + static_cast<ptrdiff_t>(begin),
+                             entries.begin() + static_cast<ptrdiff_t>(end), less);
+        } else {
+            for (size_t i = begin + 1; i < end; ++i) {
+                const Entry entry = entries[i];
+                size_t j = i;
+                for (; j > begin && less(entry, entries[j - 1]); --j)
+                    entries[j] = entries[j - 1];
+                entries[j] = entry;
+            }
+        }
+        begin = end;
+    }
+    if (!std::is_sorted(entries.begin(), entries.end(), less))
+        std::stable_sort(entries.begin(), entries.end(), less);
+    // In place: the slots own the adapters, which only change places.
+    for (int i = 0; i < n; ++i)
+        first[i] = entries[static_cast<size_t>(i)].adapter;
 }
 
 void Manager::UpdateList()
@@ -179,11 +226,9 @@ void Manager::UpdateList()
 void Manager::_UpdateList(bool collect)
 {
     IMeasureSetting* setting = IMeasureSetting::Instance();
-    if (setting && setting->Order() && mAdapters.Size() > 1) {
-        // Stable: the results of one shape that share a key keep their own order.
-        Adapter** first = mAdapters.Offset(0);
-        std::stable_sort(first, first + mAdapters.Size(), &Manager::Less);
-    }
+    // Stable: the results of one shape that share a place keep their own order.
+    if (setting && setting->Order())
+        _Sort();
     // In place: the lists hold a handle on this very buffer.
     mOutput.Size(0);
     const ResultDisplay display = ResultDisplay::Now();

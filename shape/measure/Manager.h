@@ -70,6 +70,18 @@ public:
     static bool Less(const Adapter* a, const Adapter* b);
 
 private:
+    // An adapter's place in the list order, read once: a count's hundred thousand adapters are
+    // compared a million times while they are sorted, and each comparison read both shapes (and
+    // their parents) through their pointers.
+    struct _Order {
+        int type;
+        long long number;
+        int statistics;
+        auto operator<=>(const _Order&) const = default;
+    };
+    static _Order _OrderOf(const Adapter* adapter);
+    // Puts the adapters in the list order, keeping the order of those that share a place.
+    void _Sort();
     // UpdateList, with the statistics collected in the same pass over the items when asked.
     void _UpdateList(bool collect);
     // Takes out every adapter whose shape passes the test, and its item from the output; true

@@ -256,6 +256,27 @@ TEST_F(MeasureManager, TheOrderSettingSortsByTypeNumberAndStatisticsKeepingEqual
         EXPECT_EQ(made[i], rows[4 + i]) << i;
 }
 
+// Shapes drawn in the list's order: only each shape's own results change places, equal ones
+// keeping theirs.
+TEST_F(MeasureManager, TheOrderSettingSortsTheResultsOfShapesDrawnInOrder)
+{
+    mSetting.Order() = 1;
+    measure::Line* line = DrawLine(0, 0, 10, 0);
+    StubMeasure* circle = AddStub(IShape::eMeasureCircle, {{MeasureItem::eArea, StatisticsList::eArea, 1},
+                                                           {MeasureItem::eCircumference, StatisticsList::eLength, 2},
+                                                           {MeasureItem::eArea, StatisticsList::eArea, 3},
+                                                           {MeasureItem::eDiameter, StatisticsList::eLength, 4}});
+    Manager().Update(mPlane.get(), true);
+
+    const auto rows = Manager().MeasureList();
+    const auto& made = circle->Results();
+    ASSERT_EQ(5, rows.Size());
+    EXPECT_EQ(line->Result(measure::MeasureItem::eLength), rows[0]);
+    const int expected[] = {1, 3, 0, 2};  // the two lengths, then the two areas, each as made
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(made[expected[i]], rows[1 + i]) << i;
+}
+
 TEST_F(MeasureManager, StatisticsOfTwoLengths)
 {
     DrawLine(0, 0, 10, 0);
