@@ -776,15 +776,21 @@ void ACount::Child::_Calculate(double scale, const ICalibration* calibration)
     if (calibration && mResults.Size() >= 5) {
         const PixelCalibration c = PixelCalibration::Of(*calibration);
         double length = 0.0;
-        for (int i = 0; i + 1 < mPoints.Size(); ++i)
-            length += tools::graphic::line::Distance(mPoints[i], mPoints[i + 1]);
+        // Each step's length is the square root of its squares: the library's hypot, which
+        // guards against an overflow that view pixels never come near, took most of the time
+        // of a particle's measuring.
+        for (int i = 0; i + 1 < mPoints.Size(); ++i) {
+            const double dx = mPoints[i + 1].x - mPoints[i].x, dy = mPoints[i + 1].y - mPoints[i].y;
+            length += std::sqrt(dx * dx + dy * dy);
+        }
         const double rho = std::sqrt(mArea / 3.141592653589793);
-        Result(MeasureItem::eArea)->Set(mArea, c);
-        Result(MeasureItem::ePerimeter)->Set(_PixelValue(length, scale, false), c);
-        Result(MeasureItem::eRadius)->Set(rho, c);
-        Result(MeasureItem::eDiameter)->Set(2.0 * rho, c);
+        // The particle's own results, in the order it made them (no search of its set by type).
+        mItems[0].Set(mArea, c);
+        mItems[1].Set(_PixelValue(length, scale, false), c);
+        mItems[2].Set(rho, c);
+        mItems[3].Set(2.0 * rho, c);
         const double area = RectanglePixels(mParentAssembly->Points());
-        Result(MeasureItem::eAreaRatio)->Set(area == 0.0 ? 0.0 : 100.0 * mArea / area);
+        mItems[4].Set(area == 0.0 ? 0.0 : 100.0 * mArea / area);
     }
     if (Manager* manager = MeasureManager())
         manager->UpdateResult(this);
