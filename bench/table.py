@@ -184,16 +184,26 @@ def section_drag(core, reps):
             ij = drag.run_imagej(core, picture, home, 300, 8.0) if shutil.which("java") else None
             if ij:
                 theirs.append(ij)
-    a = median([r["fps"] for r in ours])
+    # A frame is a change of at least 90 % of the view: ImageJ also redraws its zoom indicator
+    # (a 65 x 65 box in a corner) on its own a few ms after some frames, which the plain count
+    # of damage groups takes for frames of their own. Both counts are printed.
+    a = median([r["full_fps"] for r in ours])
+    a_all = median([r["fps"] for r in ours])
+    per_move = median([r["frames_per_move"] for r in ours])
     gaps = f"gaps median {median([r['gap_median'] for r in ours]):.0f}, p90 {median([r['gap_p90'] for r in ours]):.0f} ms"
     if theirs:
-        b = median([r["fps"] for r in theirs])
+        b = median([r["full_fps"] for r in theirs])
+        b_all = median([r["fps"] for r in theirs])
+        their_per_move = median([r["full_frames"] / 300.0 for r in theirs])
         their_gaps = (f"gaps median {median([r['gap_median'] for r in theirs]):.0f}, "
                       f"p90 {median([r['gap_p90'] for r in theirs]):.0f} ms, view {theirs[0]['view']}")
-        print(f"| drag-pan in the program, 7000x7000 at 100 %, Xvfb + openbox, mouse 125 moves/s | {a:.1f} fps ({gaps}, "
-              f"view {ours[0]['view']}) | ImageJ {b:.1f} fps ({their_gaps}) | {a / b:.2f} | >= 1.0 |")
+        print(f"| drag-pan in the program, 7000x7000 at 100 %, Xvfb + openbox, mouse "
+              f"{median([r['moves_per_second'] for r in ours]):.0f} moves/s | {a:.1f} full fps ({a_all:.1f} with every "
+              f"damage; {per_move:.2f} frames a move, {gaps}, view {ours[0]['view']}) | ImageJ {b:.1f} full fps "
+              f"({b_all:.1f} with every damage; {their_per_move:.2f} full frames a move, {their_gaps}) "
+              f"| {a / b:.2f} ({a_all / b_all:.2f}) | >= 1.0 |")
     else:
-        print(f"| drag-pan in the program, 7000x7000 at 100 %, Xvfb + openbox | {a:.1f} fps ({gaps}) "
+        print(f"| drag-pan in the program, 7000x7000 at 100 %, Xvfb + openbox | {a:.1f} full fps ({gaps}) "
               f"| ImageJ: not measured | | >= 1.0 |")
 
 

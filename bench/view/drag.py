@@ -7,12 +7,17 @@ many small moves at a steady pace and comes up. A frame is a change of the view'
 seen by an X client of this script through the server's DAMAGE extension, timed by the server
 (milliseconds on the clock this script reads): the frames a user sees, whatever drew them. It
 reports the frames per second while the pointer moves, the gaps between frames (median, 90th
-percentile, largest) and how long after the last move the last frame came. With --imagej, ImageJ
-pans the same picture the same way (View 100%, the hand tool). The program runs pinned to one
-core (--core, 7 unless told); the X server and the window manager are not pinned, as in the view
-benchmark.
+percentile, largest) and how long after the last move the last frame came; besides, the frames
+that cover 90 % of the view or more (full frames) and their rate, and the frames per move (the
+rest are small parts of the view drawn on their own, such as an overlay or a cursor). With
+--imagej, ImageJ pans the same picture the same way (View 100%, the hand tool). The program runs
+pinned to one core (--core, 7 unless told); the X server and the window manager are not pinned,
+as in the view benchmark.
 
-Usage: bench/view/drag.py [--core N] [--bin DIR] [--moves N] [--interval MS] [--imagej] [--runs N]
+With --detail, each run's frames under 90 % are listed: when (ms after the first move), how long
+after the previous frame, how much of the view, and their rectangles.
+
+Usage: bench/view/drag.py [--core N] [--bin DIR] [--moves N] [--interval MS] [--imagej] [--runs N] [--detail]
 """
 
 import argparse
@@ -31,6 +36,7 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BIN = os.path.join(ROOT, "build", "bench", "bin")
 SIDE = 7000
+FULL = 0.9  # a frame covering this share of the view or more is a new picture of it
 
 
 def write_picture(path):
@@ -122,8 +128,8 @@ def covered(screen, window):
 
 
 class Frames:
-    """The server's DAMAGE reports on one window, timed by the server: one frame per group of
-    reports less than 3 ms apart (a frame drawn in several pieces)."""
+    """The server's DAMAGE reports on one window, timed by the server, each with its rectangle:
+    one frame per group of reports less than 3 ms apart (a frame drawn in several pieces)."""
 
     def __init__(self, display, window):
         self.x11 = ctypes.CDLL("libX11.so.6")
@@ -146,7 +152,7 @@ class Frames:
         self.notify = base.value
         self.damage.XDamageCreate(self.display, int(window, 16), 0)  # raw rectangles
         self.x11.XFlush(self.display)
-        self.times = []
+        self.reports = []  # (time, x, y, width, height, window width, window height)
         self.stop = False
         self.thread = threading.Thread(target=self._run, daemon=True)
         self.thread.start()
@@ -160,9 +166,13 @@ class Frames:
                 continue
             self.x11.XNextEvent(self.display, event)
             raw = event.raw
-            # XDamageNotifyEvent on x86-64: type at 0, the server's timestamp at 56.
+            # XDamageNotifyEvent on x86-64: type at 0, the server's timestamp at 56, the damaged
+            # XRectangle (short x, y; unsigned short width, height) at 64, the window's at 72.
             if int.from_bytes(raw[0:4], "little") == self.notify:
-                self.times.append(int.from_bytes(raw[56:64], "little"))
+                t = int.from_bytes(raw[56:64], "little")
+                x, y = (int.from_bytes(raw[i:i + 2], "little", signed=True) for i in (64, 66))
+                w, h, gw, gh = (int.from_bytes(raw[i:i + 2], "little") for i in (68, 70, 76, 78))
+                self.reports.append((t, x, y, w, h, gw, gh))
 
     def close(self):
         self.stop = True
@@ -170,13 +180,34 @@ class Frames:
         self.x11.XCloseDisplay(self.display)
 
     def frames(self):
+        """The frames: [first report's time, last report's time, rectangles (x, y, w, h)]."""
         out = []
-        for t in self.times:
+        for t, x, y, w, h, _, _ in self.reports:
             if not out or t - out[-1][1] >= 3:
-                out.append([t, t])
-            else:
-                out[-1][1] = t
-        return [f[0] for f in out]
+                out.append([t, t, []])
+            out[-1][1] = t
+            out[-1][2].append((x, y, w, h))
+        return out
+
+
+def cover(rects, width, height):
+    """The share of a width x height window that the union of the rectangles covers."""
+    boxes = []
+    for x, y, w, h in rects:
+        x0, y0, x1, y1 = max(x, 0), max(y, 0), min(x + w, width), min(y + h, height)
+        if x0 < x1 and y0 < y1:
+            boxes.append((x0, y0, x1, y1))
+    edges = sorted({e for b in boxes for e in (b[1], b[3])})
+    area = 0
+    for top, bottom in zip(edges, edges[1:]):
+        # The rows top..bottom cut no box: the union of the spans of those that hold them.
+        length, reach = 0, 0
+        for x0, x1 in sorted((b[0], b[2]) for b in boxes if b[1] <= top and b[3] >= bottom):
+            if x1 > reach:
+                length += x1 - max(x0, reach)
+                reach = x1
+        area += length * (bottom - top)
+    return area / (width * height)
 
 
 def drag(screen, window, moves, interval_ms):
@@ -195,9 +226,11 @@ def drag(screen, window, moves, interval_ms):
 
 
 def summary(frames, begin, end):
-    """Frames per second while the pointer moved, the gaps, and the last frame's lag."""
-    shown = [t for t in frames if begin <= t <= end + 500]
+    """Frames per second while the pointer moved, the gaps, and the last frame's lag; the same
+    rate over the full frames only. frames: (time, share of the view)."""
+    shown = [t for t, _ in frames if begin <= t <= end + 500]
     moving = [t for t in shown if t <= end]
+    full = [t for t, share in frames if begin <= t <= end and share >= FULL]
     gaps = [b - a for a, b in zip(moving, moving[1:])]
     if len(moving) < 3:
         return None
@@ -205,8 +238,10 @@ def summary(frames, begin, end):
     gaps.sort()
     settle = [t for t in shown if t > end]
     lag = (settle[0] if settle else moving[-1]) - end
+    full_fps = 1000.0 * (len(full) - 1) / (full[-1] - full[0]) if len(full) >= 2 and full[-1] > full[0] else 0.0
     return {"fps": fps, "frames": len(moving), "gap_median": statistics.median(gaps),
-            "gap_p90": gaps[int(0.9 * (len(gaps) - 1))], "gap_max": gaps[-1], "lag": lag}
+            "gap_p90": gaps[int(0.9 * (len(gaps) - 1))], "gap_max": gaps[-1], "lag": lag,
+            "full_frames": len(full), "full_fps": full_fps}
 
 
 def run_ours(core, bin_dir, picture, home, moves, interval):
@@ -289,11 +324,33 @@ def measure(screen, view, moves, interval):
         time.sleep(1.0)
     finally:
         frames.close()
-    result = summary(frames.frames(), begin, end)
+    width, height = view[4], view[5]
+    drawn = frames.frames()
+    result = summary([(f[0], cover(f[2], width, height)) for f in drawn], begin, end)
     if result:
-        result["view"] = f"{view[4]}x{view[5]}"
+        result["view"] = f"{width}x{height}"
         result["moves_per_second"] = 1000.0 * moves / (end - begin)
+        result["frames_per_move"] = result["frames"] / moves
+        result["pieces"] = pieces(drawn, begin, end, width, height)
+        result["report_sizes"] = sorted({r[5:] for r in frames.reports})  # the window's size, as each report gives it
     return result
+
+
+def pieces(drawn, begin, end, width, height):
+    """The frames under FULL from the first move to 500 ms after the last, one line each."""
+    out = []
+    previous = None  # the frame before, and whether it was full
+    for first, last, rects in drawn:
+        share = cover(rects, width, height)
+        if begin <= first <= end + 500 and share < FULL:
+            after = f"{first - previous[0][1]} ms after the {'full' if previous[1] else 'partial'} frame before" \
+                if previous else "first"
+            shown = " ".join(f"{w}x{h}+{x}+{y}" for x, y, w, h in rects[:6]) + (" ..." if len(rects) > 6 else "")
+            late = " (after the last move)" if first > end else ""
+            out.append(f"{first - begin:7.0f} ms{late}: {100 * share:.1f} %, {after}, {last - first} ms long, "
+                       f"{len(rects)} rectangles: {shown}")
+        previous = ((first, last), share >= FULL)
+    return out
 
 
 def line(name, r):
@@ -301,7 +358,19 @@ def line(name, r):
     return (f"{name}: {r['fps']:.1f} fps ({r['frames']} frames, view {r['view']}{title}, "
             f"mouse {r['moves_per_second']:.0f} moves/s), "
             f"gaps median {r['gap_median']:.0f} ms, p90 {r['gap_p90']:.0f} ms, max {r['gap_max']:.0f} ms, "
-            f"last frame {r['lag']:.0f} ms after the last move")
+            f"last frame {r['lag']:.0f} ms after the last move; "
+            f"{r['full_frames']} full frames (>= {100 * FULL:.0f} % of the view), {r['full_fps']:.1f} full fps, "
+            f"{r['frames_per_move']:.2f} frames per move")
+
+
+def show(name, r, detail):
+    print(line(name, r), flush=True)
+    if detail:
+        if r["report_sizes"] != [tuple(map(int, r["view"].split("x")))]:
+            print(f"    the reports give the window as {r['report_sizes']}, not {r['view']}")
+        for p in r["pieces"]:
+            print("    " + p)
+        print(f"    ({len(r['pieces'])} frames under {100 * FULL:.0f} %)", flush=True)
 
 
 def main():
@@ -312,6 +381,7 @@ def main():
     parser.add_argument("--interval", type=float, default=8.0, help="ms between moves")
     parser.add_argument("--runs", type=int, default=1)
     parser.add_argument("--imagej", action="store_true")
+    parser.add_argument("--detail", action="store_true", help="list the frames under 90 %% of the view")
     args = parser.parse_args()
     with tempfile.TemporaryDirectory() as tmp:
         picture = os.path.join(tmp, "pan7000.jpg")
@@ -319,10 +389,13 @@ def main():
         for i in range(args.runs):
             home = os.path.join(tmp, f"home{i}")
             os.makedirs(home)
-            print(line("ours", run_ours(args.core, args.bin, picture, home, args.moves, args.interval)), flush=True)
+            show("ours", run_ours(args.core, args.bin, picture, home, args.moves, args.interval), args.detail)
             if args.imagej:
                 r = run_imagej(args.core, picture, home, args.moves, args.interval)
-                print(line("ImageJ", r) if r else "ImageJ: not measured", flush=True)
+                if r:
+                    show("ImageJ", r, args.detail)
+                else:
+                    print("ImageJ: not measured", flush=True)
 
 
 if __name__ == "__main__":
