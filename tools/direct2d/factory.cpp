@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 #include "tools/direct2d/wic_private.h"
 
@@ -80,20 +82,18 @@ font factory::StockFont(const wchar_t* name) const {
 font factory::CreateFontW(const wchar_t* family, float size, int weight, font_style style,
                           int stretch) const {
     InstallFontSubstitutions();
-    font result;
-    auto b = std::make_shared<font::body>();
-    b->family = family && *family ? std::wstring(family) : std::wstring(kDefaultFamily);
-    b->size = std::isfinite(size) && size > 0.0f ? std::min(size, 4096.0f) : kDefaultSize;
-    b->weight = std::clamp(weight, 1, 999);
-    b->style = style == font_style::oblique || style == font_style::italic ? style
-                                                                          : font_style::normal;
-    b->stretch = std::clamp(stretch, 1, 9);
-    // Every label of a count asks for the same font, thousands of times in a row: the Qt font
-    // of the last request on this thread is handed out again (a QFont copy shares its data
-    // until one of them changes). Each format keeps its own body, so its alignment and
-    // wrapping stay its own.
+    const std::wstring_view name = family && *family ? std::wstring_view(family) : std::wstring_view(kDefaultFamily);
+    const float points = std::isfinite(size) && size > 0.0f ? std::min(size, 4096.0f) : kDefaultSize;
+    const int heavy = std::clamp(weight, 1, 999);
+    const font_style slant = style == font_style::oblique || style == font_style::italic ? style : font_style::normal;
+    const int wide = std::clamp(stretch, 1, 9);
+    // Every label of a count asks for the same font, thousands of times in a row: the family
+    // name and the Qt font of the last request on this thread are handed out again (copies of
+    // both share their data until one of them changes), and the new format is one block. Each
+    // format keeps its own body, so its alignment and wrapping stay its own.
     thread_local struct {
         std::wstring family;
+        QString shared;
         float size = 0.0f;
         int weight = 0;
         font_style style = font_style::normal;
@@ -101,26 +101,28 @@ font factory::CreateFontW(const wchar_t* family, float size, int weight, font_st
         QFont qt;
         bool made = false;
     } last;
-    if (!last.made || last.family != b->family || last.size != b->size || last.weight != b->weight ||
-        last.style != b->style || last.stretch != b->stretch) {
-        QFont qt(QString::fromStdWString(b->family));
+    if (!last.made || last.family != name || last.size != points || last.weight != heavy || last.style != slant ||
+        last.stretch != wide) {
+        last.family.assign(name);
+        last.shared = QString::fromStdWString(last.family);
+        QFont qt(last.shared);
         // At 96 dpi a point is 4/3 pixels.
-        qt.setPointSizeF(b->size * 0.75);
-        qt.setWeight(static_cast<QFont::Weight>(std::clamp(b->weight, 1, 1000)));
-        qt.setStyle(b->style == font_style::italic    ? QFont::StyleItalic
-                    : b->style == font_style::oblique ? QFont::StyleOblique
-                                                      : QFont::StyleNormal);
-        qt.setStretch(StretchOf(b->stretch));
-        last.family = b->family;
-        last.size = b->size;
-        last.weight = b->weight;
-        last.style = b->style;
-        last.stretch = b->stretch;
+        qt.setPointSizeF(points * 0.75);
+        qt.setWeight(static_cast<QFont::Weight>(std::clamp(heavy, 1, 1000)));
+        qt.setStyle(slant == font_style::italic    ? QFont::StyleItalic
+                    : slant == font_style::oblique ? QFont::StyleOblique
+                                                   : QFont::StyleNormal);
+        qt.setStretch(StretchOf(wide));
+        last.size = points;
+        last.weight = heavy;
+        last.style = slant;
+        last.stretch = wide;
         last.qt = qt;
         last.made = true;
     }
-    b->qt = last.qt;
-    result.mBody = std::move(b);
+    font result;
+    result.mBody = std::make_shared<font::body>(
+        font::body{.family = last.shared, .size = points, .weight = heavy, .style = slant, .stretch = wide, .qt = last.qt});
     return result;
 }
 

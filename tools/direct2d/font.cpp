@@ -43,7 +43,7 @@ void font::layout::Draw(QPainter& painter, const pointf& origin) const {
     }
 }
 
-std::wstring font::FamilyName() const { return mBody ? mBody->family : std::wstring(); }
+std::wstring font::FamilyName() const { return mBody ? mBody->family.toStdWString() : std::wstring(); }
 float font::Size() const { return mBody ? mBody->size : 12.0f; }
 int font::Weight() const { return mBody ? mBody->weight : font_weight_normal; }
 font_style font::Style() const { return mBody ? mBody->style : font_style::normal; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 
 #include <memory>
 #include <string>
@@ -78,7 +79,7 @@ public:
 private:
     friend class factory;
     struct body {
-        std::wstring family;
+        QString family;  // shared with every font made of the same request
         float size = 12.0f;
         int weight = font_weight_normal;
         font_style style = font_style::normal;
