@@ -15,12 +15,15 @@
 // arcLength for every outline, one thread, and each count builds its list of particles (area,
 // centre, perimeter). bench/shape/count_pairs.sh runs the two in interleaved pairs. cpu_ms is
 // the CPU time of all the process's threads per count, which a shared core does not inflate.
+// Before anything is timed, a window with text is shown once, as the program's main window
+// has been before a user's first count.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QImage>
+#include <QLabel>
 #include <QTimer>
 
 #include <cstdlib>
@@ -316,6 +319,16 @@ int main(int argc, char** argv)
     if (argc == 7 && std::strcmp(argv[1], "--write-picture") == 0)
         return WritePicture(Grid{std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5])},
                             argv[6]);
+    // A user's first count comes after the main window has shown its menus, lists and status
+    // text, which set up Qt's fonts. The bench has no main window: a window with text, drawn
+    // once before anything is timed, stands for it, else the first count's progress window
+    // paid for that one-time set-up.
+    {
+        QLabel text(QStringLiteral("AT1 - 1  Area 709.000 \u00b5m\u00b2"));
+        text.show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(text.grab());
+    }
     constexpr int kRounds = 7;
     for (int round = 0; round < kRounds; ++round) {
         benchmark::RegisterBenchmark("AutomaticCount", AutomaticCount)
