@@ -21,6 +21,13 @@ using tools::container::set;
 
 namespace {
 
+// A count's adapters, and the shapes and results they lead to, lie wherever the particles were
+// made, tens of megabytes apart: a pass over them waited on memory for each in turn. A pass asks
+// for the adapter twice this many places ahead, and for what the one this many ahead leads to,
+// so that those reads overlap. (Written out in each loop: the compiler takes a function that
+// only prefetches for one without effects and drops its calls.)
+constexpr int kAhead = 8;
+
 bool IsChildType(const Shape* shape)
 {
     return shape->Type() >= IShape::eMeasureChildBase;
@@ -181,8 +188,13 @@ void Manager::_Sort()
     std::vector<Entry> entries;
     entries.reserve(static_cast<size_t>(n));
     Adapter** first = mAdapters.Offset(0);
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n)
+            __builtin_prefetch(first[i + 2 * kAhead]);
+        if (const Adapter* next = i + kAhead < n ? first[i + kAhead] : nullptr)
+            __builtin_prefetch(next->mShape), __builtin_prefetch(next->mItem);
         entries.push_back(Entry{_OrderOf(first[i]), first[i]});
+    }
     const auto less = [](const Entry& a, const Entry& b) { return a.order < b.order; };
     // A shape adds its results in its own order, which need not be the list's (a particle's area
     // comes before its perimeter): each run of one shape's adapters is put in order first, and
@@ -233,8 +245,14 @@ void Manager::_UpdateList(bool collect)
     mOutput.Size(0);
     const ResultDisplay display = ResultDisplay::Now();
     const bool statistics = collect && mStatistics.Begin();
-    for (int i = 0; i < mAdapters.Size(); ++i) {
-        MeasureItem* item = mAdapters[i] ? mAdapters[i]->mItem : nullptr;
+    const int n = mAdapters.Size();
+    Adapter* const* adapters = n > 0 ? mAdapters.Offset(0) : nullptr;
+    for (int i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n)
+            __builtin_prefetch(adapters[i + 2 * kAhead]);
+        if (const Adapter* next = i + kAhead < n ? adapters[i + kAhead] : nullptr)
+            __builtin_prefetch(next->mItem);
+        MeasureItem* item = adapters[i] ? adapters[i]->mItem : nullptr;
         if (!item)
             continue;
         if (item->IsEnable(display))
