@@ -70,6 +70,25 @@ public:
         return out;
     }
 
+    // Takes up to `most` of the oldest entries, in their order, into out (emptied first; each a
+    // new handle of its own, an end marker an empty one) under one hold of the lock, and resets
+    // the event when the queue is empty afterwards; gives how many it took. A consumer that
+    // shares its core with the producer takes a group pushed at once in one go, instead of
+    // waiting and locking again for each entry.
+    size_t Pop(std::vector<container::sptr<T>>& out, size_t most) {
+        out.clear();
+        out.reserve(most);  // no append below can throw with an entry taken out
+        Guard guard(mSection);
+        while (out.size() < most && !Base::IsEmpty()) {
+            container::sptr<T> taken;
+            Base::Pop(taken);
+            out.push_back(taken);
+        }
+        if (Base::IsEmpty())
+            mEvent.Reset();
+        return out.size();
+    }
+
     // Deletes every entry and resets the event.
     void Clear() {
         Guard guard(mSection);

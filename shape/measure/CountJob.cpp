@@ -231,11 +231,20 @@ void CountJob::_CreateThread(tools::thread::worker& worker)
     std::vector<Particle>& particles = run.result.particles;
     int taken = 0;
     mCorners.clear();
+    // The tracer hands its outlines over in groups: each group is taken at once, and the wait
+    // (which also answers a cancel) comes once for each group instead of for each outline.
+    std::vector<tools::container::sptr<image::multi::Param>> group;
+    size_t next = 0;
     while (static_cast<int>(particles.size()) < kMaxParticles) {
-        if (worker.Wait(mCancel, mRegions.Event(), tools::thread::Infinite) != tools::thread::worker::WaitHandle + 1)
-            break;
-        tools::container::sptr<image::multi::Param> region;
-        mRegions.Pop(region);
+        if (next == group.size()) {
+            if (worker.Wait(mCancel, mRegions.Event(), tools::thread::Infinite) !=
+                tools::thread::worker::WaitHandle + 1)
+                break;
+            mRegions.Pop(group, image::multi::kQueueBatch);
+            next = 0;
+            continue;
+        }
+        const tools::container::sptr<image::multi::Param>& region = group[next++];
         if (region.IsEmpty())
             break;  // the end marker
         // The blobs are known before the first outline is queued: the list is made once at

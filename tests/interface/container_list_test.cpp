@@ -141,6 +141,29 @@ TEST(ContainerThreadQueue, AGroupGoesInInItsOrderAndTheListIsLeftEmpty) {
     EXPECT_EQ(tally.Alive(), 0);
 }
 
+TEST(ContainerThreadQueue, AGroupComesOutInItsOrderAndTheLastTakesTheEvent) {
+    Tally tally;
+    zel::tools::thread::queue<Counted> q;
+    std::vector<sptr<Counted>> out{sptr<Counted>(new Counted(tally, 9))};
+    EXPECT_EQ(q.Pop(out, 4), 0u) << "nothing waits";
+    EXPECT_TRUE(out.empty()) << "what out held goes";
+    std::vector<Counted*> group = {new Counted(tally, 0), nullptr, new Counted(tally, 1), new Counted(tally, 2),
+                                   new Counted(tally, 3)};
+    q.Push(group);
+    ASSERT_EQ(q.Pop(out, 3), 3u);
+    EXPECT_EQ(out[0]->Id(), 0);
+    EXPECT_TRUE(out[1].IsEmpty()) << "the end marker keeps its place";
+    EXPECT_EQ(out[2]->Id(), 1);
+    EXPECT_TRUE(q.Event().IsEnable()) << "two still wait";
+    ASSERT_EQ(q.Pop(out, 3), 2u);
+    EXPECT_EQ(out[0]->Id(), 2);
+    EXPECT_EQ(out[1]->Id(), 3);
+    EXPECT_FALSE(q.Event().IsEnable());
+    EXPECT_EQ(tally.Alive(), 2) << "the handles own what they took";
+    out.clear();
+    EXPECT_EQ(tally.Alive(), 0);
+}
+
 TEST(ContainerThreadQueue, TheQueueDeletesWhatIsLeftWhenItGoes) {
     Tally tally;
     {
