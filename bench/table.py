@@ -194,7 +194,7 @@ def section_drag(core, reps):
     if theirs:
         b = median([r["full_fps"] for r in theirs])
         b_all = median([r["fps"] for r in theirs])
-        their_per_move = median([r["full_frames"] / 300.0 for r in theirs])
+        their_per_move = median([r["full_frames_per_move"] for r in theirs])
         their_gaps = (f"gaps median {median([r['gap_median'] for r in theirs]):.0f}, "
                       f"p90 {median([r['gap_p90'] for r in theirs]):.0f} ms, view {theirs[0]['view']}")
         print(f"| drag-pan in the program, 7000x7000 at 100 %, Xvfb + openbox, mouse "

@@ -331,6 +331,7 @@ def measure(screen, view, moves, interval):
         result["view"] = f"{width}x{height}"
         result["moves_per_second"] = 1000.0 * moves / (end - begin)
         result["frames_per_move"] = result["frames"] / moves
+        result["full_frames_per_move"] = result["full_frames"] / moves
         result["pieces"] = pieces(drawn, begin, end, width, height)
         result["report_sizes"] = sorted({r[5:] for r in frames.reports})  # the window's size, as each report gives it
     return result

@@ -171,11 +171,6 @@ Manager::_Order Manager::_OrderOf(const Adapter* x)
                   static_cast<int>(x->mItem->StatisticsType())};
 }
 
-bool Manager::Less(const Adapter* a, const Adapter* b)
-{
-    return _OrderOf(a) < _OrderOf(b);
-}
-
 void Manager::_Sort()
 {
     const int n = mAdapters.Size();

@@ -65,12 +65,9 @@ public:
     const tools::container::set<Adapter>& Adapters() const noexcept { return mAdapters; }
     base::Controller* Controller() const noexcept { return mController; }
 
-    // The list order: type (a child's by its parent), number (a child's under its parent's),
-    // statistics type. True when a comes before b.
-    static bool Less(const Adapter* a, const Adapter* b);
-
 private:
-    // An adapter's place in the list order, read once: a count's hundred thousand adapters are
+    // An adapter's place in the list order: type (a child's by its parent's), number (a child's
+    // under its parent's), statistics type. Read once: a count's hundred thousand adapters are
     // compared a million times while they are sorted, and each comparison read both shapes (and
     // their parents) through their pointers.
     struct _Order {
