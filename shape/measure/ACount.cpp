@@ -706,10 +706,7 @@ void ACount::_Publish(CountJob::Result& result)
             // labelled as it is added, while it is in the cache: a pass over thousands of
             // particles for each step read them all from memory again.
             for (CountJob::Particle& particle : result.particles) {
-                Child* child = static_cast<Child*>(_AddChild());
-                if (!child)
-                    continue;
-                child->Points() = particle.contour;
+                auto* child = static_cast<Child*>(_AddChild(new Child(this, particle.contour)));
                 child->Area() = particle.area;
                 mTotalArea += particle.area;
                 const QPoint at = particle.anchor + result.origin;
@@ -752,8 +749,10 @@ void ACount::_Publish(CountJob::Result& result)
 
 // ---- the particle --------------------------------------------------------------------------
 
-ACount::Child::Child(ACount* parent)
-    : Assembly::Child(parent, IShape::eMeasureACountChild),
+ACount::Child::Child(ACount* parent) : Child(parent, tools::container::array<point>()) {}
+
+ACount::Child::Child(ACount* parent, const tools::container::array<point>& contour)
+    : Assembly::Child(parent, IShape::eMeasureACountChild, contour),
       mItems{MeasureItem(this, MeasureItem::eArea, StatisticsList::eArea),
              MeasureItem(this, MeasureItem::ePerimeter, StatisticsList::ePerimeter),
              MeasureItem(this, MeasureItem::eRadius, StatisticsList::eRadius),

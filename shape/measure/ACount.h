@@ -160,6 +160,8 @@ public:
     static constexpr int kResults = 5;
 
     explicit Child(ACount* parent);
+    // A particle of a count, made with its outline.
+    Child(ACount* parent, const tools::container::array<point>& contour);
     // Leaves the manager while its results still exist.
     ~Child() override;
 

@@ -71,7 +71,11 @@ int Assembly::IndexOf(const Child* child) const
 
 Assembly::Child* Assembly::_AddChild()
 {
-    Child* child = _CreateChild();
+    return _AddChild(_CreateChild());
+}
+
+Assembly::Child* Assembly::_AddChild(Child* child)
+{
     if (!child)
         return nullptr;
     mChildren.Add(child);
@@ -234,6 +238,11 @@ void Assembly::_LoadChildren(archive::Archive& archive)
 // Child.
 
 Assembly::Child::Child(Assembly* parent, IShape::eType type) : Shape(type, nullptr), mParentAssembly(parent) {}
+
+Assembly::Child::Child(Assembly* parent, IShape::eType type, const tools::container::array<point>& points)
+    : Shape(type, nullptr, points), mParentAssembly(parent)
+{
+}
 
 IShapeProperty* Assembly::Child::Property()
 {

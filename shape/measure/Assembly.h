@@ -84,6 +84,8 @@ protected:
     void _LoadChildren(archive::Archive& archive);
     // Appends a new child and puts it into the plane's manager, which numbers it.
     Child* _AddChild();
+    // The same for a child made already (owned from now on); null gives null.
+    Child* _AddChild(Child* child);
     // Every child and its adapters go; the caller holds the guard or the group is going.
     void _DeleteChildren();
 
@@ -99,6 +101,8 @@ protected:
 class Assembly::Child : public Shape {
 public:
     Child(Assembly* parent, IShape::eType type);
+    // With its points, which are known when it is made (a shared handle).
+    Child(Assembly* parent, IShape::eType type, const tools::container::array<point>& points);
     ~Child() override = default;
 
     // The parent's record: children share their parent's colours and widths.

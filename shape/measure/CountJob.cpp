@@ -53,13 +53,17 @@ struct CountJob::Run {
         int area = 0;   // its pixels, holes filled
     };
     std::vector<Blob> blobs;
-    // The particles' outlines, thinned, one after the other in the job's store of corners:
-    // "Create" appends them, the starting thread makes each particle's contour of them.
-    struct Span {
-        size_t first = 0;
-        int size = 0;
+    // The particles kept, their outlines thinned one after the other in the job's store of
+    // corners: "Create" appends them, the starting thread makes each particle of them, with its
+    // contour (a particle made on "Create" would take a block for an empty contour there, to be
+    // freed on the starting thread when the real one replaced it).
+    struct Kept {
+        size_t first = 0;  // its first corner
+        int size = 0;      // its corners
+        QPoint anchor;
+        int area = 0;
     };
-    std::vector<Span> spans;
+    std::vector<Kept> kept;
 };
 
 // The workers' way back to the job: cleared by the destructor, read by the queued call.
@@ -228,14 +232,14 @@ void CountJob::_CreateThread(tools::thread::worker& worker)
 {
     Run& run = *mRun;
     const Settings& settings = run.settings;
-    std::vector<Particle>& particles = run.result.particles;
+    std::vector<Run::Kept>& kept = run.kept;
     int taken = 0;
     mCorners.clear();
     // The tracer hands its outlines over in groups: each group is taken at once, and the wait
     // (which also answers a cancel) comes once for each group instead of for each outline.
     std::vector<tools::container::sptr<image::multi::Param>> group;
     size_t next = 0;
-    while (static_cast<int>(particles.size()) < kMaxParticles) {
+    while (static_cast<int>(kept.size()) < kMaxParticles) {
         if (next == group.size()) {
             if (worker.Wait(mCancel, mRegions.Event(), tools::thread::Infinite) !=
                 tools::thread::worker::WaitHandle + 1)
@@ -249,10 +253,8 @@ void CountJob::_CreateThread(tools::thread::worker& worker)
             break;  // the end marker
         // The blobs are known before the first outline is queued: the list is made once at
         // its size instead of being copied along as it grows.
-        if (particles.empty()) {
-            particles.reserve(static_cast<size_t>(std::clamp(run.result.blobs, 0, kMaxParticles)));
-            run.spans.reserve(particles.capacity());
-        }
+        if (kept.empty())
+            kept.reserve(static_cast<size_t>(std::clamp(run.result.blobs, 0, kMaxParticles)));
         if (++taken % kProgressStep == 0 && settings.progress)
             settings.progress->Count(taken);
         // A particle of one or two pixels, or a line one pixel wide, traces a contour of two
@@ -270,10 +272,8 @@ void CountJob::_CreateThread(tools::thread::worker& worker)
         if (area < settings.limits.usedMin || area > settings.limits.usedMax)
             continue;
         const size_t first = mCorners.size();
-        run.spans.push_back(Run::Span{first, pointd::ThinnerAppend(mCorners, contour)});
-        Particle& particle = particles.emplace_back();
-        particle.anchor = blob ? blob->anchor : region->seed;
-        particle.area = area;
+        const int corners = pointd::ThinnerAppend(mCorners, contour);
+        kept.push_back(Run::Kept{first, corners, blob ? blob->anchor : region->seed, area});
     }
     if (settings.progress)
         settings.progress->Count(taken);
@@ -302,12 +302,13 @@ void CountJob::_Finish()
     // Everything the particles take on this thread, their contours and what the result's
     // receiver makes of each, is made now: the heap grows for all of it at once.
     tools::system::heap::Reserve(mCorners.size() * sizeof(pointd) +
-                                 particles.size() * (kContourBlockBytes + run->settings.particleBytes));
-    for (size_t i = 0; i < particles.size() && i < run->spans.size(); ++i) {
-        const Run::Span& span = run->spans[i];
-        particles[i].contour = tools::container::array<pointd>(0, std::max(1, span.size));
-        for (int k = 0; k < span.size; ++k)
-            particles[i].contour.Add(pointd(mCorners[span.first + static_cast<size_t>(k)], 1.0, stage.x, stage.y));
+                                 run->kept.size() * (kContourBlockBytes + run->settings.particleBytes));
+    particles.reserve(run->kept.size());
+    for (const Run::Kept& kept : run->kept) {
+        tools::container::array<pointd> contour(0, std::max(1, kept.size));
+        for (int k = 0; k < kept.size; ++k)
+            contour.Add(pointd(mCorners[kept.first + static_cast<size_t>(k)], 1.0, stage.x, stage.y));
+        particles.push_back(Particle{kept.anchor, std::move(contour), kept.area});
     }
     if (mDone)
         mDone(run->result);

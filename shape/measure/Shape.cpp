@@ -32,8 +32,12 @@ std::array<tools::string, IShape::kPrefixCount>& Names()
 
 }  // namespace
 
-Shape::Shape(IShape::eType type, IShapeProperty* property)
-    : base::Shape(type, property), mLabel(this, new IFontProperty)
+Shape::Shape(IShape::eType type, IShapeProperty* property) : Shape(type, property, tools::container::array<point>())
+{
+}
+
+Shape::Shape(IShape::eType type, IShapeProperty* property, const tools::container::array<point>& points)
+    : base::Shape(type, property), mPoints(points), mLabel(this, new IFontProperty)
 {
 }
 

@@ -44,6 +44,10 @@ public:
     using point = measure::pointd;
 
     Shape(IShape::eType type, IShapeProperty* property);
+    // Made with its points (the handle is shared), for a shape whose points are known before
+    // it is made: a count's particles take their outlines so, instead of an empty array each
+    // that would be dropped at once.
+    Shape(IShape::eType type, IShapeProperty* property, const tools::container::array<point>& points);
     Shape(const Shape&) = delete;
     Shape& operator=(const Shape&) = delete;
     // Leaves the manager of its plane (no adapter of it stays behind).
