@@ -180,12 +180,20 @@ public:
             out.Release();
             return out;
         }
+        out = Pop();
+        return out;
+    }
+
+    // The same as a handle given back: a consumer that collects what it takes makes one
+    // handle for each entry instead of an empty one to assign it to.
+    sptr<T> Pop() {
+        if (this->IsEmpty())
+            return sptr<T>();
         // The new handle is made before the entry leaves the queue, so a failed allocation
         // loses nothing.
         sptr<T> taken(*this->Iterator(), !base::list<T, P>::kOwning);
         this->mBody->TakeOldest();
-        out = taken;
-        return out;
+        return taken;
     }
 };
 

@@ -79,11 +79,8 @@ public:
         out.clear();
         out.reserve(most);  // no append below can throw with an entry taken out
         Guard guard(mSection);
-        while (out.size() < most && !Base::IsEmpty()) {
-            container::sptr<T> taken;
-            Base::Pop(taken);
-            out.push_back(taken);
-        }
+        while (out.size() < most && !Base::IsEmpty())
+            out.push_back(Base::Pop());
         if (Base::IsEmpty())
             mEvent.Reset();
         return out.size();
