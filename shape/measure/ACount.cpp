@@ -706,7 +706,7 @@ void ACount::_Publish(CountJob::Result& result)
             // labelled as it is added, while it is in the cache: a pass over thousands of
             // particles for each step read them all from memory again.
             for (CountJob::Particle& particle : result.particles) {
-                auto* child = static_cast<Child*>(_AddChild(new Child(this, particle.contour)));
+                auto* child = static_cast<Child*>(_AddChild(new Child(this, result.Contour(particle))));
                 child->Area() = particle.area;
                 mTotalArea += particle.area;
                 const QPoint at = particle.anchor + result.origin;

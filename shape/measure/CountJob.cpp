@@ -42,6 +42,9 @@ constexpr size_t kContourBlockBytes = 64;
 // One run's data: made on the starting thread, read and filled by the workers, handed back
 // when "Exec" has finished. Nothing else touches it meanwhile.
 struct CountJob::Run {
+    // The result's corners lie in the memory of the job's own, which they are swapped with.
+    explicit Run(std::pmr::memory_resource* corners) : result(corners) {}
+
     tools::direct2d::wic crop;
     Settings settings;
     Result result;
@@ -53,17 +56,6 @@ struct CountJob::Run {
         int area = 0;   // its pixels, holes filled
     };
     std::vector<Blob> blobs;
-    // The particles kept, their outlines thinned one after the other in the job's store of
-    // corners: "Create" appends them, the starting thread makes each particle of them, with its
-    // contour (a particle made on "Create" would take a block for an empty contour there, to be
-    // freed on the starting thread when the real one replaced it).
-    struct Kept {
-        size_t first = 0;  // its first corner
-        int size = 0;      // its corners
-        QPoint anchor;
-        int area = 0;
-    };
-    std::vector<Kept> kept;
 };
 
 // The workers' way back to the job: cleared by the destructor, read by the queued call.
@@ -127,7 +119,7 @@ uint64_t* CountJob::Selection(int width, int height)
 
 void CountJob::Start(Settings settings)
 {
-    auto run = std::make_unique<Run>();
+    auto run = std::make_unique<Run>(mCorners.get_allocator().resource());
     run->crop = mPicture;
     run->result.origin = settings.origin;
     run->result.stage = settings.stage;
@@ -232,14 +224,14 @@ void CountJob::_CreateThread(tools::thread::worker& worker)
 {
     Run& run = *mRun;
     const Settings& settings = run.settings;
-    std::vector<Run::Kept>& kept = run.kept;
+    std::vector<Particle>& particles = run.result.particles;
     int taken = 0;
     mCorners.clear();
     // The tracer hands its outlines over in groups: each group is taken at once, and the wait
     // (which also answers a cancel) comes once for each group instead of for each outline.
     std::vector<tools::container::sptr<image::multi::Param>> group;
     size_t next = 0;
-    while (static_cast<int>(kept.size()) < kMaxParticles) {
+    while (static_cast<int>(particles.size()) < kMaxParticles) {
         if (next == group.size()) {
             if (worker.Wait(mCancel, mRegions.Event(), tools::thread::Infinite) !=
                 tools::thread::worker::WaitHandle + 1)
@@ -253,8 +245,8 @@ void CountJob::_CreateThread(tools::thread::worker& worker)
             break;  // the end marker
         // The blobs are known before the first outline is queued: the list is made once at
         // its size instead of being copied along as it grows.
-        if (kept.empty())
-            kept.reserve(static_cast<size_t>(std::clamp(run.result.blobs, 0, kMaxParticles)));
+        if (particles.empty())
+            particles.reserve(static_cast<size_t>(std::clamp(run.result.blobs, 0, kMaxParticles)));
         if (++taken % kProgressStep == 0 && settings.progress)
             settings.progress->Count(taken);
         // A particle of one or two pixels, or a line one pixel wide, traces a contour of two
@@ -273,7 +265,7 @@ void CountJob::_CreateThread(tools::thread::worker& worker)
             continue;
         const size_t first = mCorners.size();
         const int corners = pointd::ThinnerAppend(mCorners, contour);
-        kept.push_back(Run::Kept{first, corners, blob ? blob->anchor : region->seed, area});
+        particles.push_back(Particle{blob ? blob->anchor : region->seed, area, first, corners});
     }
     if (settings.progress)
         settings.progress->Count(taken);
@@ -292,26 +284,29 @@ void CountJob::_Finish()
     if (mLink)
         mLink->job = nullptr;
     run->crop.Release();
-    // The contours are made here, on the thread that keeps them: every count's worker threads
-    // are new, and a worker's heap is whichever one an ended thread left, so that a count could
-    // take its megabytes of contours as fresh pages again in a heap that had held none, while
-    // this thread's heap holds the blocks of the last count's contours, given back when its
-    // particles went.
-    std::vector<Particle>& particles = run->result.particles;
-    const tools::graphic::pointd& stage = run->result.stage;
-    // Everything the particles take on this thread, their contours and what the result's
-    // receiver makes of each, is made now: the heap grows for all of it at once.
+    // The contours are made on this thread, the one that keeps them, by the result's receiver:
+    // every count's worker threads are new, and a worker's heap is whichever one an ended
+    // thread left, so that a count could take its megabytes of contours as fresh pages again in
+    // a heap that had held none, while this thread's heap holds the blocks of the last count's
+    // contours, given back when its particles went. Everything the particles take here, their
+    // contours and what the receiver makes of each, is made ready at once: the heap grows once.
     tools::system::heap::Reserve(mCorners.size() * sizeof(pointd) +
-                                 run->kept.size() * (kContourBlockBytes + run->settings.particleBytes));
-    particles.reserve(run->kept.size());
-    for (const Run::Kept& kept : run->kept) {
-        tools::container::array<pointd> contour(0, std::max(1, kept.size));
-        for (int k = 0; k < kept.size; ++k)
-            contour.Add(pointd(mCorners[kept.first + static_cast<size_t>(k)], 1.0, stage.x, stage.y));
-        particles.push_back(Particle{kept.anchor, std::move(contour), kept.area});
-    }
+                                 run->result.particles.size() * (kContourBlockBytes + run->settings.particleBytes));
+    // The corners go with the result while it is handed over, and come back to be written over
+    // by the next run (both lie in the same memory, so the swaps move no corner).
+    run->result.corners.swap(mCorners);
     if (mDone)
         mDone(run->result);
+    mCorners.swap(run->result.corners);
+}
+
+tools::container::array<pointd> CountJob::Result::Contour(const Particle& particle) const
+{
+    tools::container::array<pointd> contour(0, std::max(1, particle.corners));
+    const size_t end = std::min(corners.size(), particle.first + static_cast<size_t>(std::max(0, particle.corners)));
+    for (size_t k = particle.first; k < end; ++k)
+        contour.Add(pointd(corners[k], 1.0, stage.x, stage.y));
+    return contour;
 }
 
 }  // namespace zel::shape::measure

@@ -61,11 +61,13 @@ public:
         int usedMax = 0;
     };
 
-    // One particle as the run leaves it: plain data, no shape.
+    // One particle as the run leaves it: plain data, no shape. Its outline is a run of the
+    // result's corners (Result::Contour makes its contour of them).
     struct Particle {
         QPoint anchor;  // where its label goes: its centre of gravity, rounded
-        tools::container::array<pointd> contour{0, 10};
         int area = 0;
+        size_t first = 0;  // its first corner
+        int corners = 0;   // its corners
     };
 
     // What a run works on besides the crop, taken on the GUI thread when it starts.
@@ -90,11 +92,24 @@ public:
     };
 
     struct Result {
+        Result() = default;
+        // Its corners taken from memory.
+        explicit Result(std::pmr::memory_resource* memory) : corners(memory) {}
+
         QPoint origin;
         tools::graphic::pointd stage;
         int blobs = 0;  // particles labelled, before the limits
         int dropped = 0;  // particles the labeling left out beyond its own limit (the smallest)
         std::vector<Particle> particles;
+        // Every particle's outline thinned to its corners, in picture pixels, one after the
+        // other: a count's thousands of outlines in one block instead of one each.
+        std::pmr::vector<QPoint> corners;
+
+        // A particle's contour: its corners as measure points in picture pixels (zoom 1) at the
+        // stage position. Made where it is used, so that a receiver that makes a shape of each
+        // particle writes its points once and rescales them while they are at hand; made all
+        // at once before, they were read back from memory for that.
+        tools::container::array<pointd> Contour(const Particle& particle) const;
     };
 
     // At most this many particles are kept.

@@ -196,12 +196,13 @@ TEST_F(CountJobThreads, ASelectionCountsAsTheBinarisedCropDoes)
             const CountJob::Particle &a = want.particles[i], &b = got.particles[i];
             EXPECT_EQ(a.area, b.area) << "particle " << i;
             EXPECT_EQ(a.anchor, b.anchor) << "particle " << i;
-            ASSERT_EQ(a.contour.Size(), b.contour.Size()) << "particle " << i;
-            tools::container::array<QPoint> corners(0, std::max(1, b.contour.Size()));
-            for (int k = 0; k < a.contour.Size(); ++k) {
-                EXPECT_EQ(a.contour[k].x, b.contour[k].x) << "particle " << i << " point " << k;
-                EXPECT_EQ(a.contour[k].y, b.contour[k].y) << "particle " << i << " point " << k;
-                corners.Add(QPoint(static_cast<int>(b.contour[k].x), static_cast<int>(b.contour[k].y)));
+            const tools::container::array<measure::pointd> ac = want.Contour(a), bc = got.Contour(b);
+            ASSERT_EQ(ac.Size(), bc.Size()) << "particle " << i;
+            tools::container::array<QPoint> corners(0, std::max(1, bc.Size()));
+            for (int k = 0; k < ac.Size(); ++k) {
+                EXPECT_EQ(ac[k].x, bc[k].x) << "particle " << i << " point " << k;
+                EXPECT_EQ(ac[k].y, bc[k].y) << "particle " << i << " point " << k;
+                corners.Add(QPoint(static_cast<int>(bc[k].x), static_cast<int>(bc[k].y)));
             }
             // The area is the pixels the outline covers.
             EXPECT_EQ(measure::ContourArea(corners), b.area) << "particle " << i;
