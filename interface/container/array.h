@@ -97,9 +97,10 @@ public:
     }
 
     // Appends a copy of v. v may be an element of this array: it is copied into the new
-    // buffer before the old one is freed.
+    // buffer before the old one is freed. While there is room the growth step is not worked
+    // out (a division for every element appended).
     int Add(const T& v) {
-        const int needed = _Needed();
+        const int needed = mSize < mCapacity ? mCapacity : _Needed();
         if (needed > mCapacity) {
             T* fresh = _Allocate(needed);
             try {

@@ -90,6 +90,17 @@ TEST(ContainerArray, GrowsByWholeStepsAndSizeAllocatesExactly) {
     EXPECT_EQ(a.Extend(4), 30);
     EXPECT_EQ(a.Capacity(), 30);
 
+    // The room a shrink leaves is taken before the buffer grows, by a whole step from its size.
+    array<int> shrunk;
+    shrunk.Size(25);
+    shrunk.Size(21);
+    for (int i = 21; i < 25; ++i)
+        shrunk.Add(i);
+    EXPECT_EQ(shrunk.Capacity(), 25);
+    shrunk.Add(25);
+    EXPECT_EQ(shrunk.Capacity(), 30);
+    EXPECT_EQ(shrunk[24], 24);
+
     array<int> step3(0, 3);
     EXPECT_EQ(step3.Growup(), 3);
     for (int i = 0; i < 4; ++i)
