@@ -325,24 +325,24 @@ def measure(screen, view, moves, interval):
     finally:
         frames.close()
     width, height = view[4], view[5]
-    drawn = frames.frames()
-    result = summary([(f[0], cover(f[2], width, height)) for f in drawn], begin, end)
+    drawn = [(first, last, rects, cover(rects, width, height)) for first, last, rects in frames.frames()]
+    result = summary([(f[0], f[3]) for f in drawn], begin, end)
     if result:
         result["view"] = f"{width}x{height}"
         result["moves_per_second"] = 1000.0 * moves / (end - begin)
         result["frames_per_move"] = result["frames"] / moves
         result["full_frames_per_move"] = result["full_frames"] / moves
-        result["pieces"] = pieces(drawn, begin, end, width, height)
+        result["pieces"] = pieces(drawn, begin, end)
         result["report_sizes"] = sorted({r[5:] for r in frames.reports})  # the window's size, as each report gives it
     return result
 
 
-def pieces(drawn, begin, end, width, height):
-    """The frames under FULL from the first move to 500 ms after the last, one line each."""
+def pieces(drawn, begin, end):
+    """The frames under FULL from the first move to 500 ms after the last, one line each.
+    drawn: (first report's time, last report's time, rectangles, share of the view)."""
     out = []
     previous = None  # the frame before, and whether it was full
-    for first, last, rects in drawn:
-        share = cover(rects, width, height)
+    for first, last, rects, share in drawn:
         if begin <= first <= end + 500 and share < FULL:
             after = f"{first - previous[0][1]} ms after the {'full' if previous[1] else 'partial'} frame before" \
                 if previous else "first"

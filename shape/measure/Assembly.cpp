@@ -237,7 +237,9 @@ void Assembly::_LoadChildren(archive::Archive& archive)
 
 // Child.
 
-Assembly::Child::Child(Assembly* parent, IShape::eType type) : Shape(type, nullptr), mParentAssembly(parent) {}
+Assembly::Child::Child(Assembly* parent, IShape::eType type) : Child(parent, type, tools::container::array<point>())
+{
+}
 
 Assembly::Child::Child(Assembly* parent, IShape::eType type, const tools::container::array<point>& points)
     : Shape(type, nullptr, points), mParentAssembly(parent)
