@@ -73,6 +73,7 @@ CountJob::CountJob(Done done, std::pmr::memory_resource* scratch)
       mCancel(tools::thread::event::eReset::Manual, tools::thread::event::eState::Clear)
 {
     tools::system::heap::KeepFreedTops(kKeptHeapTop);
+    tools::system::heap::MergeFreedBlocks();
 }
 
 CountJob::~CountJob()

@@ -21,6 +21,12 @@ void KeepFreedTops(size_t bytes)
     });
 }
 
+void MergeFreedBlocks()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_MXFAST, 0); });
+}
+
 void Reserve(size_t bytes)
 {
     constexpr size_t kHuge = size_t{2} << 20;

@@ -13,6 +13,14 @@ namespace zel::tools::system::heap {
 // fresh, a fault each. The first call of a process sets it; later calls change nothing.
 void KeepFreedTops(size_t bytes);
 
+// Small blocks are merged with the free room beside them as they are freed, instead of being
+// held in the library's fast lists until the free of a large block merges all those lists at
+// once: when a count's particles go, that was a pass over hundreds of thousands of scattered
+// blocks, a quarter to a third of the time they took to go. Blocks freed and taken again at
+// once are still served by each thread's own cache. Process-wide; the first call sets it,
+// later calls change nothing.
+void MergeFreedBlocks();
+
 // The calling thread's heap grown at its top by bytes in one step, the room advised for huge
 // pages before anything is written to it, so that blocks taken afterwards come from 2 MiB
 // pages instead of 4 KiB ones, each of those a fault. Nothing happens below 8 MiB, nor when a
