@@ -90,27 +90,60 @@ bool Manager::_Remove(Test test)
 {
     // One pass over each list, keeping the order of what stays: a count's particles are
     // thousands of adapters, and a search of the output list for each would make every recount
-    // quadratic.
-    // The items that go are looked up in one sorted block, not a node each.
+    // quadratic. The output list is made of the adapters' shown items in the adapters' order
+    // (_UpdateList, Add; a removal keeps both orders), so walking the two together gives each
+    // row the adapter it shows, and the row goes with it.
+    const int n = mAdapters.Size();
+    const int rows = mOutput.Size();
+    std::vector<unsigned char> going;  // by adapter; made when the first one goes
+    std::vector<unsigned char> shownGoing;  // by row: the adapter it shows goes
+    int matched = 0;
+    for (int i = 0; i < n; ++i) {
+        const Adapter* adapter = mAdapters[i];
+        if (!adapter)
+            continue;
+        const bool goes = test(adapter->mShape);
+        if (goes) {
+            if (going.empty()) {
+                going.assign(static_cast<size_t>(n), 0);
+                shownGoing.assign(static_cast<size_t>(rows), 0);
+            }
+            going[static_cast<size_t>(i)] = 1;
+        }
+        if (matched < rows && mOutput[matched] == adapter->mItem) {
+            if (goes)
+                shownGoing[static_cast<size_t>(matched)] = 1;
+            ++matched;
+        }
+    }
+    if (going.empty())
+        return false;
+    // Rows that are not the adapters' items in order are looked up among the items that go, in
+    // one sorted block.
     std::vector<const IOutputItem*> items;
+    if (matched < rows) {
+        for (int i = 0; i < n; ++i)
+            if (going[static_cast<size_t>(i)])
+                items.push_back(mAdapters[i]->mItem);
+        std::sort(items.begin(), items.end(), std::less<const IOutputItem*>());
+    }
     int kept = 0;
-    for (int i = 0; i < mAdapters.Size(); ++i) {
-        Adapter* adapter = mAdapters[i];
-        if (adapter && test(adapter->mShape)) {
-            items.push_back(adapter->mItem);
+    for (int i = 0; i < n; ++i) {
+        if (going[static_cast<size_t>(i)]) {
             mAdapters.Set(i, nullptr);  // destroys the adapter
             continue;
         }
         mAdapters.Swap(kept++, i);  // the slots between are empty
     }
     mAdapters.Size(kept);
-    if (items.empty())
-        return false;
-    std::sort(items.begin(), items.end(), std::less<const IOutputItem*>());
     int shown = 0;
-    for (int k = 0; k < mOutput.Size(); ++k)
-        if (!std::binary_search(items.begin(), items.end(), mOutput[k], std::less<const IOutputItem*>()))
+    for (int k = 0; k < rows; ++k) {
+        const bool goes = matched == rows
+                              ? shownGoing[static_cast<size_t>(k)] != 0
+                              : std::binary_search(items.begin(), items.end(), mOutput[k], std::less<const IOutputItem*>());
+        if (!goes)
             mOutput[shown++] = mOutput[k];
+    }
     mOutput.Size(shown);
     return true;
 }

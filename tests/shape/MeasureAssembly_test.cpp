@@ -241,6 +241,30 @@ TEST_F(MeasureAssembly, DeletingOneOfSeveralChildrenKeepsTheParent)
     EXPECT_EQ(RowNames(), (std::vector<std::wstring>{L"PL1 - 1", L"PL1 - 2"}));
 }
 
+// The children of a group going take exactly their rows out of the list, and the other group's
+// rows keep their order: also when the rows do not stand in their adapters' order (the list's
+// buffer rearranged through a handle on it). The hidden counts of the groups have no row.
+TEST_F(MeasureAssembly, RemovingAGroupsChildrenTakesExactlyTheirRows)
+{
+    for (const bool rearranged : {false, true}) {
+        SCOPED_TRACE(rearranged ? "rows rearranged" : "rows in the adapters' order");
+        Fan* first = Draw({plain(0, 40), plain(0, 80), plain(0, 120)});
+        Draw({plain(0, 10), plain(0, 20)});
+        ASSERT_EQ(RowNames(), (std::vector<std::wstring>{L"PL1 - 1", L"PL1 - 2", L"PL1 - 3", L"PL2 - 1", L"PL2 - 2"}));
+        if (rearranged) {
+            auto rows = Manager().MeasureList();  // shares the manager's buffer
+            std::swap(rows[0], rows[4]);
+        }
+        Manager().RemoveChildren(first);
+        EXPECT_EQ(Manager().Adapters().Size(), 1 + 1 + 2);
+        EXPECT_EQ(RowNames(), rearranged ? (std::vector<std::wstring>{L"PL2 - 2", L"PL2 - 1"})
+                                         : (std::vector<std::wstring>{L"PL2 - 1", L"PL2 - 2"}));
+        mPlane->RemoveAll();
+        EXPECT_EQ(Manager().Adapters().Size(), 0);
+        EXPECT_EQ(Manager().MeasureList().Size(), 0);
+    }
+}
+
 TEST_F(MeasureAssembly, DeletingTheOnlyChildDeletesTheParent)
 {
     Fan* fan = Draw({plain(0, 40)});
