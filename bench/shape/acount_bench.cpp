@@ -14,7 +14,10 @@
 // made once outside the timing, then threshold, connectedComponentsWithStats, findContours and
 // arcLength for every outline, one thread, and each count builds its list of particles (area,
 // centre, perimeter). bench/shape/count_pairs.sh runs the two in interleaved pairs. cpu_ms is
-// the CPU time of all the process's threads per count, which a shared core does not inflate.
+// the CPU time of all the process's threads per count, which a shared core does not inflate;
+// delete_ms the time the particles take to go with their plane afterwards (not in the count's
+// time). Recount times six recounts of one count after its first, the last count's particles
+// going in each.
 // Before anything is timed, a window with text is shown once, as the program's main window
 // has been before a user's first count.
 
@@ -26,6 +29,7 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -165,6 +169,32 @@ Grid GridOf(const benchmark::State& state)
                 static_cast<int>(state.range(3))};
 }
 
+// The GUI thread waits in its event loop, as the program's does, until the count is published.
+void WaitFor(const shape::measure::ACount& count)
+{
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (!count.IsCounting())
+            loop.quit();
+    });
+    check.start(1);
+    loop.exec();
+}
+
+// A count of the whole picture on the plane, started by one click as a user starts it.
+shape::measure::ACount* StartCount(World& world, shape::measure::Plane& plane)
+{
+    const shape::ability::IPlot::Param press(tools::direct2d::pointf(100, 100), &world.calibration, 1.0, true,
+                                             tools::graphic::pointd());
+    auto* count = new shape::measure::ACount(press, IShape::eMeasureACount);
+    plane.Add(count);
+    count->Plot(0, press);
+    count->Plot(1, press);
+    count->EndCreate();
+    return count;
+}
+
 void CountOn(benchmark::State& state, World& world)
 {
     int particles = 0;
@@ -172,36 +202,26 @@ void CountOn(benchmark::State& state, World& world)
     // The first count of a process pays for its fresh memory: its CPU time apart from the others'.
     double firstCpu = -1.0;
     double from = ProcessCpuMs();
+    double removal = 0.0;  // ms the particles took to go with their plane
     for (auto _ : state) {
         auto plane = std::make_unique<shape::measure::Plane>(&world.view, nullptr);
         plane->Initialize();
-        const shape::ability::IPlot::Param press(tools::direct2d::pointf(100, 100), &world.calibration, 1.0, true,
-                                                 tools::graphic::pointd());
-        auto* count = new shape::measure::ACount(press, IShape::eMeasureACount);
-        plane->Add(count);
-        count->Plot(0, press);
-        count->Plot(1, press);
-        count->EndCreate();
-        // The GUI thread waits in its event loop, as the program's does, until the count is
-        // published.
-        QEventLoop loop;
-        QTimer check;
-        QObject::connect(&check, &QTimer::timeout, [&] {
-            if (!count->IsCounting())
-                loop.quit();
-        });
-        check.start(1);
-        loop.exec();
+        shape::measure::ACount* count = StartCount(world, *plane);
+        WaitFor(*count);
         particles = count->Children().Size();
         const double spent = ProcessCpuMs() - from;
         if (firstCpu < 0.0)
             firstCpu = spent;
         cpu += spent;
         state.PauseTiming();
+        const auto going = std::chrono::steady_clock::now();
         plane.reset();
+        removal += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - going).count();
         from = ProcessCpuMs();
         state.ResumeTiming();
     }
+    // Not in the count's time, but a recount or closing the picture waits for it.
+    state.counters["delete_ms"] = removal / static_cast<double>(state.iterations());
     state.counters["particles"] = particles;
     state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
     state.counters["first_cpu_ms"] = firstCpu;
@@ -217,6 +237,25 @@ void AutomaticCount(benchmark::State& state)
 void Count(benchmark::State& state)
 {
     CountOn(state, TheWorld(GridOf(state)));
+}
+
+// The same count counted again, as a change of its settings recounts it: the last count's
+// particles go (in the timing: the user waits for it) and the new ones are made. The first
+// count of the process is made before the timing.
+void Recount(benchmark::State& state)
+{
+    World& world = TheWorld(GridOf(state));
+    auto plane = std::make_unique<shape::measure::Plane>(&world.view, nullptr);
+    plane->Initialize();
+    shape::measure::ACount* count = StartCount(world, *plane);
+    WaitFor(*count);
+    const double from = ProcessCpuMs();
+    for (auto _ : state) {
+        count->Recalc();
+        WaitFor(*count);
+    }
+    state.counters["particles"] = count->Children().Size();
+    state.counters["cpu_ms"] = (ProcessCpuMs() - from) / static_cast<double>(state.iterations());
 }
 
 #if MEASURE_BENCH_OPENCV
@@ -272,6 +311,7 @@ void CvPipeline(benchmark::State& state)
     std::vector<std::vector<cv::Point>> found;
     size_t listed = 0;
     const double from = ProcessCpuMs();
+    double firstCpu = -1.0;
     for (auto _ : state) {
         cv::threshold(grey, binary, 128, 255, cv::THRESH_BINARY_INV);
         const int blobs = cv::connectedComponentsWithStats(binary, labels, stats, centroids, 4, CV_32S) - 1;
@@ -287,7 +327,10 @@ void CvPipeline(benchmark::State& state)
         }
         listed = list.size();
         benchmark::DoNotOptimize(list.data());
+        if (firstCpu < 0.0)
+            firstCpu = ProcessCpuMs() - from;
     }
+    state.counters["first_cpu_ms"] = firstCpu;
     state.counters["particles"] = static_cast<double>(listed);
     state.counters["cpu_ms"] = (ProcessCpuMs() - from) / static_cast<double>(state.iterations());
 }
@@ -349,6 +392,9 @@ int main(int argc, char** argv)
                           {8192, 8192, 283, 283}};
     for (const auto& [w, h, gx, gy] : grids) {
         benchmark::RegisterBenchmark("Count", Count)
+            ->Args({w, h, gx, gy})->ArgNames({"w", "h", "gx", "gy"})->Unit(benchmark::kMillisecond)
+            ->Iterations(6)->UseRealTime();
+        benchmark::RegisterBenchmark("Recount", Recount)
             ->Args({w, h, gx, gy})->ArgNames({"w", "h", "gx", "gy"})->Unit(benchmark::kMillisecond)
             ->Iterations(6)->UseRealTime();
 #if MEASURE_BENCH_OPENCV
