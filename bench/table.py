@@ -40,10 +40,13 @@ def run_json(core, program, args, env=None, xvfb=False):
     return json.loads(out[out.index("{"):])["benchmarks"]
 
 
-def count_runs(core, name, grid):
+def count_row(core, name, grid):
     w, h, gx, gy = grid
-    rows = run_json(core, "ZelAutoCountBench", [f"--benchmark_filter=^{name}/w:{w}/h:{h}/gx:{gx}/gy:{gy}/"])
-    row = rows[0]
+    return run_json(core, "ZelAutoCountBench", [f"--benchmark_filter=^{name}/w:{w}/h:{h}/gx:{gx}/gy:{gy}/"])[0]
+
+
+def count_runs(core, name, grid):
+    row = count_row(core, name, grid)
     return row["real_time"], int(row.get("particles", 0)), row.get("cpu_ms", float("nan"))
 
 
@@ -107,6 +110,14 @@ def section_count(core, pairs, tmp):
     print(f"| same, CPU time of the process's threads per count | {median(ours_cpu):.1f} ms "
           f"| {median(cv_cpu):.1f} ms | {median(cpu_ratios):.2f} "
           f"(pairs {min(cpu_ratios):.2f}-{max(cpu_ratios):.2f}) | |")
+    going, recounts = [], []
+    for _ in range(pairs):
+        going.append(count_row(core, "Count", grid).get("delete_ms", float("nan")))
+        recounts.append(count_row(core, "Recount", grid)["real_time"])
+    print(f"| same, the particles going (a recount or closing the picture waits for it) | {median(going):.1f} ms "
+          f"| | | keep |")
+    print(f"| same, a recount (2nd to 7th count of one count, the last particles going in each) "
+          f"| {median(recounts):.1f} ms | | | keep |")
     ij = imagej_count(core, grid, os.path.join(tmp, "count.png"))
     if ij:
         mean, times, found = ij
