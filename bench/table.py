@@ -45,9 +45,13 @@ def count_row(core, name, grid):
     return run_json(core, "ZelAutoCountBench", [f"--benchmark_filter=^{name}/w:{w}/h:{h}/gx:{gx}/gy:{gy}/"])[0]
 
 
-def count_runs(core, name, grid):
-    row = count_row(core, name, grid)
+def row_figures(row):
+    """The wall ms, the particles and the CPU ms of one count row."""
     return row["real_time"], int(row.get("particles", 0)), row.get("cpu_ms", float("nan"))
+
+
+def count_runs(core, name, grid):
+    return row_figures(count_row(core, name, grid))
 
 
 def imagej_count(core, grid, picture):
@@ -97,11 +101,14 @@ def median(values):
 
 def section_count(core, pairs, tmp):
     grid = (4096, 3072, 73, 69)
-    ours, cv, ratios, ours_cpu, cv_cpu, cpu_ratios = [], [], [], [], [], []
+    ours, cv, ratios, ours_cpu, cv_cpu, cpu_ratios, going, recounts = [], [], [], [], [], [], [], []
     particles = 0
     for _ in range(pairs):
-        a, particles, a_cpu = count_runs(core, "Count", grid)
+        row = count_row(core, "Count", grid)
+        a, particles, a_cpu = row_figures(row)
+        going.append(row.get("delete_ms", float("nan")))
         b, _, b_cpu = count_runs(core, "CvPipeline", grid)
+        recounts.append(count_row(core, "Recount", grid)["real_time"])
         ours.append(a), cv.append(b), ratios.append(a / b)
         ours_cpu.append(a_cpu), cv_cpu.append(b_cpu), cpu_ratios.append(a_cpu / b_cpu)
     print(f"| automatic count 4096x3072, {particles} particles, mean of a fresh process's first 6 counts "
@@ -110,10 +117,6 @@ def section_count(core, pairs, tmp):
     print(f"| same, CPU time of the process's threads per count | {median(ours_cpu):.1f} ms "
           f"| {median(cv_cpu):.1f} ms | {median(cpu_ratios):.2f} "
           f"(pairs {min(cpu_ratios):.2f}-{max(cpu_ratios):.2f}) | |")
-    going, recounts = [], []
-    for _ in range(pairs):
-        going.append(count_row(core, "Count", grid).get("delete_ms", float("nan")))
-        recounts.append(count_row(core, "Recount", grid)["real_time"])
     print(f"| same, the particles going (a recount or closing the picture waits for it) | {median(going):.1f} ms "
           f"| | | keep |")
     print(f"| same, a recount (2nd to 7th count of one count, the last particles going in each) "
