@@ -242,9 +242,13 @@ void multi::_Queue(const array<QPoint>& seeds, tools::thread::event& cancel, too
 {
     // The outlines go to the queue in groups: the receiving thread shares the core with this
     // one, and woken for each outline it would take them one at a time, a switch of threads
-    // for every particle.
+    // for every particle. Each hand-over costs both threads a few switches where they share a
+    // core (the woken one runs into the locks the pushing one still holds), so the groups grow:
+    // the first comes soon, for a receiver on a core of its own, and a count of twenty thousand
+    // particles hands them over in some twenty groups instead of three hundred.
     std::vector<Param*> batch;
-    batch.reserve(kQueueBatch);
+    size_t group = kQueueBatch;
+    batch.reserve(kQueueBatchMost);
     struct Hand {
         std::vector<Param*>& batch;
         tools::thread::queue<Param>& results;
@@ -292,8 +296,10 @@ void multi::_Queue(const array<QPoint>& seeds, tools::thread::event& cancel, too
             found->edge.Add(points[0] + offset);
         }
         batch.push_back(found.release());
-        if (batch.size() >= kQueueBatch)
+        if (batch.size() >= group) {
             results.Push(batch);
+            group = std::min(2 * group, kQueueBatchMost);
+        }
     }
 }
 

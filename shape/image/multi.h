@@ -40,11 +40,13 @@ public:
     // seed on a white pixel; a seed that gives no outline keeps its entry as it was.
     void Search(tools::direct2d::wic& picture, const tools::container::array<QPoint>& seeds, int smooth);
 
-    // The outlines a queued search hands over at a time.
+    // The outlines a queued search hands over at a time: the first group, then each group
+    // twice the last, up to kQueueBatchMost.
     static constexpr size_t kQueueBatch = 64;
+    static constexpr size_t kQueueBatchMost = 1024;
 
-    // Traces every seed and pushes the outlines found into `results` in groups of
-    // kQueueBatch, the last ones when the search ends (through the queue's own lock, which
+    // Traces every seed and pushes the outlines found into `results` in groups (see
+    // kQueueBatch), the last ones when the search ends (through the queue's own lock, which
     // sets its event once for each group). Seeds on black (the centre of a ring) are first
     // moved onto a nearby white pixel of a region that spans them; the moved seeds are written
     // into the seeds' storage, which the caller shares. `cancel` is polled before each seed and

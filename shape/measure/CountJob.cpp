@@ -237,7 +237,7 @@ void CountJob::_CreateThread(tools::thread::worker& worker)
             if (worker.Wait(mCancel, mRegions.Event(), tools::thread::Infinite) !=
                 tools::thread::worker::WaitHandle + 1)
                 break;
-            mRegions.Pop(group, image::multi::kQueueBatch);
+            mRegions.Pop(group, image::multi::kQueueBatchMost);
             next = 0;
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include <memory_resource>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "shape/image/multi.h"
@@ -110,27 +111,34 @@ TEST_F(ImageMultiDiscs, QueuedSearchPushesEveryOutlineWithItsOffset)
 }
 
 // More seeds than go over at a time: every outline arrives, in the seeds' order, the last
-// group's too.
+// group's too, also once the groups have grown to their largest.
 TEST(ImageMulti, OutlinesGoOverInGroupsAndAllArriveInOrder)
 {
-    constexpr int kColumns = 20, kRows = 8;  // 160 seeds: two whole groups and part of a third
-    static_assert(kColumns * kRows > 2 * int(multi::kQueueBatch) && kColumns * kRows < 3 * int(multi::kQueueBatch));
-    tools::direct2d::wic picture = test::Picture(kColumns * 10, kRows * 10, kBlack);
-    array<QPoint> seeds;
-    for (int y = 0; y < kRows; ++y)
-        for (int x = 0; x < kColumns; ++x) {
-            test::Disc(picture, kWhite, QPoint(x * 10 + 5, y * 10 + 5), 3);
-            seeds.Add(QPoint(x * 10 + 5, y * 10 + 5));
+    // 160 seeds: a first group and part of the second, which is twice as large; 3100: the
+    // groups of 64 up to the largest, one more of the largest and part of another.
+    constexpr int first = int(multi::kQueueBatch), most = int(multi::kQueueBatchMost);
+    static_assert(20 * 8 > first && 20 * 8 < 3 * first);
+    static_assert(first * 31 == 64 + 128 + 256 + 512 + 1024 && most == 1024);
+    static_assert(62 * 50 > first * 31 + most && 62 * 50 < first * 31 + 2 * most);
+    for (const auto& [columns, rows] : {std::pair{20, 8}, std::pair{62, 50}}) {
+        SCOPED_TRACE(columns * rows);
+        tools::direct2d::wic picture = test::Picture(columns * 10, rows * 10, kBlack);
+        array<QPoint> seeds;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < columns; ++x) {
+                test::Disc(picture, kWhite, QPoint(x * 10 + 5, y * 10 + 5), 3);
+                seeds.Add(QPoint(x * 10 + 5, y * 10 + 5));
+            }
+        multi search;
+        tools::thread::event cancel;
+        tools::thread::queue<multi::Param> results;
+        search.Search(picture, seeds, 0, cancel, results, {0, 0});
+        const auto found = Drain(results);
+        ASSERT_EQ(found.size(), size_t(columns * rows));
+        for (int i = 0; i < columns * rows; ++i) {
+            EXPECT_EQ(found[size_t(i)].index, i);
+            EXPECT_EQ(Points(found[size_t(i)].edge), Alone(picture, seeds[i])) << i;
         }
-    multi search;
-    tools::thread::event cancel;
-    tools::thread::queue<multi::Param> results;
-    search.Search(picture, seeds, 0, cancel, results, {0, 0});
-    const auto found = Drain(results);
-    ASSERT_EQ(found.size(), size_t(kColumns * kRows));
-    for (int i = 0; i < kColumns * kRows; ++i) {
-        EXPECT_EQ(found[size_t(i)].index, i);
-        EXPECT_EQ(Points(found[size_t(i)].edge), Alone(picture, seeds[i])) << i;
     }
 }
 
