@@ -136,7 +136,7 @@ void MultiQueued(benchmark::State& state)
     for (auto _ : state) {
         multi search;
         zel::tools::thread::event cancel;
-        zel::tools::thread::queue<multi::Param> results;
+        zel::tools::thread::queue<multi::Group> results;
         array<QPoint> seeds;
         seeds.Copy(r.seeds);
         search.Search(r.picture, seeds, 0, cancel, results, QPoint(0, 0));

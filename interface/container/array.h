@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <span>
 #include <type_traits>
 #include <utility>
 
@@ -294,6 +295,8 @@ public:
     T& operator[](I i) const noexcept { return this->mBody->mBuffer[i]; }
     T& Get(int i) const noexcept { return this->mBody->mBuffer[i]; }
     T* Offset(int i) const noexcept { return this->mBody->mBuffer + i; }
+    // The elements as a view, valid while the array keeps its buffer.
+    std::span<T> Span() const noexcept { return {this->mBody->mBuffer, static_cast<size_t>(this->mBody->mSize)}; }
     T& Last(int k = 0) const noexcept { return this->mBody->mBuffer[this->mBody->mSize - 1 - k]; }
     bool IsEmpty() const noexcept { return this->mBody->mSize == 0; }
 

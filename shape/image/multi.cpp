@@ -14,6 +14,9 @@ using tools::direct2d::wic;
 
 namespace {
 
+// The points an outline of a queued search's first group is expected to have.
+constexpr size_t kPointsGuess = 64;
+
 bool Inside(const wic::lock& picture, const QPoint& p)
 {
     return p.x() >= 0 && p.y() >= 0 && p.x() < picture.Width() && p.y() < picture.Height();
@@ -129,7 +132,7 @@ void multi::Search(wic& picture, const array<QPoint>& seeds, int level)
 }
 
 void multi::Search(wic& picture, const array<QPoint>& seeds, int level, tools::thread::event& cancel,
-                   tools::thread::queue<Param>& results, const QPoint& offset)
+                   tools::thread::queue<Group>& results, const QPoint& offset)
 {
     if (seeds.IsEmpty() || picture.IsEmpty()) {
         return;
@@ -202,7 +205,7 @@ void multi::Search(wic& picture, const array<QPoint>& seeds, int level, tools::t
 }
 
 void multi::Search(const uint64_t* rows, size_t words, int w, int h, const array<QPoint>& seeds, int level,
-                   tools::thread::event& cancel, tools::thread::queue<Param>& results, const QPoint& offset)
+                   tools::thread::event& cancel, tools::thread::queue<Group>& results, const QPoint& offset)
 {
     if (seeds.IsEmpty() || !rows) {
         return;
@@ -237,7 +240,7 @@ void multi::Search(const uint64_t* rows, size_t words, int w, int h, const array
     }
 }
 
-void multi::_Queue(const array<QPoint>& seeds, tools::thread::event& cancel, tools::thread::queue<Param>& results,
+void multi::_Queue(const array<QPoint>& seeds, tools::thread::event& cancel, tools::thread::queue<Group>& results,
                    const QPoint& offset)
 {
     // The outlines go to the queue in groups: the receiving thread shares the core with this
@@ -246,30 +249,37 @@ void multi::_Queue(const array<QPoint>& seeds, tools::thread::event& cancel, too
     // core (the woken one runs into the locks the pushing one still holds), so the groups grow:
     // the first comes soon, for a receiver on a core of its own, and a count of twenty thousand
     // particles hands them over in some twenty groups instead of three hundred.
-    std::vector<Param*> batch;
-    size_t group = kQueueBatch;
-    batch.reserve(kQueueBatchMost);
+    size_t most = kQueueBatch;
+    // A group's buffers are made at the size the last group's outlines suggest, so that they
+    // rarely grow while they fill.
+    const auto start = [&](size_t pointsEach) {
+        auto made = std::make_unique<Group>(memory);
+        made->outlines.reserve(most);
+        made->points.reserve(most * pointsEach);
+        return made;
+    };
+    std::unique_ptr<Group> group = start(kPointsGuess);
+    // The last group goes when the search ends, also when a cancel or a failure ends it early.
     struct Hand {
-        std::vector<Param*>& batch;
-        tools::thread::queue<Param>& results;
+        std::unique_ptr<Group>& group;
+        tools::thread::queue<Group>& results;
         ~Hand()
         {
+            if (!group || group->outlines.empty())
+                return;
             try {
-                results.Push(batch);
+                results.Push(group.get());
+                group.release();
             } catch (...) {
-                for (Param* p : batch)
-                    delete p;
             }
         }
-    } hand{batch, results};
+    } hand{group, results};
     for (int i = 0; i < seeds.Size(); ++i) {
         if (cancel.IsEnable()) {
             return;
         }
         // An outline that is not smoothed is its walked pixels, closed: it is written straight
-        // into the block that goes to the queue, of its exact size, and the walk's own buffers
-        // serve the next seed, so that a count of thousands of particles makes one outline
-        // each and no other block on this thread.
+        // into the group's buffer, and the walk's own buffers serve the next seed.
         const QPoint* points = nullptr;
         int count = 0;
         bool close = false;
@@ -288,17 +298,22 @@ void multi::_Queue(const array<QPoint>& seeds, tools::thread::event& cancel, too
             count = static_cast<int>(walked.size());
             close = walked.front() != walked.back();
         }
-        std::unique_ptr<Param> found(new Param{seeds[i], i, array<QPoint>(0, std::max(1, count + (close ? 1 : 0)))});
+        // An outline is listed once all its points are in: one cut short by a failure is not.
+        std::pmr::vector<QPoint>& into = group->points;
+        const size_t first = into.size();
         for (int k = 0; k < count; ++k) {
-            found->edge.Add(points[k] + offset);
+            into.push_back(points[k] + offset);
         }
         if (close) {
-            found->edge.Add(points[0] + offset);
+            into.push_back(points[0] + offset);
         }
-        batch.push_back(found.release());
-        if (batch.size() >= group) {
-            results.Push(batch);
-            group = std::min(2 * group, kQueueBatchMost);
+        group->outlines.push_back(Group::Outline{seeds[i], i, first, into.size() - first});
+        if (group->outlines.size() >= most) {
+            const size_t pointsEach = into.size() / group->outlines.size() + 1;
+            results.Push(group.get());
+            group.release();
+            most = std::min(2 * most, kQueueBatchMost);
+            group = start(pointsEach);
         }
     }
 }

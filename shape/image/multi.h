@@ -5,6 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory_resource>
+#include <span>
+#include <vector>
 
 #include "interface/container/array.h"
 #include "interface/container/thread_queue.h"
@@ -24,11 +27,24 @@ namespace zel::shape::image {
 // call (the queued search runs on the automatic count's worker thread).
 class multi : public enclosed {
 public:
-    // One outline of the queued search.
-    struct Param {
-        QPoint seed;                                  // as used, after any correction
-        int index = -1;                               // the seed's index in the seed array
-        tools::container::array<QPoint> edge{0, 10};  // picture pixels plus the search's offset
+    // The outlines a queued search hands over at once, in their seeds' order: their points lie
+    // one after the other in one buffer, so that a group of a thousand outlines is a handful of
+    // blocks instead of three for each outline, all made on one thread and freed on another.
+    struct Group {
+        struct Outline {
+            QPoint seed;       // as used, after any correction
+            int index = -1;    // the seed's index in the seed array
+            size_t first = 0;  // its first point in `points`
+            size_t size = 0;   // its points
+        };
+        explicit Group(std::pmr::memory_resource* memory) : outlines(memory), points(memory) {}
+        // The points of one of the group's outlines.
+        std::span<const QPoint> Points(const Outline& outline) const
+        {
+            return std::span<const QPoint>(points).subspan(outline.first, outline.size);
+        }
+        std::pmr::vector<Outline> outlines;
+        std::pmr::vector<QPoint> points;  // picture pixels plus the search's offset
     };
 
     explicit multi(std::pmr::memory_resource* memory = nullptr);
@@ -46,20 +62,20 @@ public:
     static constexpr size_t kQueueBatchMost = 1024;
 
     // Traces every seed and pushes the outlines found into `results` in groups (see
-    // kQueueBatch), the last ones when the search ends (through the queue's own lock, which
-    // sets its event once for each group). Seeds on black (the centre of a ring) are first
-    // moved onto a nearby white pixel of a region that spans them; the moved seeds are written
-    // into the seeds' storage, which the caller shares. `cancel` is polled before each seed and
-    // ends the search when set.
+    // kQueueBatch; their buffers from the search's memory), the last ones when the search ends
+    // (through the queue's own lock, which sets its event once for each group). Seeds on black
+    // (the centre of a ring) are first moved onto a nearby white pixel of a region that spans
+    // them; the moved seeds are written into the seeds' storage, which the caller shares.
+    // `cancel` is polled before each seed and ends the search when set.
     void Search(tools::direct2d::wic& picture, const tools::container::array<QPoint>& seeds, int smooth,
-                tools::thread::event& cancel, tools::thread::queue<Param>& results, const QPoint& offset);
+                tools::thread::event& cancel, tools::thread::queue<Group>& results, const QPoint& offset);
 
     // The same on a black-and-white plane given as row-major bits, set for white (bit x % 64 of
     // word y * words + x / 64 for the pixel (x, y) of a width x height plane): no picture is
     // read, and seeds on black move as above, onto the white of the bits.
     void Search(const uint64_t* rows, size_t words, int width, int height,
                 const tools::container::array<QPoint>& seeds, int smooth, tools::thread::event& cancel,
-                tools::thread::queue<Param>& results, const QPoint& offset);
+                tools::thread::queue<Group>& results, const QPoint& offset);
 
     const tools::container::array<tools::container::array<QPoint>>& Edges() const { return edges; }
 
@@ -82,7 +98,7 @@ private:
     bool _Correct(QPoint& point, LeftScan left, RightScan right);
     // Traces every seed on the current mask and pushes each outline found into `results`.
     void _Queue(const tools::container::array<QPoint>& seeds, tools::thread::event& cancel,
-                tools::thread::queue<Param>& results, const QPoint& offset);
+                tools::thread::queue<Group>& results, const QPoint& offset);
 
     tools::container::array<tools::container::array<QPoint>> edges;
 };

@@ -96,7 +96,7 @@ void AutoArea::_Search(double scale, const ICalibration* calibration, const plai
     }
     if (!mTracer.Search(mCopy, mSeed, std::clamp(mGradation, 0, 255), mSmooth))
         return;
-    mArea = ContourArea(mTracer.Edge());
+    mArea = ContourArea(mTracer.Edge().Span());
     point::ThinnerCopy(mPoints, mTracer.Edge(), 1.0, stage.x, stage.y);
     ability::Parameter parameter;
     parameter.mCalibration = calibration;

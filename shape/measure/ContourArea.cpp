@@ -47,9 +47,9 @@ void Line(std::vector<unsigned char>& cells, int width, int height, QPoint a, co
 
 }  // namespace
 
-int ContourArea(const tools::container::array<QPoint>& contour)
+int ContourArea(std::span<const QPoint> contour)
 {
-    const int n = contour.Size();
+    const int n = static_cast<int>(contour.size());
     if (n == 0)
         return 0;
     int minX = contour[0].x(), maxX = minX, minY = contour[0].y(), maxY = minY;

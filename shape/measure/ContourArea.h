@@ -2,7 +2,7 @@
 
 #include <QPoint>
 
-#include "interface/container/array.h"
+#include <span>
 
 namespace zel::shape::measure {
 
@@ -13,6 +13,6 @@ namespace zel::shape::measure {
 // contour.
 //
 // Coordinates: image pixels. Plain function on work buffers of the calling thread: any thread.
-int ContourArea(const tools::container::array<QPoint>& contour);
+int ContourArea(std::span<const QPoint> contour);
 
 }  // namespace zel::shape::measure

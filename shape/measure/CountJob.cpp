@@ -7,6 +7,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <span>
 
 #include "control/window/Wait.h"
 #include "fzmodule/measure/labeling.h"
@@ -25,6 +26,9 @@ namespace {
 
 // The progress window is told every this many outlines taken, and at the end.
 constexpr int kProgressStep = 32;
+
+// The tracer's groups of outlines taken from the queue under one hold of its lock.
+constexpr size_t kGroupsTaken = 4;
 
 // A count's outlines and particles are thousands of small blocks, most of them freed together
 // when the next count (or the closing of the picture) drops the particles. The C library gives
@@ -228,45 +232,55 @@ void CountJob::_CreateThread(tools::thread::worker& worker)
     std::vector<Particle>& particles = run.result.particles;
     int taken = 0;
     mCorners.clear();
-    // The tracer hands its outlines over in groups: each group is taken at once, and the wait
-    // (which also answers a cancel) comes once for each group instead of for each outline.
-    std::vector<tools::container::sptr<image::multi::Param>> group;
+    // The tracer hands its outlines over in groups: the wait (which also answers a cancel)
+    // comes once for each group instead of for each outline.
+    std::vector<tools::container::sptr<image::multi::Group>> groups;
     size_t next = 0;
-    while (static_cast<int>(particles.size()) < kMaxParticles) {
-        if (next == group.size()) {
+    const auto take = [&](const image::multi::Group& group, const image::multi::Group::Outline& outline) {
+        if (++taken % kProgressStep == 0 && settings.progress)
+            settings.progress->Count(taken);
+        // A particle of one or two pixels, or a line one pixel wide, traces a contour of two
+        // points or fewer; it is a particle all the same when its area is within the limits.
+        const std::span<const QPoint> contour = group.Points(outline);
+        if (contour.empty())
+            return;
+        const Run::Blob* blob = outline.index >= 0 && outline.index < static_cast<int>(run.blobs.size())
+                                    ? &run.blobs[static_cast<size_t>(outline.index)]
+                                    : nullptr;
+        // An outline traced from the blob's own pixel and not smoothed runs round that blob, whose
+        // holes the labeling filled: it covers the blob's pixels, which are counted already.
+        const int area = blob && settings.smooth == 0 && outline.seed == blob->first ? blob->area
+                                                                                     : ContourArea(contour);
+        if (area < settings.limits.usedMin || area > settings.limits.usedMax)
+            return;
+        const size_t first = mCorners.size();
+        const int corners = pointd::ThinnerAppend(mCorners, contour);
+        particles.push_back(Particle{blob ? blob->anchor : outline.seed, area, first, corners});
+    };
+    bool ended = false;
+    while (!ended && static_cast<int>(particles.size()) < kMaxParticles) {
+        if (next == groups.size()) {
             if (worker.Wait(mCancel, mRegions.Event(), tools::thread::Infinite) !=
                 tools::thread::worker::WaitHandle + 1)
                 break;
-            mRegions.Pop(group, image::multi::kQueueBatchMost);
+            mRegions.Pop(groups, kGroupsTaken);
             next = 0;
             continue;
         }
-        const tools::container::sptr<image::multi::Param>& region = group[next++];
-        if (region.IsEmpty())
+        const tools::container::sptr<image::multi::Group>& group = groups[next++];
+        if (group.IsEmpty())
             break;  // the end marker
         // The blobs are known before the first outline is queued: the list is made once at
         // its size instead of being copied along as it grows.
         if (particles.empty())
             particles.reserve(static_cast<size_t>(std::clamp(run.result.blobs, 0, kMaxParticles)));
-        if (++taken % kProgressStep == 0 && settings.progress)
-            settings.progress->Count(taken);
-        // A particle of one or two pixels, or a line one pixel wide, traces a contour of two
-        // points or fewer; it is a particle all the same when its area is within the limits.
-        const auto& contour = region->edge;
-        if (contour.IsEmpty())
-            continue;
-        const Run::Blob* blob = region->index >= 0 && region->index < static_cast<int>(run.blobs.size())
-                                    ? &run.blobs[static_cast<size_t>(region->index)]
-                                    : nullptr;
-        // An outline traced from the blob's own pixel and not smoothed runs round that blob, whose
-        // holes the labeling filled: it covers the blob's pixels, which are counted already.
-        const int area = blob && settings.smooth == 0 && region->seed == blob->first ? blob->area
-                                                                                     : ContourArea(contour);
-        if (area < settings.limits.usedMin || area > settings.limits.usedMax)
-            continue;
-        const size_t first = mCorners.size();
-        const int corners = pointd::ThinnerAppend(mCorners, contour);
-        particles.push_back(Particle{blob ? blob->anchor : region->seed, area, first, corners});
+        for (const image::multi::Group::Outline& outline : group->outlines) {
+            if (static_cast<int>(particles.size()) >= kMaxParticles) {
+                ended = true;
+                break;
+            }
+            take(*group, outline);
+        }
     }
     if (settings.progress)
         settings.progress->Count(taken);

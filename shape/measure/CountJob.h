@@ -169,7 +169,7 @@ private:
     tools::thread::event mExecDone;
     tools::thread::event mCreateDone;
     tools::thread::event mCancel;
-    tools::thread::queue<image::multi::Param> mRegions;
+    tools::thread::queue<image::multi::Group> mRegions;
     // Last member, destroyed first; the destructor ends it explicitly before anything else.
     tools::thread::manager mThreads;
 };

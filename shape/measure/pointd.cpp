@@ -220,9 +220,9 @@ bool SameDirection(const QPoint& a, const QPoint& b, const QPoint& c)
 
 // The indices kept by the thinning, handed one by one to keep(i).
 template <class Keep>
-void Thin(const array<QPoint>& in, Keep keep)
+void Thin(std::span<const QPoint> in, Keep keep)
 {
-    const int n = in.Size();
+    const int n = static_cast<int>(in.size());
     if (n == 0)
         return;
     int i = 0;
@@ -261,10 +261,10 @@ void pointd::ThinnerCopy(array<QPoint>& out, const array<QPoint>& in)
 {
     // One growth step for the whole input: the output never holds more than it.
     out = array<QPoint>(0, std::max(1, in.Size()));
-    Thin(in, [&](int i) { out.Add(in[i]); });
+    Thin(in.Span(), [&](int i) { out.Add(in[i]); });
 }
 
-int pointd::ThinnerAppend(std::pmr::vector<QPoint>& out, const array<QPoint>& in)
+int pointd::ThinnerAppend(std::pmr::vector<QPoint>& out, std::span<const QPoint> in)
 {
     const size_t before = out.size();
     Thin(in, [&](int i) { out.push_back(in[i]); });
@@ -275,7 +275,7 @@ void pointd::ThinnerCopy(array<pointd>& out, const array<QPoint>& in, double sca
                          double stageY)
 {
     out = array<pointd>(0, std::max(1, in.Size()));
-    Thin(in, [&](int i) { out.Add(pointd(in[i], scale, stageX, stageY)); });
+    Thin(in.Span(), [&](int i) { out.Add(pointd(in[i], scale, stageX, stageY)); });
 }
 
 void pointd::RemoveOverlap(array<pointd>& points)

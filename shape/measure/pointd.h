@@ -3,6 +3,7 @@
 #include <QPoint>
 
 #include <memory_resource>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -86,7 +87,7 @@ public:
     // direction changes, the last point. One point gives itself, none gives none.
     static void ThinnerCopy(tools::container::array<QPoint>& out, const tools::container::array<QPoint>& in);
     // The same points appended to out, which keeps what it held; gives how many were added.
-    static int ThinnerAppend(std::pmr::vector<QPoint>& out, const tools::container::array<QPoint>& in);
+    static int ThinnerAppend(std::pmr::vector<QPoint>& out, std::span<const QPoint> in);
     static void ThinnerCopy(tools::container::array<pointd>& out, const tools::container::array<QPoint>& in,
                             double scale, double stageX, double stageY);
     // Of each run of consecutive equal points (compared as floats) only the last stays.

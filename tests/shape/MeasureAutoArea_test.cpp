@@ -92,8 +92,8 @@ TEST(MeasureAutoContourArea, CountsTheOutlineAndEverythingItEncloses)
             for (int y = 0; y < 64; ++y)
                 for (int x = 0; x < 64; ++x)
                     expected += (x - 30) * (x - 30) + (y - 30) * (y - 30) <= 64;
-        EXPECT_EQ(expected, ContourArea(outline));
-        EXPECT_EQ(LabeledArea(outline), ContourArea(outline));
+        EXPECT_EQ(expected, ContourArea(outline.Span()));
+        EXPECT_EQ(LabeledArea(outline), ContourArea(outline.Span()));
     }
 }
 
@@ -146,28 +146,28 @@ TEST(MeasureAutoContourArea, WindingOutlinesEncloseWhatTheLabelingFinds)
                     seed = QPoint(x, y);
         const array<QPoint> outline = Outline(picture, seed);
         ASSERT_FALSE(outline.IsEmpty());
-        EXPECT_EQ(LabeledArea(outline), ContourArea(outline));
+        EXPECT_EQ(LabeledArea(outline), ContourArea(outline.Span()));
     }
 }
 
 TEST(MeasureAutoContourArea, EdgeCases)
 {
-    EXPECT_EQ(0, ContourArea(array<QPoint>()));
+    EXPECT_EQ(0, ContourArea({}));
     array<QPoint> one;
     one.Add(QPoint(-5, 7));
-    EXPECT_EQ(1, ContourArea(one));
+    EXPECT_EQ(1, ContourArea(one.Span()));
     // An open hook: nothing enclosed, only its six pixels.
     array<QPoint> hook;
     for (int x = 0; x < 5; ++x)
         hook.Add(QPoint(x, 0));
     hook.Add(QPoint(4, 1));
-    EXPECT_EQ(6, ContourArea(hook));
-    EXPECT_EQ(LabeledArea(hook), ContourArea(hook));
+    EXPECT_EQ(6, ContourArea(hook.Span()));
+    EXPECT_EQ(LabeledArea(hook), ContourArea(hook.Span()));
     // Points a pixel or more apart are joined: the corners of a 6 x 4 box enclose it.
     array<QPoint> corners;
     for (QPoint p : {QPoint(0, 0), QPoint(5, 0), QPoint(5, 3), QPoint(0, 3), QPoint(0, 0)})
         corners.Add(p);
-    EXPECT_EQ(24, ContourArea(corners));
+    EXPECT_EQ(24, ContourArea(corners.Span()));
 }
 
 class MeasureAutoArea : public MeasureAutoWorld {

@@ -205,7 +205,7 @@ TEST_F(CountJobThreads, ASelectionCountsAsTheBinarisedCropDoes)
                 corners.Add(QPoint(static_cast<int>(bc[k].x), static_cast<int>(bc[k].y)));
             }
             // The area is the pixels the outline covers.
-            EXPECT_EQ(measure::ContourArea(corners), b.area) << "particle " << i;
+            EXPECT_EQ(measure::ContourArea(corners.Span()), b.area) << "particle " << i;
         }
     }
 }

@@ -135,7 +135,7 @@ TEST_P(MeasurePointThinning, KeepsTheEndsAndEveryTurn)
 
     // Appended after what the store held, which stays.
     std::pmr::vector<QPoint> store{QPoint(-7, -7)};
-    EXPECT_EQ(static_cast<int>(c.out.size()), pointd::ThinnerAppend(store, in));
+    EXPECT_EQ(static_cast<int>(c.out.size()), pointd::ThinnerAppend(store, in.Span()));
     std::vector<QPoint> appended{QPoint(-7, -7)};
     appended.insert(appended.end(), c.out.begin(), c.out.end());
     EXPECT_EQ(appended, std::vector<QPoint>(store.begin(), store.end()));

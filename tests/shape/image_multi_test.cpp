@@ -30,13 +30,23 @@ array<QPoint> Seeds(std::initializer_list<QPoint> list)
     return a;
 }
 
-std::vector<multi::Param> Drain(tools::thread::queue<multi::Param>& queue)
+// One outline as the queued search handed it over.
+struct Found {
+    QPoint seed;
+    int index = -1;
+    std::vector<QPoint> edge;
+};
+
+std::vector<Found> Drain(tools::thread::queue<multi::Group>& queue)
 {
-    std::vector<multi::Param> out;
+    std::vector<Found> out;
     while (!queue.IsEmpty()) {
-        sptr<multi::Param> item;
-        queue.Pop(item);
-        out.push_back(*item);
+        sptr<multi::Group> group;
+        queue.Pop(group);
+        for (const multi::Group::Outline& outline : group->outlines) {
+            const auto points = group->Points(outline);
+            out.push_back(Found{outline.seed, outline.index, {points.begin(), points.end()}});
+        }
     }
     return out;
 }
@@ -94,7 +104,7 @@ TEST_F(ImageMultiDiscs, QueuedSearchPushesEveryOutlineWithItsOffset)
 {
     multi search;
     tools::thread::event cancel;
-    tools::thread::queue<multi::Param> results;
+    tools::thread::queue<multi::Group> results;
     const QPoint offset(100, 50);
     search.Search(picture, Seeds({centres[0], {-3, 4}, centres[1], centres[2]}), 0, cancel, results, offset);
     EXPECT_TRUE(results.Event().IsEnable());
@@ -106,7 +116,7 @@ TEST_F(ImageMultiDiscs, QueuedSearchPushesEveryOutlineWithItsOffset)
         for (const QPoint& p : Alone(picture, centres[i])) {
             shifted.push_back(p + offset);
         }
-        EXPECT_EQ(Points(found[i].edge), shifted);
+        EXPECT_EQ(found[i].edge, shifted);
     }
 }
 
@@ -131,13 +141,13 @@ TEST(ImageMulti, OutlinesGoOverInGroupsAndAllArriveInOrder)
             }
         multi search;
         tools::thread::event cancel;
-        tools::thread::queue<multi::Param> results;
+        tools::thread::queue<multi::Group> results;
         search.Search(picture, seeds, 0, cancel, results, {0, 0});
         const auto found = Drain(results);
         ASSERT_EQ(found.size(), size_t(columns * rows));
         for (int i = 0; i < columns * rows; ++i) {
             EXPECT_EQ(found[size_t(i)].index, i);
-            EXPECT_EQ(Points(found[size_t(i)].edge), Alone(picture, seeds[i])) << i;
+            EXPECT_EQ(found[size_t(i)].edge, Alone(picture, seeds[i])) << i;
         }
     }
 }
@@ -147,7 +157,7 @@ TEST_F(ImageMultiDiscs, CancelAlreadySetPushesNothing)
     multi search;
     tools::thread::event cancel;
     cancel.Set();
-    tools::thread::queue<multi::Param> results;
+    tools::thread::queue<multi::Group> results;
     search.Search(picture, Seeds({centres[0], centres[1]}), 0, cancel, results, {0, 0});
     EXPECT_TRUE(results.IsEmpty());
     EXPECT_FALSE(results.Event().IsEnable());
@@ -161,7 +171,7 @@ TEST(ImageMulti, RingCentreMovesOntoTheRing)
 
     multi search;
     tools::thread::event cancel;
-    tools::thread::queue<multi::Param> results;
+    tools::thread::queue<multi::Group> results;
     const auto seeds = Seeds({c});
     search.Search(picture, seeds, 0, cancel, results, {0, 0});
     // The hole's left edge on the centre's row is column 22; the ring's inner edge is 21.
@@ -170,7 +180,7 @@ TEST(ImageMulti, RingCentreMovesOntoTheRing)
     const auto found = Drain(results);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].seed, moved);
-    EXPECT_EQ(Points(found[0].edge), Alone(filled, moved));
+    EXPECT_EQ(found[0].edge, Alone(filled, moved));
 }
 
 TEST(ImageMulti, CorrectionRefusesARegionThatDoesNotSpanTheSeed)
@@ -183,7 +193,7 @@ TEST(ImageMulti, CorrectionRefusesARegionThatDoesNotSpanTheSeed)
 
     multi search;
     tools::thread::event cancel;
-    tools::thread::queue<multi::Param> results;
+    tools::thread::queue<multi::Group> results;
     const auto seeds = Seeds({c});
     search.Search(picture, seeds, 0, cancel, results, {0, 0});
     const QPoint moved(c.x() + 20 + 2, c.y());  // one column right of the ring's inner edge
@@ -201,7 +211,7 @@ TEST_F(ImageMultiDiscs, MaskThatCannotBeHadFindsNothing)
     ASSERT_EQ(search.Edges().Size(), 1);
     EXPECT_TRUE(search.Edges()[0].IsEmpty());
     tools::thread::event cancel;
-    tools::thread::queue<multi::Param> results;
+    tools::thread::queue<multi::Group> results;
     search.Search(picture, Seeds({centres[0]}), 0, cancel, results, {0, 0});
     EXPECT_TRUE(results.IsEmpty());
 }
