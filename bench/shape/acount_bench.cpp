@@ -23,11 +23,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
 #include <QImage>
 #include <QLabel>
-#include <QTimer>
 
 #include <chrono>
 #include <cstdlib>
@@ -169,17 +169,21 @@ Grid GridOf(const benchmark::State& state)
                 static_cast<int>(state.range(3))};
 }
 
-// The GUI thread waits in its event loop, as the program's does, until the count is published.
+// The GUI thread waits in its event loop, as the program's does, until the count is published:
+// looked at each time the loop has handled what came and is about to sleep, so that the clock
+// stops when the count is there, and no timer wakes the thread meanwhile.
 void WaitFor(const shape::measure::ACount& count)
 {
+    if (!count.IsCounting())
+        return;
     QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, [&] {
-        if (!count.IsCounting())
-            loop.quit();
-    });
-    check.start(1);
+    const QMetaObject::Connection check =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+            if (!count.IsCounting())
+                loop.quit();
+        });
     loop.exec();
+    QObject::disconnect(check);
 }
 
 // A count of the whole picture on the plane, started by one click as a user starts it.
