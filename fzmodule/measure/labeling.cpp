@@ -30,9 +30,10 @@ bool ClampRegion(const image::PixelView& in, const Rect& rect, Rect& region)
 // Run coding and hole filling of a selection (row-major bits of a w x h region, RowWords(w)
 // words a row): `objects` receives the runs of the pixels that are not selected or lie in a
 // selected area that does not reach the edge. With `release` the selection's memory goes back
-// to its resource as soon as it has been read.
+// to its resource as soon as it has been read. `enclosed`, when given, tells whether any
+// selected area did not reach the edge (a hole was filled).
 bool FillHoles(Table& objects, Words& rows, bool release, int w, int h,
-               std::pmr::memory_resource* memory)
+               std::pmr::memory_resource* memory, bool* enclosed = nullptr)
 {
     Table background(memory);
     {
@@ -48,9 +49,14 @@ bool FillHoles(Table& objects, Words& rows, bool release, int w, int h,
     std::pmr::vector<Blob> parts(memory);
     runs::Label(background, parts);
     std::pmr::vector<unsigned char> edge(parts.size(), 0, memory);
+    bool holes = false;
     for (size_t i = 0; i < parts.size(); ++i) {
         const Blob& b = parts[i];
         edge[i] = b.minX == 0 || b.minY == 0 || b.maxX == w - 1 || b.maxY == h - 1;
+        holes = holes || !edge[i];
+    }
+    if (enclosed != nullptr) {
+        *enclosed = holes;
     }
 
     objects.Reset(w, h);
@@ -90,6 +96,25 @@ void ObjectRows(Words& rows, const Table& objects, std::pmr::memory_resource* me
     Words columns(memory);
     runs::Paint(columns, objects);
     runs::Transpose(rows, columns, objects.width, (objects.height + 63) / 64, objects.height);
+}
+
+// The pixels of a width x height selection that are not selected, as bits of the same layout
+// (row-major, RowWords(width) words a row, the bits past the width clear): the hole-filled
+// objects of a selection that encloses nothing, without painting its runs.
+void ComplementRows(Words& out, const Words& rows, int width, int height)
+{
+    const size_t words = static_cast<size_t>(runs::RowWords(width));
+    const int tail = width % 64;
+    const uint64_t last = tail == 0 ? ~uint64_t{0} : (uint64_t{1} << tail) - 1;
+    out.resize(words * static_cast<size_t>(height));
+    for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
+        const uint64_t* in = rows.data() + y * words;
+        uint64_t* to = out.data() + y * words;
+        for (size_t k = 0; k < words; ++k) {
+            to[k] = ~in[k];
+        }
+        to[words - 1] &= last;
+    }
 }
 
 // The grey value v as an opaque 32-bit pixel.
@@ -310,7 +335,8 @@ bool Labeling::Exec(std::pmr::vector<uint64_t>& background, int width, int heigh
             return false;
         }
         Table objects(mMemory);
-        if (!FillHoles(objects, background, false, width, height, mMemory)) {
+        bool holes = false;
+        if (!FillHoles(objects, background, false, width, height, mMemory, &holes)) {
             return false;
         }
         const Rect region{0, 0, width - 1, height - 1};
@@ -318,7 +344,11 @@ bool Labeling::Exec(std::pmr::vector<uint64_t>& background, int width, int heigh
             return false;
         }
         if (filled != nullptr) {
-            ObjectRows(*filled, objects, mMemory);
+            if (holes) {
+                ObjectRows(*filled, objects, mMemory);
+            } else {
+                ComplementRows(*filled, background, width, height);
+            }
         }
         return true;
     } catch (const std::bad_alloc&) {

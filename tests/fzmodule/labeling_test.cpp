@@ -379,9 +379,12 @@ TEST(FzLabeling, ASelectionMadeAlreadyLabelsAsThePictureDoes)
             const int rx = 1 + static_cast<int>(random() % 10);
             const int ry = 1 + static_cast<int>(random() % 10);
             c.FillRect(std::max(0, x - rx), std::max(0, y - ry), std::min(w - 1, x + rx),
-                       std::min(h - 1, y + ry), random() % 2 ? 20 : 240);
+                       std::min(h - 1, y + ry), random() % 2 && round % 4 != 3 ? 20 : 240);
         }
-        for (int n = static_cast<int>(random() % 400); n > 0; --n) {
+        // Every fourth round of one grey and without the scattered pixels, which nearly always
+        // leave a hole somewhere: the objects of a selection that encloses nothing come out as
+        // well.
+        for (int n = round % 4 == 3 ? 0 : static_cast<int>(random() % 400); n > 0; --n) {
             c.Set(static_cast<int>(random() % w), static_cast<int>(random() % h),
                   static_cast<unsigned char>(random() % 256));
         }
