@@ -5,14 +5,15 @@ Each program runs pinned to one core (--core, 6 unless told), one after the othe
 and the anchor see the same load. The count and its OpenCV pipeline run in interleaved pairs of
 fresh processes (the mean of each process's first six counts); ImageJ, where installed, counts
 the same picture in batch mode six times in one JVM, and its figure is the mean of the 2nd to 6th.
-The growth table counts 1k to 80k particles on 2k, 4k and 8k square pictures, one fresh process
-each. The drag-pan runs the program itself and ImageJ on an X server of their own (bench/view/drag.py).
-The kept rows are the figures already at their anchors (the kernels against OpenCV, the
-resident memory of an open picture, the start-up against ImageJ's). With --before DIR (the bench
-programs of an earlier build, copied aside), every section runs for that build and then for this
-one, so that both sets of figures come from one run on one load.
-Usage: bench/table.py [--core N] [--pairs N] [--skip-growth] [--only count,open,...] [--bin DIR]
-       [--before DIR]
+The growth table counts 1k to 80k particles on 2k, 4k and 8k square pictures in interleaved
+pairs of fresh processes (--growth-pairs, 3 unless told), and gives the medians. The drag-pan
+runs the program itself and ImageJ on an X server of their own (bench/view/drag.py). The kept
+rows are the figures already at their anchors (the kernels against OpenCV, the resident memory
+of an open picture, the start-up against ImageJ's). With --before DIR (the bench programs of an
+earlier build, copied aside), every section runs for that build and then for this one, so that
+both sets of figures come from one run on one load.
+Usage: bench/table.py [--core N] [--pairs N] [--skip-growth] [--growth-pairs N] [--only count,open,...]
+       [--bin DIR] [--before DIR]
 """
 
 import argparse
@@ -308,20 +309,28 @@ def section_startup(core, reps, tmp):
           f"| ImageJ {1000 * median(ij):.0f} ms | {median(ours) / median(ij):.2f} | keep |")
 
 
-def section_growth(core):
+def section_growth(core, pairs):
+    """Each grid's figures are the medians of `pairs` interleaved pairs of fresh processes."""
     print()
-    print("| picture | particles | ours ms | ours us/particle | ours ms/MPix | ours CPU ms | OpenCV ms "
-          "| OpenCV us/particle | OpenCV CPU ms | ratio (wall) | ratio (CPU) |")
+    print(f"| picture | particles | ours ms | ours us/particle | ours ms/MPix | ours CPU ms | OpenCV ms "
+          f"| OpenCV us/particle | OpenCV CPU ms | ratio (wall, median of {pairs} pairs) | ratio (CPU) |")
     print("|---|---|---|---|---|---|---|---|---|---|---|")
     for side in (2048, 4096, 8192):
         for g in (32, 71, 141, 283):
             grid = (side, side, g, g)
-            a, n, a_cpu = count_runs(core, "Count", grid)
-            b, m, b_cpu = count_runs(core, "CvPipeline", grid)
+            ours, cv, ratios, cpu_ratios = [], [], [], []
+            n = m = 0
+            for _ in range(pairs):
+                a, n, a_cpu = count_runs(core, "Count", grid)
+                b, m, b_cpu = count_runs(core, "CvPipeline", grid)
+                ours.append((a, a_cpu)), cv.append((b, b_cpu))
+                ratios.append(a / b), cpu_ratios.append(a_cpu / b_cpu)
+            a, a_cpu = median([x[0] for x in ours]), median([x[1] for x in ours])
+            b, b_cpu = median([x[0] for x in cv]), median([x[1] for x in cv])
             mpix = side * side / 1e6
             print(f"| {side}x{side} | {n} (cv {m}) | {a:.1f} | {1000 * a / max(1, n):.1f} | {a / mpix:.2f} "
-                  f"| {a_cpu:.1f} | {b:.1f} | {1000 * b / max(1, m):.1f} | {b_cpu:.1f} | {a / b:.2f} "
-                  f"| {a_cpu / b_cpu:.2f} |", flush=True)
+                  f"| {a_cpu:.1f} | {b:.1f} | {1000 * b / max(1, m):.1f} | {b_cpu:.1f} | {median(ratios):.2f} "
+                  f"({min(ratios):.2f}-{max(ratios):.2f}) | {median(cpu_ratios):.2f} |", flush=True)
 
 
 def main():
@@ -329,6 +338,7 @@ def main():
     parser.add_argument("--core", type=int, default=6)
     parser.add_argument("--pairs", type=int, default=7)
     parser.add_argument("--skip-growth", action="store_true")
+    parser.add_argument("--growth-pairs", type=int, default=3, help="interleaved pairs for each grid of the growth table")
     parser.add_argument("--only", help="the sections to run, by name, comma-separated (all unless told)")
     parser.add_argument("--bin", default=BIN, help="the folder of the bench programs (a copy of an earlier build)")
     parser.add_argument("--before", help="the bench programs of an earlier build: each section runs for it first")
@@ -356,7 +366,7 @@ def main():
         ("stall", lambda tmp: section_stall(args.core, 5)),
         ("keep", lambda tmp: section_keep(args.core, 5)),
         ("startup", lambda tmp: section_startup(args.core, 5, tmp)),
-        ("growth", lambda tmp: section_growth(args.core)),
+        ("growth", lambda tmp: section_growth(args.core, args.growth_pairs)),
     ]
     only = set(args.only.split(",")) if args.only else {name for name, _ in sections}
     if args.skip_growth:
