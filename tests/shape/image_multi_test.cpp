@@ -100,23 +100,30 @@ TEST_F(ImageMultiDiscs, SeedsOutsideOrOnBlackKeepTheirEntries)
     EXPECT_TRUE(search.Edges()[4].IsEmpty());
 }
 
+// Smoothed or not, each outline comes with its seed, the seed's index and the points the
+// single search gives, moved by the offset.
 TEST_F(ImageMultiDiscs, QueuedSearchPushesEveryOutlineWithItsOffset)
 {
-    multi search;
-    tools::thread::event cancel;
-    tools::thread::queue<multi::Group> results;
-    const QPoint offset(100, 50);
-    search.Search(picture, Seeds({centres[0], {-3, 4}, centres[1], centres[2]}), 0, cancel, results, offset);
-    EXPECT_TRUE(results.Event().IsEnable());
-    const auto found = Drain(results);
-    ASSERT_EQ(found.size(), 3u);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(found[i].seed, centres[i]);  // the seed is not shifted
-        std::vector<QPoint> shifted;
-        for (const QPoint& p : Alone(picture, centres[i])) {
-            shifted.push_back(p + offset);
+    for (const int smooth : {0, 2}) {
+        SCOPED_TRACE(smooth);
+        multi search;
+        tools::thread::event cancel;
+        tools::thread::queue<multi::Group> results;
+        const QPoint offset(100, 50);
+        search.Search(picture, Seeds({centres[0], {-3, 4}, centres[1], centres[2]}), smooth, cancel, results,
+                      offset);
+        EXPECT_TRUE(results.Event().IsEnable());
+        const auto found = Drain(results);
+        ASSERT_EQ(found.size(), 3u);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(found[i].seed, centres[i]);  // the seed is not shifted
+            EXPECT_EQ(found[i].index, i == 0 ? 0 : i + 1);
+            std::vector<QPoint> shifted;
+            for (const QPoint& p : Alone(picture, centres[i], smooth)) {
+                shifted.push_back(p + offset);
+            }
+            EXPECT_EQ(found[i].edge, shifted);
         }
-        EXPECT_EQ(found[i].edge, shifted);
     }
 }
 
@@ -132,22 +139,30 @@ TEST(ImageMulti, OutlinesGoOverInGroupsAndAllArriveInOrder)
     static_assert(62 * 50 > first * 31 + most && 62 * 50 < first * 31 + 2 * most);
     for (const auto& [columns, rows] : {std::pair{20, 8}, std::pair{62, 50}}) {
         SCOPED_TRACE(columns * rows);
+        // A disc of radius 3 in the middle of each cell of 10 x 10 pixels, painted in one pass.
         tools::direct2d::wic picture = test::Picture(columns * 10, rows * 10, kBlack);
+        test::Paint(picture, kWhite, [](int x, int y) {
+            const int dx = x % 10 - 5, dy = y % 10 - 5;
+            return dx * dx + dy * dy <= 3 * 3;
+        });
         array<QPoint> seeds;
         for (int y = 0; y < rows; ++y)
-            for (int x = 0; x < columns; ++x) {
-                test::Disc(picture, kWhite, QPoint(x * 10 + 5, y * 10 + 5), 3);
+            for (int x = 0; x < columns; ++x)
                 seeds.Add(QPoint(x * 10 + 5, y * 10 + 5));
-            }
         multi search;
         tools::thread::event cancel;
         tools::thread::queue<multi::Group> results;
         search.Search(picture, seeds, 0, cancel, results, {0, 0});
         const auto found = Drain(results);
         ASSERT_EQ(found.size(), size_t(columns * rows));
+        // The discs are alike: each outline is the first disc's, moved by the disc's place.
+        const std::vector<QPoint> one = Alone(picture, seeds[0]);
         for (int i = 0; i < columns * rows; ++i) {
             EXPECT_EQ(found[size_t(i)].index, i);
-            EXPECT_EQ(found[size_t(i)].edge, Alone(picture, seeds[i])) << i;
+            std::vector<QPoint> moved;
+            for (const QPoint& p : one)
+                moved.push_back(p + seeds[i] - seeds[0]);
+            EXPECT_EQ(found[size_t(i)].edge, moved) << i;
         }
     }
 }
