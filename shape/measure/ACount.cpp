@@ -770,6 +770,11 @@ ACount::Child::~Child()
         manager->RemoveShape(this);
 }
 
+Adapter* ACount::Child::_KeptAdapter(int result, Plane* plane)
+{
+    return mAdapters.Make(static_cast<size_t>(result), plane, mParentAssembly, this, mResults[result]);
+}
+
 void ACount::Child::_Calculate(double scale, const ICalibration* calibration)
 {
     if (calibration && mResults.Size() >= 5) {

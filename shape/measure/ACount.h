@@ -11,6 +11,7 @@
 #include "interface/filter/IBinarization.h"
 #include "shape/ability/IMove.h"
 #include "shape/ability/ITransform.h"
+#include "shape/measure/Adapter.h"
 #include "shape/measure/Assembly.h"
 #include "shape/measure/CountJob.h"
 #include "tools/thread/event.h"
@@ -170,9 +171,14 @@ public:
     int& Area() noexcept { return mArea; }
     int Area() const noexcept { return mArea; }
 
+protected:
+    // Its results' adapters are made in room of its own.
+    Adapter* _KeptAdapter(int result, Plane* plane) override;
+
 private:
     int mArea = 0;
     std::array<MeasureItem, kResults> mItems;
+    AdapterRoom<kResults> mAdapters;
 };
 
 }  // namespace zel::shape::measure

@@ -265,8 +265,10 @@ void Assembly::Child::_RenderMode(bool on)
 bool Assembly::Child::CreateAdapter(tools::container::set<Adapter>& adapters)
 {
     Plane* plane = MeasurePlaneOf(*this);
-    for (int i = 0; i < mResults.Size(); ++i)
-        adapters.Add(new Adapter(plane, mParentAssembly, this, mResults[i]));
+    for (int i = 0; i < mResults.Size(); ++i) {
+        Adapter* kept = _KeptAdapter(i, plane);
+        adapters.Add(kept ? kept : new Adapter(plane, mParentAssembly, this, mResults[i]));
+    }
     return !mResults.IsEmpty();
 }
 

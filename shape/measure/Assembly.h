@@ -139,6 +139,9 @@ protected:
     // it, else the parent moves it; then the points, the label and the result follow.
     void _ChildMove(const ability::IDrag::Param& param);
     void _ChildTransform(const ability::IDrag::Param& param);
+    // The adapter of result i made in room the child keeps for it, or null: then CreateAdapter
+    // makes one on the heap.
+    virtual Adapter* _KeptAdapter(int, Plane*) { return nullptr; }
 
     Assembly* mParentAssembly;
     bool mOnParallel = false;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "shape/measure/ACount.h"
@@ -139,6 +140,46 @@ TEST_F(MeasureAutoCount, AParticleDeletedOnItsOwnLeavesNoRowBehind)
     Manager().Update(mPlane.get(), true);
     for (int i = 0; i < count->Children().Size(); ++i)
         EXPECT_EQ(i + 1, count->Children()[i]->Number());
+}
+
+// A particle's adapters live in the particle while it is listed once; listed again, it gets
+// adapters of the heap beside them. Each listing shows its five rows, and every one goes with
+// the particle (the address checker sees a row left behind or freed twice).
+TEST_F(MeasureAutoCount, AParticleListedAgainHasRowsOfEachListing)
+{
+    ACount* count = nullptr;
+    ACount::Child* twenty = TenTwentyThirty(count);
+    const int listed = Manager().Adapters().Size();
+    // The child's rows, each adapter counted once.
+    const auto rowsOf = [&](const ACount::Child* child) {
+        std::set<const measure::Adapter*> rows;
+        for (int i = 0; i < Manager().Adapters().Size(); ++i)
+            if (Manager().Adapters()[i]->mShape == child)
+                rows.insert(Manager().Adapters()[i]);
+        return static_cast<int>(rows.size());
+    };
+    ASSERT_EQ(ACount::Child::kResults, rowsOf(twenty));
+    twenty->Parent(mPlane.get());
+    EXPECT_EQ(2 * ACount::Child::kResults, rowsOf(twenty));
+    Manager().RemoveShape(twenty);
+    EXPECT_EQ(0, rowsOf(twenty));
+    // Its own room is free again: listed once more, it takes it.
+    twenty->Parent(mPlane.get());
+    twenty->Parent(mPlane.get());
+    EXPECT_EQ(2 * ACount::Child::kResults, rowsOf(twenty));
+    // Each listing shows each of its results once, under the count.
+    for (auto type : {measure::MeasureItem::eArea, measure::MeasureItem::ePerimeter, measure::MeasureItem::eRadius,
+                      measure::MeasureItem::eDiameter, measure::MeasureItem::eAreaRatio}) {
+        int shown = 0;
+        for (int i = 0; i < Manager().Adapters().Size(); ++i)
+            if (const measure::Adapter* adapter = Manager().Adapters()[i]; adapter->mItem == twenty->Result(type)) {
+                EXPECT_EQ(count, adapter->mParent) << "adapter " << i;
+                ++shown;
+            }
+        EXPECT_EQ(2, shown) << "result " << type;
+    }
+    twenty->Destroy();
+    EXPECT_EQ(listed - ACount::Child::kResults, Manager().Adapters().Size());
 }
 
 struct EndCase {
