@@ -142,6 +142,15 @@ double ProcessCpuMs()
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
+// The page faults of the process so far: each is a page of memory touched for the first time
+// (or given back and taken again).
+double ProcessFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_minflt + usage.ru_majflt);
+}
+
 // The one world of the process, showing the picture of the grid (drawn once per grid, before
 // anything is timed).
 World& TheWorld(const Grid& grid = Grid{4096, 3072, 73, 69})
@@ -254,10 +263,12 @@ void Recount(benchmark::State& state)
     shape::measure::ACount* count = StartCount(world, *plane);
     WaitFor(*count);
     const double from = ProcessCpuMs();
+    const double faultsFrom = ProcessFaults();
     for (auto _ : state) {
         count->Recalc();
         WaitFor(*count);
     }
+    state.counters["faults"] = (ProcessFaults() - faultsFrom) / static_cast<double>(state.iterations());
     state.counters["particles"] = count->Children().Size();
     state.counters["cpu_ms"] = (ProcessCpuMs() - from) / static_cast<double>(state.iterations());
 }
