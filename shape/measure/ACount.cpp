@@ -706,12 +706,14 @@ void ACount::_Publish(CountJob::Result& result)
             // labelled as it is added, while it is in the cache: a pass over thousands of
             // particles for each step read them all from memory again.
             for (CountJob::Particle& particle : result.particles) {
-                auto* child = static_cast<Child*>(_AddChild(new Child(this, result.Contour(particle))));
+                // The contour's points are made at the view's zoom and the count's stage, as a
+                // rescale would place them; the label is rescaled once it is anchored.
+                auto* child = static_cast<Child*>(_AddChild(new Child(this, result.Contour(particle, mCountScale))));
                 child->Area() = particle.area;
                 mTotalArea += particle.area;
                 const QPoint at = particle.anchor + result.origin;
                 child->ResultLabel().SetAnchor(plain(at.x(), at.y()), 1.0, result.stage);
-                child->ChangeScale(parameter);
+                child->ResultLabel().ChangeScale(parameter);
                 child->_Calculate(mCountScale, calibration);
             }
         }

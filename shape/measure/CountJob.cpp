@@ -315,12 +315,15 @@ void CountJob::_Finish()
     mCorners.swap(run->result.corners);
 }
 
-tools::container::array<pointd> CountJob::Result::Contour(const Particle& particle) const
+tools::container::array<pointd> CountJob::Result::Contour(const Particle& particle, double zoom) const
 {
     tools::container::array<pointd> contour(0, std::max(1, particle.corners));
     const size_t end = std::min(corners.size(), particle.first + static_cast<size_t>(std::max(0, particle.corners)));
-    for (size_t k = particle.first; k < end; ++k)
-        contour.Add(pointd(corners[k], 1.0, stage.x, stage.y));
+    for (size_t k = particle.first; k < end; ++k) {
+        pointd p(corners[k], 1.0, stage.x, stage.y);
+        p.Zoom(zoom);
+        contour.Add(p);
+    }
     return contour;
 }
 

@@ -105,11 +105,12 @@ public:
         // other: a count's thousands of outlines in one block instead of one each.
         std::pmr::vector<QPoint> corners;
 
-        // A particle's contour: its corners as measure points in picture pixels (zoom 1) at the
-        // stage position. Made where it is used, so that a receiver that makes a shape of each
-        // particle writes its points once and rescales them while they are at hand; made all
-        // at once before, they were read back from memory for that.
-        tools::container::array<pointd> Contour(const Particle& particle) const;
+        // A particle's contour: its corners as measure points taken in picture pixels (zoom 1)
+        // at the stage position, placed at the view's zoom (as a rescale to that zoom at that
+        // stage places them). Made where it is used, so that a receiver that makes a shape of
+        // each particle writes its points once, in their place; made all at once before, they
+        // were read back from memory to be rescaled.
+        tools::container::array<pointd> Contour(const Particle& particle, double zoom = 1.0) const;
     };
 
     // At most this many particles are kept.

@@ -14,16 +14,6 @@ namespace zel::shape::measure {
 using tools::container::array;
 using tools::graphic::line;
 
-pointd::pointd(double px, double py, double scale, double stageX, double stageY)
-    : base(px, py), mOrigin(px, py), mScale(scale), mStage(stageX, stageY)
-{
-}
-
-pointd::pointd(const QPoint& p, double scale, double stageX, double stageY)
-    : pointd(p.x(), p.y(), scale, stageX, stageY)
-{
-}
-
 pointd::pointd(const tools::direct2d::pointf& p, double scale, double stageX, double stageY)
     : pointd(p.x, p.y, scale, stageX, stageY)
 {
@@ -112,15 +102,6 @@ void pointd::Rotation(double angle, const base& centre, double scale)
     mOrigin = base(x, y);
     mScale = scale;
     mShift = base(0.0, 0.0);
-}
-
-inline void pointd::_Place(double ratio, const base& shift, double scale)
-{
-    mShift = shift;
-    // As _Rescaled: no position without a zoom.
-    const bool zoomed = mScale != 0.0;
-    x = (zoomed ? mOrigin.x * ratio : 0.0) + shift.x * scale;
-    y = (zoomed ? mOrigin.y * ratio : 0.0) + shift.y * scale;
 }
 
 void pointd::Scale(double scale, const ICalibration* calibration, const base& stage)

@@ -35,8 +35,14 @@ public:
     using base = tools::graphic::pointd;
 
     pointd() = default;
-    pointd(double x, double y, double scale, double stageX, double stageY);
-    pointd(const QPoint& p, double scale, double stageX, double stageY);
+    pointd(double px, double py, double scale, double stageX, double stageY) noexcept
+        : base(px, py), mOrigin(px, py), mScale(scale), mStage(stageX, stageY)
+    {
+    }
+    pointd(const QPoint& p, double scale, double stageX, double stageY) noexcept
+        : pointd(p.x(), p.y(), scale, stageX, stageY)
+    {
+    }
     pointd(const tools::direct2d::pointf& p, double scale, double stageX, double stageY);
     explicit pointd(const ability::IPlot::Param& param);
     pointd(const pointd&) = default;
@@ -65,6 +71,9 @@ public:
     // The stored origin at a new zoom, corrected for the stage difference; the origin, its
     // zoom and its stage stay, so repeated zoom changes never accumulate rounding.
     void Scale(double scale, const ICalibration* calibration, const base& stage);
+    // The same where the stage stands where the point was taken: the stored origin at a new
+    // zoom, with no stage shift.
+    void Zoom(double scale) noexcept { _Place(mScale == 0.0 ? 0.0 : scale / mScale, base(0.0, 0.0), scale); }
     // The same for every point of an outline: points stored at one zoom and stage (a count's
     // thousands of outlines are) share the stage correction and the zoom ratio, which are
     // worked out once for each run of them. Each point ends exactly as its own Scale leaves it.
@@ -109,7 +118,14 @@ protected:
     base _Rescaled(double scale) const;
     // The position at a zoom: the origin times ratio (the zoom over the stored one; nothing
     // without a stored zoom), moved by a stage shift of picture pixels, which is kept.
-    void _Place(double ratio, const base& shift, double scale);
+    void _Place(double ratio, const base& shift, double scale) noexcept
+    {
+        mShift = shift;
+        // As _Rescaled: no position without a zoom.
+        const bool zoomed = mScale != 0.0;
+        x = (zoomed ? mOrigin.x * ratio : 0.0) + shift.x * scale;
+        y = (zoomed ? mOrigin.y * ratio : 0.0) + shift.y * scale;
+    }
 
     base mOrigin;
     double mScale = 0.0;

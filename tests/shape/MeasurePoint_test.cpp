@@ -83,6 +83,27 @@ TEST(MeasurePoint, AnOutlineRescalesAsEachOfItsPointsWould)
     }
 }
 
+// Where the stage stands where a point was taken, a zoom places it as the rescale at that stage
+// does, bit for bit, the picture position included; a point taken at zoom 0 stays at (0, 0).
+TEST(MeasurePoint, AZoomAtThePointsOwnStageIsItsRescale)
+{
+    IUnit units;
+    ICalibration calibration;
+    Calibrate(calibration, 0.37);
+    for (const pointd& taken : {pointd(791.5, 3.25, 1.0, 12.5, -3.0), pointd(17.0, 4096.0, 1.32, 0.0, 0.0),
+                                pointd(5.0, 6.0, 0.0, 1.0, 2.0)}) {
+        for (double zoom : {1.0, 0.23, 1.32, 3.1}) {
+            pointd zoomed = taken, rescaled = taken;
+            zoomed.Zoom(zoom);
+            rescaled.Scale(zoom, &calibration, taken.Stage());
+            EXPECT_EQ(plain(rescaled.x, rescaled.y), plain(zoomed.x, zoomed.y)) << taken.x << " at " << zoom;
+            EXPECT_EQ(rescaled.Picture(), zoomed.Picture()) << taken.x << " at " << zoom;
+            EXPECT_EQ(rescaled.Origin(), zoomed.Origin());
+            EXPECT_EQ(rescaled.Scale(), zoomed.Scale());
+        }
+    }
+}
+
 TEST(MeasurePoint, OffsetMakesTheMovedPositionTheNewOrigin)
 {
     pointd p(10.0, 6.0, 2.0, 0.0, 0.0);
