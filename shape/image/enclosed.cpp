@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -23,6 +24,67 @@ constexpr int kEdgeGrowth = 10000;
 
 constexpr int kStepX[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 constexpr int kStepY[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+
+// After a step in a direction the walk looks for the next one from here on: after Left or
+// DownLeft from UpLeft, after Down or DownRight from DownLeft, and so on.
+constexpr int kNextSearch[8] = {7, 7, 1, 1, 3, 3, 5, 5};
+
+// The walk through one pixel, from the cell it entered to the cell of the next pixel it steps
+// into: the steps depend on that pixel's eight neighbours alone, so that they are worked out
+// once for every cell of entry (its quadrant, bit 0 the right half and bit 1 the lower), every
+// direction the search starts from and every neighbourhood (bits 0 to 2 the row above, left to
+// right, 3 and 4 the left and right neighbours, 5 to 7 the row below). An entry holds whether
+// the walk leaves the pixel within eight steps with a direction found at each (bit 31), the
+// pixel it enters as dx + 1 (bits 0 and 1) and dy + 1 (bits 2 and 3), the quadrant of the cell
+// it enters (bits 4 and 5), the direction its search starts from there (bits 6 to 8), the
+// steps it took (bits 9 to 12) and the quadrants of the cells it stepped from (bits 13 to 16).
+struct PixelPasses {
+    uint32_t entry[4][8][256];
+};
+
+constexpr uint32_t kPassValid = 0x80000000u;
+
+constexpr PixelPasses MakePixelPasses()
+{
+    PixelPasses passes{};
+    // Cells of a 3 x 3 block of pixels, the pixel passed through in the middle (cells 2 and 3).
+    constexpr int kNeighbourBit[3][3] = {{0, 1, 2}, {3, -1, 4}, {5, 6, 7}};
+    for (int q = 0; q < 4; ++q)
+        for (int start = 0; start < 8; ++start)
+            for (int around = 0; around < 256; ++around) {
+                const auto in = [around, &kNeighbourBit](int cx, int cy) {
+                    const int bit = kNeighbourBit[cy >> 1][cx >> 1];
+                    return bit < 0 || ((around >> bit) & 1) != 0;
+                };
+                int cx = 2 + (q & 1), cy = 2 + (q >> 1), search = start;
+                uint32_t entry = 0;
+                uint32_t left = 0;
+                for (int moves = 1; moves <= 8 && entry == 0; ++moves) {
+                    int found = -1;
+                    for (int k = 0; k < 8 && found < 0; ++k) {
+                        const int d = (search + k) & 7;
+                        if (in(cx + kStepX[d], cy + kStepY[d]) &&
+                            (!(d & 1) || in(cx + kStepX[(d + 1) & 7], cy + kStepY[(d + 1) & 7])))
+                            found = d;
+                    }
+                    if (found < 0)
+                        break;
+                    search = kNextSearch[found];
+                    left |= 1u << ((cx & 1) | (cy & 1) << 1);
+                    cx += kStepX[found];
+                    cy += kStepY[found];
+                    if ((cx >> 1) != 1 || (cy >> 1) != 1)
+                        entry = kPassValid | static_cast<uint32_t>((cx >> 1) | (cy >> 1) << 2 |
+                                                                   ((cx & 1) | (cy & 1) << 1) << 4 | search << 6 |
+                                                                   moves << 9) |
+                                left << 13;
+                }
+                passes.entry[q][start][around] = entry;
+            }
+    return passes;
+}
+
+constexpr PixelPasses kPixelPasses = MakePixelPasses();
 
 // The region of the band for one pixel: 255 for pure white, 0 for near black (every channel at
 // most 1), else 255 inside the band (imaging::edge's rule: strict ends, a clamped end inclusive),
@@ -329,9 +391,10 @@ bool enclosed::_Trace(const QPoint& at)
 
 namespace {
 
-constexpr enclosed::eDirection kNext[8] = {enclosed::UpLeft,    enclosed::UpLeft,    enclosed::DownLeft,
-                                           enclosed::DownLeft,  enclosed::DownRight, enclosed::DownRight,
-                                           enclosed::UpRight,   enclosed::UpRight};
+inline enclosed::eDirection NextSearch(int stepped)
+{
+    return static_cast<enclosed::eDirection>(kNextSearch[stepped]);
+}
 
 inline int Quadrant(int x, int y)
 {
@@ -358,29 +421,63 @@ bool enclosed::_SearchEdge(const QPoint& start)
     size_t steps = 0;
     const int sx = seed.x();
     const int sy = seed.y();
+    // The seed's pixel: cells on its row and column may be crossings.
+    const int seedX = sx >> 1;
+    const int seedY = sy >> 1;
+    const QPoint startPixel(start.x() >> 1, start.y() >> 1);
     eDirection d = first;
     for (;;) {
-        direction = kNext[d];
+        direction = NextSearch(d);
         if (point.x() == sx || point.y() == sy) {
-            _UpdateFlag();
+            _UpdateFlag(point);
         }
         pixel += offset[quadrant][d];
         point.rx() += kStepX[d];
         point.ry() += kStepY[d];
         quadrant = Quadrant(point.x(), point.y());
-        if (point == start && _Neighbour(pixel, quadrant, direction) == first) {
-            break;
-        }
-        const QPoint p(point.x() >> 1, point.y() >> 1);
-        if (p != walk.back()) {
-            walk.push_back(p);
+        // Each pixel entered: the walk ends back at its start, or goes on from here.
+        for (;;) {
+            if (point == start && _Neighbour(pixel, quadrant, direction) == first) {
+                return _JudgeFlag();
+            }
+            const QPoint p(point.x() >> 1, point.y() >> 1);
+            if (p != walk.back()) {
+                walk.push_back(p);
+            }
+            // Outside the start's pixel the walk's steps through a pixel are taken at once; on
+            // the seed's row and column the cells it stepped from are then looked at.
+            if (p == startPixel) {
+                break;
+            }
+            const uint32_t pass = kPixelPasses.entry[quadrant][direction][_Around(pixel)];
+            if (!(pass & kPassValid)) {
+                break;
+            }
+            if (p.x() == seedX || p.y() == seedY) {
+                for (uint32_t from = (pass >> 13) & 15; from != 0; from &= from - 1) {
+                    const int q = std::countr_zero(from);
+                    const QPoint cell(2 * p.x() + (q & 1), 2 * p.y() + (q >> 1));
+                    if (cell.x() == sx || cell.y() == sy) {
+                        _UpdateFlag(cell);
+                    }
+                }
+            }
+            const int dx = (pass & 3) - 1;
+            const int dy = ((pass >> 2) & 3) - 1;
+            quadrant = (pass >> 4) & 3;
+            direction = static_cast<eDirection>((pass >> 6) & 7);
+            pixel += dx + dy * stride;
+            point = QPoint(2 * (p.x() + dx) + (quadrant & 1), 2 * (p.y() + dy) + (quadrant >> 1));
+            steps += (pass >> 9) & 15;
+            if (steps > limit) {
+                return false;
+            }
         }
         d = _Neighbour(pixel, quadrant, direction);
         if (d == None || ++steps > limit) {
             return false;  // cannot happen on a mask of whole 2 x 2 blocks
         }
     }
-    return _JudgeFlag();
 }
 
 enclosed::eDirection enclosed::_Neighbour(ptrdiff_t pixel, int quadrant, int start) const
@@ -411,7 +508,7 @@ enclosed::eDirection enclosed::_SearchEnablePixel(const QPoint& p, eDirection st
 void enclosed::_NextDirection(eDirection found)
 {
     if (found >= Left && found <= UpLeft) {
-        direction = kNext[found];
+        direction = NextSearch(found);
     }
 }
 
@@ -429,10 +526,10 @@ void enclosed::_ClearFlag()
     vertFlag.clear();
 }
 
-void enclosed::_UpdateFlag()
+void enclosed::_UpdateFlag(const QPoint& cell)
 {
-    const int x = point.x();
-    const int y = point.y();
+    const int x = cell.x();
+    const int y = cell.y();
     // Every walked cell is in the region: it is a crossing when a neighbour along the line is not.
     if (y == seed.y() && (!_IsEnablePixel(x - 1, y) || !_IsEnablePixel(x + 1, y))) {
         horzFlag.push_back(x);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory_resource>
 #include <vector>
 
@@ -121,9 +122,10 @@ protected:
         return mask && x >= 0 && y >= 0 && x < width && y < height && _Cell(x, y);
     }
 
-    // The crossings of the seed's row and column that the walk passes.
+    // The crossings of the seed's row and column that the walk passes: a walked cell on that
+    // row or column is one when it ends a run of the region there.
     void _ClearFlag();
-    void _UpdateFlag();
+    void _UpdateFlag(const QPoint& cell);
     bool _JudgeFlag();
     // The walked pixels become `edge`.
     void _ThinnerEdge();
@@ -137,6 +139,23 @@ protected:
         return static_cast<ptrdiff_t>((y >> 1) + 1) * stride + 64 + (x >> 1);
     }
     bool _Bit(ptrdiff_t i) const { return (mask[i >> 6] >> (i & 63)) & 1; }
+    // The eight neighbours of the pixel of bit i: bits 0 to 2 the row above, left to right,
+    // 3 and 4 the left and right ones, 5 to 7 the row below (the border keeps them all in the
+    // mask).
+    unsigned _Around(ptrdiff_t i) const
+    {
+        const unsigned above = _Three(i - stride - 1);
+        const unsigned row = _Three(i - 1);
+        const unsigned below = _Three(i + stride - 1);
+        return above | (row & 1) << 3 | (row & 4) << 2 | below << 5;
+    }
+    // The bits i to i + 2, bit i lowest.
+    unsigned _Three(ptrdiff_t i) const
+    {
+        uint64_t bits;
+        std::memcpy(&bits, reinterpret_cast<const unsigned char*>(mask) + (i >> 3), sizeof bits);
+        return static_cast<unsigned>(bits >> (i & 7)) & 7;
+    }
 
     uint64_t* mask = nullptr;
     size_t maskBytes = 0;

@@ -285,6 +285,28 @@ TEST(ImageEnclosed, MatchesThePlainDefinitionOnRandomPictures)
     }
 }
 
+// Pictures of white noise at several densities put every pixel in every neighbourhood the
+// walk can meet: every seed still gives the plain definition's outline.
+TEST(ImageEnclosed, MatchesThePlainDefinitionOnNoise)
+{
+    std::mt19937 random(23);
+    for (const unsigned percent : {25u, 45u, 60u, 80u}) {
+        const int w = 37, h = 29;
+        auto picture = test::Picture(w, h, kBlack);
+        test::Paint(picture, kWhite, [&](int, int) { return random() % 100 < percent; });
+        Reference reference(picture, QPoint(0, 0), 0);
+        enclosed tracer;
+        ASSERT_TRUE(tracer.Search(picture, QPoint(0, 0), 0, 0) || tracer.Edge().IsEmpty());
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const std::vector<QPoint> expected = reference.Search({x, y});
+                EXPECT_EQ(tracer.Search(QPoint(x, y)), !expected.empty());
+                ASSERT_EQ(Points(tracer.Edge()), expected) << percent << "% seed " << x << "," << y;
+            }
+        }
+    }
+}
+
 struct MaskProbe : enclosed {
     using enclosed::_Initialize;
     using enclosed::_IsEnablePixel;
