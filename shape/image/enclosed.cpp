@@ -44,15 +44,18 @@ struct PixelPasses {
 
 constexpr uint32_t kPassValid = 0x80000000u;
 
+// The bit of each pixel of a neighbourhood, by row and column of its 3 x 3 block; -1 for the
+// pixel passed through, in the middle.
+constexpr int kNeighbourBit[3][3] = {{0, 1, 2}, {3, -1, 4}, {5, 6, 7}};
+
 constexpr PixelPasses MakePixelPasses()
 {
     PixelPasses passes{};
-    // Cells of a 3 x 3 block of pixels, the pixel passed through in the middle (cells 2 and 3).
-    constexpr int kNeighbourBit[3][3] = {{0, 1, 2}, {3, -1, 4}, {5, 6, 7}};
+    // Cells of the 3 x 3 block of pixels, the pixel passed through holding cells 2 and 3.
     for (int q = 0; q < 4; ++q)
         for (int start = 0; start < 8; ++start)
             for (int around = 0; around < 256; ++around) {
-                const auto in = [around, &kNeighbourBit](int cx, int cy) {
+                const auto in = [around](int cx, int cy) {
                     const int bit = kNeighbourBit[cy >> 1][cx >> 1];
                     return bit < 0 || ((around >> bit) & 1) != 0;
                 };

@@ -48,7 +48,7 @@ public:
         if (taken)
             *taken = false;
         else
-            ::operator delete(static_cast<void*>(adapter), sizeof(Adapter));
+            ::operator delete(static_cast<void*>(adapter));
     }
 
     Plane* mPlane;
