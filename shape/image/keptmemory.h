@@ -13,8 +13,8 @@ namespace zel::shape::image {
 // pages: the automatic count asks for the same sizes each time it counts the same picture, and
 // the first writes to fresh pages cost more than the work done in them. Small blocks go to the
 // heap at once. The large blocks come from `upstream` (MaskMemory() when null), those from a
-// megabyte up each at least as large as MaskMemory maps, so that bit planes of a megabyte or two
-// are mapped whole as well instead of being faulted in page by page.
+// megabyte up each at least as large as MaskMemory maps, so that one kept block serves the bit
+// planes of a megabyte or two whatever their size (a crop of another size, say).
 //
 // Thread-safe: the automatic counts share one (CountMemory), from their workers and the GUI
 // thread. Every block kept goes with the object; every user must have given its blocks back by

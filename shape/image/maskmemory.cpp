@@ -7,24 +7,16 @@
 namespace zel::shape::image {
 namespace {
 
-constexpr size_t kHugePage = size_t{2} << 20;
-
-size_t MappedLength(size_t bytes)
-{
-    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
-}
-
 class mapped_resource final : public std::pmr::memory_resource {
     void* do_allocate(size_t bytes, size_t alignment) override
     {
         if (bytes < kMaskMemoryLeastMapped) {
             return ::operator new(bytes, std::align_val_t{alignment < 16 ? 16 : alignment});
         }
-        void* block = mmap(nullptr, MappedLength(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (block == MAP_FAILED) {
             throw std::bad_alloc();
         }
-        madvise(block, MappedLength(bytes), MADV_HUGEPAGE);  // advice only: failure changes nothing
         return block;
     }
 
@@ -33,7 +25,7 @@ class mapped_resource final : public std::pmr::memory_resource {
         if (bytes < kMaskMemoryLeastMapped) {
             ::operator delete(block, std::align_val_t{alignment < 16 ? 16 : alignment});
         } else {
-            munmap(block, MappedLength(bytes));
+            munmap(block, bytes);
         }
     }
 
