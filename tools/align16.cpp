@@ -7,15 +7,17 @@
 
 #include <sys/mman.h>
 
+#include "tools/system/hugepages.h"
+
 namespace zel::tools {
 
 namespace {
 constexpr std::align_val_t kAlignment{16};
 
-// Blocks of whole pictures come straight from the kernel as zero pages; asking for huge pages
-// turns the first touch of a 50 MB plane from thousands of page faults into a few dozen.
+// Blocks of whole pictures come straight from the kernel as zero pages, in huge pages where the
+// machine gives them cheaply.
 constexpr size_t kMapped = size_t{4} << 20;
-constexpr size_t kHugePage = size_t{2} << 20;
+using system::kHugePage;
 
 size_t MappedLength(size_t bytes)
 {
@@ -53,7 +55,7 @@ void* align16::Alloc(size_t bytes)
         if (fresh == MAP_FAILED) {
             throw std::bad_alloc();
         }
-        madvise(fresh, MappedLength(bytes), MADV_HUGEPAGE);
+        system::AdviseHugePages(fresh, MappedLength(bytes));
     } else {
         fresh = ::operator new(bytes, kAlignment);
         std::memset(fresh, 0, bytes);

@@ -12,6 +12,8 @@ Each rule is a pattern of the old way and the way that replaced it:
   the layers.
 - a presenter asked to convert a point (presenter->ToImage(...)): one Converter() snapshot
   converts every point of one moment of the view.
+- huge pages asked of the kernel, or pages made present, with madvise: tools/system/hugepages.h
+  asks for them and makes them present, huge ones only while the machine gives them cheaply.
 
 Run: python3 tests/house/superseded_calls.py [repository root]
 """
@@ -41,6 +43,9 @@ RULES = [
     (re.compile(r'[Pp]resenter\w*(?:\(\))?\s*(?:->|\.)\s*(?:ToLocal|ToImage)\('),
      (),
      'a conversion asked of the presenter; convert with one Converter() snapshot'),
+    (re.compile(r'\bMADV_(?:HUGEPAGE|NOHUGEPAGE|POPULATE_WRITE)\b'),
+     ('tools/system/hugepages.cpp',),
+     'a page advice of its own; use tools/system/hugepages.h'),
 ]
 
 COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/', re.DOTALL)

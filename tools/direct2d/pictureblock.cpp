@@ -9,15 +9,13 @@
 #include <sched.h>
 #include <sys/mman.h>
 
+#include "tools/system/hugepages.h"
+
 namespace zel::tools::direct2d {
 
 namespace {
 
-constexpr size_t kHugePage = size_t{2} << 20;
-// Kernels before 5.14 refuse it (EINVAL); the helpers then stop and the decoder faults alone.
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
+using system::kHugePage;
 // More helpers than this only queue on the kernel's side.
 constexpr unsigned kMaxHelpers = 3;
 
@@ -48,7 +46,7 @@ unsigned char* Map(size_t length)
     unsigned char* end = base + length;
     if (start + length + kHugePage > end)
         munmap(end, static_cast<size_t>(start + length + kHugePage - end));
-    madvise(base, length, MADV_HUGEPAGE);  // advice only: without huge pages the block still works
+    system::AdviseHugePages(base, length);
     return base;
 }
 
@@ -130,6 +128,12 @@ pictureblock::prefault::prefault(const pictureblock& block) : mBase(block.mBase)
     const unsigned helpers = std::min(kMaxHelpers, cores > 1 ? cores - 1 : 0u);
     if (mLength < kHugePage)
         return;
+    if (helpers == 0) {
+        // On one core the pages are made present before the decoder starts: huge ones cost
+        // the same either way, and where they come dear the rest are made ordinary ones.
+        system::MakePresent(mBase, mLength, mNext, mStop);
+        return;
+    }
     for (unsigned i = 0; i < helpers; ++i) {
         try {
             mHelpers.emplace_back([this] { _Run(); });
@@ -148,15 +152,7 @@ pictureblock::prefault::~prefault()
 
 void pictureblock::prefault::_Run()
 {
-    while (!mStop.load(std::memory_order_relaxed)) {
-        const size_t at = mNext.fetch_add(kHugePage, std::memory_order_relaxed);
-        if (at >= mLength)
-            return;
-        if (madvise(mBase + at, std::min(kHugePage, mLength - at), MADV_POPULATE_WRITE) != 0) {
-            mStop.store(true, std::memory_order_relaxed);
-            return;
-        }
-    }
+    system::MakePresent(mBase, mLength, mNext, mStop);
 }
 
 size_t pictureblock::Kept()

@@ -11,8 +11,9 @@
 namespace zel::tools::direct2d {
 
 // The memory of one decoded picture: whole 2 MiB pages on a 2 MiB boundary, mapped from the
-// kernel with transparent huge pages asked for, so that the decoder's first writes into a
-// 200 MB picture take a hundred page faults instead of fifty thousand. The block of the picture
+// kernel in huge pages where the machine gives them cheaply (system::AdviseHugePages), so that
+// the decoder's first writes into a 200 MB picture take a hundred page faults instead of fifty
+// thousand. The block of the picture
 // freed last is kept (given back to the kernel lazily, MADV_FREE) and handed to the next picture
 // of the same mapped size, which then needs no fresh memory at all; a block of another size is
 // unmapped first. Where no mapping can be had the caller decodes into Qt's own memory.
@@ -40,10 +41,12 @@ public:
                         QImage::Format format);
 
     // While it lives, helper threads have the kernel make the block's pages present, two MiB at
-    // a time from the start, so that zeroing fresh memory (most of a first open's time) runs
-    // on other cores while the decoder writes its rows; the decoder that overtakes them faults
-    // its pages itself. The pages' content is left alone. Its end stops and joins the helpers;
-    // it must end before the block does.
+    // a time from the start (system::MakePresent: huge pages for as long as they come cheaply),
+    // so that zeroing fresh memory (most of a first open's time) runs on other cores while the
+    // decoder writes its rows; the decoder that overtakes them faults its pages itself. On one
+    // core the constructor makes them present itself, before the decoder starts. The pages'
+    // content is left alone. Its end stops and joins the helpers; it must end before the block
+    // does.
     class prefault {
     public:
         explicit prefault(const pictureblock& block);

@@ -1,7 +1,8 @@
 #include "tools/system/heap.h"
 
+#include "tools/system/hugepages.h"
+
 #include <malloc.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,7 +30,6 @@ void MergeFreedBlocks()
 
 void Reserve(size_t bytes)
 {
-    constexpr size_t kHuge = size_t{2} << 20;
     constexpr size_t kMost = size_t{128} << 20;
     // The steps stay below the size from which the C library maps a block of its own, and
     // below the one from which a free consolidates the small blocks: each comes from the
@@ -39,7 +39,7 @@ void Reserve(size_t bytes)
     // The largest room made so far. Atomic: the work that reserves need not run on one thread.
     static std::atomic<size_t> made{0};
     bytes = std::min(bytes, kMost);
-    if (bytes < 4 * kHuge)
+    if (bytes < 4 * kHugePage)
         return;
     size_t seen = made.load(std::memory_order_relaxed);
     do {
@@ -67,11 +67,10 @@ void Reserve(size_t bytes)
     if (grown && after > before) {
         // From the first whole huge page past the top's header (written just after the block
         // that grew the heap) to the last whole one before the heap's end.
-        const auto up = [&](uintptr_t a) { return (a + kHuge - 1) & ~(kHuge - 1); };
-        const uintptr_t from = up(reinterpret_cast<uintptr_t>(grown) + kStep + 2 * 4096);
-        const uintptr_t to = (reinterpret_cast<uintptr_t>(after) - 2 * 4096) & ~(kHuge - 1);
+        const uintptr_t from = reinterpret_cast<uintptr_t>(grown) + kStep + 2 * 4096;
+        const uintptr_t to = reinterpret_cast<uintptr_t>(after) - 2 * 4096;
         if (to > from)
-            madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);  // advice only
+            AdviseHugePages(reinterpret_cast<void*>(from), to - from);
     }
     // Back in the order opposite to their taking, each one joining the top it borders.
     for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
