@@ -17,7 +17,8 @@
 // the CPU time of all the process's threads per count, which a shared core does not inflate;
 // delete_ms the time the particles take to go with their plane afterwards (not in the count's
 // time). Recount times six recounts of one count after its first, the last count's particles
-// going in each.
+// going in each. DrawCount times the drawing of the 5037 particles' outlines and labels into a
+// view of 1280 x 960 with the picture fitted.
 // Before anything is timed, a window with text is shown once, as the program's main window
 // has been before a user's first count.
 
@@ -43,6 +44,7 @@
 #include <unistd.h>
 
 #include "interface/ICalibration.h"
+#include "interface/IPainter.h"
 #include "interface/IUnit.h"
 #include "shape/base/Setting.h"
 #include "shape/measure/ACount.h"
@@ -207,10 +209,11 @@ void WaitFor(const shape::measure::ACount& count)
     QObject::disconnect(check);
 }
 
-// A count of the whole picture on the plane, started by one click as a user starts it.
-shape::measure::ACount* StartCount(World& world, shape::measure::Plane& plane)
+// A count of the whole picture on the plane, started by one click as a user starts it, at the
+// view's zoom.
+shape::measure::ACount* StartCount(World& world, shape::measure::Plane& plane, double zoom = 1.0)
 {
-    const shape::ability::IPlot::Param press(tools::direct2d::pointf(100, 100), &world.calibration, 1.0, true,
+    const shape::ability::IPlot::Param press(tools::direct2d::pointf(100, 100), &world.calibration, zoom, true,
                                              tools::graphic::pointd());
     auto* count = new shape::measure::ACount(press, IShape::eMeasureACount);
     plane.Add(count);
@@ -287,6 +290,32 @@ void Recount(benchmark::State& state)
     state.counters["faults"] = (ProcessFaults() - faultsFrom) / static_cast<double>(state.iterations());
     state.counters["particles"] = count->Children().Size();
     state.counters["cpu_ms"] = (ProcessCpuMs() - from) / static_cast<double>(state.iterations());
+}
+
+// The view drawing a finished count: the 4096 x 3072 picture fitted into a 1280 x 960 view
+// (zoom 0.3125), every particle's outline and label drawn into the shape layer's picture, once
+// for each time the layer is drawn anew (after the count, a zoom, a change of its settings).
+void DrawCount(benchmark::State& state)
+{
+    constexpr double kFit = 1280.0 / 4096.0;
+    World& world = TheWorld();
+    world.view.mPresenter.mZoom = kFit;
+    auto plane = std::make_unique<shape::measure::Plane>(&world.view, nullptr);
+    plane->Initialize();
+    shape::measure::ACount* count = StartCount(world, *plane, kFit);
+    WaitFor(*count);
+    IPainter painter;
+    painter.Create(1280.0f, 960.0f);
+    const double from = ProcessCpuMs();
+    for (auto _ : state) {
+        painter.Begin(true);
+        count->Render(&painter);
+        painter.End();
+    }
+    state.counters["particles"] = count->Children().Size();
+    state.counters["cpu_ms"] = (ProcessCpuMs() - from) / static_cast<double>(state.iterations());
+    plane.reset();
+    world.view.mPresenter.mZoom = 1.0;
 }
 
 #if MEASURE_BENCH_OPENCV
@@ -419,6 +448,7 @@ int main(int argc, char** argv)
             ->Arg(round)->ArgName("round")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 #endif
     }
+    benchmark::RegisterBenchmark("DrawCount", DrawCount)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
     // The grids of the growth table: about 1k, 5k, 20k and 80k particles on 2048, 4096 and 8192
     // square pictures, and the 5037 of the 4096 x 3072 picture.
     const Grid grids[] = {{4096, 3072, 73, 69},   {2048, 2048, 32, 32},   {2048, 2048, 71, 71},
