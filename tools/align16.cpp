@@ -14,8 +14,7 @@ namespace zel::tools {
 namespace {
 constexpr std::align_val_t kAlignment{16};
 
-// Blocks of whole pictures come straight from the kernel as zero pages, in huge pages where the
-// machine gives them cheaply.
+// Blocks of whole pictures come straight from the kernel as zero pages, asked for as huge pages.
 constexpr size_t kMapped = size_t{4} << 20;
 using system::kHugePage;
 

@@ -5,9 +5,9 @@
 namespace zel::tools {
 
 // A heap buffer whose first byte lies on a 16-byte boundary, for pixel rows that SIMD code
-// reads with aligned loads. Picture-sized buffers (4 MiB and more) are mapped pages, huge ones
-// where the machine gives them cheaply (system::AdviseHugePages). The object owns the memory; it can be moved, not copied. It is not
-// guarded: one thread uses it at a time.
+// reads with aligned loads. Picture-sized buffers (4 MiB and more) are mapped pages, asked for
+// as huge pages (system::AdviseHugePages). The object owns the memory; it can be moved, not
+// copied. It is not guarded: one thread uses it at a time.
 class align16 {
 public:
     align16() noexcept = default;

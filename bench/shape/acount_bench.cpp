@@ -33,7 +33,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
@@ -41,8 +40,8 @@
 #include <vector>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
+#include "bench/process_memory.h"
 #include "interface/ICalibration.h"
 #include "interface/IPainter.h"
 #include "interface/IUnit.h"
@@ -155,16 +154,6 @@ double ProcessFaults()
     return static_cast<double>(usage.ru_minflt + usage.ru_majflt);
 }
 
-// The process's resident memory in MiB (0 where the system does not tell).
-double ResidentMiB()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    if (!(statm >> pages >> resident))
-        return 0.0;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
 // The one world of the process, showing the picture of the grid (drawn once per grid, before
 // anything is timed).
 World& TheWorld(const Grid& grid = Grid{4096, 3072, 73, 69})
@@ -231,7 +220,7 @@ void CountOn(benchmark::State& state, World& world)
     double firstCpu = -1.0;
     double from = ProcessCpuMs();
     double removal = 0.0;  // ms the particles took to go with their plane
-    const double residentFrom = ResidentMiB();
+    const double residentFrom = bench::ResidentMiB();
     for (auto _ : state) {
         auto plane = std::make_unique<shape::measure::Plane>(&world.view, nullptr);
         plane->Initialize();
@@ -245,7 +234,7 @@ void CountOn(benchmark::State& state, World& world)
         cpu += spent;
         state.PauseTiming();
         if (first)  // the memory the first count took fresh: its work memory and its particles
-            state.counters["first_fresh_mib"] = ResidentMiB() - residentFrom;
+            state.counters["first_fresh_mib"] = bench::ResidentMiB() - residentFrom;
         const auto going = std::chrono::steady_clock::now();
         plane.reset();
         removal += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - going).count();
@@ -371,7 +360,7 @@ void CvPipeline(benchmark::State& state)
     std::vector<std::vector<cv::Point>> found;
     size_t listed = 0;
     const double from = ProcessCpuMs();
-    const double residentFrom = ResidentMiB();
+    const double residentFrom = bench::ResidentMiB();
     double firstCpu = -1.0;
     for (auto _ : state) {
         cv::threshold(grey, binary, 128, 255, cv::THRESH_BINARY_INV);
@@ -391,7 +380,7 @@ void CvPipeline(benchmark::State& state)
         if (firstCpu < 0.0) {
             firstCpu = ProcessCpuMs() - from;
             state.PauseTiming();
-            state.counters["first_fresh_mib"] = ResidentMiB() - residentFrom;
+            state.counters["first_fresh_mib"] = bench::ResidentMiB() - residentFrom;
             state.ResumeTiming();
         }
     }

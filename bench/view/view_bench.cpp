@@ -35,13 +35,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <thread>
 
-#include <unistd.h>
-
+#include "bench/process_memory.h"
 #include "interface/IImageFile.h"
 #include "measure/d3d10/orthograph/window.h"
 
@@ -91,17 +89,6 @@ void CountFrames(benchmark::State& state, double cpuStart, double (*cpuNow)() = 
     state.SetItemsProcessed(state.iterations());
     if (state.iterations() > 0)
         state.counters["cpu_ms_per_frame"] = (cpuNow() - cpuStart) / double(state.iterations());
-}
-
-double ResidentMiB()
-{
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 struct View {
@@ -424,7 +411,7 @@ void BM_FirstFrame(benchmark::State& state)
     double firstOpen = 0.0, firstFull = 0.0, memory = 0.0, full = 0.0;
     const char* route = "";
     for (auto _ : state) {
-        const double before = ResidentMiB();
+        const double before = bench::ResidentMiB();
         View view;
         const auto start = std::chrono::steady_clock::now();
         view.Open();
@@ -439,7 +426,7 @@ void BM_FirstFrame(benchmark::State& state)
         if (firstOpen == 0.0) {
             firstOpen = shown * 1000.0;
             firstFull = complete;
-            memory = ResidentMiB() - before;
+            memory = bench::ResidentMiB() - before;
         }
         route = view.Route();
     }

@@ -11,12 +11,10 @@
 namespace zel::tools::direct2d {
 
 // The memory of one decoded picture: whole 2 MiB pages on a 2 MiB boundary, mapped from the
-// kernel in huge pages where the machine gives them cheaply (system::AdviseHugePages), so that
-// the decoder's first writes into a 200 MB picture take a hundred page faults instead of fifty
-// thousand. The block of the picture
-// freed last is kept (given back to the kernel lazily, MADV_FREE) and handed to the next picture
-// of the same mapped size, which then needs no fresh memory at all; a block of another size is
-// unmapped first. Where no mapping can be had the caller decodes into Qt's own memory.
+// kernel with huge pages asked for, and made present in them while they come cheaply (prefault
+// below). The block of the picture freed last is kept (given back to the kernel lazily,
+// MADV_FREE) and handed to the next picture of the same mapped size, which then needs no fresh
+// memory at all; a block of another size is unmapped first. Where no mapping can be had the caller decodes into Qt's own memory.
 // Threads: blocks are taken and given back on any thread; the kept block is guarded.
 class pictureblock {
 public:
