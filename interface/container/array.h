@@ -120,6 +120,20 @@ public:
         return mSize++;
     }
 
+    // Appends an element made of args in its place. A large value built first and then copied
+    // in is written twice, and read back from where it was built before its stores are done.
+    template <class... A>
+    T& Emplace(A&&... args) {
+        if (mSize < mCapacity) {
+            T* made = ::new (static_cast<void*>(mBuffer + mSize)) T(std::forward<A>(args)...);
+            ++mSize;
+            return *made;
+        }
+        const T value(std::forward<A>(args)...);
+        const int at = Add(value);  // the buffer moves
+        return mBuffer[at];
+    }
+
     int Insert(int i, const T& v) {
         if (i < 0)
             i = 0;
@@ -283,6 +297,8 @@ public:
         this->mBody->Add(v);
         return *this;
     }
+    template <class... A>
+    T& Emplace(A&&... args) { return this->mBody->Emplace(std::forward<A>(args)...); }
     int Insert(int i, const T& v) { return this->mBody->Insert(i, v); }
     int Remove(int i) { return this->mBody->Remove(i); }
     void Release() noexcept { this->mBody->Release(); }

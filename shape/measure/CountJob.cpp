@@ -319,11 +319,8 @@ tools::container::array<pointd> CountJob::Result::Contour(const Particle& partic
 {
     tools::container::array<pointd> contour(0, std::max(1, particle.corners));
     const size_t end = std::min(corners.size(), particle.first + static_cast<size_t>(std::max(0, particle.corners)));
-    for (size_t k = particle.first; k < end; ++k) {
-        pointd p(corners[k], 1.0, stage.x, stage.y);
-        p.Zoom(zoom);
-        contour.Add(p);
-    }
+    for (size_t k = particle.first; k < end; ++k)
+        contour.Emplace(corners[k], 1.0, stage.x, stage.y).Zoom(zoom);
     return contour;
 }
 

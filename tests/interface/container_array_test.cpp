@@ -155,6 +155,34 @@ TEST(ContainerArray, ValueElementsLiveExactlyAsLongAsTheirSlot) {
     EXPECT_EQ(lives.Alive() - before, 0) << "the last handle destroys the rest";
 }
 
+// Emplace makes the element in its slot while there is room (one value made, none copied),
+// and when the buffer is full or not there yet it grows first; either way it hands back the
+// element in the array's current buffer.
+TEST(ContainerArray, EmplaceMakesTheElementInItsSlotAndHandsItBack) {
+    containertest::Tally& lives = Value::Lives();
+    const int before = lives.Alive();
+    {
+        array<Value> a(0, 4);
+        for (int i = 0; i < 9; ++i) {
+            const int capacity = a.Capacity();
+            const int made = lives.made;
+            const std::wstring text = L"value number " + std::to_wstring(i) + L", long enough for the heap";
+            Value& v = a.Emplace(text.c_str());
+            EXPECT_EQ(&v, a.Offset(i)) << i;
+            EXPECT_EQ(a[i].text, text) << i;
+            EXPECT_EQ(a.Size(), i + 1);
+            if (i < capacity) {
+                EXPECT_EQ(lives.made - made, 1) << "made in its slot: " << i;
+            }
+            v.text = L"changed";  // through the handed-back element, in the buffer the array keeps
+            EXPECT_EQ(a[i].text, L"changed") << i;
+        }
+        EXPECT_EQ(a.Capacity(), 12) << "grows by the array's whole steps";
+        EXPECT_EQ(lives.Alive() - before, 9);
+    }
+    EXPECT_EQ(lives.Alive() - before, 0);
+}
+
 // std::wstring keeps short texts inside itself; a bitwise move would leave it pointing into
 // freed storage (AddressSanitizer reports the read).
 TEST(ContainerArray, SelfReferencingElementsSurviveGrowthInsertAndRemove) {
