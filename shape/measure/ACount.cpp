@@ -104,10 +104,11 @@ float RatioFor(const QRect& crop, int max)
     return ratio;
 }
 
-// What a particle takes of the publishing thread's heap besides its contour, a little above what
-// its some fifty blocks take (the child, its results and their rows, its label, their texts):
-// a count of thousands takes megabytes of fresh heap at once, which the job makes ready in one
-// step before the first of them is made.
+// What a particle takes of the publishing thread's heap besides its contour, with room to spare:
+// eleven blocks of about 1.8 KB in all (the child with its results and their rows, its label's
+// record and font, the label's outline, the list of its results, their handles, its name). A
+// count of thousands takes megabytes of fresh heap at once, which the job makes ready in one
+// step before the first of them is made; room reserved and left unused takes no memory.
 constexpr size_t kParticleBytes = 4096;
 
 // The counted rectangle in picture pixels; 0 without its two corners.
