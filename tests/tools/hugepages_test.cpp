@@ -113,7 +113,9 @@ TEST(HugePages, MakePresentFillsTheRangeAndKeepsItsContent)
         const size_t spots[] = {0, bytes / 3, bytes - 1};
         for (size_t at : spots)
             block.Base()[at] = 0x5A;
-        MakePresent(block.Base(), bytes);
+        std::atomic<size_t> next{0};
+        std::atomic<bool> stop{false};
+        MakePresent(block.Base(), bytes, next, stop);
         EXPECT_EQ(block.Present(bytes), block.Pages(bytes)) << bytes;
         for (size_t at : spots)
             EXPECT_EQ(block.Base()[at], 0x5A) << bytes << " at " << at;

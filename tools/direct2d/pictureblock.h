@@ -14,7 +14,8 @@ namespace zel::tools::direct2d {
 // kernel with huge pages asked for, and made present in them while they come cheaply (prefault
 // below). The block of the picture freed last is kept (given back to the kernel lazily,
 // MADV_FREE) and handed to the next picture of the same mapped size, which then needs no fresh
-// memory at all; a block of another size is unmapped first. Where no mapping can be had the caller decodes into Qt's own memory.
+// memory at all; a block of another size is unmapped first. Where no mapping can be had the
+// caller decodes into Qt's own memory.
 // Threads: blocks are taken and given back on any thread; the kept block is guarded.
 class pictureblock {
 public:

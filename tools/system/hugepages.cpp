@@ -15,7 +15,8 @@ namespace {
 #endif
 
 // A huge page made present within this time costs less than its 512 ordinary pages would (a
-// millisecond or more for 2 MiB on the guest above, a few tenths of one on bare metal).
+// millisecond or more for 2 MiB on the guest the header tells of, a few tenths of one on bare
+// metal).
 constexpr std::chrono::microseconds kCheapHugePage{1000};
 
 }  // namespace
@@ -51,13 +52,6 @@ void MakePresent(unsigned char* base, size_t bytes, std::atomic<size_t>& next, s
             madvise(base + at + length, bytes - at - length, MADV_NOHUGEPAGE);
         }
     }
-}
-
-void MakePresent(unsigned char* base, size_t bytes)
-{
-    std::atomic<size_t> next{0};
-    std::atomic<bool> stop{false};
-    MakePresent(base, bytes, next, stop);
 }
 
 }  // namespace zel::tools::system

@@ -24,12 +24,10 @@ void AdviseHugePages(void* base, size_t bytes);
 // Makes the pages of [base, base + bytes) present (base on a page boundary), keeping whatever
 // they hold, one huge page's stretch at a time: each thread that shares `next` (an offset into
 // the range, taken a stretch at a time) and `stop` takes the next stretch until the range is
-// done or `stop` is set. The first stretch that takes longer than its 512 ordinary pages would advises the rest of
-// the range for ordinary pages, which are made present from then on. Kernels before 5.14 cannot
-// make pages present without writing to them: there it sets `stop` and leaves the pages to be
-// faulted in as they are written.
+// done or `stop` is set. The first stretch that takes longer than its 512 ordinary pages would
+// advises the rest of the range for ordinary pages, which are made present from then on.
+// Kernels before 5.14 cannot make pages present without writing to them: there it sets `stop`
+// and leaves the pages to be faulted in as they are written.
 void MakePresent(unsigned char* base, size_t bytes, std::atomic<size_t>& next, std::atomic<bool>& stop);
-// The same on the calling thread alone.
-void MakePresent(unsigned char* base, size_t bytes);
 
 }  // namespace zel::tools::system
