@@ -1,5 +1,7 @@
 #include "interface/IShapeProperty.h"
 
+#include <utility>
+
 #include "interface/IApplication.h"
 #include "interface/IArchive.h"
 #include "interface/IMeasureSetting.h"
@@ -100,13 +102,14 @@ IFontProperty::IFontProperty() : mFontName(IMeasureSetting::DefaultFontName())
 void IFontProperty::Save(IArchive& archive) const
 {
     IRectProperty::Save(archive);
-    archive.Write(mFont).Write(mFontColor);
+    archive.Write(Font()).Write(mFontColor);
 }
 
 void IFontProperty::Load(IArchive& archive)
 {
     IRectProperty::Load(archive);
     archive.Read(mFont).Read(mFontColor);
+    mFontDue = false;
     if (!mFont.IsEmpty()) {
         const std::wstring family = mFont.FamilyName();
         if (!family.empty())
@@ -126,7 +129,10 @@ void IFontProperty::LoadDefault()
         mFontColor = d->mFontColor;
         mBold = d->mBold;
         mItalic = d->mItalic;
-        CreateFontW();
+        if (mFontName.Length() == 0)
+            mFontName = IMeasureSetting::DefaultFontName();
+        mFont.Release();
+        mFontDue = true;
     }
 }
 
@@ -134,7 +140,27 @@ void IFontProperty::CreateFontW()
 {
     if (mFontName.Length() == 0)
         mFontName = IMeasureSetting::DefaultFontName();
-    mFont = tools::direct2d::factory::Factory().CreateFontW(
+    mFont = _Built();
+    mFontDue = false;
+}
+
+tools::direct2d::font& IFontProperty::Font()
+{
+    return const_cast<tools::direct2d::font&>(std::as_const(*this).Font());
+}
+
+const tools::direct2d::font& IFontProperty::Font() const
+{
+    if (mFontDue) {
+        mFont = _Built();
+        mFontDue = false;
+    }
+    return mFont;
+}
+
+tools::direct2d::font IFontProperty::_Built() const
+{
+    return tools::direct2d::factory::Factory().CreateFontW(
         mFontName.Safe(), mFontSize, mBold ? kBoldWeight : tools::direct2d::font_weight_normal,
         mItalic ? tools::direct2d::font_style::oblique : tools::direct2d::font_style::normal,
         tools::direct2d::font_stretch_normal);

@@ -112,6 +112,11 @@ public:
 // The record of texts in a box: adds the font and its colour. The font is empty until the
 // record has loaded its default (or a pasted font). The name, size, bold and italic fields
 // are what the font is built from; CreateFontW rebuilds it after a change of one of them.
+// The font of a loaded default is built when it is first asked for: a count gives each of its
+// thousands of particles a label whose record takes the default, and those labels are drawn
+// only when the user shows them. It is built from the fields as the default left them, so
+// it is the font an immediate build would have made. Like the label's layout, it is made by
+// whichever thread reads it under the view's lock.
 class IFontProperty : public IRectProperty {
 public:
     IFontProperty();
@@ -128,13 +133,21 @@ public:
 
     // Weight 800 when bold, style oblique when italic; an empty name becomes the default.
     void CreateFontW();
+    // The font, built first when the record's default is loaded and it was not built since.
+    tools::direct2d::font& Font();
+    const tools::direct2d::font& Font() const;
 
-    tools::direct2d::font mFont;
     tools::direct2d::color mFontColor{0.0f, 0.0f, 0.0f, 1.0f};
     tools::string mFontName;
     float mFontSize = 12.0f;
     bool mBold = false;
     bool mItalic = false;
+
+private:
+    tools::direct2d::font _Built() const;
+
+    mutable tools::direct2d::font mFont;
+    mutable bool mFontDue = false;  // a default was loaded and its font is not built yet
 };
 
 }  // namespace zel

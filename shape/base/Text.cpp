@@ -11,7 +11,7 @@ using namespace tools::direct2d;
 sizef& Text::UpdateSize(const IFontProperty& style)
 {
     mNeedsSize = false;
-    font f = style.mFont;
+    font f = style.Font();
     const sizef t = algorithm::TextSize(f, mText, algorithm::kTextBox);
     mSize = sizef(t.width + mMarginX * 2.0f + style.mWidth, t.height + mMarginY * 2.0f + style.mWidth);
     return mSize;
@@ -38,7 +38,7 @@ void Text::Render(IPainter* painter, const pointf& topLeft, const IFontProperty&
     a.text = static_cast<text_alignment>(mAlignment);
     a.paragraph = paragraph_alignment::center;
     a.wrapping = word_wrapping::no_wrap;
-    painter->Text(box, mText, style.mFont, style.mFontColor, a, style.mFontColor.a);
+    painter->Text(box, mText, style.Font(), style.mFontColor, a, style.mFontColor.a);
 }
 
 }  // namespace zel::shape::base

@@ -30,7 +30,7 @@ bool TextList::_Counts(int row, const array<string>& values) const
 void TextList::Layout(sizef& size, const IFontProperty& style, const array<string>& values)
 {
     const float lw = style.mWidth;
-    font f = style.mFont;
+    font f = style.Font();
     mTitleWidth = 40.0f;
     mValueWidth = 40.0f;
     for (int i = 0; i < mHeights.Size(); ++i)
@@ -97,10 +97,10 @@ void TextList::Render(IPainter* painter, const IFontProperty& style, const rectf
             continue;
         const float bottom = y + mHeights[i];
         painter->Text(rectf(box.left + pad, y, box.left + mTitleWidth + pad, bottom), mTitles[i],
-                      style.mFont, style.mFontColor, a, style.mFontColor.a);
+                      style.Font(), style.mFontColor, a, style.mFontColor.a);
         painter->Text(rectf(box.left + mTitleWidth + pad, y, box.left + mTitleWidth + mValueWidth + pad,
                             bottom),
-                      values[i], style.mFont, style.mFontColor, a, style.mFontColor.a);
+                      values[i], style.Font(), style.mFontColor, a, style.mFontColor.a);
         y = bottom;
     }
 }

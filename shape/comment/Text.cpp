@@ -81,7 +81,7 @@ void Text::UpdateSize(bool growOnly)
         return;
     const sizef view = mParent->Size();
     auto* option = static_cast<ICommentTextOption*>(mProperty.Get());
-    tools::direct2d::font f = option->mFont;
+    tools::direct2d::font f = option->Font();
     const sizef extent = algorithm::TextSize(f, mText, view);
     const double right = mPoints[0].x + extent.width + 5.0;
     const double bottom = mPoints[0].y + extent.height;
@@ -120,7 +120,7 @@ void Text::Render(IPainter* painter)
     tools::direct2d::target::layer clipped(&painter->Target(), clip);
     tools::direct2d::alignment a;
     a.wrapping = static_cast<tools::direct2d::word_wrapping>(mWrapping);
-    painter->Text(mTextRect, mText, option->mFont, option->mFontColor, a, option->mFontColor.a);
+    painter->Text(mTextRect, mText, option->Font(), option->mFontColor, a, option->mFontColor.a);
 }
 
 base::Shape* Text::HitTest(const pointd& p)

@@ -142,7 +142,7 @@ void Label::Layout()
     auto* property = static_cast<IFontProperty*>(mProperty.Get());
     if (!property)
         return;
-    _Layout(property->mFont, property->mWidth);
+    _Layout(property->Font(), property->mWidth);
 }
 
 void Label::_Layout(font& f, float w)
@@ -205,12 +205,12 @@ void Label::_Render(IPainter* painter, IFontProperty& record)
         return;
     IFontProperty* property = &record;
     if (mDirty || mLayoutUnit != MeasureItem::DisplayUnit() || mLayoutNames != ShowsNames())
-        _Layout(property->mFont, property->mWidth);
+        _Layout(property->Font(), property->mWidth);
     if (mItems.IsEmpty() && mText.IsEmpty())
         return;
 
     target& t = painter->Target();
-    font& f = property->mFont;
+    font& f = property->Font();
     const brush text = t.CreateSolidBrush(property->mFontColor);
     f.TextAlignment(text_alignment::leading);
     if (property->mBackColor.a > 0.0f) {

@@ -157,8 +157,8 @@ TEST(PropertyRecord, LoadedFontFieldsFollowTheLoadedFont)
     EXPECT_TRUE(pasted.mBold);
     EXPECT_TRUE(pasted.mItalic);
     pasted.CreateFontW();
-    EXPECT_EQ(L"Noto Sans", pasted.mFont.FamilyName());
-    EXPECT_EQ(800, pasted.mFont.Weight());
+    EXPECT_EQ(L"Noto Sans", pasted.Font().FamilyName());
+    EXPECT_EQ(800, pasted.Font().Weight());
 }
 
 TEST(PropertyRecord, ConstructorDefaultsDifferFromTheDefaultRecord)
@@ -167,7 +167,7 @@ TEST(PropertyRecord, ConstructorDefaultsDifferFromTheDefaultRecord)
     EXPECT_EQ(color(128.0f / 255.0f, 128.0f / 255.0f, 128.0f / 255.0f, 1.0f), record.mColor);
     EXPECT_EQ(2.0f, record.mWidth);
     EXPECT_EQ(12.0f, record.mFontSize);
-    EXPECT_TRUE(record.mFont.IsEmpty());
+    EXPECT_TRUE(record.Font().IsEmpty());
     EXPECT_STREQ(L"メイリオ", record.mFontName.Safe());
 
     zel::IMeasureSetting::Property d;
@@ -183,7 +183,7 @@ TEST(PropertyRecord, LoadDefaultWithoutOwnerKeepsTheValues)
     zel::IFontProperty record;
     record.LoadDefault();
     EXPECT_EQ(2.0f, record.mWidth);
-    EXPECT_TRUE(record.mFont.IsEmpty());
+    EXPECT_TRUE(record.Font().IsEmpty());
 }
 
 TEST(PropertyRecord, CreateFontRequestsWeightStyleAndTheDefaultName)
@@ -195,13 +195,13 @@ TEST(PropertyRecord, CreateFontRequestsWeightStyleAndTheDefaultName)
     record.mItalic = true;
     record.CreateFontW();
     EXPECT_STREQ(L"メイリオ", record.mFontName.Safe());
-    EXPECT_EQ(L"メイリオ", record.mFont.FamilyName());
-    EXPECT_EQ(800, record.mFont.Weight());
-    EXPECT_EQ(zel::tools::direct2d::font_style::oblique, record.mFont.Style());
+    EXPECT_EQ(L"メイリオ", record.Font().FamilyName());
+    EXPECT_EQ(800, record.Font().Weight());
+    EXPECT_EQ(zel::tools::direct2d::font_style::oblique, record.Font().Style());
     record.mBold = record.mItalic = false;
     record.CreateFontW();
-    EXPECT_EQ(400, record.mFont.Weight());
-    EXPECT_EQ(zel::tools::direct2d::font_style::normal, record.mFont.Style());
+    EXPECT_EQ(400, record.Font().Weight());
+    EXPECT_EQ(zel::tools::direct2d::font_style::normal, record.Font().Style());
 }
 
 TEST(PropertyRecord, AntialiasOnlyForSolidAxisParallelSegments)

@@ -135,7 +135,7 @@ TEST_F(GuiCommentText, ResizeFitsTheTextButNeverPastTheView)
     t->Content() = L"Hi";
     Option(t).Resize() = true;
     Draw(*t, 300, 200);
-    zel::tools::direct2d::font f = Option(t).mFont;
+    zel::tools::direct2d::font f = Option(t).Font();
     const auto extent = zel::shape::algorithm::TextSize(f, t->Content(), {300, 200});
     EXPECT_DOUBLE_EQ(t->Points()[1].x, 20 + extent.width + 5);
     EXPECT_DOUBLE_EQ(t->Points()[1].y, 20 + extent.height);

@@ -243,7 +243,7 @@ TEST_F(GuiShapeArchive, FontRoundTripKeepsLongFamilyName)
 TEST_F(GuiShapeArchive, FontRecordWritesSixValuesAndReadsThemBack)
 {
     zel::shape::test::StubFontProperty record;
-    record.mFont = zel::tools::direct2d::factory::Factory().CreateFontW(L"Noto Sans", 14.0f);
+    record.Font() = zel::tools::direct2d::factory::Factory().CreateFontW(L"Noto Sans", 14.0f);
     record.mBackColor = color(0, 1, 0, 0.5f);
     record.mFontColor = color(0, 0, 1, 1);
     record.mDash = zel::tools::direct2d::dash_style::dash_dot;
@@ -261,7 +261,7 @@ TEST_F(GuiShapeArchive, FontRecordWritesSixValuesAndReadsThemBack)
     EXPECT_EQ(back.mDash, zel::tools::direct2d::dash_style::dash_dot);
     EXPECT_FLOAT_EQ(back.mBackColor.a, 0.5f);
     EXPECT_FLOAT_EQ(back.mFontColor.b, 1.0f);
-    EXPECT_FLOAT_EQ(back.mFont.Size(), 14.0f);
+    EXPECT_FLOAT_EQ(back.Font().Size(), 14.0f);
 }
 
 TEST_F(GuiShapeArchive, CutFontFieldStillMakesAFont)

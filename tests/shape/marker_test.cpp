@@ -127,19 +127,19 @@ protected:
     static void SetUpTestSuite() { zel::shape::test::EnsureGuiApplication(); }
     void SetUp() override
     {
-        mStyle.mFont = zel::tools::direct2d::factory::Factory().CreateFontW(L"Noto Sans", 12.0f);
+        mStyle.Font() = zel::tools::direct2d::factory::Factory().CreateFontW(L"Noto Sans", 12.0f);
         mStyle.mWidth = 2.0f;
     }
     zel::tools::direct2d::sizef Measure(const wchar_t* text)
     {
-        return zel::shape::algorithm::TextSize(mStyle.mFont, string(text), zel::shape::algorithm::kTextBox);
+        return zel::shape::algorithm::TextSize(mStyle.Font(), string(text), zel::shape::algorithm::kTextBox);
     }
     zel::shape::test::StubFontProperty mStyle;
 };
 
 TEST_F(GuiShapeText, TextSizeIsTheLayoutPlusFixedAllowances)
 {
-    const auto layout = mStyle.mFont.CreateLayout(L"Measure", 1440, 1080).Metrics();
+    const auto layout = mStyle.Font().CreateLayout(L"Measure", 1440, 1080).Metrics();
     const sizef plain = Measure(L"Measure");
     EXPECT_FLOAT_EQ(plain.width, layout.width + 1.0f);
     EXPECT_FLOAT_EQ(plain.height, layout.height);

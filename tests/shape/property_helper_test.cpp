@@ -206,7 +206,7 @@ TEST_F(PropertyHelper, FontSetsRecordsAndTheDefaultWithItsOwnSizeForm)
         EXPECT_EQ(c.defaultSize, Default(IShape::eComment).mFontSize);
         EXPECT_EQ(c.weight > 400, r.mBold);
         EXPECT_EQ(c.italic, r.mItalic);
-        EXPECT_EQ(L"Noto Sans", r.mFont.FamilyName());  // rebuilt before the recalculation
+        EXPECT_EQ(L"Noto Sans", r.Font().FamilyName());  // rebuilt before the recalculation
     }
     EXPECT_EQ(3, text.mRecalcs);
     mHelper->SetFontSize(IShape::eCommentText, -4.0f);

@@ -14,6 +14,7 @@
 
 #include "interface/IPropertyHelper.h"
 #include "interface/IShapeProperty.h"
+#include "shape/archive/Archive.h"
 #include "tests/fakes/FakeApplication.h"
 #include "tests/shape/setting_fixtures.h"
 
@@ -347,6 +348,12 @@ TEST_F(SettingWorld, CopySharesTheRecordsAndIsNotRegistered)
     EXPECT_EQ(3, s.CircleMode());
 }
 
+// A comment text that takes its record's default when made.
+struct Owner : IShape {
+    explicit Owner(IShapeProperty* p) : IShape(IShape::eCommentText, p) {}
+    bool IsVisible() const override { return true; }
+};
+
 // A new shape's record copies its type's default: each record class its own fields.
 TEST_F(SettingWorld, NewRecordsCopyTheirTypesDefault)
 {
@@ -366,10 +373,6 @@ TEST_F(SettingWorld, NewRecordsCopyTheirTypesDefault)
 
     auto* application = new fakes::FakeApplication();
     application->mMeasureSetting = &s;
-    struct Owner : IShape {
-        Owner(IShapeProperty* p) : IShape(IShape::eCommentText, p) {}
-        bool IsVisible() const override { return true; }
-    };
     auto* shapeRecord = new IShapeProperty;
     auto* lineRecord = new ILineProperty;
     auto* rectRecord = new IRectProperty;
@@ -389,8 +392,45 @@ TEST_F(SettingWorld, NewRecordsCopyTheirTypesDefault)
     EXPECT_EQ(15.0f, fontRecord->mFontSize);
     EXPECT_EQ(d.mFontColor, fontRecord->mFontColor);
     EXPECT_TRUE(fontRecord->mBold && fontRecord->mItalic);
-    ASSERT_FALSE(fontRecord->mFont.IsEmpty());
-    EXPECT_EQ(800, fontRecord->mFont.Weight());
+    ASSERT_FALSE(fontRecord->Font().IsEmpty());
+    EXPECT_EQ(800, fontRecord->Font().Weight());
+    application->Terminate();
+}
+
+// The font of a record that copied its default is made when it is first asked for, or when
+// the record is saved, from the fields the default gave it: a change of the default in
+// between reaches neither the drawn font nor the saved one.
+TEST_F(SettingWorld, ARecordsFontIsTheOneOfTheDefaultItCopied)
+{
+    Setting& s = Begin(InstalledLocal());
+    IMeasureSetting::Property& d = s.DefaultShapeProperty(IShape::eComment);
+    d.mFontName = L"Noto Sans";
+    d.mFontSize = 15;
+    d.mBold = true;
+    auto* application = new fakes::FakeApplication();
+    application->mMeasureSetting = &s;
+    auto* drawn = new IFontProperty;
+    auto* saved = new IFontProperty;
+    Owner a(drawn), b(saved);
+    d.mFontName = L"DejaVu Sans";
+    d.mFontSize = 20;
+    d.mBold = false;
+
+    archive::Archive archive;
+    saved->Save(archive);
+    IFontProperty pasted;
+    pasted.Load(archive);
+    for (const IFontProperty* r : {drawn, &pasted}) {
+        const tools::direct2d::font& f = r->Font();
+        EXPECT_EQ(L"Noto Sans", f.FamilyName());
+        EXPECT_FLOAT_EQ(15.0f, f.Size());
+        EXPECT_EQ(800, f.Weight());
+    }
+    // A record made now takes the changed default.
+    auto* later = new IFontProperty;
+    Owner c(later);
+    EXPECT_EQ(L"DejaVu Sans", later->Font().FamilyName());
+    EXPECT_EQ(400, later->Font().Weight());
     application->Terminate();
 }
 
