@@ -52,7 +52,7 @@ using algorithm::F;
 }  // namespace
 
 Label::Label(measure::Shape* owner, IFontProperty* property)
-    : base::Shape(IShape::eMeasureLabel, property), mOwner(owner), mOutline(4)
+    : base::Shape(IShape::eMeasureLabel, property), mOwner(owner)
 {
 }
 
