@@ -4,6 +4,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zel::fakes {
@@ -12,12 +13,14 @@ namespace zel::fakes {
 // threads (a renderer is called from drawing threads).
 class CallLog {
 public:
-    void Record(std::string call) const
+    // A silenced log makes no string of the call: a benchmark's fakes are asked thousands of
+    // times a count.
+    void Record(std::string_view call) const
     {
         if (mSilent.load(std::memory_order_relaxed))
             return;
         std::lock_guard<std::mutex> lock(mMutex);
-        mCalls.push_back(std::move(call));
+        mCalls.emplace_back(call);
     }
     std::vector<std::string> Calls() const
     {
