@@ -105,10 +105,11 @@ float RatioFor(const QRect& crop, int max)
 }
 
 // What a particle takes of the publishing thread's heap besides its contour, with room to spare:
-// eleven blocks of about 1.8 KB in all (the child with its results and their rows, its label's
-// record and font, the label's outline, the list of its results, their handles, its name). A
-// count of thousands takes megabytes of fresh heap at once, which the job makes ready in one
-// step before the first of them is made; room reserved and left unused takes no memory.
+// eight blocks of about 1.4 KB in all (the child with its results and their rows, the lists of
+// its results and its label's, two handles, its name; its label's record and outline come when
+// the label is first shown). A count of thousands takes megabytes of fresh heap at once, which
+// the job makes ready in one step before the first of them is made; room reserved and left
+// unused takes no memory.
 constexpr size_t kParticleBytes = 4096;
 
 // The counted rectangle in picture pixels; 0 without its two corners.
@@ -703,13 +704,17 @@ void ACount::_Publish(CountJob::Result& result)
             }
             // The manager's update below lists every particle.
             const ListLater later(manager);
+            // Every particle's label takes the labels' default of now, copied when it is first
+            // needed from one record made here.
+            const tools::container::sptr<IFontProperty> labels = Label::DefaultRecord(this);
             // Each particle is numbered (from 1: the old ones went), rescaled, measured and
             // labelled as it is added, while it is in the cache: a pass over thousands of
             // particles for each step read them all from memory again.
             for (CountJob::Particle& particle : result.particles) {
                 // The contour's points are made at the view's zoom and the count's stage, as a
                 // rescale would place them; the label is rescaled once it is anchored.
-                auto* child = static_cast<Child*>(_AddChild(new Child(this, result.Contour(particle, mCountScale))));
+                auto* child =
+                    static_cast<Child*>(_AddChild(new Child(this, result.Contour(particle, mCountScale), labels)));
                 child->Area() = particle.area;
                 mTotalArea += particle.area;
                 const QPoint at = particle.anchor + result.origin;
@@ -754,8 +759,9 @@ void ACount::_Publish(CountJob::Result& result)
 
 ACount::Child::Child(ACount* parent) : Child(parent, tools::container::array<point>()) {}
 
-ACount::Child::Child(ACount* parent, const tools::container::array<point>& contour)
-    : Assembly::Child(parent, IShape::eMeasureACountChild, contour),
+ACount::Child::Child(ACount* parent, const tools::container::array<point>& contour,
+                     tools::container::sptr<IFontProperty> labelModel)
+    : Assembly::Child(parent, IShape::eMeasureACountChild, contour, std::move(labelModel)),
       mItems{MeasureItem(this, MeasureItem::eArea, StatisticsList::eArea),
              MeasureItem(this, MeasureItem::ePerimeter, StatisticsList::ePerimeter),
              MeasureItem(this, MeasureItem::eRadius, StatisticsList::eRadius),

@@ -161,8 +161,10 @@ public:
     static constexpr int kResults = 5;
 
     explicit Child(ACount* parent);
-    // A particle of a count, made with its outline.
-    Child(ACount* parent, const tools::container::array<point>& contour);
+    // A particle of a count, made with its outline; its label's record is copied from
+    // labelModel when first needed, or made at once without one.
+    Child(ACount* parent, const tools::container::array<point>& contour,
+          tools::container::sptr<IFontProperty> labelModel = tools::container::sptr<IFontProperty>());
     // Leaves the manager while its results still exist.
     ~Child() override;
 

@@ -242,7 +242,13 @@ Assembly::Child::Child(Assembly* parent, IShape::eType type) : Child(parent, typ
 }
 
 Assembly::Child::Child(Assembly* parent, IShape::eType type, const tools::container::array<point>& points)
-    : Shape(type, nullptr, points), mParentAssembly(parent)
+    : Child(parent, type, points, tools::container::sptr<IFontProperty>())
+{
+}
+
+Assembly::Child::Child(Assembly* parent, IShape::eType type, const tools::container::array<point>& points,
+                       tools::container::sptr<IFontProperty> labelModel)
+    : Shape(type, nullptr, points, std::move(labelModel)), mParentAssembly(parent)
 {
 }
 

@@ -103,6 +103,10 @@ public:
     Child(Assembly* parent, IShape::eType type);
     // With its points, which are known when it is made (a shared handle).
     Child(Assembly* parent, IShape::eType type, const tools::container::array<point>& points);
+    // With its label's record copied from labelModel when first needed (made at once without
+    // one).
+    Child(Assembly* parent, IShape::eType type, const tools::container::array<point>& points,
+          tools::container::sptr<IFontProperty> labelModel);
     ~Child() override = default;
 
     // The parent's record: children share their parent's colours and widths.

@@ -1,6 +1,7 @@
 #include "shape/measure/Label.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QPolygonF>
 
@@ -54,6 +55,44 @@ using algorithm::F;
 Label::Label(measure::Shape* owner, IFontProperty* property)
     : base::Shape(IShape::eMeasureLabel, property), mOwner(owner)
 {
+}
+
+Label::Label(measure::Shape* owner, tools::container::sptr<IFontProperty> model)
+    : base::Shape(IShape::eMeasureLabel, model.Get() ? nullptr : new IFontProperty), mOwner(owner),
+      mModel(std::move(model))
+{
+}
+
+IShapeProperty* Label::Property()
+{
+    if (!mProperty.Get() && mModel.Get()) {
+        auto* record = new IFontProperty(*mModel.Get());
+        record->Shape() = this;
+        mProperty = record;
+        mModel = tools::container::sptr<IFontProperty>();
+    }
+    return mProperty.Get();
+}
+
+void Label::Save(archive::Archive& archive) const
+{
+    const_cast<Label*>(this)->Property();
+    base::Shape::Save(archive);
+}
+
+void Label::Load(archive::Archive& archive)
+{
+    Property();
+    base::Shape::Load(archive);
+}
+
+tools::container::sptr<IFontProperty> Label::DefaultRecord(measure::Shape* owner)
+{
+    // A label made now takes the default, as every label does; the model is a copy of its record.
+    const Label label(owner, new IFontProperty);
+    auto* record = new IFontProperty(*static_cast<const IFontProperty*>(label.mProperty.Get()));
+    record->Shape() = nullptr;
+    return tools::container::sptr<IFontProperty>(record);
 }
 
 IShape* Label::ParentMeasure()
@@ -139,7 +178,7 @@ base::Shape* Label::HitTest(const plain& p)
 
 void Label::Layout()
 {
-    auto* property = static_cast<IFontProperty*>(mProperty.Get());
+    auto* property = static_cast<IFontProperty*>(Property());
     if (!property)
         return;
     _Layout(property->Font(), property->mWidth);
@@ -195,7 +234,10 @@ void Label::_Layout(font& f, float w)
 
 void Label::Render(IPainter* painter)
 {
-    if (auto* own = static_cast<IFontProperty*>(mProperty.Get()))
+    // A label not shown needs no record: a count's particles have none until they are shown.
+    if (!mVisible || !painter || !IsShown())
+        return;
+    if (auto* own = static_cast<IFontProperty*>(Property()))
         _Render(painter, *own);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "interface/IShapeProperty.h"
 #include "interface/IUnit.h"
 #include "interface/container/array.h"
 #include "interface/container/set.h"
+#include "interface/container/sptr.h"
 #include "shape/ability/IMove.h"
 #include "shape/ability/INotify.h"
 #include "shape/base/Shape.h"
@@ -10,10 +12,6 @@
 #include "tools/direct2d/font.h"
 #include "tools/direct2d/types.h"
 #include "tools/string.h"
-
-namespace zel {
-class IFontProperty;
-}
 
 namespace zel::shape::measure {
 
@@ -26,17 +24,29 @@ class Shape;
 // on its own, and follows its measurement on moves and zoom changes (its size stays in view
 // pixels).
 //
-// Ownership: a member of its measurement, which it points back at; its record is its own.
+// Ownership: a member of its measurement, which it points back at; its record is its own,
+// made at once or, for a count's particles, copied from their count's when first needed.
 // The shown items belong to the measurement. Coordinates: view pixels, as the measurement's.
 // Threads: under the shape controller's lock.
 class Label : public base::Shape, public ability::IMove, public ability::INotify {
 public:
     Label(measure::Shape* owner, IFontProperty* property);
+    // A label whose record is a copy of `model`, made when the record is first asked for: the
+    // thousands of particles of a count share the record their count took from the default,
+    // and their labels are seldom shown. The model is never changed. Without a model, the
+    // label's record is made at once, as above.
+    Label(measure::Shape* owner, tools::container::sptr<IFontProperty> model);
     Label(const Label&) = delete;
     Label& operator=(const Label&) = delete;
     ~Label() override = default;
 
     IShape* ParentMeasure() override;
+    IShapeProperty* Property() override;
+    // The record is made first: a label saved or loaded has its own.
+    void Save(archive::Archive& archive) const override;
+    void Load(archive::Archive& archive) override;
+    // A record of the labels' default as it is now, owned by no shape, for labels made with it.
+    static tools::container::sptr<IFontProperty> DefaultRecord(measure::Shape* owner);
     // Lays out again at the next drawing.
     void Recalc() override { mDirty = true; }
     void Render(IPainter* painter) override;
@@ -101,6 +111,7 @@ protected:
 
     measure::pointd mPosition;
     measure::Shape* mOwner;
+    tools::container::sptr<IFontProperty> mModel;  // until the record is made of it
     int mAnchor = 0;
     float mOffsetX = 0.0f;
     float mOffsetY = 0.0f;

@@ -37,7 +37,13 @@ Shape::Shape(IShape::eType type, IShapeProperty* property) : Shape(type, propert
 }
 
 Shape::Shape(IShape::eType type, IShapeProperty* property, const tools::container::array<point>& points)
-    : base::Shape(type, property), mPoints(points), mLabel(this, new IFontProperty)
+    : Shape(type, property, points, tools::container::sptr<IFontProperty>())
+{
+}
+
+Shape::Shape(IShape::eType type, IShapeProperty* property, const tools::container::array<point>& points,
+             tools::container::sptr<IFontProperty> labelModel)
+    : base::Shape(type, property), mPoints(points), mLabel(this, std::move(labelModel))
 {
 }
 

@@ -48,6 +48,10 @@ public:
     // it is made: a count's particles take their outlines so, instead of an empty array each
     // that would be dropped at once.
     Shape(IShape::eType type, IShapeProperty* property, const tools::container::array<point>& points);
+    // The same with a label whose record is copied from labelModel when first needed (made at
+    // once without one).
+    Shape(IShape::eType type, IShapeProperty* property, const tools::container::array<point>& points,
+          tools::container::sptr<IFontProperty> labelModel);
     Shape(const Shape&) = delete;
     Shape& operator=(const Shape&) = delete;
     // Leaves the manager of its plane (no adapter of it stays behind).

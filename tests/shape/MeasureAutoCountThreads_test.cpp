@@ -14,7 +14,9 @@
 #include "control/window/Wait.h"
 #include "interface/CountFinishedEvent.h"
 #include "interface/IShapeController.h"
+#include "interface/IMeasureSetting.h"
 #include "interface/IShapeOption.h"
+#include "interface/IShapeProperty.h"
 #include "shape/measure/ACount.h"
 #include "shape/measure/Line.h"
 #include "shape/measure/MeasureItem.h"
@@ -122,6 +124,44 @@ TEST_F(MeasureAutoCountThreads, ParticlesAreNumberedFromTheLargest)
     EXPECT_TRUE(Spin([this] { return mWindow.mFinished == 1; }, 2000));
     // Each particle's contour is in view pixels, its label at its seed.
     EXPECT_GT(count->Children()[0]->Points().Size(), 2);
+}
+
+// Each particle's label has a record of its own with the labels' default as it was when the
+// count ended, however late the record is first asked for.
+TEST_F(MeasureAutoCountThreads, EachParticlesLabelHasTheLabelDefaultOfItsCount)
+{
+    using tools::direct2d::color;
+    IMeasureSetting::Property& d = mSetting.DefaultShapeProperty(IShape::eMeasureLabel);
+    d.mFontName = L"Noto Sans";
+    d.mFontSize = 15;
+    d.mFontColor = color(0.0f, 0.0f, 1.0f, 1.0f);
+    Show(Squares(160, 60));
+    ACount* count = Drag(2, 2, 150, 55);
+    ASSERT_TRUE(Finish(count));
+    ASSERT_EQ(5, count->Children().Size());
+    d.mFontName = L"DejaVu Sans";
+    d.mFontSize = 20;
+    d.mFontColor = color(1.0f, 0.0f, 0.0f, 1.0f);
+
+    const auto label = [count](int i) -> measure::Label& {
+        return static_cast<measure::Shape*>(count->Children()[i])->ResultLabel();
+    };
+    auto* first = dynamic_cast<IFontProperty*>(label(0).Property());
+    auto* last = dynamic_cast<IFontProperty*>(label(4).Property());
+    ASSERT_TRUE(first && last);
+    EXPECT_NE(first, last);
+    for (IFontProperty* r : {first, last}) {
+        EXPECT_STREQ(L"Noto Sans", r->mFontName.Safe());
+        EXPECT_EQ(15.0f, r->mFontSize);
+        EXPECT_EQ(color(0.0f, 0.0f, 1.0f, 1.0f), r->mFontColor);
+        EXPECT_EQ(L"Noto Sans", r->Font().FamilyName());
+    }
+    EXPECT_EQ(&label(0), first->Shape());
+    EXPECT_EQ(&label(4), last->Shape());
+    // One particle's label restyled leaves the others'.
+    first->mFontColor = color(0.0f, 1.0f, 0.0f, 1.0f);
+    EXPECT_EQ(color(0.0f, 0.0f, 1.0f, 1.0f), last->mFontColor);
+    EXPECT_EQ(first, label(0).Property());
 }
 
 // A count numbers its own particles as it makes them and leaves the other shapes' numbers
