@@ -105,11 +105,11 @@ float RatioFor(const QRect& crop, int max)
 }
 
 // What a particle takes of the publishing thread's heap besides its contour, with room to spare:
-// eight blocks of about 1.4 KB in all (the child with its results and their rows, the lists of
-// its results and its label's, two handles, its name; its label's record and outline come when
-// the label is first shown). A count of thousands takes megabytes of fresh heap at once, which
-// the job makes ready in one step before the first of them is made; room reserved and left
-// unused takes no memory.
+// eight blocks of about 1.4 KB in all (the child with its results and their rows, the list of
+// its results, the empty lists of its label's outline and lines, two handles, its name; its
+// label's record and outline points come when the label is first shown). A count of thousands
+// takes megabytes of fresh heap at once, which the job makes ready in one step before the first
+// of them is made; room reserved and left unused takes no memory.
 constexpr size_t kParticleBytes = 4096;
 
 // The counted rectangle in picture pixels; 0 without its two corners.

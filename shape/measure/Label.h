@@ -116,8 +116,8 @@ protected:
     float mOffsetX = 0.0f;
     float mOffsetY = 0.0f;
     bool mDirty = true;
-    // Empty until the first layout: the labels of a count's particles, seldom shown, take no
-    // block for it.
+    // No points until the first layout: the labels of a count's particles, seldom shown, take
+    // no block of points for it (the empty list keeps its own small one).
     tools::container::array<tools::graphic::pointd> mOutline;
     tools::string mTitle;
     tools::direct2d::rectf mTitleRect;
