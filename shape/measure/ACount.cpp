@@ -706,7 +706,7 @@ void ACount::_Publish(CountJob::Result& result)
             const ListLater later(manager);
             // Every particle's label takes the labels' default of now, copied when it is first
             // needed from one record made here.
-            const tools::container::sptr<IFontProperty> labels = Label::DefaultRecord(this);
+            const std::shared_ptr<const IFontProperty> labels = Label::DefaultRecord(this);
             // Each particle is numbered (from 1: the old ones went), rescaled, measured and
             // labelled as it is added, while it is in the cache: a pass over thousands of
             // particles for each step read them all from memory again.
@@ -760,7 +760,7 @@ void ACount::_Publish(CountJob::Result& result)
 ACount::Child::Child(ACount* parent) : Child(parent, tools::container::array<point>()) {}
 
 ACount::Child::Child(ACount* parent, const tools::container::array<point>& contour,
-                     tools::container::sptr<IFontProperty> labelModel)
+                     std::shared_ptr<const IFontProperty> labelModel)
     : Assembly::Child(parent, IShape::eMeasureACountChild, contour, std::move(labelModel)),
       mItems{MeasureItem(this, MeasureItem::eArea, StatisticsList::eArea),
              MeasureItem(this, MeasureItem::ePerimeter, StatisticsList::ePerimeter),

@@ -164,7 +164,7 @@ public:
     // A particle of a count, made with its outline; its label's record is copied from
     // labelModel when first needed, or made at once without one.
     Child(ACount* parent, const tools::container::array<point>& contour,
-          tools::container::sptr<IFontProperty> labelModel = tools::container::sptr<IFontProperty>());
+          std::shared_ptr<const IFontProperty> labelModel = nullptr);
     // Leaves the manager while its results still exist.
     ~Child() override;
 

@@ -241,13 +241,8 @@ Assembly::Child::Child(Assembly* parent, IShape::eType type) : Child(parent, typ
 {
 }
 
-Assembly::Child::Child(Assembly* parent, IShape::eType type, const tools::container::array<point>& points)
-    : Child(parent, type, points, tools::container::sptr<IFontProperty>())
-{
-}
-
 Assembly::Child::Child(Assembly* parent, IShape::eType type, const tools::container::array<point>& points,
-                       tools::container::sptr<IFontProperty> labelModel)
+                       std::shared_ptr<const IFontProperty> labelModel)
     : Shape(type, nullptr, points, std::move(labelModel)), mParentAssembly(parent)
 {
 }

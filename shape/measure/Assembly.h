@@ -101,12 +101,10 @@ protected:
 class Assembly::Child : public Shape {
 public:
     Child(Assembly* parent, IShape::eType type);
-    // With its points, which are known when it is made (a shared handle).
-    Child(Assembly* parent, IShape::eType type, const tools::container::array<point>& points);
-    // With its label's record copied from labelModel when first needed (made at once without
-    // one).
+    // With its points, which are known when it is made (a shared handle), and its label's
+    // record copied from labelModel when first needed (made at once without one).
     Child(Assembly* parent, IShape::eType type, const tools::container::array<point>& points,
-          tools::container::sptr<IFontProperty> labelModel);
+          std::shared_ptr<const IFontProperty> labelModel = nullptr);
     ~Child() override = default;
 
     // The parent's record: children share their parent's colours and widths.

@@ -57,42 +57,30 @@ Label::Label(measure::Shape* owner, IFontProperty* property)
 {
 }
 
-Label::Label(measure::Shape* owner, tools::container::sptr<IFontProperty> model)
-    : base::Shape(IShape::eMeasureLabel, model.Get() ? nullptr : new IFontProperty), mOwner(owner),
+Label::Label(measure::Shape* owner, std::shared_ptr<const IFontProperty> model)
+    : base::Shape(IShape::eMeasureLabel, model ? nullptr : new IFontProperty), mOwner(owner),
       mModel(std::move(model))
 {
 }
 
 IShapeProperty* Label::Property()
 {
-    if (!mProperty.Get() && mModel.Get()) {
-        auto* record = new IFontProperty(*mModel.Get());
+    if (!mProperty.Get() && mModel) {
+        auto* record = new IFontProperty(*mModel);
         record->Shape() = this;
         mProperty = record;
-        mModel = tools::container::sptr<IFontProperty>();
+        mModel.reset();
     }
     return mProperty.Get();
 }
 
-void Label::Save(archive::Archive& archive) const
-{
-    const_cast<Label*>(this)->Property();
-    base::Shape::Save(archive);
-}
-
-void Label::Load(archive::Archive& archive)
-{
-    Property();
-    base::Shape::Load(archive);
-}
-
-tools::container::sptr<IFontProperty> Label::DefaultRecord(measure::Shape* owner)
+std::shared_ptr<const IFontProperty> Label::DefaultRecord(measure::Shape* owner)
 {
     // A label made now takes the default, as every label does; the model is a copy of its record.
     const Label label(owner, new IFontProperty);
-    auto* record = new IFontProperty(*static_cast<const IFontProperty*>(label.mProperty.Get()));
+    auto record = std::make_shared<IFontProperty>(*static_cast<const IFontProperty*>(label.mProperty.Get()));
     record->Shape() = nullptr;
-    return tools::container::sptr<IFontProperty>(record);
+    return record;
 }
 
 IShape* Label::ParentMeasure()

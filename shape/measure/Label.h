@@ -1,10 +1,10 @@
 #pragma once
 
-#include "interface/IShapeProperty.h"
+#include <memory>
+
 #include "interface/IUnit.h"
 #include "interface/container/array.h"
 #include "interface/container/set.h"
-#include "interface/container/sptr.h"
 #include "shape/ability/IMove.h"
 #include "shape/ability/INotify.h"
 #include "shape/base/Shape.h"
@@ -12,6 +12,10 @@
 #include "tools/direct2d/font.h"
 #include "tools/direct2d/types.h"
 #include "tools/string.h"
+
+namespace zel {
+class IFontProperty;
+}
 
 namespace zel::shape::measure {
 
@@ -35,18 +39,15 @@ public:
     // thousands of particles of a count share the record their count took from the default,
     // and their labels are seldom shown. The model is never changed. Without a model, the
     // label's record is made at once, as above.
-    Label(measure::Shape* owner, tools::container::sptr<IFontProperty> model);
+    Label(measure::Shape* owner, std::shared_ptr<const IFontProperty> model);
     Label(const Label&) = delete;
     Label& operator=(const Label&) = delete;
     ~Label() override = default;
 
     IShape* ParentMeasure() override;
     IShapeProperty* Property() override;
-    // The record is made first: a label saved or loaded has its own.
-    void Save(archive::Archive& archive) const override;
-    void Load(archive::Archive& archive) override;
     // A record of the labels' default as it is now, owned by no shape, for labels made with it.
-    static tools::container::sptr<IFontProperty> DefaultRecord(measure::Shape* owner);
+    static std::shared_ptr<const IFontProperty> DefaultRecord(measure::Shape* owner);
     // Lays out again at the next drawing.
     void Recalc() override { mDirty = true; }
     void Render(IPainter* painter) override;
@@ -111,7 +112,7 @@ protected:
 
     measure::pointd mPosition;
     measure::Shape* mOwner;
-    tools::container::sptr<IFontProperty> mModel;  // until the record is made of it
+    std::shared_ptr<const IFontProperty> mModel;  // until the record is made of it
     int mAnchor = 0;
     float mOffsetX = 0.0f;
     float mOffsetY = 0.0f;

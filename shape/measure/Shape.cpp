@@ -36,13 +36,8 @@ Shape::Shape(IShape::eType type, IShapeProperty* property) : Shape(type, propert
 {
 }
 
-Shape::Shape(IShape::eType type, IShapeProperty* property, const tools::container::array<point>& points)
-    : Shape(type, property, points, tools::container::sptr<IFontProperty>())
-{
-}
-
 Shape::Shape(IShape::eType type, IShapeProperty* property, const tools::container::array<point>& points,
-             tools::container::sptr<IFontProperty> labelModel)
+             std::shared_ptr<const IFontProperty> labelModel)
     : base::Shape(type, property), mPoints(points), mLabel(this, std::move(labelModel))
 {
 }

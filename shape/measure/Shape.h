@@ -47,11 +47,9 @@ public:
     // Made with its points (the handle is shared), for a shape whose points are known before
     // it is made: a count's particles take their outlines so, instead of an empty array each
     // that would be dropped at once.
-    Shape(IShape::eType type, IShapeProperty* property, const tools::container::array<point>& points);
-    // The same with a label whose record is copied from labelModel when first needed (made at
-    // once without one).
+    // Its label's record is copied from labelModel when first needed, made at once without one.
     Shape(IShape::eType type, IShapeProperty* property, const tools::container::array<point>& points,
-          tools::container::sptr<IFontProperty> labelModel);
+          std::shared_ptr<const IFontProperty> labelModel = nullptr);
     Shape(const Shape&) = delete;
     Shape& operator=(const Shape&) = delete;
     // Leaves the manager of its plane (no adapter of it stays behind).
